@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds norik with its tests and runs every test; exits non-zero on any failure.
+# Extra arguments go to cmake's configure step (for example -DNORIK_SANITIZE=ON).
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 bc
+builddir=${NORIK_BUILD_DIR:-build/test}
+cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORIK_BUILD_TESTS=ON "$@"
+cmake --build "$builddir"
+export QT_QPA_PLATFORM=offscreen
+cd "$builddir"
+ctest --output-on-failure -j"$(nproc)" --timeout 600

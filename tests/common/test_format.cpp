@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "XString.h"
+
+using xstd::format;
+
+TEST(Format, SmallAndLargeTextsComeBackWhole)
+{
+    EXPECT_EQ(format(""), "");
+    EXPECT_EQ(format("plain"), "plain");
+    for (size_t n : {4094u, 4095u, 4096u, 10000u}) {
+        std::string body(n, 'x');
+        std::string out = format("%s", body);
+        EXPECT_EQ(out.size(), n);
+        EXPECT_EQ(out, body);
+    }
+}
+
+TEST(Format, ArgumentKinds)
+{
+    xstd::XString xs("abc");
+    std::string ss("abc");
+    EXPECT_EQ(format("%s", xs), format("%s", ss));
+    EXPECT_EQ(format("%d", uint16_t(65535)), "65535");
+    EXPECT_EQ(format("%d", -1), "-1");
+    EXPECT_EQ(format("%x", -1), "ffffffff");
+    EXPECT_EQ(format("%lld", (long long)1 << 40), "1099511627776");
+    EXPECT_EQ(format("row: %d, col: %d", 3, 4), "row: 3, col: 4");
+}
