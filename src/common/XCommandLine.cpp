@@ -1,29 +1,31 @@
 #include "XCommandLine.h"
 
-#include <regex>
 #include <stdexcept>
 
 namespace xstd {
 
 namespace {
 
-const std::regex& plainAssign()
+bool isNameByte(char c)
 {
-    static const std::regex re("^[_a-zA-Z][_\\-0-9a-zA-Z]*=", std::regex::ECMAScript);
-    return re;
+    return c == '_' || c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-const std::regex& dashedAssign()
+// The length of a leading "name=" in a, or 0. The name is one byte that is a
+// letter or '_' (or also '-' when dashes may lead), then letters, digits, '_'
+// and '-' up to the '='.
+size_t assignLength(const std::string& a, bool dashMayLead)
 {
-    static const std::regex re("^[_\\-a-zA-Z][_\\-0-9a-zA-Z]*=", std::regex::ECMAScript);
-    return re;
-}
-
-// The length of the "name=" prefix that re matches at the start of a, or 0.
-size_t assignLength(const std::string& a, const std::regex& re)
-{
-    std::smatch m;
-    return std::regex_search(a, m, re) ? size_t(m.length(0)) : 0;
+    if (a.empty())
+        return 0;
+    const char c = a[0];
+    const bool first = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (dashMayLead && c == '-');
+    if (!first)
+        return 0;
+    size_t i = 1;
+    while (i < a.size() && isNameByte(a[i]))
+        ++i;
+    return i < a.size() && a[i] == '=' ? i + 1 : 0;
 }
 
 } // namespace
@@ -36,7 +38,7 @@ XCommandLine& XCommandLine::parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i] ? argv[i] : "";
         const bool dashed = !a.empty() && a[0] == '-';
-        const size_t n = assignLength(a, dashed ? dashedAssign() : plainAssign());
+        const size_t n = assignLength(a, dashed);
         if (n) {
             options[XString(a.substr(0, n - 1))].emplace_back(a.substr(n));
             continue;
@@ -47,7 +49,7 @@ XCommandLine& XCommandLine::parse(int argc, char** argv)
         }
         // A dashed name takes the next argument as its value unless that is an option itself.
         const std::string b = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
-        const bool bIsOption = !b.empty() && (b[0] == '-' || assignLength(b, dashedAssign()) != 0);
+        const bool bIsOption = !b.empty() && (b[0] == '-' || assignLength(b, true) != 0);
         if (bIsOption) {
             options[XString(a)].emplace_back("");
         } else {
