@@ -3,7 +3,6 @@
 #include "XFileName.h"
 
 #include <filesystem>
-#include <regex>
 
 namespace xstd {
 
@@ -13,13 +12,38 @@ size_t XFileName::lastSeparator() const
     return slash != npos ? slash : rfind('\\');
 }
 
+namespace {
+
+bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isForbidden(unsigned char c)
+{
+    switch (c) {
+    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool XFileName::isValid() const
 {
-    if (empty() || size() > 255)
+    // At least two bytes; the first and last are no white space and none of
+    // the forbidden characters, the last also no '.'; inner bytes may be a
+    // plain space but no other white space. Bytes from 0x80 pass.
+    if (size() < 2 || size() > 255)
         return false;
-    static const std::regex valid(
-        "[^\\s\\\\/:\\*\\?\\\"<>\\|](\\x20|[^\\s\\\\/:\\*\\?\\\"<>\\|])*[^\\s\\\\/:\\*\\?\\\"<>\\|\\.]$");
-    return regexMatch(valid);
+    for (size_t i = 0; i < size(); ++i) {
+        unsigned char c = static_cast<unsigned char>((*this)[i]);
+        if (isForbidden(c))
+            return false;
+        bool inner = i > 0 && i + 1 < size();
+        if (isSpace(c) && !(inner && c == ' '))
+            return false;
+    }
+    return back() != '.';
 }
 
 XString XFileName::root() const

@@ -1,6 +1,11 @@
+// GCC 12 warns about std::regex internals when optimising with sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <regex>
 
 #include "XFileName.h"
 
@@ -69,6 +74,22 @@ TEST(FileName, Validity)
     };
     for (const Case& c : cases)
         EXPECT_EQ(XFileName(c.text).isValid(), c.valid) << c.text;
+}
+
+TEST(FileName, ValidityAgreesWithTheNamePattern)
+{
+    // The rule written as a regular expression, matched against the whole text.
+    const std::regex pattern(
+        "[^\\s\\\\/:\\*\\?\\\"<>\\|](\\x20|[^\\s\\\\/:\\*\\?\\\"<>\\|])*[^\\s\\\\/:\\*\\?\\\"<>\\|\\.]$");
+    const std::string alphabet = "ab. \t\n\r\v\f\\/:*?\"<>|\xe4\xb8\xad";
+    std::mt19937 gen(13);
+    for (int i = 0; i < 3000; ++i) {
+        std::string t;
+        for (int n = static_cast<int>(gen() % 6); n > 0; --n)
+            t += gen() % 2 ? 'a' : alphabet[gen() % alphabet.size()];
+        bool want = !t.empty() && std::regex_match(t, pattern);
+        EXPECT_EQ(XFileName(t).isValid(), want) << xstd::escape(t);
+    }
 }
 
 TEST(FileName, AbsoluteForm)

@@ -1,3 +1,6 @@
+// GCC 12 warns about std::regex internals when optimising with sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <random>
