@@ -128,8 +128,11 @@ bool XJsonDecoder::assignScalar(XKVNode& node, const XToken& token) const
     }
 }
 
-XKVNode& XJsonDecoder::memberNode(XKVNode& node, const XString& key) const
+XKVNode& XJsonDecoder::memberNode(XKVNode& node, const XString& key, int& depth) const
 {
+    // A key is a path: every segment is one more level below the node.
+    depth += detail::pathSegmentCount(key, maxDepth + 1);
+    enter(depth);
     try {
         return node.find(key, true);
     } catch (const std::length_error&) {
@@ -161,7 +164,6 @@ XKVNode& XJsonDecoder::decode(XKVNode& node, const XString& text)
 
 void XJsonDecoder::readObject(XKVNode& node, int depth)
 {
-    enter(depth);
     for (;;) {
         if (position().pos == size)
             return;
@@ -173,19 +175,20 @@ void XJsonDecoder::readObject(XKVNode& node, int depth)
         if (!next().isOperator(':'))
             fail("This is supposed to be a colon: ");
         XToken v = next();
+        int childDepth = depth;
         if (v.isOperator('{')) {
-            XKVNode& c = memberNode(node, k.text);
+            XKVNode& c = memberNode(node, k.text, childDepth);
             c.setType(XKVNodeType::Object);
-            readObject(c, depth + 1);
+            readObject(c, childDepth);
         } else if (v.isOperator('[')) {
-            XKVNode& c = memberNode(node, k.text);
+            XKVNode& c = memberNode(node, k.text, childDepth);
             c.setType(XKVNodeType::Array);
-            readArray(c, depth + 1);
+            readArray(c, childDepth);
         } else {
             XKVNode scratch(XKVNodeType::Null, nullptr);
             if (!assignScalar(scratch, v))
                 fail("There's an unknown value(" + v.text + ") here");
-            XKVNode& c = memberNode(node, k.text);
+            XKVNode& c = memberNode(node, k.text, childDepth);
             assignScalar(c, v);
         }
         XToken sep = next();
@@ -198,7 +201,6 @@ void XJsonDecoder::readObject(XKVNode& node, int depth)
 
 void XJsonDecoder::readArray(XKVNode& node, int depth)
 {
-    enter(depth);
     for (;;) {
         if (position().pos == size)
             return;
@@ -206,9 +208,11 @@ void XJsonDecoder::readArray(XKVNode& node, int depth)
         if (v.isOperator(']'))
             return;
         if (v.isOperator('{')) {
+            enter(depth + 1);
             XKVNode& c = node.append(XKVNode(XKVNodeType::Object, nullptr));
             readObject(c, depth + 1);
         } else if (v.isOperator('[')) {
+            enter(depth + 1);
             XKVNode& c = node.append(XKVNode(XKVNodeType::Array, nullptr));
             readArray(c, depth + 1);
         } else {

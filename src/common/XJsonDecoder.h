@@ -10,7 +10,8 @@
 // Errors are std::runtime_error with the message, ": " and "row: %d, col: %d"
 // of the position just after the token that failed; the tokenizer's own
 // errors ("Closing quote not found for string", "Here could be a number")
-// arrive as error reports. Nesting deeper than maxDepth containers is refused
+// arrive as error reports. A tree deeper than maxDepth levels below the node
+// read into (counting containers and the segments of path keys) is refused
 // with an error instead of exhausting the stack.
 
 #include "XKVNode.h"
@@ -34,8 +35,8 @@ public:
     XToken next() override;
 
     // Read the members or values up to and including the closing bracket;
-    // the decoder stands just after the opening one. `depth` counts the
-    // containers open around this one.
+    // the decoder stands just after the opening one. `depth` is the level of
+    // `node` below the node that decode fills.
     void readObject(XKVNode& node, int depth = 0);
     void readArray(XKVNode& node, int depth = 0);
 
@@ -43,7 +44,8 @@ private:
     [[noreturn]] void fail(const std::string& message) const;
     // Stores a scalar token into node; false when the token is no value.
     bool assignScalar(XKVNode& node, const XToken& token) const;
-    XKVNode& memberNode(XKVNode& node, const XString& key) const;
+    // The node at the key's path (created), its depth added to `depth`.
+    XKVNode& memberNode(XKVNode& node, const XString& key, int& depth) const;
     void enter(int depth) const;
 };
 

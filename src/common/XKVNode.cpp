@@ -38,6 +38,15 @@ XKVPathSegment XKVPath::next()
     return XKVPathSegment(XString(text.substr(i, stop - i)), XKVPathSegmentType::Key);
 }
 
+int detail::pathSegmentCount(const std::string& path, int limit)
+{
+    XKVPath p{XString(path)};
+    int n = 0;
+    while (n < limit && p.next().type != XKVPathSegmentType::End)
+        ++n;
+    return n;
+}
+
 // ---- construction ----------------------------------------------------------------
 
 XKVNode::XKVNode() { resetValue(XKVNodeType::Object); }

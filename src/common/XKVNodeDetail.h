@@ -12,6 +12,9 @@ namespace detail {
 int64_t textToInt64(const std::string& s);
 double textToDouble(const std::string& s);
 
+// The number of segments of a path text, counting stops at `limit`.
+int pathSegmentCount(const std::string& path, int limit);
+
 // The text form of a time point given as 100-ns ticks since 1970.
 std::string timeText(int64_t ticks);
 

@@ -215,6 +215,17 @@ TEST(Json, DeepNestingIsRefused)
         EXPECT_EQ(err.rfind("JSON nesting is deeper than 256 levels: row: 1, col: ", 0), 0u) << err;
     }
     EXPECT_NE(errorOf(std::string(257, '[') + std::string(257, ']')), "");
+
+    // Path keys nest too: each segment is a level.
+    std::string key = "a";
+    for (int i = 0; i < 300; ++i)
+        key += ".a";
+    EXPECT_EQ(errorOf("{'" + key + "': 1}").rfind("JSON nesting is deeper than 256 levels", 0), 0u);
+    std::string nested;
+    for (int i = 0; i < 200; ++i)
+        nested += "{'a.a': ";
+    EXPECT_EQ(errorOf(nested).rfind("JSON nesting is deeper than 256 levels", 0), 0u);
+    EXPECT_EQ(parse("{'" + std::string("a.a.a.a") + "': 1}")["a.a.a.a"].toInt64(), 1);
 }
 
 TEST(Json, HugeIndexKeysAreRefused)
