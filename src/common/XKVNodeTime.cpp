@@ -16,19 +16,9 @@ static_assert(sizeof(XTime) == sizeof(int64_t) && std::is_trivially_copyable<XTi
 
 namespace {
 
-int64_t ticksOf(const XTime& t)
-{
-    int64_t ticks;
-    std::memcpy(&ticks, &t, sizeof ticks);
-    return ticks;
-}
+int64_t ticksOf(const XTime& t) { return t.ticks(); }
 
-XTime timeOf(int64_t ticks)
-{
-    XTime t(int64_t(0));
-    std::memcpy(&t, &ticks, sizeof ticks);
-    return t;
-}
+XTime timeOf(int64_t ticks) { return XTime::fromTicks(ticks); }
 
 } // namespace
 
