@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "XString.h"
+#include "XTime.h"
 
 namespace xstd {
 
-class XTime;
 class XKVNodeIterator;
 
 enum class XKVNodeType : uint32_t {
