@@ -472,8 +472,12 @@ TEST(IntegerTextRandom, AgainstPythonFormattingAndBase64)
     }
     std::vector<HugeInteger> values;
     {
+        // Python's own conversions are quadratic; GMP covers the large sizes.
+        std::vector<size_t> sizes{1, 2, 3, 31, 32, 33, 64, 65, 200};
+        for (int i = 0; i < 8; ++i)
+            sizes.push_back(1 + rng() % 300);
         std::ofstream in(input);
-        for (size_t n : someSizes(rng)) {
+        for (size_t n : sizes) {
             // Some values carry zero limbs above their top.
             std::vector<uint64_t> limbs = reftest::randomLimbs(rng, n);
             if (rng() % 3 == 0)
