@@ -870,16 +870,16 @@ XFixedHash<N>& XFixedHash<N>::fromHex_(const std::string& text)
     if (length >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         digits -= 2;
 
-    // Only the last 2N characters of a longer text are digits of the
-    // digest; whatever stands before them is not read, so its length does
-    // not matter either.
-    if (digits <= 2 * N && digits % 2 != 0)
+    if (digits % 2 != 0)
         raise(XExceptionItem(XSOURCE_LOCATION, digestCategory<N>())
                   .setMess("Not a hex string, the length of hex string should be even")
                   .setExtend("string", text)
                   .setExtend("stringSize", static_cast<uint64_t>(length)));
 
-    const size_t pairs = digits / 2 < N ? digits / 2 : N;
+    // The text is read from its end, one pair of digits per byte. Digits
+    // beyond the digest's width are still checked, so a stray character in
+    // front of the digits is reported instead of silently skipped.
+    const size_t pairs = digits / 2;
     for (size_t i = 0; i < pairs; ++i) {
         const unsigned char highChar = static_cast<unsigned char>(text[length - 2 - 2 * i]);
         const unsigned char lowChar = static_cast<unsigned char>(text[length - 1 - 2 * i]);
@@ -891,7 +891,8 @@ XFixedHash<N>& XFixedHash<N>::fromHex_(const std::string& text)
         const int high = hexValue(highChar);
         if (high < 0)
             raiseBadDigit(XSOURCE_LOCATION, digestCategory<N>(), text, highChar, i);
-        bytes_[i] = static_cast<unsigned char>(high * 16 + low);
+        if (i < N)
+            bytes_[i] = static_cast<unsigned char>(high * 16 + low);
     }
     return *this;
 }

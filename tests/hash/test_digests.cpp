@@ -158,12 +158,9 @@ TEST(DigestHex, ShortAndLongTexts)
         {"0x", std::string(64, '0')},
         {"ff", std::string(62, '0') + "ff"},
         {"0x0102", std::string(60, '0') + "0102"},
-        // Only the last 64 characters are read; anything before them is not
-        // looked at, whatever its length.
-        {"zz" + d64, d64},
-        {"z" + d64, d64},
-        {"0x1" + d64, d64},
-        {"not hex at all " + d64, d64},
+        // Digits beyond the digest's width are read and dropped.
+        {"00" + d64, d64},
+        {"0x0000" + d64, d64},
     };
     for (Case& c : cases256) {
         SCOPED_TRACE(c.text);
@@ -171,13 +168,22 @@ TEST(DigestHex, ShortAndLongTexts)
         EXPECT_EQ(h.fromHex_(c.text).toHex(), c.expectHex);
     }
     EXPECT_EQ(h160().fromHex_("0x" + d40), full160);
-    EXPECT_EQ(h160().fromHex_("??" + d40), full160);
-    EXPECT_EQ(h160().fromHex_("?" + d40), full160);
+    EXPECT_EQ(h160().fromHex_("00" + d40), full160);
     EXPECT_EQ(h160().fromHex_(d64), h160().fromHex_(d64.substr(24)));
 }
 
 // Malformed texts raise an error report of category "h256" or "h160" naming
 // the text and where reading stopped; the digest keeps what was read.
+TEST(DigestHex, StrayCharactersBeforeTheDigitsAreRejected)
+{
+    const std::string d64 = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    for (const std::string& text : {"zz" + d64, "z" + d64, "0x1" + d64, "not hex at all " + d64, " 0" + d64}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(h256().fromHex_(text), xstd::XExceptionItems);
+        EXPECT_THROW(h160().fromHex_(text), xstd::XExceptionItems);
+    }
+}
+
 TEST(DigestHex, MalformedTextsRaiseReports)
 {
     struct OddCase
