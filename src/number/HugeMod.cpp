@@ -9,20 +9,6 @@
 
 namespace huge {
 
-namespace {
-
-HugeInteger reducedExponent(const HugeInteger& e, const HugeInteger& m)
-{
-    if (!e.isNegative() && e < m)
-        return e;
-    HugeInteger r = e % m;
-    if (r.isNegative() && !r.isZero())
-        r += m;
-    return r;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -284,9 +270,9 @@ HugeMod& HugeMod::operator/=(const HugeInteger& b)
 
 HugeMod& HugeMod::powAssign(const HugeInteger& e)
 {
-    if (!m_modulus)
-        return *this = HugeMod(huge::pow(m_value, e), m_modulus);
-    return *this = HugeMod(m_value.powMod(reducedExponent(e, *m_modulus), *m_modulus), m_modulus);
+    // Exponents are not residues of the modulus: 3^8 is 2 modulo 7, not 3^1.
+    // The power takes the exponent whole, a negative one giving the inverse.
+    return *this = pow(e);
 }
 
 HugeMod& HugeMod::operator<<=(uint32_t n)

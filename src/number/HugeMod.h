@@ -96,8 +96,7 @@ public:
     HugeMod& operator-=(const HugeInteger& b);
     HugeMod& operator*=(const HugeInteger& b);
     HugeMod& operator/=(const HugeInteger& b);
-    // Under a modulus an exponent that is negative or not below m is first
-    // taken modulo m.
+    // The same as pow(e).
     HugeMod& powAssign(const HugeInteger& e);
     HugeMod& operator<<=(uint32_t n);
     HugeMod& operator>>=(uint32_t n);
