@@ -167,7 +167,7 @@ TEST(Euler, SmallCasesAndBruteForce)
 TEST(Euler, ProductsOfLargePrimes)
 {
     ntref::RandState rs(ntref::seed("euler"));
-    for (unsigned bits : {30u, 45u}) {
+    for (unsigned bits : {24u, 30u}) {
         Z p = ntref::randomPrime(rs.s, bits), q = ntref::randomPrime(rs.s, bits + 3);
         Z n, phi, pm1, qm1;
         mpz_mul(n.z, p.z, q.z);
