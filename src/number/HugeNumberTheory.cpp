@@ -920,43 +920,78 @@ void HugeInteger::splitFactors(const HugeInteger& m, HugeFactors& map)
 HugeInteger HugeInteger::pollardRho(const HugeInteger& n0)
 {
     HugeInteger n = magnitude(n0);
+    if (n.isEven())
+        return HugeInteger(2, 1);
     if (n.significantLength() == 1)
         return wordInteger(pollardRhoWord(n[0]));
+
+    // Brent's variant of the walk v -> v^2 / R + c in Montgomery form (a
+    // quadratic map modulo every prime factor, which is all the method
+    // needs), differences multiplied into one product and a gcd per batch.
+    Montgomery mont(n);
+    const size_t k = mont.size();
+    const u64* mod = mont.modulus();
     const int32_t bits = n.bitLength();
+    auto fromLimbs = [k](const HugeLimbs& v) {
+        HugeInteger r;
+        r.resize(k, false);
+        limbCopy(r.limbs(), v.limbs(), k);
+        return r;
+    };
+    auto draw = [&](HugeLimbs& v) {
+        HugeInteger r;
+        r.random(bits, false);
+        r = r % n;
+        v.resize(k, false);
+        limbZero(v.limbs(), k);
+        limbCopy(v.limbs(), r.limbs(), std::min<uint64_t>(r.significantLength(), k));
+    };
+    HugeLimbs x, y, ys, c, q, d;
+    for (HugeLimbs* v : {&x, &ys, &q, &d})
+        v->resize(k, false);
+    auto step = [&](HugeLimbs& v) {
+        mont.sqr(v.limbs(), v.limbs());
+        if (addRows(v.limbs(), v.limbs(), c.limbs(), k) || limbCompare(v.limbs(), mod, k) >= 0)
+            subRows(v.limbs(), v.limbs(), mod, k);
+    };
+    auto difference = [&](const HugeLimbs& a, const HugeLimbs& b) {
+        if (limbCompare(a.limbs(), b.limbs(), k) >= 0)
+            subRows(d.limbs(), a.limbs(), b.limbs(), k);
+        else
+            subRows(d.limbs(), b.limbs(), a.limbs(), k);
+    };
     auto proper = [&n](const HugeInteger& g) { return !g.isOne() && g != n; };
+    const uint64_t batch = 128;
     for (;;) {
-        HugeInteger x, c;
-        x.random(bits, false);
-        x = x % n;
-        c.random(bits, false);
-        c = c % n;
-        auto f = [&n, &c](const HugeInteger& v) { return (v * v + c) % n; };
-        HugeInteger y = f(x);
-        HugeInteger q(1, 1);
-        unsigned k = 1;
-        while (x != y) {
-            HugeInteger d = y - x;
-            d.setSign(false);
-            q = (q * d) % n;
-            if (q.isZero()) {
-                HugeInteger g = huge::gcd(d, n);
-                if (proper(g))
-                    return magnitude(g);
-                break;
+        draw(y);
+        draw(c);
+        mont.one(q.limbs());
+        HugeInteger g(1, 1);
+        for (uint64_t r = 1; g.isOne(); r *= 2) {
+            limbCopy(x.limbs(), y.limbs(), k);
+            for (uint64_t i = 0; i < r; ++i)
+                step(y);
+            for (uint64_t done = 0; done < r && g.isOne(); done += batch) {
+                limbCopy(ys.limbs(), y.limbs(), k);
+                for (uint64_t i = 0; i < std::min(batch, r - done); ++i) {
+                    step(y);
+                    difference(x, y);
+                    mont.mul(q.limbs(), q.limbs(), d.limbs());
+                }
+                g = huge::gcd(fromLimbs(q), n);
             }
-            if (k % 127 == 0) {
-                HugeInteger g = huge::gcd(q, n);
-                if (proper(g))
-                    return magnitude(g);
-                k = 1;
-            }
-            x = f(x);
-            y = f(f(y));
-            ++k;
         }
-        HugeInteger g = huge::gcd(q, n);
+        if (!proper(g)) {
+            // The batch overshot: walk it again one difference at a time.
+            do {
+                step(ys);
+                difference(x, ys);
+                g = huge::gcd(fromLimbs(d), n);
+            } while (g.isOne());
+        }
         if (proper(g))
             return magnitude(g);
+        // The walk closed without splitting n: start over with a new constant.
     }
 }
 
