@@ -263,7 +263,7 @@ TEST(IntegerText, ExponentBeyondTheSizeLimitFails)
 
 TEST(RadixConverters, ParsingKeepsTheDigitWidth)
 {
-    struct Case { int radix; const char* text; std::vector<uint64_t> limbs; };
+    struct Case { int radix; std::string text; std::vector<uint64_t> limbs; };
     const Case cases[] = {
         {16, "0", {0}},
         {16, "00000000000000000FF", {0xFF, 0}},
@@ -275,11 +275,11 @@ TEST(RadixConverters, ParsingKeepsTheDigitWidth)
         {16, "fffffffffffffffff", {~uint64_t(0), 0xF}},
         {2, "101", {5}},
         {2, "0b101", {5}},
-        {2, std::string(65, '1').c_str(), {~uint64_t(0), 1}},
+        {2, std::string(65, '1'), {~uint64_t(0), 1}},
         {8, "17", {15}},
         {8, "0c17", {15}},
         {8, "0C17", {15}},
-        {8, "1777777777777777777777", {~uint64_t(0)}},
+        {8, "1777777777777777777777", {~uint64_t(0), 0}},
         {8, "2000000000000000000000", {0, 1}},
         {10, "255", {255}},
         {10, "18446744073709551616", {0, 1}},
@@ -458,6 +458,7 @@ TEST(IntegerTextRandom, AgainstPythonFormattingAndBase64)
     {
         std::ofstream py(script);
         py << "import sys, base64\n"
+              "if hasattr(sys, 'set_int_max_str_digits'): sys.set_int_max_str_digits(0)\n"
               "A = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz'\n"
               "def b58(b):\n"
               "    n = int.from_bytes(b, 'big'); s = ''\n"
@@ -471,8 +472,12 @@ TEST(IntegerTextRandom, AgainstPythonFormattingAndBase64)
     }
     std::vector<HugeInteger> values;
     {
+        // Python's own conversions are quadratic; GMP covers the large sizes.
+        std::vector<size_t> sizes{1, 2, 3, 31, 32, 33, 64, 65, 200};
+        for (int i = 0; i < 8; ++i)
+            sizes.push_back(1 + rng() % 300);
         std::ofstream in(input);
-        for (size_t n : someSizes(rng)) {
+        for (size_t n : sizes) {
             // Some values carry zero limbs above their top.
             std::vector<uint64_t> limbs = reftest::randomLimbs(rng, n);
             if (rng() % 3 == 0)
