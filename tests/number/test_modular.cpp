@@ -133,9 +133,9 @@ TEST(ModInverse, MissingInverseIsAnErrorNotAHang)
     // Large non-coprime pair: a common 300-bit prime factor.
     ntref::RandState rs(ntref::seed("inverse missing"));
     Z p = ntref::randomPrime(rs.s, 300), a = ntref::randomBits(rs.s, 500), m = ntref::randomBits(rs.s, 700);
+    mpz_setbit(m.z, 0);  // an odd modulus takes the binary method
     mpz_mul(a.z, a.z, p.z);
     mpz_mul(m.z, m.z, p.z);
-    mpz_setbit(m.z, 0);
     EXPECT_THROW(a.big().modInverse(m.big()), std::runtime_error);
 }
 
