@@ -74,33 +74,14 @@ bool bitAt(const HugeInteger& e, uint64_t bit)
 }
 
 // ---------------------------------------------------------------------------
-// Row kernels of the Montgomery arithmetic (inlined so that the compiler can
-// keep the carry chain in registers)
+// Row kernels of the Montgomery arithmetic besides the kernels' own
+// multiply-add row (limbAddMul1, which uses mulx/adcx/adox where it can)
 
 inline u64 mulRow(u64* d, const u64* a, size_t n, u64 k)
 {
     u64 c = 0;
     for (size_t i = 0; i < n; ++i) {
         uint128_t p = static_cast<uint128_t>(a[i]) * k + c;
-        d[i] = static_cast<u64>(p);
-        c = static_cast<u64>(p >> 64);
-    }
-    return c;
-}
-
-inline u64 addMulRow(u64* d, const u64* a, size_t n, u64 k)
-{
-    u64 c = 0;
-    size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        uint128_t p0 = static_cast<uint128_t>(a[i]) * k + d[i] + c;
-        d[i] = static_cast<u64>(p0);
-        uint128_t p1 = static_cast<uint128_t>(a[i + 1]) * k + d[i + 1] + static_cast<u64>(p0 >> 64);
-        d[i + 1] = static_cast<u64>(p1);
-        c = static_cast<u64>(p1 >> 64);
-    }
-    if (i < n) {
-        uint128_t p = static_cast<uint128_t>(a[i]) * k + d[i] + c;
         d[i] = static_cast<u64>(p);
         c = static_cast<u64>(p >> 64);
     }
@@ -186,7 +167,7 @@ public:
         const size_t n = m_n;
         t[n] = mulRow(t, a, n, b[0]);
         for (size_t j = 1; j < n; ++j)
-            t[n + j] = addMulRow(t + j, a, n, b[j]);
+            t[n + j] = limbAddMul1(t + j, a, n, b[j]);
         redc(out);
     }
 
@@ -201,7 +182,7 @@ public:
         if (n > 1) {
             t[n] = mulRow(t + 1, a + 1, n - 1, a[0]);
             for (size_t i = 1; i + 1 < n; ++i)
-                t[n + i] = addMulRow(t + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
+                t[n + i] = limbAddMul1(t + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
             u64 top = 0;
             for (size_t i = 0; i < 2 * n; ++i) {
                 u64 v = t[i];
@@ -260,7 +241,7 @@ private:
             u64 q = t[i] * m_inv;
             // Row i clears t[i]; its carry belongs at t[i + n] and waits in
             // t[i] until the rows are done.
-            t[i] = addMulRow(t + i, m, n, q);
+            t[i] = limbAddMul1(t + i, m, n, q);
         }
         u64 carry = addRows(out, t + n, t, n);
         if (carry || limbCompare(out, m, n) >= 0)
