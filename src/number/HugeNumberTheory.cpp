@@ -893,6 +893,16 @@ void HugeInteger::splitFactors(const HugeInteger& m, HugeFactors& map)
         return;
     }
     HugeInteger n = magnitude(m);
+    // A square of a large prime would cost the walk about sqrt(p) steps;
+    // its root is found at once.
+    HugeInteger root = n.sqrt();
+    if (root * root == n) {
+        HugeFactors half;
+        splitFactors(root, half);
+        for (const auto& entry : half)
+            map[entry.first] += 2 * entry.second;
+        return;
+    }
     HugeInteger d = pollardRho(n);
     splitFactors(d, map);
     splitFactors(n / d, map);
