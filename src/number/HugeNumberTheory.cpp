@@ -323,31 +323,97 @@ struct MontOps
     void copy(HugeLimbs& out, const HugeLimbs& a) { out = a; }
 };
 
-struct PlainOps
+// The low k bits of |a| (a residue modulo 2^k), trimmed.
+HugeInteger lowBits(const HugeInteger& a, uint64_t k)
 {
-    const HugeInteger& m;
-    void mul(HugeInteger& out, const HugeInteger& a, const HugeInteger& b) { out = magnitude((a * b) % m); }
-    void sqr(HugeInteger& out, const HugeInteger& a) { out = magnitude((a * a) % m); }
+    const uint64_t n = std::min<uint64_t>((k + 63) / 64, a.significantLength());
+    if (n == 0)
+        return HugeInteger(0, 1);
+    HugeInteger r;
+    r.resize(n, false);
+    limbCopy(r.limbs(), a.limbs(), n);
+    if (n * 64 > k)
+        r[n - 1] &= (uint64_t(1) << (k % 64)) - 1;
+    return magnitude(r);
+}
+
+// Products modulo 2^k.
+struct PowerOfTwoOps
+{
+    uint64_t k;
+    void mul(HugeInteger& out, const HugeInteger& a, const HugeInteger& b) { out = lowBits(a * b, k); }
+    void sqr(HugeInteger& out, const HugeInteger& a) { out = lowBits(a * a, k); }
     void copy(HugeInteger& out, const HugeInteger& a) { out = a; }
 };
 
+// b^e mod q for an odd q > 1 and 0 <= b < q.
+HugeInteger powModOdd(const HugeInteger& b, const HugeInteger& e, const HugeInteger& q)
+{
+    Montgomery mont(q);
+    MontOps ops{mont};
+    HugeLimbs base, result;
+    base.resize(mont.size(), false);
+    mont.to(base.limbs(), b);
+    slidingPower(ops, result, base, e);
+    return mont.from(result.limbs());
+}
+
+// b^e mod 2^k.
+HugeInteger powModPowerOfTwo(const HugeInteger& b, const HugeInteger& e, uint64_t k)
+{
+    HugeInteger base = lowBits(b, k);
+    const uint64_t zeros = base.countTrailingZeros();
+    // An even base reaches 2^k as soon as e * zeros >= k.
+    if (base.isZero() || (zeros > 0 && (e.bitLength() > 32 || static_cast<uint64_t>(e.toInt64()) * zeros >= k)))
+        return HugeInteger(0, 1);
+    PowerOfTwoOps ops{k};
+    HugeInteger result;
+    slidingPower(ops, result, base, e);
+    return result;
+}
+
+// (a - b) mod 2^k for a, b in [0, 2^k).
+HugeInteger subtractPowerOfTwo(const HugeInteger& a, const HugeInteger& b, uint64_t k)
+{
+    HugeInteger t = a - b;
+    if (t.isNegative() && !t.isZero()) {
+        HugeInteger span(1, 1);
+        t += span << k;
+    }
+    return lowBits(t, k);
+}
+
+// q^-1 modulo 2^k for odd q, by Newton's iteration x <- x - x (q x - 1),
+// which doubles the correct low bits at each step.
+HugeInteger inversePowerOfTwo(const HugeInteger& q, uint64_t k)
+{
+    HugeInteger x(1, 1);
+    for (uint64_t bits = 1; bits < k;) {
+        bits = std::min(2 * bits, k);
+        HugeInteger excess = lowBits(q * x, bits) - 1;  // q x = 1 to the old bits, so no sign
+        x = subtractPowerOfTwo(lowBits(x, bits), lowBits(x * excess, bits), bits);
+    }
+    return lowBits(x, k);
+}
+
 // b^e mod m for 0 <= b < m, e > 0, m > 1 (all trimmed); the result is in
-// [0, m) with m's significant length in limbs.
+// [0, m).
 HugeInteger powModPositive(const HugeInteger& b, const HugeInteger& e, const HugeInteger& m)
 {
-    if (!m.isEven()) {
-        Montgomery mont(m);
-        MontOps ops{mont};
-        HugeLimbs base, result;
-        base.resize(mont.size(), false);
-        mont.to(base.limbs(), b);
-        slidingPower(ops, result, base, e);
-        return mont.from(result.limbs());
-    }
-    PlainOps ops{m};
-    HugeInteger result;
-    slidingPower(ops, result, b, e);
-    return result;
+    if (!m.isEven())
+        return powModOdd(b, e, m);
+    // m = 2^k q with q odd: the power modulo each part, joined by the
+    // Chinese remainder theorem.
+    const uint64_t k = m.countTrailingZeros();
+    HugeInteger q = magnitude(m >> k);
+    HugeInteger r2 = powModPowerOfTwo(b, e, k);
+    if (q.isOne())
+        return r2;
+    HugeInteger r1 = powModOdd(reduce(b, q), e, q);
+    // x = r1 + q * ((r2 - r1) / q mod 2^k)
+    HugeInteger t = subtractPowerOfTwo(r2, lowBits(r1, k), k);
+    t = lowBits(t * inversePowerOfTwo(q, k), k);
+    return magnitude(r1 + q * t);
 }
 
 // ---------------------------------------------------------------------------
