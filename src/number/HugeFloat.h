@@ -15,14 +15,12 @@
 
 #include "HugeLimbs.h"
 
-namespace xstd {
 class XNumberText;
-}
 
 namespace huge {
 
 class HugeInteger;
-class XFormatRule;
+struct XFormatRule;
 
 class HugeFloat : public HugeLimbs {
 public:
@@ -50,17 +48,18 @@ public:
     void setPrecision(uint16_t n, bool keep);
     HugeFloat asPrec(int prec, bool round = false) const;
     HugeFloat& fromString(const std::string& text, int prec = 0);
-    HugeFloat& fromNumberText(const xstd::XNumberText& literal, int prec = 0);
+    HugeFloat& fromNumberText(const XNumberText& literal, int prec = 0);
     // Integer part of na limbs and a top-aligned binary fraction of nb limbs.
     HugeFloat& assignLimbs(const uint64_t* intLimbs, int na, const uint64_t* fracLimbs, int nb, int prec);
 
     // ---- representation ---------------------------------------------------
     int precision() const noexcept;      // limb count (0 without a block)
-    int32_t exponent() const noexcept;   // binary exponent (0 without a block)
-    bool isNegative() const noexcept;    // sign byte (a zero is never negative)
+    using HugeLimbs::exponent;           // binary exponent (0 without a block)
+    using HugeLimbs::isNegative;         // sign byte (a zero is never negative)
     const uint64_t* mantissa() const noexcept;
     uint64_t* mantissa() noexcept;
-    void setExponent(int64_t e);         // throws "exponent overflow" outside 32 bits
+    using HugeLimbs::setExponent;        // raw store, no check
+    void setExponentChecked(int64_t e);  // throws "exponent overflow" outside 32 bits
 
     // ---- queries ---------------------------------------------------------------
     bool isZero() const noexcept;
@@ -143,6 +142,9 @@ public:
     std::string toBase58String(XFormatRule rule) const;
     std::string toBase64String(XFormatRule rule) const;
     std::string toString() const;
+
+private:
+    void normaliseFromInteger();
 };
 
 std::ostream& operator<<(std::ostream& os, const HugeFloat& x);
