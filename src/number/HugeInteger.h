@@ -18,8 +18,9 @@
 
 #include "HugeLimbs.h"
 
+class XNumberText;  // scanned number literal (common library, global namespace)
+
 namespace xstd {
-class XNumberText;
 bool isPrime(int64_t n);  // trial division with 6k +- 1 candidates
 }  // namespace xstd
 
@@ -172,7 +173,7 @@ public:
     std::string toBase64String(const XFormatRule& rule) const;
     std::string toDecString(const XFormatRule& rule) const;
     std::string toDecString(int group, char separator) const;
-    HugeInteger& fromNumberText(const xstd::XNumberText& text);
+    HugeInteger& fromNumberText(const ::XNumberText& text);
     HugeInteger& fromString(const std::string& text);
     HugeInteger& fromString(const char* text, int count);
 
