@@ -520,18 +520,6 @@ HugeFloat HugeFloat::divPow2(uint32_t k) const
     return r;
 }
 
-void HugeFloat::randomize(int n)
-{
-    uint64_t cnt = n > 0 ? static_cast<uint64_t>(n) : size();
-    if (cnt == 0)
-        return;
-    int32_t e = exponent();
-    uint8_t s = signByte();
-    HugeLimbs::random(static_cast<int64_t>(64 * cnt), true);
-    setExponent(e);
-    setSignByte(s);
-}
-
 // ---------------------------------------------------------------------------
 // arithmetic
 
@@ -806,23 +794,29 @@ HugeFloat HugeFloat::sqrt() const
     HugeFloat y(*this);
     y.setExponent(exponent() / 2);  // C++ division truncates toward zero
     HugeFloat old(y);
-    HugeFloat eps(1, p);
-    eps.setExponent(1 - 64 * p);
+    // The iteration stops when an iterate moves by at most 2^(1 - 64p), two
+    // units in the last place of a number between 1 and 2. Below 1 the bound
+    // follows the iterate's exponent down: a fixed bound there would end the
+    // loop long before the root of a small number is reached.
+    const int64_t unitExp = 1 - 64 * static_cast<int64_t>(p);
     // Newton's step y = (y + x / y) / 2 in truncating arithmetic. Near the
     // root the truncated iterates may settle on two neighbouring values and
-    // swap for ever; the loop also ends once an iterate equals the one before
-    // the previous, or the change stops shrinking, keeping the smaller one.
+    // swap for ever; the loop also ends when an iterate returns to the one
+    // before the previous, or when the change grows again, keeping the
+    // smaller of the last two.
     HugeFloat older;
     HugeFloat lastChange;
-    for (;;) {
+    for (int round = 0;; ++round) {
         HugeFloat next = y + *this / y;
         next.setExponent(checkedExponent(static_cast<int64_t>(next.exponent()) - 1));
         HugeFloat d = next - old;
         if (d.isNegative())
             d.negate();
+        HugeFloat eps(1, p);
+        eps.setExponent(checkedExponent(unitExp + std::min<int64_t>(next.exponent(), 0)));
         if (d <= eps)
             return next;
-        if (!older.isNull() && (next == older || (!lastChange.isNull() && d >= lastChange)))
+        if (round > 2 && (next == older || d > lastChange))
             return next < old ? next : old;
         older = old;
         lastChange = d;
