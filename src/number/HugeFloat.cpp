@@ -39,9 +39,10 @@ inline void placeTop(uint64_t* dst, uint64_t N, const uint64_t* src, uint64_t n)
 // ---------------------------------------------------------------------------
 // construction
 
+// A precision below one limb gives one limb: a float needs its top limb.
 HugeFloat::HugeFloat(double v, int prec)
 {
-    resize(static_cast<uint64_t>(prec), false);
+    resize(static_cast<uint64_t>(std::max(prec, 1)), false);
     *this = v;
 }
 
@@ -49,7 +50,7 @@ HugeFloat::HugeFloat(int v, int prec) : HugeFloat(static_cast<int64_t>(v), prec)
 
 HugeFloat::HugeFloat(int64_t v, int prec)
 {
-    resize(static_cast<uint64_t>(prec), false);
+    resize(static_cast<uint64_t>(std::max(prec, 1)), false);
     *this = v;
 }
 
@@ -101,10 +102,11 @@ void HugeFloat::normaliseFromInteger()
     setSignByte(neg && z < 64 * m ? 1 : 0);
 }
 
+// A blockless float takes one limb.
 HugeFloat& HugeFloat::operator=(double v)
 {
     if (isNull())
-        return *this;
+        resize(1, false);
     setZero();
     if (v == 0.0)
         return *this;
@@ -120,7 +122,7 @@ HugeFloat& HugeFloat::operator=(double v)
 HugeFloat& HugeFloat::operator=(int64_t v)
 {
     if (isNull())
-        return *this;
+        resize(1, false);
     setZero();
     if (v == 0)
         return *this;
@@ -197,7 +199,7 @@ void HugeFloat::setPrecision(uint16_t n, bool keep)
 HugeFloat HugeFloat::asPrec(int prec, bool round) const
 {
     HugeFloat r;
-    uint64_t p = static_cast<uint64_t>(prec);
+    uint64_t p = static_cast<uint64_t>(std::max(prec, 1));
     if (isNull()) {
         HugeLimbs z = zeroBlock(p);
         r.swapLimbs(z);
@@ -210,12 +212,12 @@ HugeFloat HugeFloat::asPrec(int prec, bool round) const
     uint64_t* d = r.limbs();
     if (p > n) {
         placeTop(d, p, m_limbs, n);
-    } else if (p > 0) {
+    } else {
         limbCopy(d, m_limbs + (n - p), p);
     }
     r.setSignByte(signByte());
     r.setExponent(exponent());
-    if (round && p < n && p > 0 && (m_limbs[n - p - 1] & kTopBit)) {
+    if (round && p < n && (m_limbs[n - p - 1] & kTopBit)) {
         if (limbInc(d, p)) {
             d[p - 1] = kTopBit;
             r.setExponent(checkedExponent(static_cast<int64_t>(exponent()) + 1));
