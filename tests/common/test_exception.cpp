@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 
 using xstd::XExceptionItem;
@@ -14,7 +13,21 @@ using xstd::XSourceLocation;
 
 namespace {
 
-std::string stripTags(const std::string& html) { return std::regex_replace(html, std::regex("<[^>]*>"), ""); }
+// The text of an HTML fragment: everything outside the tags.
+std::string stripTags(const std::string& html)
+{
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    return text;
+}
 
 size_t countOf(const std::string& hay, const std::string& needle)
 {
@@ -59,7 +72,7 @@ TEST(ExceptionValue, ConversionsOfEveryKind)
 TEST(ExceptionValue, AssignmentTakesKindAndPayload)
 {
     XExceptionValue v(std::string("text"));
-    v = int64_t(3);
+    v = 3;
     EXPECT_TRUE(v.isInt());
     EXPECT_EQ(v.toString(), "3");
     XExceptionValue w(2.5);
@@ -67,6 +80,8 @@ TEST(ExceptionValue, AssignmentTakesKindAndPayload)
     EXPECT_TRUE(v.isDouble());
     v = std::string("again");
     EXPECT_TRUE(v.isString());
+    v = size_t(18446744073709551615u); // an unsigned size keeps its 64 bits
+    EXPECT_EQ(v.toInt(), -1);
     v.reset();
     EXPECT_TRUE(v.isNone());
     EXPECT_EQ(v.tag(), 0);
