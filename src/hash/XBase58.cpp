@@ -45,15 +45,20 @@ std::string toBase58(const unsigned char* first, const unsigned char* last)
     }
     const size_t n = static_cast<size_t>(last - first);
 
-    // The number in limbs of base 58^5, least significant first.
+    // The number in limbs of base 58^5, least significant first. Each pass
+    // multiplies it by 2^32 and adds the next four bytes (the first pass
+    // takes the n % 4 odd bytes). Passes go in pairs through one loop: the
+    // second pass works on each limb right after the first, so the two carry
+    // chains overlap instead of running one after the other.
     std::vector<uint32_t> limbs;
     limbs.reserve(n * 138 / 500 + 2);
-    size_t chunk = n % 4 ? n % 4 : 4;
-    while (first != last) {
-        uint64_t carry = 0;
-        for (size_t k = 0; k < chunk; ++k)
-            carry = (carry << 8) | *first++;
-        const unsigned shift = static_cast<unsigned>(8 * chunk);
+    auto readChunk = [&first](size_t k) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < k; ++i)
+            v = (v << 8) | *first++;
+        return v;
+    };
+    auto singlePass = [&limbs](uint64_t carry, unsigned shift) {
         for (uint32_t& limb : limbs) {
             const uint64_t t = (uint64_t(limb) << shift) + carry;
             limb = static_cast<uint32_t>(t % kBase58Pow5);
@@ -63,8 +68,30 @@ std::string toBase58(const unsigned char* first, const unsigned char* last)
             limbs.push_back(static_cast<uint32_t>(carry % kBase58Pow5));
             carry /= kBase58Pow5;
         }
-        chunk = 4;
+    };
+    if (n % 4)
+        singlePass(readChunk(n % 4), static_cast<unsigned>(8 * (n % 4)));
+    size_t chunks = n / 4;
+    for (; chunks >= 2; chunks -= 2) {
+        uint64_t carryA = readChunk(4), carryB = readChunk(4);
+        for (uint32_t& limb : limbs) {
+            const uint64_t t = (uint64_t(limb) << 32) + carryA;
+            const uint64_t a = t % kBase58Pow5;
+            carryA = t / kBase58Pow5;
+            const uint64_t u = (a << 32) + carryB;
+            limb = static_cast<uint32_t>(u % kBase58Pow5);
+            carryB = u / kBase58Pow5;
+        }
+        while (carryA || carryB) {
+            const uint64_t a = carryA % kBase58Pow5;
+            carryA /= kBase58Pow5;
+            const uint64_t u = (a << 32) + carryB;
+            limbs.push_back(static_cast<uint32_t>(u % kBase58Pow5));
+            carryB = u / kBase58Pow5;
+        }
     }
+    if (chunks)
+        singlePass(readChunk(4), 32);
 
     std::string text;
     text.reserve(zeros + limbs.size() * 5);
@@ -76,12 +103,11 @@ std::string toBase58(const unsigned char* first, const unsigned char* last)
             digits[k] = kBase58Alphabet[limb % 58];
             limb /= 58;
         }
-        int start = 0;
-        if (i + 1 == limbs.size()) // the top limb has no leading zero digits
-            while (digits[start] == '1')
-                ++start;
-        text.append(digits + start, static_cast<size_t>(5 - start));
+        text.append(digits, 5);
     }
+    // Drop the leading zero digits of the number itself.
+    const size_t firstDigit = text.find_first_not_of('1', zeros);
+    text.erase(zeros, (firstDigit == std::string::npos ? text.size() : firstDigit) - zeros);
     return text;
 }
 
@@ -112,17 +138,19 @@ bool fromBase58(const char* text, std::vector<uint8_t>& out)
     if (*p)
         return false;
 
-    // The number in 32-bit limbs, least significant first.
+    // The number in 32-bit limbs, least significant first. Each pass
+    // multiplies it by 58^5 and adds the next five digits (the first pass
+    // takes the n % 5 odd digits); passes go in pairs as in the encoder.
     const size_t n = static_cast<size_t>(digitsEnd - digits);
     std::vector<uint32_t> limbs;
     limbs.reserve(n * 733 / 4000 + 2);
-    size_t chunk = n % 5 ? n % 5 : 5;
-    while (digits != digitsEnd) {
-        uint64_t carry = 0, factor = 1;
-        for (size_t k = 0; k < chunk; ++k) {
-            carry = carry * 58 + static_cast<uint64_t>(kBase58Table.value[*digits++]);
-            factor *= 58;
-        }
+    auto readChunk = [&digits](size_t k) {
+        uint64_t v = 0;
+        for (size_t i = 0; i < k; ++i)
+            v = v * 58 + static_cast<uint64_t>(kBase58Table.value[*digits++]);
+        return v;
+    };
+    auto singlePass = [&limbs](uint64_t carry, uint64_t factor) {
         for (uint32_t& limb : limbs) {
             const uint64_t t = limb * factor + carry;
             limb = static_cast<uint32_t>(t);
@@ -130,8 +158,32 @@ bool fromBase58(const char* text, std::vector<uint8_t>& out)
         }
         if (carry)
             limbs.push_back(static_cast<uint32_t>(carry));
-        chunk = 5;
+    };
+    if (n % 5) {
+        uint64_t factor = 1;
+        for (size_t k = 0; k < n % 5; ++k)
+            factor *= 58;
+        singlePass(readChunk(n % 5), factor);
     }
+    size_t chunks = n / 5;
+    for (; chunks >= 2; chunks -= 2) {
+        uint64_t carryA = readChunk(5), carryB = readChunk(5);
+        for (uint32_t& limb : limbs) {
+            const uint64_t t = limb * kBase58Pow5 + carryA;
+            carryA = t >> 32;
+            const uint64_t u = (t & 0xffffffffu) * kBase58Pow5 + carryB;
+            limb = static_cast<uint32_t>(u);
+            carryB = u >> 32;
+        }
+        while (carryA || carryB) {
+            const uint64_t u = (carryA & 0xffffffffu) * kBase58Pow5 + carryB;
+            carryA >>= 32;
+            limbs.push_back(static_cast<uint32_t>(u));
+            carryB = u >> 32;
+        }
+    }
+    if (chunks)
+        singlePass(readChunk(5), kBase58Pow5);
 
     std::vector<uint8_t> bytes;
     bytes.reserve(zeros + limbs.size() * 4);

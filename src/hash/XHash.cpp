@@ -1,6 +1,7 @@
 #include "XHash.h"
 
-#include <stdexcept>
+#include "XException.h"
+#include "XString.h"
 
 namespace xstd {
 
@@ -832,6 +833,17 @@ const char* digestCategory()
     return N == 32 ? "h256" : "h160";
 }
 
+// "charIndex" is the number of the pair being read, counted from the end of
+// the text: the number of bytes decoded before the failure.
+[[noreturn]] void raiseBadDigit(const XSourceLocation& where, const char* category, const std::string& text,
+                                unsigned char c, size_t pairIndex)
+{
+    raise(XExceptionItem(where, category)
+              .setMess(format("Not a hex string, Unexpected '%s' character occurred", std::string(1, static_cast<char>(c))))
+              .setExtend("hexString", text)
+              .setExtend("charIndex", static_cast<int64_t>(pairIndex)));
+}
+
 } // namespace
 
 template <size_t N>
@@ -858,23 +870,29 @@ XFixedHash<N>& XFixedHash<N>::fromHex_(const std::string& text)
     if (length >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         digits -= 2;
 
-    // Only the last 2N characters of a longer text are digits of the
-    // digest; whatever stands before them is not read, so its length does
-    // not matter either.
-    if (digits <= 2 * N && digits % 2 != 0)
-        throw std::invalid_argument("Not a hex string, the length of hex string should be even");
+    if (digits % 2 != 0)
+        raise(XExceptionItem(XSOURCE_LOCATION, digestCategory<N>())
+                  .setMess("Not a hex string, the length of hex string should be even")
+                  .setExtend("string", text)
+                  .setExtend("stringSize", static_cast<uint64_t>(length)));
 
-    const size_t pairs = digits / 2 < N ? digits / 2 : N;
+    // The text is read from its end, one pair of digits per byte. Digits
+    // beyond the digest's width are still checked, so a stray character in
+    // front of the digits is reported instead of silently skipped.
+    const size_t pairs = digits / 2;
     for (size_t i = 0; i < pairs; ++i) {
         const unsigned char highChar = static_cast<unsigned char>(text[length - 2 - 2 * i]);
         const unsigned char lowChar = static_cast<unsigned char>(text[length - 1 - 2 * i]);
+        // The low digit is checked first, so it is the one reported when
+        // both are bad.
         const int low = hexValue(lowChar);
         if (low < 0)
-            throw std::invalid_argument(std::string("Not a hex string, Unexpected '") + char(lowChar) + "' character occurred");
+            raiseBadDigit(XSOURCE_LOCATION, digestCategory<N>(), text, lowChar, i);
         const int high = hexValue(highChar);
         if (high < 0)
-            throw std::invalid_argument(std::string("Not a hex string, Unexpected '") + char(highChar) + "' character occurred");
-        bytes_[i] = static_cast<unsigned char>(high * 16 + low);
+            raiseBadDigit(XSOURCE_LOCATION, digestCategory<N>(), text, highChar, i);
+        if (i < N)
+            bytes_[i] = static_cast<unsigned char>(high * 16 + low);
     }
     return *this;
 }

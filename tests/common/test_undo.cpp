@@ -1,0 +1,383 @@
+// The undo/redo stack: save marker, capacity, failures and listeners.
+
+#include "XException.h"
+#include "XUndoableAction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using xstd::XExceptionItem;
+using xstd::XExceptionItems;
+using xstd::XUndoableAction;
+using xstd::XUndoableActions;
+using xstd::XUndoableActionType;
+
+namespace {
+
+// Journal shared by the test actions: every call and every destruction.
+struct Journal {
+    std::vector<std::string> calls;
+    std::vector<std::string> deleted;
+};
+
+enum class Fail { none, report, runtime };
+
+class TestAction : public XUndoableAction
+{
+public:
+    TestAction(Journal& j, std::string name) : j_(j), name_(std::move(name)) {}
+    ~TestAction() override { j_.deleted.push_back(name_); }
+
+    TestAction& do_() override { return run("do", failDo); }
+    TestAction& undo_() override { return run("undo", failUndo); }
+    TestAction& redo_() override { return run("redo", failRedo); }
+    TestAction& rollback_() override
+    {
+        j_.calls.push_back("rollback " + name_);
+        return *this;
+    }
+    bool rollbackOnError() override { return allowRollback; }
+
+    Fail failDo = Fail::none;
+    Fail failUndo = Fail::none; // fails once, then behaves
+    Fail failRedo = Fail::none;
+    bool allowRollback = true;
+
+private:
+    TestAction& run(const char* what, Fail& f)
+    {
+        j_.calls.push_back(std::string(what) + " " + name_);
+        const Fail now = f;
+        if (std::string(what) == "undo")
+            f = Fail::none;
+        if (now == Fail::report) {
+            XExceptionItems e;
+            throw e.append(XExceptionItem(XSOURCE_LOCATION, "cell").setMess(name_ + " failed"));
+        }
+        if (now == Fail::runtime)
+            throw std::runtime_error(name_ + " broke");
+        return *this;
+    }
+
+    Journal& j_;
+    std::string name_;
+};
+
+struct Fixture : ::testing::Test {
+    Journal j;
+    XUndoableActions stack{50};
+    std::vector<std::pair<std::string, XUndoableActionType>> events;
+    xstd::XUndoableListener listener = [this](XUndoableActions& s, XUndoableAction* a, XUndoableActionType t) {
+        EXPECT_EQ(&s, &stack);
+        events.emplace_back(a->kind == 1 ? "save" : nameOf(a), t);
+    };
+
+    void SetUp() override { stack.listeners().insert(&listener); }
+
+    TestAction* make(const std::string& name)
+    {
+        auto* a = new TestAction(j, name);
+        names.emplace_back(a, name);
+        return a;
+    }
+    TestAction* doAction(const std::string& name)
+    {
+        TestAction* a = make(name);
+        EXPECT_EQ(stack.do_(a), a);
+        return a;
+    }
+    std::string nameOf(const XUndoableAction* a) const
+    {
+        // newest first: a freed action's address may come back for a new one
+        for (auto n = names.rbegin(); n != names.rend(); ++n)
+            if (n->first == a)
+                return n->second;
+        return "?";
+    }
+    std::string top() const
+    {
+        const XUndoableAction* t = stack.topUndo();
+        return !t ? "" : t->kind == 1 ? "save" : nameOf(t);
+    }
+    std::string topRedo() const
+    {
+        const XUndoableAction* t = stack.topRedo();
+        return !t ? "" : t->kind == 1 ? "save" : nameOf(t);
+    }
+
+    std::vector<std::pair<const XUndoableAction*, std::string>> names;
+};
+
+using UndoStack = Fixture;
+
+} // namespace
+
+TEST_F(UndoStack, NewStackHasNothingToUndoOrRedo)
+{
+    EXPECT_EQ(stack.undo_(), nullptr);
+    EXPECT_EQ(stack.redo_(), nullptr);
+    EXPECT_FALSE(stack.canUndo());
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_TRUE(stack.isModified());
+
+    // an opened document: cleared, then saved
+    doAction("A");
+    stack.clear();
+    EXPECT_EQ(j.deleted, std::vector<std::string>{"A"});
+    stack.save();
+    EXPECT_FALSE(stack.canUndo());
+    EXPECT_EQ(stack.undo_(), nullptr);
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_EQ(top(), "save");
+}
+
+TEST_F(UndoStack, SaveMarkerFollowsUndoAndRedo)
+{
+    // save, do A, undo: back at the saved state; redo: modified again
+    stack.save();
+    TestAction* a = doAction("A");
+    EXPECT_TRUE(stack.isModified());
+    EXPECT_EQ(stack.undo_(), a);
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_EQ(top(), "save");
+    EXPECT_EQ(stack.redo_(), a);
+    EXPECT_TRUE(stack.isModified());
+
+    // do B, save, undo: the marker goes beneath B in the redo ring
+    TestAction* b = doAction("B");
+    stack.save();
+    EXPECT_FALSE(stack.isModified());
+    events.clear();
+    EXPECT_EQ(stack.undo_(), b);
+    EXPECT_TRUE(stack.isModified());
+    EXPECT_EQ(top(), "A");
+    EXPECT_EQ(topRedo(), "B");
+    EXPECT_EQ(stack.redoCount(), 2u);
+    const decltype(events) undone = {{"save", XUndoableActionType::undone}, {"B", XUndoableActionType::undone}};
+    EXPECT_EQ(events, undone);
+
+    // redo brings B and then the marker back
+    events.clear();
+    EXPECT_EQ(stack.redo_(), b);
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_EQ(top(), "save");
+    EXPECT_EQ(stack.redoCount(), 0u);
+    const decltype(events) redone = {{"B", XUndoableActionType::redone}, {"save", XUndoableActionType::redone}};
+    EXPECT_EQ(events, redone);
+    EXPECT_EQ(stack.undoCount(), 3u); // A, B, marker: the first marker went with the second save
+}
+
+TEST_F(UndoStack, OneMarkerAndOrderKeptAcrossSaves)
+{
+    stack.save();
+    doAction("A");
+    doAction("B");
+    stack.save();
+    // A, B, marker: the first marker is gone and A, B keep their order
+    EXPECT_EQ(stack.undoCount(), 3u);
+    EXPECT_EQ(j.deleted, std::vector<std::string>{});
+    EXPECT_EQ(top(), "save");
+    stack.undo_();
+    EXPECT_EQ(top(), "A");
+    EXPECT_EQ(j.calls.back(), "undo B");
+    stack.undo_();
+    EXPECT_EQ(top(), "");
+    EXPECT_FALSE(stack.canUndo());
+
+    // saving with undone actions keeps them redoable ...
+    stack.save();
+    EXPECT_TRUE(stack.canRedo());
+    EXPECT_EQ(stack.redoCount(), 2u); // B above A; the old marker went with the new save
+    // ... until an ordinary action is done
+    doAction("C");
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_EQ(j.deleted, (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(UndoStack, FullRingDropsTheOldest)
+{
+    for (int i = 1; i <= 51; ++i)
+        doAction("a" + std::to_string(i));
+    EXPECT_EQ(j.deleted, std::vector<std::string>{"a1"});
+    EXPECT_EQ(stack.undoCount(), 50u);
+    for (int i = 51; i >= 2; --i) {
+        ASSERT_TRUE(stack.canUndo()) << i;
+        ASSERT_NE(stack.undo_(), nullptr);
+        EXPECT_EQ(j.calls.back(), "undo a" + std::to_string(i));
+    }
+    EXPECT_FALSE(stack.canUndo());
+    EXPECT_EQ(stack.undo_(), nullptr);
+    EXPECT_EQ(stack.redoCount(), 50u);
+}
+
+TEST_F(UndoStack, SaveAfterFiftyActionsOverwritesTheOldest)
+{
+    stack.save();
+    for (int i = 1; i <= 50; ++i)
+        doAction("a" + std::to_string(i));
+    EXPECT_TRUE(stack.isModified()); // the marker was overwritten
+    stack.save();
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_EQ(j.deleted, std::vector<std::string>{"a1"});
+    int undone = 0;
+    while (stack.undo_())
+        ++undone;
+    EXPECT_EQ(undone, 49);
+}
+
+TEST_F(UndoStack, ReportInDoLeavesTheActionOnTop)
+{
+    doAction("A");
+    TestAction* b = make("B");
+    b->failDo = Fail::report;
+    events.clear();
+    try {
+        stack.do_(b);
+        FAIL() << "nothing thrown";
+    } catch (XExceptionItems& e) {
+        ASSERT_EQ(e.items().size(), 2u);
+        EXPECT_EQ(e.items()[0].mess(), "B failed");
+        EXPECT_EQ(e.items()[1].type(), "action");
+        EXPECT_EQ(e.items()[1].mess(), "XUndoableActions do Error");
+        EXPECT_NE(e.items()[1].location().file.find("XUndoableAction"), std::string::npos);
+        EXPECT_NE(e.items()[1].location().funcName.find("do_"), std::string::npos);
+    }
+    EXPECT_TRUE(events.empty()); // not told "done"
+    EXPECT_EQ(top(), "B");
+    EXPECT_EQ(stack.failedAction(), nullptr);
+    EXPECT_EQ(stack.undo_(), b); // undo restores what it saved
+    EXPECT_EQ(top(), "A");
+}
+
+TEST_F(UndoStack, RuntimeErrorInDoRollsBackWhenAllowed)
+{
+    for (bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        stack.clear();
+        events.clear();
+        doAction("A");
+        stack.undo_(); // something to redo, which a new action clears anyway
+        TestAction* b = make("B");
+        b->failDo = Fail::runtime;
+        b->allowRollback = allow;
+        try {
+            stack.do_(b);
+            FAIL() << "nothing thrown";
+        } catch (XExceptionItems& e) {
+            ASSERT_EQ(e.items().size(), 1u);
+            EXPECT_EQ(e.items()[0].type(), "action");
+            EXPECT_EQ(e.items()[0].mess(), "B broke");
+        }
+        EXPECT_FALSE(stack.canRedo());
+        if (allow) {
+            EXPECT_EQ(j.calls.back(), "rollback B");
+            EXPECT_EQ(stack.failedAction(), b);
+            EXPECT_EQ(top(), "");
+            EXPECT_EQ(events.back(), std::make_pair(std::string("B"), XUndoableActionType::rolledBack));
+        } else {
+            EXPECT_EQ(j.calls.back(), "do B");
+            EXPECT_EQ(stack.failedAction(), nullptr);
+            EXPECT_EQ(top(), "B");
+        }
+    }
+}
+
+TEST_F(UndoStack, SecondRollbackDeletesTheFirstFailedAction)
+{
+    TestAction* a = doAction("A");
+    TestAction* b = doAction("B");
+    EXPECT_EQ(stack.rollback_(), b);
+    EXPECT_EQ(stack.failedAction(), b);
+    EXPECT_EQ(j.deleted, std::vector<std::string>{});
+    EXPECT_EQ(stack.rollback_(), a);
+    EXPECT_EQ(j.deleted, std::vector<std::string>{"B"});
+    EXPECT_EQ(stack.failedAction(), a);
+    EXPECT_EQ(stack.rollback_(), nullptr);
+    EXPECT_EQ(stack.failedAction(), nullptr);
+    EXPECT_EQ(j.deleted, (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(UndoStack, FailedUndoKeepsTheHistory)
+{
+    doAction("A");
+    TestAction* b = doAction("B");
+    stack.save(); // marker above B
+    b->failUndo = Fail::runtime;
+    events.clear();
+    EXPECT_THROW(stack.undo_(), std::runtime_error); // reaches the caller unchanged
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(top(), "save");
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_TRUE(stack.canUndo());
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_EQ(stack.undoCount(), 3u);
+
+    // the next push does not overwrite B: it is still undoable
+    EXPECT_EQ(stack.undo_(), b);
+    EXPECT_TRUE(stack.isModified());
+    EXPECT_EQ(top(), "A");
+    EXPECT_EQ(stack.redo_(), b);
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_TRUE(j.deleted.empty());
+}
+
+TEST_F(UndoStack, FailedRedoIsRolledBackAndReported)
+{
+    TestAction* a = doAction("A");
+    stack.undo_();
+    a->failRedo = Fail::report;
+    try {
+        stack.redo_();
+        FAIL() << "nothing thrown";
+    } catch (XExceptionItems& e) {
+        ASSERT_EQ(e.items().size(), 2u);
+        EXPECT_EQ(e.items()[1].mess(), "XUndoableActions do Error");
+        EXPECT_NE(e.items()[1].location().funcName.find("redo_"), std::string::npos);
+    }
+    EXPECT_EQ(stack.failedAction(), a);
+    EXPECT_EQ(j.calls.back(), "rollback A");
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_FALSE(stack.canUndo());
+}
+
+TEST_F(UndoStack, ListenersRunInPointerOrderAndEmptyOnesThrow)
+{
+    stack.listeners().erase(&listener);
+    std::vector<int> order;
+    auto l = std::make_unique<xstd::XUndoableListener[]>(2);
+    l[0] = [&](XUndoableActions&, XUndoableAction*, XUndoableActionType) { order.push_back(0); };
+    l[1] = [&](XUndoableActions&, XUndoableAction*, XUndoableActionType) { order.push_back(1); };
+    stack.listeners().insert(&l[1]);
+    stack.listeners().insert(&l[0]);
+    stack.notify(nullptr, XUndoableActionType::done);
+    EXPECT_EQ(order, (std::vector<int>{0, 1}));
+
+    xstd::XUndoableListener empty;
+    stack.listeners().insert(&empty);
+    EXPECT_THROW(stack.notify(nullptr, XUndoableActionType::done), std::bad_function_call);
+    stack.listeners().clear();
+}
+
+TEST_F(UndoStack, ResizeKeepsTheNewestEntries)
+{
+    for (int i = 1; i <= 30; ++i)
+        doAction("a" + std::to_string(i));
+    stack.undo_();
+    stack.resize(3); // raised to 10
+    EXPECT_EQ(stack.capacity(), 10u);
+    EXPECT_EQ(stack.undoCount(), 10u);
+    EXPECT_EQ(stack.redoCount(), 1u);
+    EXPECT_EQ(top(), "a29");
+    EXPECT_EQ(j.deleted.size(), 19u); // a1 .. a19 did not fit
+    EXPECT_EQ(j.deleted.back(), "a19");
+    stack.redo_(); // the ring is full again: a20 goes
+    EXPECT_EQ(top(), "a30");
+    EXPECT_EQ(j.deleted.back(), "a20");
+    doAction("b");
+    EXPECT_EQ(j.deleted.back(), "a21");
+    EXPECT_EQ(stack.undoCount(), 10u);
+}
