@@ -7,6 +7,7 @@
 
 #include "HugeInteger.h"
 #include "HugeKernels.h"
+#include "HugeScratch.h"
 
 namespace huge {
 
@@ -76,18 +77,17 @@ HugeInteger divideMagnitudes(const HugeInteger& a, const HugeInteger& b, HugeInt
     unsigned s = static_cast<unsigned>((64 - B % 64) % 64);
     uint64_t na = limbsFor(A + s);
     uint64_t an = limbsFor(A);
-    // Working copies on the heap: the normalised dividend may need one limb
-    // more than the pool allows for a number.
-    std::unique_ptr<uint64_t[]> num(new uint64_t[na + 1]);
-    std::unique_ptr<uint64_t[]> vbuf;
+    // Working copies in scratch space: the normalised dividend may need one
+    // limb more than the pool allows for a number.
+    HugeScratch num(na + 1);
+    HugeScratch vbuf(s ? nb : 0);
     const uint64_t* v = b.limbs();
-    num[na] = 0;
+    num.get()[na] = 0;
     if (s == 0) {
         limbCopy(num.get(), a.limbs(), na);
     } else {
         limbZero(num.get(), na);
         limbShlSmallToExt(a.limbs(), an, s, num.get());
-        vbuf.reset(new uint64_t[nb]);
         limbShlSmallTo(b.limbs(), nb, s, vbuf.get());
         v = vbuf.get();
     }

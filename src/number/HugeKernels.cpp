@@ -5,6 +5,7 @@
 #include "HugeKernels.h"
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <x86intrin.h>
 #endif
 
@@ -406,9 +407,10 @@ void limbMul1(const uint64_t* a, uint64_t n, uint64_t k, uint64_t* d) noexcept
     d[n] = carry;
 }
 
-uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
+namespace {
+
+uint64_t addMul1Portable(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k, uint64_t carry) noexcept
 {
-    uint64_t carry = 0;
     uint64_t i = 0;
     for (; i + 2 <= n; i += 2) {
         uint128_t p0 = static_cast<uint128_t>(a[i]) * k + d[i] + carry;
@@ -425,8 +427,89 @@ uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noe
     return carry;
 }
 
+#if defined(__x86_64__)
+// Processors with BMI2 (mulx) and ADX (adcx/adox) run the row product with
+// two independent carry chains: one adds each product's low word to the
+// previous product's high word, the other adds that into the destination.
+bool detectMulx() noexcept
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    return ((b >> 8) & 1) && ((b >> 19) & 1);
+}
+
+const bool kHasMulx = detectMulx();
+
+// d[0..n) += a[0..n) * k + carry, n a non-zero multiple of 4; returns the
+// carry limb.
+uint64_t addMul1Mulx(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k, uint64_t carry) noexcept
+{
+    const uint64_t* ae = a + n;
+    uint64_t* de = d + n;
+    int64_t idx = -static_cast<int64_t>(n);
+    uint64_t hi, lo;
+    __asm__ volatile(
+        "xorl %%eax, %%eax\n\t"  // clears CF and OF
+        "1:\n\t"
+        "mulxq (%[a],%[i],8), %[lo], %[hi]\n\t"
+        "adcxq %[c], %[lo]\n\t"
+        "adoxq (%[d],%[i],8), %[lo]\n\t"
+        "movq %[lo], (%[d],%[i],8)\n\t"
+        "mulxq 8(%[a],%[i],8), %[lo], %[c]\n\t"
+        "adcxq %[hi], %[lo]\n\t"
+        "adoxq 8(%[d],%[i],8), %[lo]\n\t"
+        "movq %[lo], 8(%[d],%[i],8)\n\t"
+        "mulxq 16(%[a],%[i],8), %[lo], %[hi]\n\t"
+        "adcxq %[c], %[lo]\n\t"
+        "adoxq 16(%[d],%[i],8), %[lo]\n\t"
+        "movq %[lo], 16(%[d],%[i],8)\n\t"
+        "mulxq 24(%[a],%[i],8), %[lo], %[c]\n\t"
+        "adcxq %[hi], %[lo]\n\t"
+        "adoxq 24(%[d],%[i],8), %[lo]\n\t"
+        "movq %[lo], 24(%[d],%[i],8)\n\t"
+        "leaq 4(%[i]), %[i]\n\t"  // lea and jrcxz leave both carry flags alone
+        "jrcxz 2f\n\t"
+        "jmp 1b\n\t"
+        "2:\n\t"
+        "movl $0, %%eax\n\t"
+        "adcxq %%rax, %[c]\n\t"
+        "adoxq %%rax, %[c]\n\t"
+        : [c] "+&r"(carry), [i] "+&c"(idx), [lo] "=&r"(lo), [hi] "=&r"(hi)
+        : [a] "r"(ae), [d] "r"(de), "d"(k)
+        : "rax", "cc", "memory");
+    return carry;
+}
+#endif
+
+}  // namespace
+
+uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
+{
+#if defined(__x86_64__)
+    if (kHasMulx && n >= 4) {
+        uint64_t r = n % 4;
+        uint64_t carry = addMul1Portable(d, a, r, k, 0);
+        return addMul1Mulx(d + r, a + r, n - r, k, carry);
+    }
+#endif
+    return addMul1Portable(d, a, n, k, 0);
+}
+
 uint64_t limbSubMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
 {
+#if defined(__x86_64__)
+    if (kHasMulx && n >= 8) {
+        // d - a k = ~(~d + a k) over n limbs, with the carry of the sum as
+        // the borrow.
+        for (uint64_t i = 0; i < n; ++i)
+            d[i] = ~d[i];
+        uint64_t c = limbAddMul1(d, a, n, k);
+        for (uint64_t i = 0; i < n; ++i)
+            d[i] = ~d[i];
+        return c;
+    }
+#endif
     uint64_t borrow = 0;
     for (uint64_t i = 0; i < n; ++i) {
         uint128_t p = static_cast<uint128_t>(a[i]) * k + borrow;

@@ -1,15 +1,19 @@
 // Sub-quadratic products and quotients on limb arrays: Karatsuba (and
 // Toom-3 for large balanced operands) multiplication and squaring, and the
 // recursive divide-and-conquer long division. Scratch space comes from the
-// heap: it is temporary, may exceed the pool's block limit and never escapes.
+// per-thread scratch stack (HugeScratch.h): it is temporary, may exceed the
+// pool's block limit and never escapes.
 
 #include <memory>
 
 #include <x86intrin.h>
 
 #include "HugeKernels.h"
+#include "HugeScratch.h"
 
 namespace huge {
+
+thread_local HugeScratchStack hugeScratchStack;
 
 namespace {
 
@@ -18,9 +22,6 @@ constexpr uint64_t kSquareThreshold = 32;      // schoolbook squaring below
 constexpr uint64_t kToomThreshold = 180;       // Toom-3 at and above
 constexpr uint64_t kDivThreshold = 40;         // recursive division at and above
 
-typedef std::unique_ptr<uint64_t[]> Scratch;
-
-inline Scratch scratch(uint64_t n) { return Scratch(new uint64_t[n ? n : 1]); }
 
 // d[0..n) = a - b, returns the borrow (no negation).
 uint64_t subN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
@@ -259,7 +260,7 @@ void toom3(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out)
     uint64_t e = k + 1;      // evaluation length: x(2) < 7 * 2^(64k)
     uint64_t pl = 2 * e;     // product length
 
-    Scratch buf = scratch(6 * e + 7 * pl);
+    HugeScratch buf(6 * e + 7 * pl);
     uint64_t* ea1 = buf.get();    // a(1)
     uint64_t* eam = ea1 + e;      // |a(-1)|
     uint64_t* ea2 = eam + e;      // a(2)
@@ -364,7 +365,7 @@ void mulDispatch(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out
     if (n <= kKaratsubaThreshold) {
         schoolMul(a, n, b, n, out);
     } else if (n < kToomThreshold) {
-        Scratch ws = scratch(karatsubaScratch(n));
+        HugeScratch ws(karatsubaScratch(n));
         kmul(a, b, n, out, ws.get());
     } else {
         toom3(a, b, n, out);
@@ -429,13 +430,13 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
 
 void karatsubaMul(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out)
 {
-    Scratch ws = scratch(karatsubaScratch(n));
+    HugeScratch ws(karatsubaScratch(n));
     kmul(a, b, n, out, ws.get());
 }
 
 void karatsubaSquare(const uint64_t* a, uint64_t n, uint64_t* out)
 {
-    Scratch ws = scratch(ksqrScratch(n));
+    HugeScratch ws(ksqrScratch(n));
     ksqr(a, n, out, ws.get());
 }
 
@@ -473,7 +474,7 @@ void limbMul(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n, uint6
     }
     // Unbalanced: n-limb slices of a times b, accumulated.
     limbZero(d, m + n);
-    Scratch tmp = scratch(2 * n);
+    HugeScratch tmp(2 * n);
     for (uint64_t off = 0; off < m; off += n) {
         uint64_t c = m - off < n ? m - off : n;
         if (c == n)
@@ -496,7 +497,7 @@ uint64_t limbDivRemFast(uint64_t* num, const uint64_t* v, uint64_t nn, uint64_t 
         subN(top, top, v, nv);
         qtop = 1;
     }
-    Scratch tp = scratch(2 * nv + 2);
+    HugeScratch tp(2 * nv + 2);
     uint64_t pos = qn;
     while (pos > 0) {
         uint64_t blk = pos % nv ? pos % nv : nv;
