@@ -148,6 +148,54 @@ void gmpIntDivMod(benchmark::State& st)
     mpz_clears(a, b, q, r, nullptr);
 }
 
+// ---- decimal text: writing and reading n-limb values --------------------------
+
+void oursDecimalText(benchmark::State& st)
+{
+    const HugeInteger a = toHuge(randomLimbs(st.range(0), 9));
+    for (auto _ : st) {
+        std::string s = a.toString();
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+
+void gmpDecimalText(benchmark::State& st)
+{
+    mpz_t a;
+    mpz_init(a);
+    toMpz(a, randomLimbs(st.range(0), 9));
+    std::vector<char> buf(mpz_sizeinbase(a, 10) + 2);
+    for (auto _ : st) {
+        mpz_get_str(buf.data(), 10, a);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    mpz_clear(a);
+}
+
+void oursDecimalRead(benchmark::State& st)
+{
+    const std::string text = toHuge(randomLimbs(st.range(0), 10)).toString();
+    for (auto _ : st) {
+        HugeInteger x;
+        x.fromString(text);
+        benchmark::DoNotOptimize(x.limbs());
+    }
+}
+
+void gmpDecimalRead(benchmark::State& st)
+{
+    mpz_t a;
+    mpz_init(a);
+    toMpz(a, randomLimbs(st.range(0), 10));
+    std::vector<char> buf(mpz_sizeinbase(a, 10) + 2);
+    mpz_get_str(buf.data(), 10, a);
+    for (auto _ : st) {
+        mpz_set_str(a, buf.data(), 10);
+        benchmark::DoNotOptimize(a->_mp_d);
+    }
+    mpz_clear(a);
+}
+
 void registerPair(const std::string& name, void (*ours)(benchmark::State&), void (*gmp)(benchmark::State&),
                   std::initializer_list<int64_t> sizes)
 {
@@ -201,6 +249,8 @@ int main(int argc, char** argv)
     // The integer forms stay below the pool's limit of 20,799 limbs a number.
     registerPair("int_mul_nxn", oursIntMul, gmpIntMul, {16, 256, 2048, 8000});
     registerPair("int_divmod_2nxn", oursIntDivMod, gmpIntDivMod, {16, 256, 2048, 8000});
+    registerPair("decimal_text", oursDecimalText, gmpDecimalText, {1000, 16000});
+    registerPair("decimal_read", oursDecimalRead, gmpDecimalRead, {1000, 16000});
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
