@@ -786,6 +786,10 @@ bool HugeFloat::operator<=(const HugeFloat& b) const noexcept
 // ---------------------------------------------------------------------------
 // square root
 
+// Precisions up to this many limbs start Newton's iteration from x with
+// its exponent halved.
+constexpr int kSqrtSeedLimbs = 64;
+
 HugeFloat HugeFloat::sqrt() const
 {
     if (isNegative() && !isZero())
@@ -794,7 +798,14 @@ HugeFloat HugeFloat::sqrt() const
         return *this;
     int p = precision();
     HugeFloat y(*this);
-    y.setExponent(exponent() / 2);  // C++ division truncates toward zero
+    if (p > kSqrtSeedLimbs) {
+        // Above 64 limbs the start is the root of x cut to a little over half
+        // the precision: one step at full precision then doubles its correct
+        // bits, and a second confirms, instead of a dozen full divisions.
+        y = asPrec(p / 2 + 1).sqrt().asPrec(p);
+    } else {
+        y.setExponent(exponent() / 2);  // C++ division truncates toward zero
+    }
     HugeFloat old(y);
     // The iteration stops when an iterate moves by at most 2^(1 - 64p), two
     // units in the last place of a number between 1 and 2. Below 1 the bound
