@@ -156,8 +156,8 @@ TEST(FloatSqrt, ExactCasesAndErrors)
 // on a value within a unit of MPFR's; perfect squares end on their root.
 TEST(FloatSqrt, EndsWhereIteratesAlternate)
 {
-    for (int e : {5, 17, 19, 37, 101, -3, -71}) {
-        for (int n : {1, 2}) {
+    for (int e : {1, 5, 17, 19, 37, 101, -3, -71}) {
+        for (int n : {1, 2, 8}) {
             HugeFloat x(1, n);
             for (int i = 0; i < n; ++i)
                 x.mantissa()[i] = ~0ull;
