@@ -1,5 +1,7 @@
 #include "XToken.h"
 
+#include "XKVNodeDetail.h"
+
 #include <cstdlib>
 
 namespace xstd {
@@ -27,7 +29,7 @@ std::string digitsOf(const std::string& s, int& base)
     return d;
 }
 
-int64_t textToInt64(const std::string& s)
+int64_t readInt64(const std::string& s)
 {
     int base;
     std::string d = digitsOf(s, base);
@@ -43,29 +45,32 @@ int64_t textToInt64(const std::string& s)
     return static_cast<int64_t>(v);
 }
 
-double textToDouble(const std::string& s)
+double readDouble(const std::string& s)
 {
     int base;
     std::string d = digitsOf(s, base);
     if (base == 10)
         return std::strtod(d.c_str(), nullptr);
-    return static_cast<double>(textToInt64(s));
+    return static_cast<double>(readInt64(s));
 }
 
 } // namespace
+
+int64_t detail::textToInt64(const std::string& s) { return readInt64(s); }
+double detail::textToDouble(const std::string& s) { return readDouble(s); }
 
 int64_t XToken::toInt() const
 {
     if (type != XTokenType::Integer && type != XTokenType::Float)
         return 0;
-    return textToInt64(text);
+    return detail::textToInt64(text);
 }
 
 double XToken::toDouble() const
 {
     if (type != XTokenType::Integer && type != XTokenType::Float)
         return 0.0;
-    return textToDouble(text);
+    return detail::textToDouble(text);
 }
 
 std::string XToken::typeName(uint32_t t)

@@ -10,7 +10,8 @@
 namespace xstd {
 
 // ---- code pages ----------------------------------------------------------------
-// Conversions to and from code page 936. A text that cannot be converted
+// Conversions to and from code page 936. Wide text is std::wstring, whose
+// wchar_t holds one Unicode code point on Linux. A text that cannot be converted
 // (malformed input, or a character the target cannot hold) raises
 // std::range_error "bad conversion"; nothing is written half-way.
 std::string wideToLocal(const std::wstring& wide);

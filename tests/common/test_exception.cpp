@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 
 using xstd::XExceptionItem;
@@ -14,7 +13,21 @@ using xstd::XSourceLocation;
 
 namespace {
 
-std::string stripTags(const std::string& html) { return std::regex_replace(html, std::regex("<[^>]*>"), ""); }
+// The text of an HTML fragment: everything outside the tags.
+std::string stripTags(const std::string& html)
+{
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    return text;
+}
 
 size_t countOf(const std::string& hay, const std::string& needle)
 {

@@ -27,3 +27,18 @@ TEST(Format, ArgumentKinds)
     EXPECT_EQ(format("%lld", (long long)1 << 40), "1099511627776");
     EXPECT_EQ(format("row: %d, col: %d", 3, 4), "row: 3, col: 4");
 }
+
+TEST(Format, LongTextsWithMixedArgumentsComeBackWhole)
+{
+    // The second, heap-buffer pass must convert the arguments again.
+    std::string body(5000, 'y');
+    xstd::XString name("cell");
+    std::string out = format("%s:%d:%s:%.2f:%lld", body, 42, name, 0.5, -7LL);
+    EXPECT_EQ(out, body + ":42:cell:0.50:-7");
+    for (size_t n : {4093u, 4094u, 4095u}) {
+        std::string pad(n, 'z');
+        std::string text = format("%s%d", pad, 7);
+        EXPECT_EQ(text.size(), n + 1);
+        EXPECT_EQ(text.back(), '7');
+    }
+}

@@ -1,0 +1,331 @@
+#include "XFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace xstd {
+
+namespace {
+
+std::string errnoMessage(int e) { return "(ErrNo: " + std::to_string(e) + "): " + std::strerror(e); }
+
+// Creates the missing folders above a file; throws filesystem_error "create_directories".
+void makeParents(const fs::path& file)
+{
+    const fs::path parent = fs::absolute(file).parent_path();
+    if (!parent.empty())
+        fs::create_directories(parent);
+}
+
+} // namespace
+
+XFile::XFile(XFile&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_), size_(o.size_) { o.fd_ = -1; }
+
+XFile& XFile::operator=(XFile&& o) noexcept
+{
+    if (this != &o) {
+        close();
+        path_ = std::move(o.path_);
+        fd_ = o.fd_;
+        size_ = o.size_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+XFile& XFile::open(int flags)
+{
+    if (isOpen())
+        return *this;
+    if (flags & O_CREAT)
+        makeParents(path_);
+    size_ = 0;
+    const std::string abs = fs::absolute(path_).string();
+    int fd;
+    do
+        fd = ::open(abs.c_str(), flags, 0666);
+    while (fd == -1 && errno == EINTR);
+    if (fd == -1)
+        throw std::runtime_error(errnoMessage(errno));
+    fd_ = fd;
+    size_ = static_cast<int64_t>(fs::file_size(abs));
+    return *this;
+}
+
+XFile& XFile::open(const XString& fileName, int flags)
+{
+    close();
+    path_ = fs::path(std::string(fileName));
+    return open(flags);
+}
+
+bool XFile::create()
+{
+    makeParents(path_);
+    open(O_RDWR | O_CREAT);
+    return isOpen();
+}
+
+bool XFile::close()
+{
+    if (fd_ == -1)
+        return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+}
+
+int64_t XFile::tell() const { return isOpen() ? int64_t(::lseek(fd_, 0, SEEK_CUR)) : -1; }
+
+int64_t XFile::seek(int64_t position) { return seek(position, 0); }
+
+int64_t XFile::seek(int64_t offset, int origin)
+{
+    if (!isOpen())
+        return -1;
+    const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+    return int64_t(::lseek(fd_, off_t(offset), whence));
+}
+
+bool XFile::eof() const
+{
+    if (!isOpen())
+        return true;
+    struct stat st;
+    const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0 || ::fstat(fd_, &st) != 0)
+        return true;
+    return pos >= st.st_size;
+}
+
+int64_t XFile::size() const
+{
+    if (isOpen())
+        return size_;
+    return static_cast<int64_t>(fs::file_size(path_));
+}
+
+int64_t XFile::updateSize(int64_t position)
+{
+    if (position == -1)
+        position = tell();
+    if (position > size_)
+        size_ = position;
+    return size_;
+}
+
+int64_t XFile::write(const void* bytes, int64_t length, int64_t position)
+{
+    if (!isOpen() || length <= 0 || !bytes)
+        return 0;
+    if (position != -1 && seek(position) < 0)
+        return 0;
+    const char* p = static_cast<const char*>(bytes);
+    int64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd_, p + done, size_t(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    updateSize(-1);
+    return done;
+}
+
+int64_t XFile::read(void* buffer, int64_t length, int64_t position)
+{
+    if (!isOpen() || length <= 0 || !buffer)
+        return 0;
+    if (position != -1 && seek(position) < 0)
+        return 0;
+    char* p = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::read(fd_, p + done, size_t(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t XFile::read(std::vector<uint8_t>& bytes, int64_t length, int64_t position)
+{
+    if (!isOpen())
+        return 0;
+    bytes.assign(size_t(length > 0 ? length : 0), 0);
+    const int64_t n = read(bytes.data(), length, position);
+    bytes.resize(size_t(n));
+    return n;
+}
+
+int64_t XFile::read(std::vector<char>& bytes, int64_t length, int64_t position)
+{
+    if (!isOpen())
+        return 0;
+    bytes.assign(size_t(length > 0 ? length : 0), 0);
+    const int64_t n = read(bytes.data(), length, position);
+    bytes.resize(size_t(n));
+    return n;
+}
+
+int64_t XFile::read(XString& text, int64_t length, int64_t position)
+{
+    if (!isOpen())
+        return 0;
+    text.assign(size_t(length > 0 ? length : 0), '\0');
+    const int64_t n = read(&text[0], length, position);
+    text.resize(size_t(n));
+    return n;
+}
+
+XString XFile::readString(int64_t length, int64_t position)
+{
+    XString out;
+    if (!isOpen())
+        return out;
+    if (position != -1 && seek(position) < 0)
+        return out;
+    char buf[4096];
+    while (int64_t(out.size()) < length) {
+        const int64_t want = std::min<int64_t>(sizeof buf, length - int64_t(out.size()));
+        const int64_t n = read(buf, want);
+        if (n <= 0)
+            break;
+        out.append(buf, size_t(n));
+    }
+    return out;
+}
+
+XString XFile::readUntil(char delimiter)
+{
+    XString out;
+    if (!isOpen())
+        return out;
+    char buf[1024];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return out;
+        const void* hit = std::memchr(buf, static_cast<unsigned char>(delimiter), size_t(n));
+        if (hit) {
+            const ssize_t i = static_cast<const char*>(hit) - buf;
+            out.append(buf, size_t(i));
+            ::lseek(fd_, -off_t(n - i - 1), SEEK_CUR); // stand just after the delimiter
+            return out;
+        }
+        out.append(buf, size_t(n));
+    }
+}
+
+XString XFile::readPieces(size_t piece)
+{
+    XString out;
+    std::vector<char> buf(piece);
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf.data(), piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return out;
+        out.append(buf.data(), size_t(n));
+    }
+}
+
+XString XFile::readRest()
+{
+    if (!isOpen())
+        return XString();
+    return readPieces(4096);
+}
+
+XString XFile::readAll()
+{
+    if (!isOpen())
+        return XString();
+    seek(0);
+    return readPieces(4096);
+}
+
+bool XFile::exists() const { return fs::exists(path_); }
+
+fs::file_status XFile::status() const
+{
+    std::error_code ec;
+    fs::file_status st = fs::status(path_, ec);
+    if (ec && st.type() != fs::file_type::not_found)
+        throw fs::filesystem_error("status", path_, ec);
+    return st;
+}
+
+fs::file_time_type XFile::lastWriteTime() const { return fs::last_write_time(path_); }
+
+std::error_code XFile::setLastWriteTime(fs::file_time_type time)
+{
+    std::error_code ec;
+    fs::last_write_time(path_, time, ec);
+    return ec;
+}
+
+std::error_code XFile::setPermissions(fs::perms perms)
+{
+    std::error_code ec;
+    fs::permissions(path_, perms, fs::perm_options::replace, ec);
+    return ec;
+}
+
+std::error_code XFile::moveTo(const std::string& newName)
+{
+    std::error_code ec;
+    const fs::path target(newName);
+    const fs::path parent = fs::absolute(target, ec).parent_path();
+    if (ec)
+        return ec;
+    if (!parent.empty())
+        fs::create_directories(parent, ec);
+    if (ec)
+        return ec;
+    fs::rename(path_, target, ec);
+    if (ec)
+        return ec;
+    path_ = target;
+    return ec;
+}
+
+std::error_code XFile::copyTo(const std::string& newName)
+{
+    std::error_code ec;
+    flush();
+    const fs::path target(newName);
+    const fs::path parent = fs::absolute(target, ec).parent_path();
+    if (ec)
+        return ec;
+    if (!parent.empty())
+        fs::create_directories(parent, ec);
+    if (ec)
+        return ec;
+    fs::copy_file(path_, target, ec);
+    return ec;
+}
+
+std::error_code XFile::remove()
+{
+    close();
+    std::error_code ec;
+    fs::remove(path_, ec);
+    return ec;
+}
+
+} // namespace xstd

@@ -1,0 +1,158 @@
+// The INI text form of the key/value tree: the reader (XIniDecoder) and the
+// writer (XKVNode::toIni).
+#include <stdexcept>
+
+#include "XIniDecoder.h"
+#include "XKVNodeDetail.h"
+
+namespace xstd {
+
+// ---- reader -------------------------------------------------------------------
+
+int32_t XIniDecoder::skipBlank()
+{
+    int32_t start = position().pos;
+    skipSpaces();
+    while (!isEnd() && (current() == ';' || current() == '#'))
+        skipLine();
+    return position().pos - start;
+}
+
+XToken XIniDecoder::next()
+{
+    resetNewlineCount();
+    pushPos();
+    skipBlank();
+    if (isEnd())
+        return XToken();
+    char c = current();
+    if (c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        return readIdentifier();
+    if (c == '"' || c == '\'')
+        return getString();
+    // Any other byte, a NUL inside the text included, is one byte of
+    // punctuation; it is consumed so that the readers always move on.
+    XToken token = makeToken(XTokenType::Operator);
+    token.text = XString(1, c);
+    token.size = 1;
+    step();
+    return token;
+}
+
+void XIniDecoder::fail(const std::string& message) const { throw std::runtime_error(errorText(message, 0)); }
+
+XToken XIniDecoder::getSectionName()
+{
+    resetNewlineCount();
+    pushPos();
+    skipBlank();
+    XToken token = makeToken(XTokenType::Label);
+    static const XCharSet stops("]\n");
+    if (skipUntilCharset(stops) == 0)
+        fail("Section name must be specified");
+    if (current() != ']')
+        fail("Missing right bracket ']'");
+    token.text = substr(token.position.pos, position().pos);
+    token.size = static_cast<uint32_t>(position().pos - token.position.pos);
+    step();
+    return token;
+}
+
+XToken XIniDecoder::getValue()
+{
+    resetNewlineCount();
+    pushPos();
+    XToken token = makeToken(XTokenType::String);
+    static const XCharSet stops(";#\n");
+    skipUntilCharset(stops);
+    token.text = substr(token.position.pos, position().pos);
+    token.size = static_cast<uint32_t>(position().pos - token.position.pos);
+    return token;
+}
+
+XKVNode& XIniDecoder::pathNode(XKVNode& target, const XString& path, int& depth)
+{
+    // Section names and keys are paths: every segment is one level deeper.
+    depth += detail::pathSegmentCount(path, maxDepth + 1);
+    if (depth > maxDepth)
+        fail("INI nesting is deeper than " + std::to_string(maxDepth) + " levels");
+    try {
+        return target.find(path, true);
+    } catch (const std::length_error&) {
+        fail("Array index in the key is larger than " + std::to_string(XKVNode::maxCreatedIndex));
+    }
+}
+
+void XIniDecoder::readPair(XKVNode& target, const XToken& key, int depth)
+{
+    if (!next().isOperator('='))
+        fail("An equal sign is required here");
+    XString value = getValue().text.trimCopy();
+    pathNode(target, key.text, depth) = value;
+}
+
+XKVNode& XIniDecoder::decodeSection(XKVNode& out, XIniDecoder& decoder)
+{
+    XToken name = decoder.getSectionName();
+    int depth = 0;
+    XKVNode& section = decoder.pathNode(out, name.text, depth);
+    section.setType(XKVNodeType::Object);
+    while (!decoder.isEnd()) {
+        XToken t = decoder.next();
+        if (t.type == XTokenType::Label || t.type == XTokenType::String) {
+            decoder.readPair(section, t, depth);
+        } else if (t.isOperator('[')) {
+            decoder.restorePos();
+            break;
+        }
+    }
+    return out;
+}
+
+XKVNode& XIniDecoder::decode(XKVNode& out, const XString& text)
+{
+    out.setType(XKVNodeType::Object);
+    XIniDecoder d(text);
+    while (!d.isEnd()) {
+        XToken t = d.next();
+        if (t.isOperator('['))
+            d.decodeSection(out, d);
+        else if (t.type == XTokenType::Label || t.type == XTokenType::String)
+            d.readPair(out, t, 0);
+    }
+    return out;
+}
+
+// ---- writer -------------------------------------------------------------------
+
+XString XKVNode::toIni(uint64_t indent) const
+{
+    if (isNone() || kind_ != XKVNodeType::Object)
+        throw std::runtime_error("INI file configuration entry must be a value of key = value");
+    std::string out;
+    for (const auto& kv : *obj_) {
+        const XKVNode& v = kv.second;
+        if (v.kind_ == XKVNodeType::Object) {
+            if (!out.empty())
+                out += '\n';
+            out += "[" + kv.first + "]";
+            for (const auto& entry : *v.obj_) {
+                XKVNodeType k = entry.second.kind_;
+                if (k == XKVNodeType::Array || k == XKVNodeType::Object)
+                    throw std::runtime_error("Ini profile does not support multi-level grouping");
+                out += '\n';
+                out.append(indent, ' ');
+                out += entry.first + " = " + entry.second.toString();
+            }
+        } else if (v.kind_ == XKVNodeType::Array) {
+            throw std::runtime_error("Ini profile does not support array");
+        } else {
+            if (!out.empty())
+                out += '\n';
+            out += kv.first + " = " + v.toString();
+        }
+    }
+    return XString(std::move(out));
+}
+
+} // namespace xstd

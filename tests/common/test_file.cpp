@@ -1,0 +1,184 @@
+// The file object on a temporary folder: open, read, write, seek, the string
+// readers and the path operations.
+
+#include "XFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using xstd::XFile;
+using xstd::XString;
+
+namespace {
+
+class FileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/norik_file_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    XString at(const std::string& name) const { return XString((dir / name).string()); }
+    void put(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& name) const
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(FileTest, WriteReadAndSeek)
+{
+    XFile f(at("sub/deeper/data.bin"));
+    EXPECT_FALSE(f.isOpen());
+    ASSERT_TRUE(f.create()); // makes the folders too
+    EXPECT_EQ(f.size(), 0);
+
+    EXPECT_EQ(f.write(XString("0123456789"), 100), 10);
+    EXPECT_EQ(f.size(), 110);
+    EXPECT_EQ(f.tell(), 110);
+    EXPECT_EQ(f.write(XString("ab"), 0), 2);
+    EXPECT_EQ(f.size(), 110); // never lowered
+    EXPECT_EQ(f.tell(), 2);
+
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(f.read(bytes, 4, 0), 4);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'a', 'b', 0, 0}));
+    EXPECT_EQ(f.seekEnd(-3), 107);
+    XString s;
+    EXPECT_EQ(f.read(s, 50), 3); // more than remains
+    EXPECT_EQ(s, "789");
+    EXPECT_TRUE(f.eof());
+    EXPECT_EQ(f.read(s, 5), 0);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(f.seek(100), 100);
+    EXPECT_FALSE(f.eof());
+    EXPECT_EQ(f.seekCur(5), 105);
+    EXPECT_EQ(f.seekSet(-1), -1); // refused by the system
+    std::vector<char> chars;
+    EXPECT_EQ(f.read(chars, 2, 104), 2);
+    EXPECT_EQ(std::string(chars.begin(), chars.end()), "45");
+
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(f.size(), 110); // from the file system now
+    EXPECT_EQ(get("sub/deeper/data.bin"), std::string("ab") + std::string(98, '\0') + "0123456789");
+    EXPECT_EQ(f.write(XString("x")), 0);
+    EXPECT_EQ(f.readAll(), "");
+}
+
+TEST_F(FileTest, StringReaders)
+{
+    put("lines.txt", std::string("ab\ncd\r\n\xff" "end"));
+    XFile f(at("lines.txt"));
+    f.open(O_RDONLY);
+    EXPECT_EQ(f.readLine(), "ab");
+    EXPECT_EQ(f.tell(), 3);
+    EXPECT_EQ(f.readLine(), "cd\r");
+    EXPECT_EQ(f.readUntil('\xff'), ""); // a delimiter from 0x80 up
+    EXPECT_EQ(f.readUntil('#'), "end"); // never comes: the rest
+    EXPECT_EQ(f.readLine(), "");
+    EXPECT_EQ(f.readAll(), std::string("ab\ncd\r\n\xff" "end"));
+    EXPECT_EQ(f.readString(4, 1), "b\ncd");
+    EXPECT_EQ(f.readRest(), "\r\n\xff" "end");
+
+    // long texts cross the readers' piece sizes
+    std::mt19937 rng(3);
+    std::string big(10000 + 2500, '\0');
+    for (char& c : big)
+        c = static_cast<char>('a' + rng() % 26);
+    big[9000] = '\n';
+    put("big.txt", big);
+    XFile g(at("big.txt"));
+    g.open(O_RDONLY);
+    EXPECT_EQ(g.readString(10000), big.substr(0, 10000));
+    EXPECT_EQ(g.readRest(), big.substr(10000));
+    g.seek(0);
+    EXPECT_EQ(g.readLine(), big.substr(0, 9000));
+    EXPECT_EQ(g.tell(), 9001);
+    EXPECT_EQ(g.readAll(), big);
+}
+
+TEST_F(FileTest, OpeningRules)
+{
+    put("a.txt", "first");
+    put("b.txt", "second!");
+    XFile f(at("a.txt"));
+    f.open(O_RDONLY);
+    EXPECT_EQ(f.size(), 5);
+    const int fd = f.descriptor();
+    f.open(O_RDWR); // already open: nothing changes
+    EXPECT_EQ(f.descriptor(), fd);
+    f.open(at("b.txt"), O_RDONLY); // a name: the old file is closed first
+    EXPECT_EQ(f.size(), 7);
+    EXPECT_EQ(f.readAll(), "second!");
+    EXPECT_EQ(f.fileName(), "b.txt");
+
+    XFile missing(at("nowhere/x.txt"));
+    try {
+        missing.open(O_RDONLY);
+        FAIL() << "opened a missing file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("(ErrNo: " + std::to_string(ENOENT) + "): ", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_FALSE(fs::exists(dir / "nowhere")); // reading creates no folder
+    EXPECT_THROW(missing.size(), fs::filesystem_error);
+
+    XFile moved(std::move(f));
+    EXPECT_TRUE(moved.isOpen());
+    EXPECT_FALSE(f.isOpen());
+}
+
+TEST_F(FileTest, PathOperations)
+{
+    put("doc.norik", "payload");
+    XFile f(at("doc.norik"));
+    EXPECT_TRUE(f.exists());
+    EXPECT_EQ(f.status().type(), fs::file_type::regular);
+    EXPECT_EQ(f.extension(), ".norik");
+    EXPECT_EQ(f.parentPath(), dir.string());
+    EXPECT_EQ(f.rootPath(), "/");
+    EXPECT_EQ(f.absolutePath(), (dir / "doc.norik").string());
+
+    EXPECT_FALSE(f.moveTo((dir / "new/dir/moved.norik").string())); // missing folders are made
+    EXPECT_EQ(f.pathText(), (dir / "new/dir/moved.norik").string());
+    EXPECT_EQ(get("new/dir/moved.norik"), "payload");
+    EXPECT_FALSE(fs::exists(dir / "doc.norik"));
+
+    put("other.txt", "keep");
+    EXPECT_TRUE(f.copyTo((dir / "other.txt").string())); // an existing file is an error
+    EXPECT_EQ(get("other.txt"), "keep");
+    EXPECT_FALSE(f.copyTo((dir / "copy/c.norik").string()));
+    EXPECT_EQ(get("copy/c.norik"), "payload");
+    EXPECT_EQ(f.pathText(), (dir / "new/dir/moved.norik").string());
+
+    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    EXPECT_FALSE(f.setLastWriteTime(when));
+    EXPECT_EQ(f.lastWriteTime(), when);
+    EXPECT_FALSE(f.setPermissions(fs::perms::owner_read));
+    EXPECT_EQ(f.status().permissions(), fs::perms::owner_read);
+
+    f.open(O_RDONLY);
+    EXPECT_FALSE(f.remove());
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_FALSE(f.exists());
+    EXPECT_EQ(f.status().type(), fs::file_type::not_found);
+    EXPECT_FALSE(f.remove()); // a missing file is no error
+}

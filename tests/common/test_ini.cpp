@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "XException.h"
+#include "XIniDecoder.h"
+
+using xstd::XIniDecoder;
+using xstd::XKVNode;
+using xstd::XKVNodeType;
+using xstd::XString;
+
+namespace {
+
+XKVNode readIni(const std::string& text)
+{
+    XKVNode n;
+    XIniDecoder::decode(n, XString(text));
+    return n;
+}
+
+std::string errorOf(const std::string& text)
+{
+    try {
+        readIni(text);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string iniErrorOf(const XKVNode& n, uint64_t indent = 0)
+{
+    try {
+        n.toIni(indent);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(Ini, SectionsValuesAndComments)
+{
+    XKVNode n = readIni("a = 1\n[s]\nb = x ; note\n# c\n");
+    EXPECT_EQ(n["a"].type(), XKVNodeType::String);
+    EXPECT_EQ(n["a"].toString(), "1");
+    ASSERT_EQ(n["s"].type(), XKVNodeType::Object);
+    EXPECT_EQ(n["s.b"].toString(), "x");
+    EXPECT_EQ(n.size(), 2u);
+    EXPECT_EQ(n["s"].size(), 1u);
+}
+
+TEST(Ini, ValueAndKeyForms)
+{
+    struct Case
+    {
+        const char* text;
+        const char* path;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"k =", "k", ""},
+        {"k = a = b", "k", "a = b"},
+        {"k = \"x;y\"", "k", "\"x"},
+        {"k=v#c", "k", "v"},
+        {"1abc = v", "abc", "v"},          // the digit is skipped punctuation
+        {"'a b' = q", "a b", "q"},         // quoted key
+        {"'p.q' = 1", "p.q", "1"},         // quoted key with a dot nests
+        {"[s] k = v", "s.k", "v"},          // header and entry on one line
+        {"k\n=\nz = 1", "k", ""},          // the value starts right after '='
+        {"k = \xE4\xB8\xAD\xE6\x96\x87 ", "k", "\xE4\xB8\xAD\xE6\x96\x87"}, // UTF-8 stays whole
+        {"[ a b ]\nk = v", " a b .k", nullptr}, // blanks before ']' stay in the name
+    };
+    for (const Case& c : cases) {
+        XKVNode n = readIni(c.text);
+        if (!c.value) {
+            EXPECT_TRUE(n.containsKey("a b ")) << c.text;
+            continue;
+        }
+        EXPECT_EQ(n[c.path].toString(), c.value) << c.text;
+    }
+}
+
+TEST(Ini, SectionsMergeAndKeysRepeat)
+{
+    XKVNode n = readIni("[s]\na = 1\n[t]\nx = 0\n[s]\nb = 2\na = 3\n");
+    EXPECT_EQ(n["s"].size(), 2u);
+    EXPECT_EQ(n["s.a"].toString(), "3");
+    EXPECT_EQ(n["s.b"].toString(), "2");
+
+    XKVNode nested = readIni("[a.b]\nk = v");
+    EXPECT_EQ(nested["a.b.k"].toString(), "v");
+    EXPECT_EQ(iniErrorOf(nested), "Ini profile does not support multi-level grouping");
+
+    XKVNode comments = readIni("a = 1\n; one\n  ; two\nb = 2");
+    EXPECT_EQ(comments["a"].toString(), "1");
+    EXPECT_EQ(comments["b"].toString(), "2");
+    EXPECT_EQ(comments.size(), 2u);
+
+    XKVNode kept;
+    kept["old"] = "o";
+    XIniDecoder::decode(kept, "new = n");
+    EXPECT_EQ(kept.size(), 2u);
+}
+
+TEST(Ini, ReaderErrorsWithPositions)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[]", "Section name must be specified: row: 1, col: 1"},
+        {"[abc", "Missing right bracket ']': row: 1, col: 4"},
+        {"x = 1\n[abc\nk = v", "Missing right bracket ']': row: 2, col: 4"},
+        {"k v", "An equal sign is required here: row: 1, col: 3"},
+        {"[s]\nkey\n", "An equal sign is required here: row: 3, col: 0"},
+        {"'k[4000000000]' = 1", "Array index in the key is larger than 1000000: row: 1, col: 19"},
+        {"[x[4000000000]]\nk = 1", "Array index in the key is larger than 1000000: row: 1, col: 14"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.first), c.second) << c.first;
+
+    std::string deep = "[a";
+    for (int i = 0; i < 300; ++i)
+        deep += ".a";
+    deep += "]\nk = v";
+    EXPECT_EQ(errorOf(deep).rfind("INI nesting is deeper than 256 levels", 0), 0u);
+}
+
+TEST(Ini, StrayBytesAreSkippedAndTheReaderEnds)
+{
+    const std::string texts[] = {
+        std::string("a = 1\n\0\nb = 2", 13),
+        std::string("\0\0\0", 3),
+        std::string("[s]\n\0 k = v\n\0", 13),
+        "\x80\xFF\xC3 = ?\nb = 2",
+        "!@$%^&*()\nb = 2",
+    };
+    for (const std::string& t : texts) {
+        XKVNode n = readIni(t); // must return
+        EXPECT_EQ(n.type(), XKVNodeType::Object);
+    }
+    EXPECT_EQ(readIni(texts[0])["b"].toString(), "2");
+    EXPECT_EQ(readIni(texts[2])["s.k"].toString(), "v");
+    EXPECT_EQ(readIni(texts[4])["b"].toString(), "2");
+
+    // A value stops at a NUL byte only because its line does not: the NUL
+    // stays in the text, the reader still finishes.
+    XKVNode withNul = readIni(std::string("k = a\0b\nz = 1", 13));
+    EXPECT_EQ(withNul["z"].toString(), "1");
+}
+
+TEST(Ini, Writer)
+{
+    XKVNode n;
+    n["x"] = "1";
+    n["s.k"] = "v";
+    EXPECT_EQ(n.toIni(2), "[s]\n  k = v\nx = 1");
+
+    XKVNode single;
+    single["a"] = "1";
+    EXPECT_EQ(single.toIni(0), "a = 1");
+    EXPECT_EQ(XKVNode().toIni(0), "");
+
+    XKVNode scalar(XKVNodeType::Int, nullptr);
+    EXPECT_EQ(iniErrorOf(scalar), "INI file configuration entry must be a value of key = value");
+    EXPECT_EQ(iniErrorOf(XKVNode::none()), "INI file configuration entry must be a value of key = value");
+    XKVNode arr;
+    arr["list[0]"] = 1;
+    EXPECT_EQ(iniErrorOf(arr), "Ini profile does not support array");
+    XKVNode deep;
+    deep["s.t[0]"] = 1;
+    EXPECT_EQ(iniErrorOf(deep), "Ini profile does not support multi-level grouping");
+}
+
+TEST(Ini, RoundTrip)
+{
+    XKVNode n;
+    n["geometry"] = "01d9d0cb00030000";
+    n["label"] = "\xE8\xAE\xA1\xE7\xAE\x97 sheet";
+    n["count"] = int64_t(42);
+    n["main.splitterSize1"] = "120";
+    n["main.splitterSize2"] = 2.5;
+    n["other.flag"] = true;
+    for (uint64_t indent : {0u, 4u}) {
+        std::string text = n.toIni(indent);
+        XKVNode back = readIni(text);
+        // Values come back as text; the top-level keys that sort before the
+        // first section stay at the top.
+        EXPECT_EQ(back.keys(), n.keys()) << text;
+        EXPECT_EQ(back["count"].toString(), "42");
+        EXPECT_EQ(back["geometry"].toString(), "01d9d0cb00030000");
+        EXPECT_EQ(back["label"].toString(), n["label"].toString());
+        EXPECT_EQ(back["main.splitterSize1"].toString(), "120");
+        EXPECT_EQ(back["main.splitterSize2"].toString(), "2.5");
+        EXPECT_EQ(back["other.flag"].toString(), "1");
+        EXPECT_EQ(back.toIni(indent), text);
+    }
+
+    // A top-level key sorting after a section name reads back inside it.
+    XKVNode late;
+    late["a.k"] = "1";
+    late["z"] = "2";
+    XKVNode back = readIni(late.toIni(0));
+    EXPECT_EQ(back["a.z"].toString(), "2");
+}
+
+} // namespace
