@@ -440,6 +440,7 @@ bool detectMulx() noexcept
 }
 
 const bool kHasMulx = detectMulx();
+bool useMulx = kHasMulx;
 
 // d[0..n) += a[0..n) * k + carry, n a non-zero multiple of 4; returns the
 // carry limb.
@@ -484,10 +485,22 @@ uint64_t addMul1Mulx(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k, uin
 
 }  // namespace
 
+bool limbSetUseMulx(bool on) noexcept
+{
+#if defined(__x86_64__)
+    bool old = useMulx;
+    useMulx = on && kHasMulx;
+    return old;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
 uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
 {
 #if defined(__x86_64__)
-    if (kHasMulx && n >= 4) {
+    if (useMulx && n >= 4) {
         uint64_t r = n % 4;
         uint64_t carry = addMul1Portable(d, a, r, k, 0);
         return addMul1Mulx(d + r, a + r, n - r, k, carry);
@@ -499,7 +512,7 @@ uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noe
 uint64_t limbSubMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
 {
 #if defined(__x86_64__)
-    if (kHasMulx && n >= 8) {
+    if (useMulx && n >= 8) {
         // d - a k = ~(~d + a k) over n limbs, with the carry of the sum as
         // the borrow.
         for (uint64_t i = 0; i < n; ++i)

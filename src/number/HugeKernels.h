@@ -88,6 +88,10 @@ uint64_t limbDivRem(uint64_t* num, const uint64_t* v, uint64_t nn, uint64_t nv, 
 // returning the borrow limb.
 uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept;
 uint64_t limbSubMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept;
+// The row helpers use mulx/adcx/adox where the processor has them. Turning
+// that off (tests of the portable path) returns the previous setting; it
+// cannot be turned on where the processor lacks them.
+bool limbSetUseMulx(bool on) noexcept;
 
 // ---- word helpers ---------------------------------------------------------
 uint64_t mulMod64(uint64_t a, uint64_t b, uint64_t m) noexcept;

@@ -196,10 +196,22 @@ TEST(LimbKernels, MulAndDivWordEdges)
 }
 
 // Random operands against mpn: sums, differences, shifts, single-limb
-// products and quotients, products of every size class and long division.
-TEST(LimbKernels, RandomAgainstGmp)
+// products and quotients, products of every size class and long division;
+// the row kernels run both in their portable and in their mulx form.
+class LimbKernelsRandom : public ::testing::TestWithParam<bool>
 {
-    std::mt19937_64 rng(testSeed("LimbKernels.RandomAgainstGmp"));
+protected:
+    void SetUp() override { m_old = limbSetUseMulx(GetParam()); }
+    void TearDown() override { limbSetUseMulx(m_old); }
+    bool m_old = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(RowKernels, LimbKernelsRandom, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Mulx" : "Portable"; });
+
+TEST_P(LimbKernelsRandom, AgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernelsRandom.AgainstGmp"));
     for (int iter = 0; iter < 400; ++iter) {
         size_t m = hugetest::randomSize(rng, 600), n = hugetest::randomSize(rng, 600);
         if (m < n)
