@@ -320,7 +320,7 @@ TEST(FloatFnCases, FunctionsWorkWithoutTables)
     huge::initHugeTables(0);
     EXPECT_TRUE(huge::hugeLogTable.root.empty());
     EXPECT_TRUE(huge::hugeLogTable.invRoot.empty());
-    EXPECT_TRUE(huge::hugeTrigTable.sin.empty() && huge::hugeTrigTable.cos.empty());
+    EXPECT_EQ(huge::hugeTrigTable.prec, 0);
     const int n = 2;
     HugeFloat x = fromText("0.6", n);
     Mpfr mx(64L * n), ref(64L * n + 256);
