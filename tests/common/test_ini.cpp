@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "XException.h"
 #include "XIniDecoder.h"
 
@@ -130,6 +132,8 @@ TEST(Ini, StrayBytesAreSkippedAndTheReaderEnds)
         std::string("[s]\n\0 k = v\n\0", 13),
         "\x80\xFF\xC3 = ?\nb = 2",
         "!@$%^&*()\nb = 2",
+        std::string("; c\n\0k = v", 10), // a NUL right after a comment line
+        std::string("[s]\n# c\n\0", 9),
     };
     for (const std::string& t : texts) {
         XKVNode n = readIni(t); // must return
@@ -138,6 +142,7 @@ TEST(Ini, StrayBytesAreSkippedAndTheReaderEnds)
     EXPECT_EQ(readIni(texts[0])["b"].toString(), "2");
     EXPECT_EQ(readIni(texts[2])["s.k"].toString(), "v");
     EXPECT_EQ(readIni(texts[4])["b"].toString(), "2");
+    EXPECT_EQ(readIni(texts[5])["k"].toString(), "v");
 
     // A value stops at a NUL byte only because its line does not: the NUL
     // stays in the text, the reader still finishes.
@@ -198,6 +203,30 @@ TEST(Ini, RoundTrip)
     late["z"] = "2";
     XKVNode back = readIni(late.toIni(0));
     EXPECT_EQ(back["a.z"].toString(), "2");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Ini, ArbitraryBytesEndInATreeOrAnError)
+{
+    std::mt19937 rng(54321);
+    // The terminating NUL of the literal is one of the bytes.
+    const char bytes[] = "[]=;#'\"\\ \n\t.ab_19\x80\xC3";
+    const std::string alphabet(bytes, sizeof bytes);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        size_t n = rng() % 24;
+        for (size_t i = 0; i < n; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        XKVNode node;
+        try {
+            XIniDecoder::decode(node, XString(text));
+        } catch (const std::runtime_error&) {
+        } catch (const xstd::XExceptionItems&) {
+        }
+    }
 }
 
 } // namespace
