@@ -2,7 +2,7 @@
 // refusal of truncated or malformed input.
 
 #include "XByteStream.h"
-#include "pycheck.h"
+#include "python_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(ByteStream, FixedWidthIntegersMatchPythonStruct)
               "(v + 2**31) % 2**32 - 2**31, v)\n";
     }
     py << "print(out.hex())\n";
-    EXPECT_EQ(hex(data) + "\n", pycheck::run(py.str()));
+    EXPECT_EQ(hex(data) + "\n", pyref::run(py.str()));
     EXPECT_EQ(w.pos, data.size());
 
     XByteStream r(data);

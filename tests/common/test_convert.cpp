@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "XRadix.h"
 #include "XString.h"
@@ -178,8 +179,9 @@ TEST(Convert, FromDoubleTakesOnlyOneFloatingDirective)
 TEST(Convert, NumbersIgnoreTheProcessLocale)
 {
     // Build a German locale (decimal comma) in a private folder.
-    std::string dir = pyref::tempPath("locale");
-    std::remove(dir.c_str());
+    char dirTemplate[] = "/tmp/norik_locale_XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
     std::string cmd = "mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir + "/de_TEST >/dev/null 2>&1";
     setenv("LOCPATH", dir.c_str(), 1);
     if (std::system(cmd.c_str()) != 0 || !std::setlocale(LC_ALL, "de_TEST")) {

@@ -2,7 +2,7 @@
 // against Python's calendar and datetime modules.
 
 #include "XTime.h"
-#include "pycheck.h"
+#include "python_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST(Time, CalendarFieldsMatchPython)
     for (const Fields& f : kDates)
         py << "d = datetime.datetime(" << f.y << "," << f.mo << "," << f.d << "," << f.h << "," << f.mi << "," << f.s
            << ")\nprint(calendar.timegm(d.timetuple()), (d.weekday() + 1) % 7, d.timetuple().tm_yday - 1)\n";
-    std::istringstream want(pycheck::run(py.str()));
+    std::istringstream want(pyref::run(py.str()));
 
     for (const Fields& f : kDates) {
         int64_t secs;
@@ -170,7 +170,7 @@ TEST(Time, TextFormMatchesPython)
            << "print('%d-%d-%d %d:%d:%d.%d' % (d.year, d.month, d.day, d.hour, d.minute, d.second, "
               "d.microsecond % 1000))\n";
     }
-    std::istringstream want(pycheck::run(py.str()));
+    std::istringstream want(pyref::run(py.str()));
     std::string line;
     for (const XTime& t : times) {
         ASSERT_TRUE(std::getline(want, line));

@@ -3,7 +3,8 @@
 #include <random>
 #include <sstream>
 
-#include "PyRef.h"
+#include "hex_text.h"
+#include "python_ref.h"
 #include "XException.h"
 #include "XHash.h"
 
@@ -51,7 +52,7 @@ TEST(Digests, MatchPython)
     }
     std::ostringstream input;
     for (const std::string& m : msgs)
-        input << pyref::hex(m) << '\n';
+        input << hashtest::hex(m) << '\n';
     const char* script = R"(
 import sys, hashlib
 for line in open(sys.argv[1]):
@@ -62,7 +63,7 @@ for line in open(sys.argv[1]):
         h160 = '-'   # this Python's hashlib lacks RIPEMD-160
     print(hashlib.sha256(inner).hexdigest(), h160)
 )";
-    const std::vector<std::string> lines = pyref::run(script, input.str());
+    const std::vector<std::string> lines = pyref::lines(pyref::run(script, input.str()));
     ASSERT_EQ(lines.size(), msgs.size());
     for (size_t i = 0; i < msgs.size(); ++i) {
         SCOPED_TRACE(std::to_string(msgs[i].size()) + " bytes");
@@ -70,11 +71,11 @@ for line in open(sys.argv[1]):
         std::string w256, w160;
         want >> w256 >> w160;
         const h256 d256 = xstd::hash256(msgs[i]);
-        EXPECT_EQ(pyref::hex(d256.data(), d256.size()), w256);
+        EXPECT_EQ(hashtest::hex(d256.data(), d256.size()), w256);
         EXPECT_EQ(d256.toHex(), reversedHex(w256));
         if (w160 != "-") {
             const h160 d160 = xstd::hash160(msgs[i]);
-            EXPECT_EQ(pyref::hex(d160.data(), d160.size()), w160);
+            EXPECT_EQ(hashtest::hex(d160.data(), d160.size()), w160);
             EXPECT_EQ(d160.toHex(), reversedHex(w160));
         }
     }

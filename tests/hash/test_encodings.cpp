@@ -3,7 +3,8 @@
 #include <random>
 #include <sstream>
 
-#include "PyRef.h"
+#include "hex_text.h"
+#include "python_ref.h"
 #include "XBase58.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -204,7 +205,7 @@ TEST(Encodings, MatchPythonAndRoundTrip)
 
     std::ostringstream input;
     for (const Bytes& b : inputs)
-        input << pyref::hex(b.data(), b.size()) << '\n';
+        input << hashtest::hex(b.data(), b.size()) << '\n';
     const char* script = R"(
 import sys, base64
 A = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz'
@@ -223,11 +224,11 @@ for line in open(sys.argv[1]):
     data = bytes.fromhex(line.strip())
     print(b58(data) or '-', b58(data + check(data)), base64.b64encode(data).decode() or '-')
 )";
-    const std::vector<std::string> lines = pyref::run(script, input.str());
+    const std::vector<std::string> lines = pyref::lines(pyref::run(script, input.str()));
     ASSERT_EQ(lines.size(), inputs.size());
     for (size_t i = 0; i < inputs.size(); ++i) {
         const Bytes& b = inputs[i];
-        SCOPED_TRACE(std::to_string(b.size()) + " bytes: " + pyref::hex(b.data(), std::min<size_t>(b.size(), 8)));
+        SCOPED_TRACE(std::to_string(b.size()) + " bytes: " + hashtest::hex(b.data(), std::min<size_t>(b.size(), 8)));
         std::istringstream want(lines[i]);
         std::string w58, w58check, w64;
         want >> w58 >> w58check >> w64;

@@ -3,7 +3,8 @@
 #include <random>
 #include <sstream>
 
-#include "PyRef.h"
+#include "hex_text.h"
+#include "python_ref.h"
 #include "XHash.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string digestHex(const std::string& msg, const std::vector<size_t>& pieces 
     e.write(bytes(msg) + pos, msg.size() - pos);
     unsigned char out[Engine::OUTPUT_SIZE];
     e.finalize(out);
-    return pyref::hex(out, sizeof out);
+    return hashtest::hex(out, sizeof out);
 }
 
 std::string digestHex(const std::string& algo, const std::string& msg, const std::vector<size_t>& pieces = {})
@@ -54,7 +55,7 @@ std::string hmacHex(const std::string& key, const std::string& msg, const std::v
     h.write(bytes(msg) + pos, msg.size() - pos);
     unsigned char out[Hmac::OUTPUT_SIZE];
     h.finalize(out);
-    return pyref::hex(out, sizeof out);
+    return hashtest::hex(out, sizeof out);
 }
 
 std::string randomBytes(std::mt19937& rng, size_t n)
@@ -162,7 +163,7 @@ TEST(HashEngines, MatchPythonOnEveryLengthUpTo300)
         Row r{randomBytes(rng, len), randomBytes(rng, keyLengths[len % 12]), {}};
         for (int k = 0; k < 4; ++k)
             r.pieces.push_back(rng() % 150);
-        input << pyref::hex(r.msg) << ' ' << pyref::hex(r.key) << '\n';
+        input << hashtest::hex(r.msg) << ' ' << hashtest::hex(r.key) << '\n';
         rows.push_back(std::move(r));
     }
     const char* script = R"(
@@ -178,7 +179,7 @@ for line in open(sys.argv[1]):
     print(' '.join([digest(a, msg) for a in ('sha1', 'sha256', 'sha512', 'ripemd160')] +
                    [hmac.new(key, msg, 'sha256').hexdigest(), hmac.new(key, msg, 'sha512').hexdigest()]))
 )";
-    const std::vector<std::string> lines = pyref::run(script, input.str());
+    const std::vector<std::string> lines = pyref::lines(pyref::run(script, input.str()));
     ASSERT_EQ(lines.size(), rows.size());
     bool ripemdChecked = false;
     for (size_t i = 0; i < rows.size(); ++i) {

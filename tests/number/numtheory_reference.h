@@ -1,18 +1,14 @@
 #pragma once
 // Reference helpers of the number-theory tests: GMP integers converted to and
-// from ours, known primes drawn from GMP, and Python 3 run on a batch of
-// inputs.
+// from ours, and known primes drawn from GMP.
 
 #include <gmp.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "HugeInteger.h"
@@ -114,40 +110,5 @@ struct RandState
     }
     ~RandState() { gmp_randclear(s); }
 };
-
-// Runs a Python 3 program with `input` on its standard input and returns what
-// it printed; an empty string when Python could not be run.
-inline std::string runPython(const std::string& program, const std::string& input)
-{
-    char dir[] = "/tmp/norik-ntref-XXXXXX";
-    if (!mkdtemp(dir))
-        return "";
-    const std::string base = dir;
-    std::ofstream(base + "/prog.py") << program;
-    std::ofstream(base + "/in.txt") << input;
-    const std::string cmd = std::string(NORIK_PYTHON) + " " + base + "/prog.py < " + base + "/in.txt > " + base +
-                            "/out.txt";
-    std::string out;
-    if (std::system(cmd.c_str()) == 0) {
-        std::ifstream f(base + "/out.txt");
-        std::stringstream ss;
-        ss << f.rdbuf();
-        out = ss.str();
-    }
-    std::remove((base + "/prog.py").c_str());
-    std::remove((base + "/in.txt").c_str());
-    std::remove((base + "/out.txt").c_str());
-    rmdir(dir);
-    return out;
-}
-
-inline std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 }  // namespace ntref

@@ -13,6 +13,7 @@
 
 #include "HugeInteger.h"
 #include "numtheory_reference.h"
+#include "python_ref.h"
 
 using huge::HugeFactors;
 using huge::HugeInteger;
@@ -296,7 +297,7 @@ TEST(Factorial, SmallCasesAndGmp)
 TEST(Factorial, AgreesWithPythonInDecimal)
 {
     const std::string out =
-        ntref::runPython("import math, sys\nsys.set_int_max_str_digits(0)\nprint(math.factorial(3000))\n", "");
+        pyref::run("import math, sys\nsys.set_int_max_str_digits(0)\nprint(math.factorial(3000))\n", "");
     ASSERT_FALSE(out.empty()) << "python3 did not answer";
     EXPECT_EQ(I(3000).factorial().toString() + "\n", out);
 }

@@ -9,6 +9,7 @@
 
 #include "HugeInteger.h"
 #include "numtheory_reference.h"
+#include "python_ref.h"
 
 using huge::HugeInteger;
 using ntref::big;
@@ -233,7 +234,7 @@ for line in sys.stdin:
         inv = 'none'
     print(pow(b, e, m), inv, math.gcd(g1, g2))
 )";
-    const std::vector<std::string> out = ntref::lines(ntref::runPython(program, input));
+    const std::vector<std::string> out = pyref::lines(pyref::run(program, input));
     ASSERT_EQ(out.size(), rows.size()) << "python3 did not answer";
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
