@@ -1,90 +1,15 @@
 #pragma once
-// Helpers shared by the number tests: converting between our integers and
-// GMP's, random operands with long runs of zero and one bits, and a seed
-// that can be replayed through NORIK_SEED.
-
-#include <gmp.h>
+// Random operands for the integer kernel and arithmetic tests, with long
+// runs of zero and one bits, and random sizes; GMP conversions and the test
+// seed are in gmp_ref.h.
 
 #include <cstdint>
-#include <cstdlib>
-#include <iostream>
 #include <random>
-#include <string>
 #include <vector>
 
-#include "HugeInteger.h"
+#include "gmp_ref.h"
 
 namespace hugetest {
-
-// RAII wrapper for mpz_t.
-struct Mpz
-{
-    mpz_t v;
-    Mpz() { mpz_init(v); }
-    explicit Mpz(const char* dec) { mpz_init_set_str(v, dec, 10); }
-    Mpz(const Mpz& o) { mpz_init_set(v, o.v); }
-    Mpz& operator=(const Mpz& o)
-    {
-        mpz_set(v, o.v);
-        return *this;
-    }
-    ~Mpz() { mpz_clear(v); }
-    operator mpz_ptr() { return v; }
-    operator mpz_srcptr() const { return v; }
-};
-
-inline void toMpz(mpz_t out, const uint64_t* p, size_t n, bool negative)
-{
-    mpz_import(out, n, -1, sizeof(uint64_t), 0, 0, p);
-    if (negative)
-        mpz_neg(out, out);
-}
-
-inline Mpz toMpz(const huge::HugeInteger& a)
-{
-    Mpz r;
-    if (a.size())
-        toMpz(r.v, a.limbs(), a.size(), a.isNegative());
-    return r;
-}
-
-// Magnitude limbs of x, exactly n of them (x must fit).
-inline std::vector<uint64_t> limbsOf(mpz_srcptr x, size_t n)
-{
-    std::vector<uint64_t> out(n + 1, 0);
-    size_t count = 0;
-    mpz_export(out.data(), &count, -1, sizeof(uint64_t), 0, 0, x);
-    out.resize(n);
-    return out;
-}
-
-inline std::vector<uint64_t> limbsOf(const huge::HugeInteger& a)
-{
-    return std::vector<uint64_t>(a.limbs(), a.limbs() + a.size());
-}
-
-inline huge::HugeInteger fromLimbs(const std::vector<uint64_t>& limbs, bool negative)
-{
-    huge::HugeInteger r;
-    r.resize(limbs.size(), false);
-    for (size_t i = 0; i < limbs.size(); ++i)
-        r[i] = limbs[i];
-    r.setSign(negative);
-    return r;
-}
-
-// Seed from NORIK_SEED when set, else from the clock; printed so that a
-// failing run can be replayed.
-inline uint64_t testSeed(const char* what)
-{
-    uint64_t seed;
-    if (const char* s = std::getenv("NORIK_SEED"))
-        seed = std::strtoull(s, nullptr, 10);
-    else
-        seed = std::random_device{}() ^ (uint64_t(std::random_device{}()) << 32);
-    std::cout << "[ seed     ] " << what << ": NORIK_SEED=" << seed << std::endl;
-    return seed;
-}
 
 // Limbs whose bits come in runs: long stretches of zeros and ones mixed
 // with plain random words, which is where carries and estimates go wrong.

@@ -1,87 +1,16 @@
 #pragma once
-// Reference helpers of the number-theory tests: GMP integers converted to and
-// from ours, and known primes drawn from GMP.
+// Reference helpers of the number-theory tests: random numbers and known
+// primes drawn from GMP.
 
 #include <gmp.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <random>
-#include <string>
-#include <vector>
 
-#include "HugeInteger.h"
-#include "HugeKernels.h"
+#include "gmp_ref.h"
 
 namespace ntref {
 
-// A seed for a test's own random numbers, printed so that a failing run can be
-// replayed with NORIK_TEST_SEED.
-inline uint64_t seed(const char* what)
-{
-    uint64_t s = std::random_device{}();
-    if (const char* env = std::getenv("NORIK_TEST_SEED"))
-        s = std::strtoull(env, nullptr, 10);
-    std::printf("[ seed %s ] NORIK_TEST_SEED=%llu\n", what, static_cast<unsigned long long>(s));
-    return s;
-}
-
-struct Z
-{
-    mpz_t z;
-    Z() { mpz_init(z); }
-    Z(const Z& o) { mpz_init_set(z, o.z); }
-    explicit Z(long v) { mpz_init_set_si(z, v); }
-    explicit Z(const char* text, int base = 10) { mpz_init_set_str(z, text, base); }
-    explicit Z(const huge::HugeInteger& x)
-    {
-        mpz_init(z);
-        if (x.size() > 0)
-            mpz_import(z, x.size(), -1, sizeof(uint64_t), 0, 0, x.limbs());
-        if (x.isNegative())
-            mpz_neg(z, z);
-    }
-    ~Z() { mpz_clear(z); }
-    Z& operator=(const Z& o)
-    {
-        mpz_set(z, o.z);
-        return *this;
-    }
-
-    huge::HugeInteger big() const
-    {
-        size_t count = (mpz_sizeinbase(z, 2) + 63) / 64;
-        huge::HugeInteger x(0, 1);
-        x.resize(count ? count : 1, false);
-        huge::limbZero(x.limbs(), x.size());
-        mpz_export(x.limbs(), &count, -1, sizeof(uint64_t), 0, 0, z);
-        x.setSign(mpz_sgn(z) < 0);
-        return x;
-    }
-    std::string str(int base = 10) const
-    {
-        std::vector<char> buf(mpz_sizeinbase(z, base) + 2);
-        mpz_get_str(buf.data(), base, z);
-        return buf.data();
-    }
-};
-
-inline huge::HugeInteger big(const char* decimal)
-{
-    return Z(decimal).big();
-}
-
-// Same value as the reference; the sign of a zero is not compared.
-inline bool same(const huge::HugeInteger& x, const Z& ref)
-{
-    return mpz_cmp(Z(x).z, ref.z) == 0;
-}
-
-inline std::string dec(const huge::HugeInteger& x)
-{
-    return Z(x).str();
-}
+using Z = gmpref::Mpz;
 
 // A uniform random number of exactly `bits` bits.
 inline Z randomBits(gmp_randstate_t state, unsigned bits)

@@ -17,9 +17,9 @@
 
 using huge::HugeFactors;
 using huge::HugeInteger;
-using ntref::big;
-using ntref::dec;
-using ntref::Z;
+using gmpref::big;
+using gmpref::dec;
+using Z = gmpref::Mpz;
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST(Factors, SmallCases)
 
 TEST(Factors, ProductsOfKnownPrimes)
 {
-    ntref::RandState rs(ntref::seed("factors"));
+    ntref::RandState rs(gmpref::testSeed("factors"));
     struct Shape
     {
         std::vector<unsigned> bits;  // one prime of each size
@@ -178,7 +178,7 @@ TEST(Euler, SmallCasesAndBruteForce)
 
 TEST(Euler, ProductsOfLargePrimes)
 {
-    ntref::RandState rs(ntref::seed("euler"));
+    ntref::RandState rs(gmpref::testSeed("euler"));
     for (unsigned bits : {24u, 30u}) {
         Z p = ntref::randomPrime(rs.s, bits), q = ntref::randomPrime(rs.s, bits + 3);
         Z n, phi, pm1, qm1;
@@ -188,7 +188,7 @@ TEST(Euler, ProductsOfLargePrimes)
         mpz_sub_ui(qm1.z, q.z, 1);
         mpz_mul(phi.z, pm1.z, qm1.z);
         mpz_mul(phi.z, phi.z, q.z);
-        EXPECT_TRUE(ntref::same(n.big().euler(), phi)) << n.str();
+        EXPECT_TRUE(gmpref::same(n.big().euler(), phi)) << n.str();
     }
 }
 
@@ -221,7 +221,7 @@ TEST(Order, LargePrimeModulus)
 {
     // In the group of a prime p = 2q + 1 every element but 1 and p - 1 has
     // order q or 2q; squares have order q.
-    ntref::RandState rs(ntref::seed("order"));
+    ntref::RandState rs(gmpref::testSeed("order"));
     Z q, p;
     do {
         q = ntref::randomPrime(rs.s, 100);
@@ -232,7 +232,7 @@ TEST(Order, LargePrimeModulus)
     mpz_urandomm(a.z, rs.s, p.z);
     mpz_add_ui(a.z, a.z, 2);
     mpz_powm_ui(a.z, a.z, 2, p.z);
-    EXPECT_TRUE(ntref::same(p.big().order(a.big()), q));
+    EXPECT_TRUE(gmpref::same(p.big().order(a.big()), q));
     Z pm1;
     mpz_sub_ui(pm1.z, p.z, 1);
     EXPECT_EQ(dec(p.big().order(pm1.big())), "2");
@@ -264,7 +264,7 @@ TEST(PrimeRoot, SmallestGeneratorOfEachPrime)
 TEST(PrimeRoot, LargeSafePrime)
 {
     // For p = 2q + 1, g generates when g^2 != 1 and g^q != 1 modulo p.
-    ntref::RandState rs(ntref::seed("primeRoot"));
+    ntref::RandState rs(gmpref::testSeed("primeRoot"));
     Z q, p;
     do {
         q = ntref::randomPrime(rs.s, 90);
@@ -290,7 +290,7 @@ TEST(Factorial, SmallCasesAndGmp)
     for (unsigned long n : {25ul, 100ul, 1000ul, 4321ul, 20000ul}) {
         Z expected;
         mpz_fac_ui(expected.z, n);
-        EXPECT_TRUE(ntref::same(I(static_cast<int64_t>(n)).factorial(), expected)) << n;
+        EXPECT_TRUE(gmpref::same(I(static_cast<int64_t>(n)).factorial(), expected)) << n;
     }
 }
 

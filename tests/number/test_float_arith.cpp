@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "FloatRef.h"
+#include "gmp_ref.h"
 #include "HugeFloat.h"
 #include "HugeInteger.h"
 
@@ -28,11 +29,7 @@ int roundsFor(int n)
 
 std::mt19937_64 seededRng(const char* what)
 {
-    // NORIK_SEED replays a failed run
-    const char* env = std::getenv("NORIK_SEED");
-    uint64_t seed = env ? std::strtoull(env, nullptr, 10) : std::random_device{}();
-    std::printf("[%s] seed %llu\n", what, static_cast<unsigned long long>(seed));
-    return std::mt19937_64(seed);
+    return std::mt19937_64(gmpref::testSeed(what));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 using huge::HugeInteger;
 using huge::HugeMod;
-using ntref::dec;
-using ntref::Z;
+using gmpref::dec;
+using Z = gmpref::Mpz;
 
 namespace {
 
@@ -219,7 +219,7 @@ TEST(HugeMod, TextForms)
 
 TEST(HugeMod, ArithmeticAgreesWithGmp)
 {
-    ntref::RandState rs(ntref::seed("hugemod"));
+    ntref::RandState rs(gmpref::testSeed("hugemod"));
     for (unsigned bits : {5u, 64u, 65u, 200u, 1024u, 2048u}) {
         for (int round = 0; round < 4; ++round) {
             Z m = ntref::randomBits(rs.s, bits);
@@ -233,7 +233,7 @@ TEST(HugeMod, ArithmeticAgreesWithGmp)
             HugeMod x(a.big(), shared), y(b.big(), shared);
             Z r;
             auto check = [&](const HugeMod& ours, const char* what) {
-                EXPECT_TRUE(ntref::same(ours.value(), r)) << what;
+                EXPECT_TRUE(gmpref::same(ours.value(), r)) << what;
                 EXPECT_EQ(ours.modulus(), shared) << what;
             };
             mpz_mod(r.z, a.z, m.z);

@@ -10,8 +10,7 @@
 #include "huge_gmp_ref.h"
 
 using huge::HugeInteger;
-using hugetest::Mpz;
-using hugetest::toMpz;
+using gmpref::Mpz;
 
 namespace {
 
@@ -22,8 +21,8 @@ uint64_t limbsFor(size_t bits) { return (bits + 63) / 64; }
 {
     if (r.size() != count)
         return ::testing::AssertionFailure() << "count " << r.size() << ", expected " << count;
-    Mpz got = toMpz(r);
-    if (mpz_cmp(got.v, x) != 0)
+    Mpz got = Mpz(r);
+    if (mpz_cmp(got.z, x) != 0)
         return ::testing::AssertionFailure() << "value differs";
     if (mpz_sgn(x) != 0 && r.isNegative() != (mpz_sgn(x) < 0))
         return ::testing::AssertionFailure() << "sign differs";
@@ -37,64 +36,64 @@ void widen(mpz_t out, const HugeInteger& a, uint64_t n)
     std::vector<uint64_t> l(a.limbs(), a.limbs() + a.size());
     uint64_t fill = (l.back() >> 63) ? ~uint64_t(0) : 0;
     l.resize(n, fill);
-    hugetest::toMpz(out, l.data(), n, false);
+    gmpref::importLimbs(out, l.data(), n, false);
 }
 
 }  // namespace
 
 TEST(HugeIntegerOps, RandomAgainstGmp)
 {
-    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.RandomAgainstGmp"));
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.RandomAgainstGmp"));
     for (int iter = 0; iter < 300; ++iter) {
         size_t na = hugetest::randomSize(rng, 2000), nb = hugetest::randomSize(rng, 2000);
-        HugeInteger a = hugetest::fromLimbs(hugetest::randomLimbs(rng, na), rng() & 1);
-        HugeInteger b = hugetest::fromLimbs(hugetest::randomLimbs(rng, nb), rng() & 1);
-        Mpz x = toMpz(a), y = toMpz(b), z, w;
+        HugeInteger a = gmpref::fromLimbs(hugetest::randomLimbs(rng, na), rng() & 1);
+        HugeInteger b = gmpref::fromLimbs(hugetest::randomLimbs(rng, nb), rng() & 1);
+        Mpz x = Mpz(a), y = Mpz(b), z, w;
         SCOPED_TRACE(testing::Message() << "iter " << iter << " counts " << na << ", " << nb);
         uint64_t n = std::max(na, nb);
         size_t magBits = 0;
 
         // sum and difference: max count, one more when the magnitudes' sum carries
-        mpz_add(z.v, x.v, y.v);
+        mpz_add(z.z, x.z, y.z);
         bool same = a.isNegative() == b.isNegative();
-        mpz_abs(w.v, x.v);
-        mpz_abs(z.v, y.v);
-        mpz_add(w.v, w.v, z.v);
-        magBits = mpz_sizeinbase(w.v, 2);
-        mpz_add(z.v, x.v, y.v);
-        EXPECT_TRUE(sameValue(a + b, z.v, n + (same && magBits > 64 * n)));
+        mpz_abs(w.z, x.z);
+        mpz_abs(z.z, y.z);
+        mpz_add(w.z, w.z, z.z);
+        magBits = mpz_sizeinbase(w.z, 2);
+        mpz_add(z.z, x.z, y.z);
+        EXPECT_TRUE(sameValue(a + b, z.z, n + (same && magBits > 64 * n)));
         HugeInteger c = a;
         c += b;
-        EXPECT_TRUE(sameValue(c, z.v, n + (same && magBits > 64 * n)));
-        mpz_sub(z.v, x.v, y.v);
-        EXPECT_TRUE(sameValue(a - b, z.v, n + (!same && magBits > 64 * n)));
+        EXPECT_TRUE(sameValue(c, z.z, n + (same && magBits > 64 * n)));
+        mpz_sub(z.z, x.z, y.z);
+        EXPECT_TRUE(sameValue(a - b, z.z, n + (!same && magBits > 64 * n)));
         c = a;
         c -= b;
-        EXPECT_TRUE(sameValue(c, z.v, n + (!same && magBits > 64 * n)));
+        EXPECT_TRUE(sameValue(c, z.z, n + (!same && magBits > 64 * n)));
 
         // 64-bit operand
         int64_t v = static_cast<int64_t>(rng());
         if (rng() % 4 == 0)
             v >>= rng() % 63;
-        mpz_set_si(w.v, v);
-        mpz_add(z.v, x.v, w.v);
-        EXPECT_EQ(mpz_cmp(toMpz(a + v).v, z.v), 0);
-        mpz_sub(z.v, x.v, w.v);
-        EXPECT_EQ(mpz_cmp(toMpz(a - v).v, z.v), 0);
-        mpz_mul(z.v, x.v, w.v);
-        EXPECT_TRUE(sameValue(a * v, z.v, a.significantLength() + 1));
+        mpz_set_si(w.z, v);
+        mpz_add(z.z, x.z, w.z);
+        EXPECT_EQ(mpz_cmp(Mpz(a + v).z, z.z), 0);
+        mpz_sub(z.z, x.z, w.z);
+        EXPECT_EQ(mpz_cmp(Mpz(a - v).z, z.z), 0);
+        mpz_mul(z.z, x.z, w.z);
+        EXPECT_TRUE(sameValue(a * v, z.z, a.significantLength() + 1));
 
         // product: the significant lengths added
-        mpz_mul(z.v, x.v, y.v);
+        mpz_mul(z.z, x.z, y.z);
         uint64_t sa = a.significantLength(), sb = b.significantLength();
-        EXPECT_TRUE(sameValue(a * b, z.v, (sa && sb) ? sa + sb : 1));
+        EXPECT_TRUE(sameValue(a * b, z.z, (sa && sb) ? sa + sb : 1));
 
         // truncating quotient and remainder with the dividend's sign
         if (!b.isZero()) {
-            mpz_tdiv_qr(z.v, w.v, x.v, y.v);
+            mpz_tdiv_qr(z.z, w.z, x.z, y.z);
             HugeInteger q = a / b, r = a % b;
-            EXPECT_EQ(mpz_cmp(toMpz(q).v, z.v), 0);
-            EXPECT_EQ(mpz_cmp(toMpz(r).v, w.v), 0);
+            EXPECT_EQ(mpz_cmp(Mpz(q).z, z.z), 0);
+            EXPECT_EQ(mpz_cmp(Mpz(r).z, w.z), 0);
             EXPECT_EQ(q.isNegative(), a.isNegative() != b.isNegative());
             EXPECT_EQ(r.isNegative(), a.isNegative());
             // limb counts: the remainder has the divisor's limbs, the
@@ -107,43 +106,43 @@ TEST(HugeIntegerOps, RandomAgainstGmp)
             }
         }
         int64_t dv = v ? v : 7;
-        mpz_set_si(w.v, dv);
-        mpz_tdiv_qr(z.v, w.v, x.v, w.v);
-        EXPECT_EQ(mpz_cmp(toMpz(a / dv).v, z.v), 0);
-        EXPECT_EQ(mpz_cmp(toMpz(a % dv).v, w.v), 0);
+        mpz_set_si(w.z, dv);
+        mpz_tdiv_qr(z.z, w.z, x.z, w.z);
+        EXPECT_EQ(mpz_cmp(Mpz(a / dv).z, z.z), 0);
+        EXPECT_EQ(mpz_cmp(Mpz(a % dv).z, w.z), 0);
 
         // shifts: left keeps every bit, right keeps the count
         int s = static_cast<int>(rng() % 3000);
-        mpz_mul_2exp(z.v, x.v, s);
+        mpz_mul_2exp(z.z, x.z, s);
         size_t bits = a.bitLength();
-        EXPECT_TRUE(sameValue(a << s, z.v, std::max<uint64_t>(na, bits ? limbsFor(bits + s) : 0)));
+        EXPECT_TRUE(sameValue(a << s, z.z, std::max<uint64_t>(na, bits ? limbsFor(bits + s) : 0)));
         c = a;
         c <<= s;
-        EXPECT_EQ(mpz_cmp(toMpz(c).v, z.v), 0);
-        mpz_tdiv_q_2exp(z.v, x.v, s);
-        EXPECT_TRUE(sameValue(a >> s, z.v, na));
+        EXPECT_EQ(mpz_cmp(Mpz(c).z, z.z), 0);
+        mpz_tdiv_q_2exp(z.z, x.z, s);
+        EXPECT_TRUE(sameValue(a >> s, z.z, na));
 
         // bitwise on magnitudes, shorter widened by its top bit, sign 0
         Mpz wa, wb;
-        widen(wa.v, a, n);
-        widen(wb.v, b, n);
-        mpz_ior(z.v, wa.v, wb.v);
-        EXPECT_TRUE(sameValue(a | b, z.v, n));
+        widen(wa.z, a, n);
+        widen(wb.z, b, n);
+        mpz_ior(z.z, wa.z, wb.z);
+        EXPECT_TRUE(sameValue(a | b, z.z, n));
         EXPECT_FALSE((a | b).isNegative());
-        mpz_and(z.v, wa.v, wb.v);
-        EXPECT_TRUE(sameValue(a & b, z.v, n));
-        mpz_xor(z.v, wa.v, wb.v);
+        mpz_and(z.z, wa.z, wb.z);
+        EXPECT_TRUE(sameValue(a & b, z.z, n));
+        mpz_xor(z.z, wa.z, wb.z);
         c = a;
         c ^= b;
-        Mpz cm = toMpz(c);
-        mpz_abs(cm.v, cm.v);
-        EXPECT_EQ(mpz_cmp(cm.v, z.v), 0);
+        Mpz cm = Mpz(c);
+        mpz_abs(cm.z, cm.z);
+        EXPECT_EQ(mpz_cmp(cm.z, z.z), 0);
         EXPECT_EQ(c.size(), n);
         EXPECT_EQ(c.isNegative(), nb <= na && a.isNegative());
 
         // comparisons
         // a negative zero lies below a positive zero
-        int ref = mpz_cmp(x.v, y.v);
+        int ref = mpz_cmp(x.z, y.z);
         if (a.isZero() && b.isZero())
             ref = int(b.isNegative()) - int(a.isNegative());
         EXPECT_EQ(a < b, ref < 0);
@@ -152,7 +151,7 @@ TEST(HugeIntegerOps, RandomAgainstGmp)
         EXPECT_EQ(a >= b, ref >= 0);
         EXPECT_EQ(a == b, ref == 0);
         EXPECT_EQ(a != b, ref != 0);
-        int refv = mpz_cmp_si(x.v, v);
+        int refv = mpz_cmp_si(x.z, v);
         if (a.isZero() && v == 0)
             refv = a.isNegative() ? -1 : 0;
         EXPECT_EQ(a < v, refv < 0);
@@ -167,7 +166,7 @@ TEST(HugeIntegerOps, RandomAgainstGmp)
 // bit, dividends equal to multiples of the divisor plus or minus one.
 TEST(HugeIntegerOps, DivisionIdentityOnHardDivisors)
 {
-    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.DivisionIdentityOnHardDivisors"));
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.DivisionIdentityOnHardDivisors"));
     for (int iter = 0; iter < 120; ++iter) {
         size_t nb = 1 + rng() % 120;
         std::vector<uint64_t> lb = hugetest::randomLimbs(rng, nb);
@@ -175,16 +174,16 @@ TEST(HugeIntegerOps, DivisionIdentityOnHardDivisors)
             lb.back() = ~uint64_t(0);
         if (iter % 3 == 1)
             lb.back() = uint64_t(1) << (rng() % 64);
-        HugeInteger b = hugetest::fromLimbs(lb, iter & 1);
+        HugeInteger b = gmpref::fromLimbs(lb, iter & 1);
         if (b.isZero())
             continue;
-        HugeInteger k = hugetest::fromLimbs(hugetest::randomLimbs(rng, 1 + rng() % 150), false);
+        HugeInteger k = gmpref::fromLimbs(hugetest::randomLimbs(rng, 1 + rng() % 150), false);
         HugeInteger a = b * k + static_cast<int64_t>(iter % 3) - 1;
         HugeInteger q = a / b, r = a % b;
-        Mpz x = toMpz(a), y = toMpz(b), rq, rr;
-        mpz_tdiv_qr(rq.v, rr.v, x.v, y.v);
-        ASSERT_EQ(mpz_cmp(toMpz(q).v, rq.v), 0) << "iter " << iter;
-        ASSERT_EQ(mpz_cmp(toMpz(r).v, rr.v), 0) << "iter " << iter;
+        Mpz x = Mpz(a), y = Mpz(b), rq, rr;
+        mpz_tdiv_qr(rq.z, rr.z, x.z, y.z);
+        ASSERT_EQ(mpz_cmp(Mpz(q).z, rq.z), 0) << "iter " << iter;
+        ASSERT_EQ(mpz_cmp(Mpz(r).z, rr.z), 0) << "iter " << iter;
     }
 }
 
@@ -203,14 +202,14 @@ TEST(HugeIntegerOps, SignedDivisionTable)
         HugeInteger a(c.a), b(c.b);
         HugeInteger q = a / b, r = a % b;
         Mpz x, y, mq, mr;
-        mpz_set_si(x.v, c.a);
-        mpz_set_si(y.v, c.b);
-        mpz_tdiv_qr(mq.v, mr.v, x.v, y.v);
-        EXPECT_EQ(mpz_cmp(toMpz(q).v, mq.v), 0);
-        EXPECT_EQ(mpz_cmp(toMpz(r).v, mr.v), 0);
+        mpz_set_si(x.z, c.a);
+        mpz_set_si(y.z, c.b);
+        mpz_tdiv_qr(mq.z, mr.z, x.z, y.z);
+        EXPECT_EQ(mpz_cmp(Mpz(q).z, mq.z), 0);
+        EXPECT_EQ(mpz_cmp(Mpz(r).z, mr.z), 0);
         // the 64-bit divisor forms agree
-        EXPECT_EQ(mpz_cmp(toMpz(a / c.b).v, mq.v), 0);
-        EXPECT_EQ(mpz_cmp(toMpz(a % c.b).v, mr.v), 0);
+        EXPECT_EQ(mpz_cmp(Mpz(a / c.b).z, mq.z), 0);
+        EXPECT_EQ(mpz_cmp(Mpz(a % c.b).z, mr.z), 0);
         // quotient sign is sign(a) XOR sign(b) even for a zero quotient
         if (c.a != 0) {
             EXPECT_EQ(q.isNegative(), (c.a < 0) != (c.b < 0));
@@ -245,22 +244,22 @@ TEST(HugeIntegerOps, DivisionByZeroThrows)
 // the size error past the limit.
 TEST(HugeIntegerOps, PoolLimitSizes)
 {
-    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.PoolLimitSizes"));
-    HugeInteger a = hugetest::fromLimbs(hugetest::randomLimbs(rng, 10400), false);
-    HugeInteger b = hugetest::fromLimbs(hugetest::randomLimbs(rng, 10399), true);
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.PoolLimitSizes"));
+    HugeInteger a = gmpref::fromLimbs(hugetest::randomLimbs(rng, 10400), false);
+    HugeInteger b = gmpref::fromLimbs(hugetest::randomLimbs(rng, 10399), true);
     a[10399] = 1;
     b[10398] = 3;
     HugeInteger p = a * b;
-    Mpz x = toMpz(a), y = toMpz(b), z;
-    mpz_mul(z.v, x.v, y.v);
-    EXPECT_TRUE(sameValue(p, z.v, 20799));
+    Mpz x = Mpz(a), y = Mpz(b), z;
+    mpz_mul(z.z, x.z, y.z);
+    EXPECT_TRUE(sameValue(p, z.z, 20799));
     HugeInteger q = p / a, r = p % b;
     EXPECT_TRUE(q == b);
     EXPECT_TRUE(r.isZero());
     HugeInteger big = p + HugeInteger(12345);
-    mpz_add_ui(z.v, z.v, 12345);
-    mpz_tdiv_r(x.v, z.v, y.v);
-    EXPECT_EQ(mpz_cmp(toMpz(big % b).v, x.v), 0);
+    mpz_add_ui(z.z, z.z, 12345);
+    mpz_tdiv_r(x.z, z.z, y.z);
+    EXPECT_EQ(mpz_cmp(Mpz(big % b).z, x.z), 0);
 
     HugeInteger one(1);
     try {
@@ -284,26 +283,26 @@ TEST(HugeIntegerOps, PoolLimitSizes)
 // An integer used as both operands of an in-place operator.
 TEST(HugeIntegerOps, SelfAssignmentForms)
 {
-    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.SelfAssignmentForms"));
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.SelfAssignmentForms"));
     for (int iter = 0; iter < 40; ++iter) {
         size_t n = hugetest::randomSize(rng, 500);
-        HugeInteger a = hugetest::fromLimbs(hugetest::randomLimbs(rng, n), rng() & 1);
+        HugeInteger a = gmpref::fromLimbs(hugetest::randomLimbs(rng, n), rng() & 1);
         if (a.isZero())
             continue;
-        Mpz x = toMpz(a), z;
+        Mpz x = Mpz(a), z;
         SCOPED_TRACE(testing::Message() << "iter " << iter << " count " << n);
         HugeInteger c = a;
         c += c;
-        mpz_add(z.v, x.v, x.v);
-        EXPECT_EQ(mpz_cmp(toMpz(c).v, z.v), 0);
+        mpz_add(z.z, x.z, x.z);
+        EXPECT_EQ(mpz_cmp(Mpz(c).z, z.z), 0);
         c = a;
         c -= c;
         EXPECT_TRUE(c.isZero());
         EXPECT_EQ(c.isNegative(), a.isNegative());  // (-x) - (-x) is a negative zero
         c = a;
         c *= c;
-        mpz_mul(z.v, x.v, x.v);
-        EXPECT_EQ(mpz_cmp(toMpz(c).v, z.v), 0);
+        mpz_mul(z.z, x.z, x.z);
+        EXPECT_EQ(mpz_cmp(Mpz(c).z, z.z), 0);
         c = a;
         c /= c;
         EXPECT_TRUE(c == int64_t(1));

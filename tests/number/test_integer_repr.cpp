@@ -19,7 +19,7 @@ const uint64_t M = ~uint64_t(0);
 
 HugeInteger make(Limbs l, bool negative = false)
 {
-    return hugetest::fromLimbs(l, negative);
+    return gmpref::fromLimbs(l, negative);
 }
 
 ::testing::AssertionResult is(const HugeInteger& a, Limbs limbs, bool negative)

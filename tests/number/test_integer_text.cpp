@@ -22,8 +22,8 @@
 
 using huge::HugeInteger;
 using huge::XFormatRule;
-using reftest::makeInteger;
-using reftest::Mpz;
+using gmpref::fromLimbs;
+using gmpref::Mpz;
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST(IntegerText, DocumentedForms)
 
 TEST(IntegerText, WidthWritesOnlyTheLowBytes)
 {
-    const HugeInteger x = makeInteger({0x1122334455667788ULL, 0xAABBULL});
+    const HugeInteger x = fromLimbs({0x1122334455667788ULL, 0xAABBULL});
     EXPECT_EQ(x.toHexString(rule(16), 0), "0xAABB1122334455667788");
     EXPECT_EQ(x.toHexString(rule(16), 3), "0x667788");
     EXPECT_EQ(x.toHexString(rule(16), 9), "0xBB1122334455667788");
@@ -234,7 +234,7 @@ TEST(IntegerText, ReadingLiterals)
     for (const Case& c : cases) {
         const HugeInteger x = read(c.text);
         SCOPED_TRACE(c.text);
-        EXPECT_TRUE(reftest::sameValue(x, Mpz(c.value)));
+        EXPECT_TRUE(gmpref::same(x, Mpz(c.value)));
         EXPECT_EQ(x.isNegative(), c.negative);
         EXPECT_EQ(x.size(), c.limbs);
     }
@@ -256,7 +256,7 @@ TEST(IntegerText, ExponentBeyondTheSizeLimitFails)
     const HugeInteger big = read("1e400000");
     Mpz ref;
     mpz_ui_pow_ui(ref.z, 10, 400000);
-    EXPECT_TRUE(reftest::sameValue(big, ref));
+    EXPECT_TRUE(gmpref::same(big, ref));
     EXPECT_EQ(big.toString(), "1" + std::string(400000, '0'));
 }
 
@@ -264,14 +264,14 @@ TEST(IntegerTextRandom, LargestValuesWriteAndReadBack)
 {
     // The largest block holds 20,799 limbs; its decimal text has about
     // 400,700 digits and must read back within the same limit.
-    std::mt19937_64 rng(reftest::testSeed("LargestValues"));
+    std::mt19937_64 rng(gmpref::testSeed("LargestValues"));
     std::vector<uint64_t> limbs = reftest::randomLimbs(rng, 20799);
     limbs.back() = ~uint64_t(0);
-    const HugeInteger x = makeInteger(limbs, true);
+    const HugeInteger x = fromLimbs(limbs, true);
     const Mpz ref(x);
     const std::string text = x.toString();
     ASSERT_EQ(text, ref.str(10));
-    EXPECT_TRUE(reftest::sameValue(read(text), ref));
+    EXPECT_TRUE(gmpref::same(read(text), ref));
 }
 
 // ---- the converters ------------------------------------------------------
@@ -389,10 +389,10 @@ std::vector<size_t> someSizes(std::mt19937_64& rng)
 
 TEST(IntegerTextRandom, EveryRadixAgainstGmpAndBackAgain)
 {
-    std::mt19937_64 rng(reftest::testSeed("IntegerTextRandom"));
+    std::mt19937_64 rng(gmpref::testSeed("IntegerTextRandom"));
     for (size_t n : someSizes(rng)) {
         const bool negative = rng() & 1;
-        const HugeInteger x = makeInteger(reftest::randomLimbs(rng, n), negative);
+        const HugeInteger x = fromLimbs(reftest::randomLimbs(rng, n), negative);
         const Mpz ref(x);
         Mpz mag(x);
         mpz_abs(mag.z, mag.z);
@@ -410,11 +410,11 @@ TEST(IntegerTextRandom, EveryRadixAgainstGmpAndBackAgain)
 
         // Reading back: decimal through the scanner, the other radixes
         // through the literal prefixes that the scanner takes.
-        EXPECT_TRUE(reftest::sameValue(read(dec), ref));
+        EXPECT_TRUE(gmpref::same(read(dec), ref));
         EXPECT_EQ(read(dec).isNegative(), negative);
-        EXPECT_TRUE(reftest::sameValue(read(sign + "0x" + mag.str(16)), ref));
-        EXPECT_TRUE(reftest::sameValue(read(sign + "0o" + mag.str(8)), ref));
-        EXPECT_TRUE(reftest::sameValue(read(sign + "0b" + mag.str(2)), ref));
+        EXPECT_TRUE(gmpref::same(read(sign + "0x" + mag.str(16)), ref));
+        EXPECT_TRUE(gmpref::same(read(sign + "0o" + mag.str(8)), ref));
+        EXPECT_TRUE(gmpref::same(read(sign + "0b" + mag.str(2)), ref));
 
         // Grouped decimal text is GMP's digits with a separator every 3.
         std::string digits = mag.str(10), grouped;
@@ -432,7 +432,7 @@ TEST(IntegerTextRandom, DecimalAroundThePowersOfTen)
     // Values next to 10^k for k around the 19 * 2^j split points, and
     // values with long inner runs of zero digits, exercise the padding of
     // the divide-and-conquer halves.
-    std::mt19937_64 rng(reftest::testSeed("DecimalAroundThePowersOfTen"));
+    std::mt19937_64 rng(gmpref::testSeed("DecimalAroundThePowersOfTen"));
     std::vector<unsigned long> ks;
     for (unsigned long j = 0; j <= 11; ++j)
         for (long d : {-1L, 0L, 1L})
@@ -449,12 +449,12 @@ TEST(IntegerTextRandom, DecimalAroundThePowersOfTen)
                 mpz_add_ui(v.z, p.z, static_cast<unsigned long>(delta));
             const std::string text = v.str(10);
             const HugeInteger x = read(text);
-            ASSERT_TRUE(reftest::sameValue(x, v)) << "10^" << k << " + " << delta;
+            ASSERT_TRUE(gmpref::same(x, v)) << "10^" << k << " + " << delta;
             ASSERT_EQ(x.toString(), text) << "10^" << k << " + " << delta;
         }
         // A random high part times 10^k plus a small low part.
         Mpz v;
-        const HugeInteger h = makeInteger(reftest::randomLimbs(rng, 1 + rng() % 40));
+        const HugeInteger h = fromLimbs(reftest::randomLimbs(rng, 1 + rng() % 40));
         const Mpz hr(h);
         mpz_mul(v.z, hr.z, p.z);
         mpz_add_ui(v.z, v.z, 7);
@@ -465,7 +465,7 @@ TEST(IntegerTextRandom, DecimalAroundThePowersOfTen)
 
 TEST(IntegerTextRandom, AgainstPythonFormattingAndBase64)
 {
-    std::mt19937_64 rng(reftest::testSeed("AgainstPython"));
+    std::mt19937_64 rng(gmpref::testSeed("AgainstPython"));
     const std::string dir = testing::TempDir();
     const std::string script = dir + "norik_int_text.py";
     const std::string input = dir + "norik_int_text.in";
@@ -497,7 +497,7 @@ TEST(IntegerTextRandom, AgainstPythonFormattingAndBase64)
             std::vector<uint64_t> limbs = reftest::randomLimbs(rng, n);
             if (rng() % 3 == 0)
                 limbs.resize(n + 1 + rng() % 3, 0);
-            values.push_back(makeInteger(limbs));
+            values.push_back(fromLimbs(limbs));
             Mpz m(values.back());
             in << m.str(16) << ' ' << limbs.size() << '\n';
         }

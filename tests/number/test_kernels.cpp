@@ -10,7 +10,7 @@
 
 using namespace huge;
 using hugetest::randomLimbs;
-using hugetest::testSeed;
+using gmpref::testSeed;
 typedef std::vector<uint64_t> Limbs;
 
 namespace {
@@ -250,13 +250,13 @@ TEST_P(LimbKernelsRandom, AgainstGmp)
         Limbs l = a, r = a;
         limbShl(l.data(), m, s);
         limbShr(r.data(), m, s);
-        hugetest::Mpz x, y;
-        hugetest::toMpz(x.v, a.data(), m, false);
-        mpz_mul_2exp(y.v, x.v, s);
-        mpz_fdiv_r_2exp(y.v, y.v, 64 * m);
-        ASSERT_EQ(l, hugetest::limbsOf(y.v, m));
-        mpz_fdiv_q_2exp(y.v, x.v, s);
-        ASSERT_EQ(r, hugetest::limbsOf(y.v, m));
+        gmpref::Mpz x, y;
+        gmpref::importLimbs(x.z, a.data(), m, false);
+        mpz_mul_2exp(y.z, x.z, s);
+        mpz_fdiv_r_2exp(y.z, y.z, 64 * m);
+        ASSERT_EQ(l, gmpref::limbsOf(y.z, m));
+        mpz_fdiv_q_2exp(y.z, x.z, s);
+        ASSERT_EQ(r, gmpref::limbsOf(y.z, m));
 
         // one-limb product and quotient
         uint64_t k = b[0] | 1;

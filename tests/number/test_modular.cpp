@@ -12,10 +12,10 @@
 #include "python_ref.h"
 
 using huge::HugeInteger;
-using ntref::big;
-using ntref::dec;
-using ntref::same;
-using ntref::Z;
+using gmpref::big;
+using gmpref::dec;
+using gmpref::same;
+using Z = gmpref::Mpz;
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(PowMod, SmallCases)
 
 TEST(PowMod, AgreesWithGmp)
 {
-    ntref::RandState rs(ntref::seed("powMod"));
+    ntref::RandState rs(gmpref::testSeed("powMod"));
     for (unsigned bits : kModulusBits) {
         for (int odd = 0; odd < 2; ++odd) {
             for (int round = 0; round < 3; ++round) {
@@ -84,7 +84,7 @@ TEST(PowMod, EvenModuliWithLongRunsOfTwos)
 {
     // Moduli 2^k q with small and large k, bases odd, even and divisible by a
     // high power of two, exponents short and long.
-    ntref::RandState rs(ntref::seed("powMod even"));
+    ntref::RandState rs(gmpref::testSeed("powMod even"));
     const std::pair<unsigned, unsigned> moduli[] = {{64, 0}, {65, 0}, {3000, 0}, {1, 300}, {7, 64}, {200, 300}, {64, 1000}};
     const unsigned baseTwos[] = {0, 1, 13, 50, 70};
     const unsigned exponentBits[] = {2, 3, 6, 64, 400};
@@ -110,7 +110,7 @@ TEST(PowMod, EvenModuliWithLongRunsOfTwos)
 
 TEST(PowMod, NegativeExponentIsTheInverseOfThePower)
 {
-    ntref::RandState rs(ntref::seed("powMod inverse"));
+    ntref::RandState rs(gmpref::testSeed("powMod inverse"));
     for (unsigned bits : {64u, 200u, 1024u}) {
         Z m = ntref::randomPrime(rs.s, bits);
         Z b = ntref::randomBits(rs.s, bits - 1);
@@ -160,7 +160,7 @@ TEST(ModInverse, MissingInverseIsAnErrorNotAHang)
         EXPECT_THROW(I(c[0]).modInverse(I(c[1])), std::runtime_error);
     }
     // Large non-coprime pair: a common 300-bit prime factor.
-    ntref::RandState rs(ntref::seed("inverse missing"));
+    ntref::RandState rs(gmpref::testSeed("inverse missing"));
     Z p = ntref::randomPrime(rs.s, 300), a = ntref::randomBits(rs.s, 500), m = ntref::randomBits(rs.s, 700);
     mpz_setbit(m.z, 0);  // an odd modulus takes the binary method
     mpz_mul(a.z, a.z, p.z);
@@ -170,7 +170,7 @@ TEST(ModInverse, MissingInverseIsAnErrorNotAHang)
 
 TEST(ModInverse, AgreesWithGmp)
 {
-    ntref::RandState rs(ntref::seed("modInverse"));
+    ntref::RandState rs(gmpref::testSeed("modInverse"));
     for (unsigned bits : kModulusBits) {
         for (int round = 0; round < 6; ++round) {
             Z m = ntref::randomBits(rs.s, bits);
@@ -196,7 +196,7 @@ TEST(ModularArithmetic, AgreesWithPython)
 {
     // One batch of powers, inverses and gcds of mixed sizes through Python's
     // pow and math.gcd.
-    ntref::RandState rs(ntref::seed("python modular"));
+    ntref::RandState rs(gmpref::testSeed("python modular"));
     std::string input;
     struct Row
     {
@@ -288,7 +288,7 @@ TEST(SqrtMod, SmallCases)
 
 TEST(SqrtMod, RootsSquareBackForEveryKindOfPrime)
 {
-    ntref::RandState rs(ntref::seed("sqrtMod"));
+    ntref::RandState rs(gmpref::testSeed("sqrtMod"));
     std::vector<Z> primes;
     for (unsigned bits : {20u, 64u, 65u, 256u, 1024u}) {
         // One prime in each class: 3 mod 4, 5 mod 8, 1 mod 8.
@@ -360,7 +360,7 @@ TEST(Gcd, SignsFollowTheRemainders)
 
 TEST(Gcd, AgreesWithGmp)
 {
-    ntref::RandState rs(ntref::seed("gcd"));
+    ntref::RandState rs(gmpref::testSeed("gcd"));
     for (unsigned bits : {64u, 130u, 1000u, 4000u}) {
         for (int round = 0; round < 4; ++round) {
             Z common = ntref::randomBits(rs.s, bits / 3 + 1);

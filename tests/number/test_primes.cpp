@@ -10,8 +10,8 @@
 #include "numtheory_reference.h"
 
 using huge::HugeInteger;
-using ntref::big;
-using ntref::Z;
+using gmpref::big;
+using Z = gmpref::Mpz;
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(IsPrime, RejectsCarmichaelNumbersAndStrongPseudoprimes)
         composites.push_back(Z(n));
     // Chernick's Carmichael numbers (6k+1)(12k+1)(18k+1) with three prime
     // factors, of about 80 and 200 bits.
-    ntref::RandState rs(ntref::seed("carmichael"));
+    ntref::RandState rs(gmpref::testSeed("carmichael"));
     for (unsigned kbits : {23u, 64u}) {
         Z k = ntref::randomBits(rs.s, kbits);
         for (;; mpz_add_ui(k.z, k.z, 1)) {
@@ -98,7 +98,7 @@ TEST(IsPrime, RejectsCarmichaelNumbersAndStrongPseudoprimes)
 
 TEST(IsPrime, AgreesWithGmpOnRandomNumbers)
 {
-    ntref::RandState rs(ntref::seed("isPrime"));
+    ntref::RandState rs(gmpref::testSeed("isPrime"));
     for (unsigned bits : {33u, 40u, 63u, 64u, 65u, 100u, 256u, 512u, 1024u}) {
         SCOPED_TRACE(bits);
         for (int round = 0; round < 8; ++round) {
@@ -136,7 +136,7 @@ TEST(IsPrime, WordTestMatchesASieveAndGmp)
             break;
         }
     }
-    ntref::RandState rs(ntref::seed("word primes"));
+    ntref::RandState rs(gmpref::testSeed("word primes"));
     for (unsigned bits : {32u, 33u, 48u, 62u, 63u}) {
         for (int round = 0; round < 40; ++round) {
             Z n = round % 2 ? ntref::randomPrime(rs.s, bits) : ntref::randomBits(rs.s, bits);
@@ -156,7 +156,7 @@ TEST(RandomPrime, DrawsPrimesBelowTheBound)
     std::set<int64_t> small;
     for (int i = 0; i < 40; ++i) {
         HugeInteger p = HugeInteger::randomPrime(2);
-        ASSERT_TRUE(p == 2 || p == 3) << ntref::dec(p);
+        ASSERT_TRUE(p == 2 || p == 3) << gmpref::dec(p);
         small.insert(p.toInt64());
     }
     EXPECT_EQ(small.size(), 2u);  // both turn up

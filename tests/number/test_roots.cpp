@@ -11,8 +11,8 @@
 #include "integer_reference.h"
 
 using huge::HugeInteger;
-using reftest::makeInteger;
-using reftest::Mpz;
+using gmpref::fromLimbs;
+using gmpref::Mpz;
 
 namespace {
 
@@ -24,7 +24,7 @@ HugeInteger fromMpz(const Mpz& m)
     limbs.resize(count);
     if (limbs.empty())
         limbs.push_back(0);
-    return makeInteger(limbs, mpz_sgn(m.z) < 0);
+    return fromLimbs(limbs, mpz_sgn(m.z) < 0);
 }
 
 HugeInteger fromText(const char* text)
@@ -40,7 +40,7 @@ void expectFloorRoot(const Mpz& n)
     Mpz root;
     mpz_sqrt(root.z, n.z);
     const HugeInteger r = x.sqrt();
-    EXPECT_TRUE(reftest::sameValue(r, root)) << "sqrt of " << n.str(10) << " gave " << r.toString();
+    EXPECT_TRUE(gmpref::same(r, root)) << "sqrt of " << n.str(10) << " gave " << r.toString();
 }
 
 } // namespace
@@ -55,7 +55,7 @@ TEST(IntegerSqrt, SmallValuesAndSquareNeighbours)
         const HugeInteger r = fromMpz(n).sqrt();
         Mpz root;
         mpz_sqrt(root.z, n.z);
-        ASSERT_TRUE(reftest::sameValue(r, root)) << v;
+        ASSERT_TRUE(gmpref::same(r, root)) << v;
     }
     // Named cases, written as text.
     struct Case { const char* n; const char* root; };
@@ -66,21 +66,21 @@ TEST(IntegerSqrt, SmallValuesAndSquareNeighbours)
         {"340282366920938463463374607431768211455", "18446744073709551615"},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(reftest::sameValue(fromText(c.n).sqrt(), Mpz(c.root))) << c.n;
+        EXPECT_TRUE(gmpref::same(fromText(c.n).sqrt(), Mpz(c.root))) << c.n;
 }
 
 TEST(IntegerSqrt, RandomValuesAndSquaresAgainstGmp)
 {
-    std::mt19937_64 rng(reftest::testSeed("IntegerSqrt"));
+    std::mt19937_64 rng(gmpref::testSeed("IntegerSqrt"));
     std::vector<size_t> sizes{1, 2, 3, 8, 15, 16, 17, 31, 32, 33, 100, 500, 1000, 2000};
     for (int i = 0; i < 10; ++i)
         sizes.push_back(1 + rng() % 2000);
     for (size_t n : sizes) {
         SCOPED_TRACE("limbs " + std::to_string(n));
-        const Mpz v(makeInteger(reftest::randomLimbs(rng, n)));
+        const Mpz v(fromLimbs(reftest::randomLimbs(rng, n)));
         expectFloorRoot(v);
         // m^2 - 1, m^2 and m^2 + 1 for a random m of about half the size.
-        const Mpz m(makeInteger(reftest::randomLimbs(rng, (n + 1) / 2)));
+        const Mpz m(fromLimbs(reftest::randomLimbs(rng, (n + 1) / 2)));
         Mpz sq;
         mpz_mul(sq.z, m.z, m.z);
         for (int d : {-1, 0, 1}) {
@@ -132,7 +132,7 @@ TEST(IntegerPower, EdgeCases)
     };
     for (const Case& c : cases) {
         const HugeInteger r = fromText(c.base).pow(fromText(c.e));
-        EXPECT_TRUE(reftest::sameValue(r, Mpz(c.expected))) << c.base << "^" << c.e << " = " << r.toString();
+        EXPECT_TRUE(gmpref::same(r, Mpz(c.expected))) << c.base << "^" << c.e << " = " << r.toString();
     }
     const HugeInteger x = fromText("-123456789012345678901234567890");
     const HugeInteger one = fromText("1");
@@ -158,28 +158,28 @@ TEST(IntegerPower, SquareOfAHalfSizeValueFits)
 {
     // A square needs twice the limbs of its base; no further squaring may
     // push it over the size limit.
-    std::mt19937_64 rng(reftest::testSeed("IntegerPowerSquare"));
-    const HugeInteger base = makeInteger(reftest::randomLimbs(rng, 6000));
+    std::mt19937_64 rng(gmpref::testSeed("IntegerPowerSquare"));
+    const HugeInteger base = fromLimbs(reftest::randomLimbs(rng, 6000));
     const HugeInteger sq = base.pow(HugeInteger(2));
     const Mpz b(base);
     Mpz ref;
     mpz_mul(ref.z, b.z, b.z);
-    EXPECT_TRUE(reftest::sameValue(sq, ref));
+    EXPECT_TRUE(gmpref::same(sq, ref));
 }
 
 TEST(IntegerPower, RandomAgainstGmp)
 {
-    std::mt19937_64 rng(reftest::testSeed("IntegerPower"));
+    std::mt19937_64 rng(gmpref::testSeed("IntegerPower"));
     for (int i = 0; i < 40; ++i) {
         const size_t limbs = 1 + rng() % 40;
         const bool negative = rng() & 1;
-        const HugeInteger base = makeInteger(reftest::randomLimbs(rng, limbs), negative);
+        const HugeInteger base = fromLimbs(reftest::randomLimbs(rng, limbs), negative);
         const unsigned long e = rng() % (i < 20 ? 20 : 300);
         const Mpz b(base);
         Mpz ref;
         mpz_pow_ui(ref.z, b.z, e);
         const HugeInteger r = base.pow(HugeInteger(static_cast<int64_t>(e)));
-        ASSERT_TRUE(reftest::sameValue(r, ref)) << "limbs " << limbs << " e " << e;
+        ASSERT_TRUE(gmpref::same(r, ref)) << "limbs " << limbs << " e " << e;
         if (!r.isZero()) {
             ASSERT_EQ(r.isNegative(), negative && (e & 1)) << "limbs " << limbs << " e " << e;
         }
