@@ -14,15 +14,11 @@ namespace xstd {
 
 namespace {
 
+// Any character that is not a hexadecimal digit counts as its own byte value.
 int hexCharValue(unsigned char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return c; // any other character counts as its own byte value
+    const int v = hexDigitValue(c);
+    return v < 0 ? c : v;
 }
 
 bool isIntegerText(const std::string& s, size_t from, size_t to, bool allowSign)
