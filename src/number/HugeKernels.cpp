@@ -4,6 +4,8 @@
 
 #include "HugeKernels.h"
 
+#include <utility>
+
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <x86intrin.h>
@@ -178,12 +180,8 @@ int limbCompareFrac(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n
 uint64_t limbAdd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept
 {
     if (m < n) {
-        const uint64_t* t = a;
-        a = b;
-        b = t;
-        uint64_t u = m;
-        m = n;
-        n = u;
+        std::swap(a, b);
+        std::swap(m, n);
     }
     unsigned char c = 0;
     uint64_t i = 0;

@@ -5,6 +5,7 @@
 // pool's block limit and never escapes.
 
 
+#include <utility>
 #include <x86intrin.h>
 
 #include "HugeKernels.h"
@@ -453,12 +454,8 @@ void limbSqr(const uint64_t* a, uint64_t n, uint64_t* d)
 void limbMul(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n, uint64_t* d)
 {
     if (m < n) {
-        const uint64_t* t = a;
-        a = b;
-        b = t;
-        uint64_t u = m;
-        m = n;
-        n = u;
+        std::swap(a, b);
+        std::swap(m, n);
     }
     if (n <= kKaratsubaThreshold) {
         schoolMul(a, m, b, n, d);
