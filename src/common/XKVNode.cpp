@@ -106,56 +106,47 @@ void XKVNode::adoptChildren()
     }
 }
 
-// Replaces the value (not the attributes) by a deep copy of other's.
-void XKVNode::copyValueFrom(const XKVNode& other)
+void XKVNode::installValue(XKVNodeType kind, bool b, int64_t i, double d, int64_t ticks, XString s,
+                           std::unique_ptr<Array> arr, std::unique_ptr<Object> obj)
 {
-    XKVNodeType kind = other.kind_;
-    std::unique_ptr<Array> arr;
-    std::unique_ptr<Object> obj;
-    if (kind == XKVNodeType::Array)
-        arr = std::make_unique<Array>(other.arr_ ? *other.arr_ : Array());
-    else if (kind == XKVNodeType::Object)
-        obj = std::make_unique<Object>(other.obj_ ? *other.obj_ : Object());
-    XKVNodeType k = kind;
-    bool b = other.bool_;
-    int64_t i = other.int_;
-    double d = other.float_;
-    int64_t t = other.ticks_;
-    XString s = other.str_;
     resetValue(XKVNodeType::Null);
-    kind_ = k;
+    kind_ = kind;
     bool_ = b;
     int_ = i;
     float_ = d;
-    ticks_ = t;
+    ticks_ = ticks;
     str_ = std::move(s);
     arr_ = std::move(arr);
     obj_ = std::move(obj);
     adoptChildren();
 }
 
+// Replaces the value (not the attributes) by a deep copy of other's.
+void XKVNode::copyValueFrom(const XKVNode& other)
+{
+    std::unique_ptr<Array> arr;
+    std::unique_ptr<Object> obj;
+    if (other.kind_ == XKVNodeType::Array)
+        arr = std::make_unique<Array>(other.arr_ ? *other.arr_ : Array());
+    else if (other.kind_ == XKVNodeType::Object)
+        obj = std::make_unique<Object>(other.obj_ ? *other.obj_ : Object());
+    installValue(other.kind_, other.bool_, other.int_, other.float_, other.ticks_, other.str_, std::move(arr),
+                 std::move(obj));
+}
+
 // Takes other's value over and leaves other Null (attributes untouched).
 void XKVNode::takeValueFrom(XKVNode& other)
 {
-    XKVNodeType k = other.kind_;
-    bool b = other.bool_;
-    int64_t i = other.int_;
-    double d = other.float_;
-    int64_t t = other.ticks_;
+    const XKVNodeType kind = other.kind_;
     XString s = std::move(other.str_);
     std::unique_ptr<Array> arr = std::move(other.arr_);
     std::unique_ptr<Object> obj = std::move(other.obj_);
+    const bool b = other.bool_;
+    const int64_t i = other.int_;
+    const double d = other.float_;
+    const int64_t ticks = other.ticks_;
     other.resetValue(XKVNodeType::Null);
-    resetValue(XKVNodeType::Null);
-    kind_ = k;
-    bool_ = b;
-    int_ = i;
-    float_ = d;
-    ticks_ = t;
-    str_ = std::move(s);
-    arr_ = std::move(arr);
-    obj_ = std::move(obj);
-    adoptChildren();
+    installValue(kind, b, i, d, ticks, std::move(s), std::move(arr), std::move(obj));
 }
 
 // ---- kind and value ------------------------------------------------------------------

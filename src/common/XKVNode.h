@@ -234,6 +234,10 @@ private:
     void resetValue(XKVNodeType kind);
     void copyValueFrom(const XKVNode& other);
     void takeValueFrom(XKVNode& other);
+    // Drops the current value and installs the given one. The parts arrive
+    // by value, so they may come from a node inside the value being dropped.
+    void installValue(XKVNodeType kind, bool b, int64_t i, double d, int64_t ticks, XString s,
+                      std::unique_ptr<Array> arr, std::unique_ptr<Object> obj);
     // Points every direct child's parent link at this node.
     void adoptChildren();
     void writeJson(std::string& out, uint64_t depth, uint64_t indent) const;
