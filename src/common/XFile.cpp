@@ -23,6 +23,18 @@ void makeParents(const fs::path& file)
         fs::create_directories(parent);
 }
 
+// Reads up to `length` bytes into a byte container, sized to what was read.
+template <class Buffer>
+int64_t readInto(XFile& file, Buffer& out, int64_t length, int64_t position)
+{
+    if (!file.isOpen())
+        return 0;
+    out.assign(size_t(length > 0 ? length : 0), typename Buffer::value_type());
+    const int64_t n = file.read(out.data(), length, position);
+    out.resize(size_t(n));
+    return n;
+}
+
 } // namespace
 
 XFile::XFile(XFile&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_), size_(o.size_) { o.fd_ = -1; }
@@ -161,32 +173,17 @@ int64_t XFile::read(void* buffer, int64_t length, int64_t position)
 
 int64_t XFile::read(std::vector<uint8_t>& bytes, int64_t length, int64_t position)
 {
-    if (!isOpen())
-        return 0;
-    bytes.assign(size_t(length > 0 ? length : 0), 0);
-    const int64_t n = read(bytes.data(), length, position);
-    bytes.resize(size_t(n));
-    return n;
+    return readInto(*this, bytes, length, position);
 }
 
 int64_t XFile::read(std::vector<char>& bytes, int64_t length, int64_t position)
 {
-    if (!isOpen())
-        return 0;
-    bytes.assign(size_t(length > 0 ? length : 0), 0);
-    const int64_t n = read(bytes.data(), length, position);
-    bytes.resize(size_t(n));
-    return n;
+    return readInto(*this, bytes, length, position);
 }
 
 int64_t XFile::read(XString& text, int64_t length, int64_t position)
 {
-    if (!isOpen())
-        return 0;
-    text.assign(size_t(length > 0 ? length : 0), '\0');
-    const int64_t n = read(&text[0], length, position);
-    text.resize(size_t(n));
-    return n;
+    return readInto(*this, text, length, position);
 }
 
 XString XFile::readString(int64_t length, int64_t position)
