@@ -11,6 +11,7 @@
 #include <string>
 
 #include "HugeFloat.h"
+#include "gmp_ref.h"
 
 namespace floatref {
 
@@ -35,7 +36,7 @@ inline void toMpfr(const huge::HugeFloat& x, mpfr_t out)
     }
     mpz_t z;
     mpz_init(z);
-    mpz_import(z, static_cast<size_t>(n), -1, sizeof(uint64_t), 0, 0, x.mantissa());
+    gmpref::importLimbs(z, x.mantissa(), static_cast<size_t>(n), false);
     // value = M * 2^(e + 1 - 64n)
     int r = mpfr_set_z_2exp(out, z, static_cast<long>(x.exponent()) + 1 - 64L * n, MPFR_RNDN);
     (void)r;
