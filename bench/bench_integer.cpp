@@ -1,0 +1,261 @@
+// Big integer benchmarks, each of ours beside GMP's in the same run. After
+// the runs a summary prints the ratio ours / GMP of every pair (a ratio
+// above 1 means we are slower).
+//
+// Pairs are registered under one name with the prefixes "ours/" and "gmp/";
+// the summary matches them by the rest of the name.
+
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HugeInteger.h"
+#include "HugeKernels.h"
+
+using huge::HugeInteger;
+
+namespace {
+
+std::vector<uint64_t> randomLimbs(size_t n, uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    std::vector<uint64_t> v(n);
+    for (auto& x : v)
+        x = rng();
+    v[n - 1] |= uint64_t(1) << 63;
+    return v;
+}
+
+HugeInteger toHuge(const std::vector<uint64_t>& l)
+{
+    HugeInteger r;
+    r.resize(l.size(), false);
+    for (size_t i = 0; i < l.size(); ++i)
+        r[i] = l[i];
+    return r;
+}
+
+void toMpz(mpz_t z, const std::vector<uint64_t>& l)
+{
+    mpz_import(z, l.size(), -1, 8, 0, 0, l.data());
+}
+
+// ---- limb-array level: operands of n limbs (2n-limb dividends) ---------------
+
+void oursKernelMul(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto a = randomLimbs(n, 1), b = randomLimbs(n, 2);
+    std::vector<uint64_t> d(2 * n);
+    for (auto _ : st) {
+        huge::limbMul(a.data(), n, b.data(), n, d.data());
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+
+void gmpKernelMul(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto a = randomLimbs(n, 1), b = randomLimbs(n, 2);
+    std::vector<uint64_t> d(2 * n);
+    for (auto _ : st) {
+        mpn_mul_n(d.data(), a.data(), b.data(), n);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+
+void oursKernelDiv(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto a = randomLimbs(2 * n, 3), v = randomLimbs(n, 4);
+    std::vector<uint64_t> num(2 * n), q(n + 1);
+    for (auto _ : st) {
+        num = a;
+        q[n] = huge::limbDivRemFast(num.data(), v.data(), 2 * n, n, q.data());
+        benchmark::DoNotOptimize(q.data());
+    }
+}
+
+void gmpKernelDiv(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto a = randomLimbs(2 * n, 3), v = randomLimbs(n, 4);
+    std::vector<uint64_t> num(2 * n), q(n + 1), r(n);
+    for (auto _ : st) {
+        num = a;  // same copy as ours, for a fair comparison
+        mpn_tdiv_qr(q.data(), r.data(), 0, num.data(), 2 * n, v.data(), n);
+        benchmark::DoNotOptimize(q.data());
+    }
+}
+
+// ---- integer level: HugeInteger against mpz ----------------------------------
+
+void oursIntMul(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    HugeInteger a = toHuge(randomLimbs(n, 5)), b = toHuge(randomLimbs(n, 6));
+    for (auto _ : st) {
+        HugeInteger p = a * b;
+        benchmark::DoNotOptimize(p.limbs());
+    }
+}
+
+void gmpIntMul(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    mpz_t a, b, p;
+    mpz_inits(a, b, p, nullptr);
+    toMpz(a, randomLimbs(n, 5));
+    toMpz(b, randomLimbs(n, 6));
+    for (auto _ : st) {
+        mpz_mul(p, a, b);
+        benchmark::DoNotOptimize(p->_mp_d);
+    }
+    mpz_clears(a, b, p, nullptr);
+}
+
+void oursIntDivMod(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto l = randomLimbs(2 * n, 7);
+    l[2 * n - 1] >>= 1;
+    HugeInteger a = toHuge(l), b = toHuge(randomLimbs(n, 8));
+    for (auto _ : st) {
+        HugeInteger q, r;
+        HugeInteger::quotRem(a, b, q, r);
+        benchmark::DoNotOptimize(q.limbs());
+    }
+}
+
+void gmpIntDivMod(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto l = randomLimbs(2 * n, 7);
+    l[2 * n - 1] >>= 1;
+    mpz_t a, b, q, r;
+    mpz_inits(a, b, q, r, nullptr);
+    toMpz(a, l);
+    toMpz(b, randomLimbs(n, 8));
+    for (auto _ : st) {
+        mpz_tdiv_qr(q, r, a, b);
+        benchmark::DoNotOptimize(q->_mp_d);
+    }
+    mpz_clears(a, b, q, r, nullptr);
+}
+
+// ---- decimal text: writing and reading n-limb values --------------------------
+
+void oursDecimalText(benchmark::State& st)
+{
+    const HugeInteger a = toHuge(randomLimbs(st.range(0), 9));
+    for (auto _ : st) {
+        std::string s = a.toString();
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+
+void gmpDecimalText(benchmark::State& st)
+{
+    mpz_t a;
+    mpz_init(a);
+    toMpz(a, randomLimbs(st.range(0), 9));
+    std::vector<char> buf(mpz_sizeinbase(a, 10) + 2);
+    for (auto _ : st) {
+        mpz_get_str(buf.data(), 10, a);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    mpz_clear(a);
+}
+
+void oursDecimalRead(benchmark::State& st)
+{
+    const std::string text = toHuge(randomLimbs(st.range(0), 10)).toString();
+    for (auto _ : st) {
+        HugeInteger x;
+        x.fromString(text);
+        benchmark::DoNotOptimize(x.limbs());
+    }
+}
+
+void gmpDecimalRead(benchmark::State& st)
+{
+    mpz_t a;
+    mpz_init(a);
+    toMpz(a, randomLimbs(st.range(0), 10));
+    std::vector<char> buf(mpz_sizeinbase(a, 10) + 2);
+    mpz_get_str(buf.data(), 10, a);
+    for (auto _ : st) {
+        mpz_set_str(a, buf.data(), 10);
+        benchmark::DoNotOptimize(a->_mp_d);
+    }
+    mpz_clear(a);
+}
+
+void registerPair(const std::string& name, void (*ours)(benchmark::State&), void (*gmp)(benchmark::State&),
+                  std::initializer_list<int64_t> sizes)
+{
+    for (int64_t n : sizes) {
+        benchmark::RegisterBenchmark(("ours/" + name).c_str(), ours)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("gmp/" + name).c_str(), gmp)->Arg(n)->Unit(benchmark::kMicrosecond);
+    }
+}
+
+// Console output as usual, plus the times kept for the summary.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> times;
+    std::vector<std::string> order;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            std::string name = r.benchmark_name();
+            if (!times.count(name))
+                order.push_back(name);
+            times[name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios()
+    {
+        std::printf("\n%-36s %14s\n", "ratio ours/GMP", "ours / gmp");
+        for (const std::string& name : order) {
+            if (name.rfind("ours/", 0) != 0)
+                continue;
+            std::string rest = name.substr(5);
+            auto it = times.find("gmp/" + rest);
+            if (it == times.end() || it->second <= 0)
+                continue;
+            std::printf("%-36s %14.2f\n", rest.c_str(), times[name] / it->second);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    registerPair("kernel_mul_nxn", oursKernelMul, gmpKernelMul, {16, 256, 2048, 16000});
+    registerPair("kernel_div_2nxn", oursKernelDiv, gmpKernelDiv, {16, 256, 2048, 16000});
+    // The integer forms stay below the pool's limit of 20,799 limbs a number.
+    registerPair("int_mul_nxn", oursIntMul, gmpIntMul, {16, 256, 2048, 8000});
+    registerPair("int_divmod_2nxn", oursIntDivMod, gmpIntDivMod, {16, 256, 2048, 8000});
+    registerPair("decimal_text", oursDecimalText, gmpDecimalText, {1000, 16000});
+    registerPair("decimal_read", oursDecimalRead, gmpDecimalRead, {1000, 16000});
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,461 @@
+// HugeInteger operators: sums and differences, increment and decrement,
+// negation, bitwise operators, shifts and comparisons. Signs and magnitudes
+// are handled apart: the magnitudes go through the limb kernels.
+
+#include "HugeInteger.h"
+
+#include <memory>
+
+#include "HugeKernels.h"
+
+namespace huge {
+
+namespace {
+
+const uint64_t kZeroLimb = 0;
+
+inline uint64_t magnitude64(int64_t v) noexcept
+{
+    return v < 0 ? uint64_t(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
+// A magnitude view: never empty, so the kernels always get a length >= 1.
+struct Mag
+{
+    const uint64_t* p;
+    uint64_t n;
+    uint8_t sign;
+};
+
+inline Mag magOf(const HugeInteger& a) noexcept
+{
+    if (a.size() == 0)
+        return Mag{&kZeroLimb, 1, a.signByte()};
+    return Mag{a.limbs(), a.size(), a.signByte()};
+}
+
+inline HugeInteger block(uint64_t n)
+{
+    HugeInteger r;
+    r.resize(n, false);
+    return r;
+}
+
+// Sum (negateB false) or difference (negateB true) of two signed magnitudes
+// into a fresh integer of max(count) limbs, one more on a carry.
+HugeInteger addSigned(const Mag& a, const Mag& b, uint64_t n, bool negateB)
+{
+    uint8_t sb = negateB ? (b.sign ? 0 : 1) : (b.sign ? 1 : 0);
+    uint8_t sa = a.sign ? 1 : 0;
+    HugeInteger r = block(n);
+    uint64_t* d = r.limbs();
+    if (sa == sb) {
+        uint64_t carry = limbAdd(a.p, b.p, a.n, b.n, d);
+        r.setSignByte(sa);
+        r.addCarry(carry);
+    } else if (!negateB) {
+        // Sum with different signs: the negative one is subtracted.
+        if (sa) {
+            uint64_t lt = limbSub(b.p, a.p, b.n, a.n, d);  // |b| < |a| -> negative
+            r.setSignByte(lt ? 1 : 0);
+        } else {
+            uint64_t lt = limbSub(a.p, b.p, a.n, b.n, d);
+            r.setSignByte(lt ? 1 : 0);
+        }
+    } else {
+        // Difference with equal sign bytes: |a| - |b|, the borrow flips a's sign.
+        uint64_t lt = limbSub(a.p, b.p, a.n, b.n, d);
+        r.setSignByte(static_cast<uint8_t>(sa ^ (lt ? 1 : 0)));
+    }
+    return r;
+}
+
+// Three-way comparison of two sign-magnitude values (sign bytes first, a
+// negative zero below a positive one).
+int compareSigned(uint8_t sa, const uint64_t* a, uint64_t na, uint8_t sb, const uint64_t* b, uint64_t nb) noexcept
+{
+    sa = sa ? 1 : 0;
+    sb = sb ? 1 : 0;
+    if (sa != sb)
+        return sa ? -1 : 1;
+    int c = limbCompareInt(a, b, na, nb);
+    return sa ? -c : c;
+}
+
+int compareWith(const HugeInteger& a, const HugeInteger& b) noexcept
+{
+    // A null operand reads as a positive zero.
+    Mag x = magOf(a), y = magOf(b);
+    return compareSigned(x.sign, x.p, x.n, y.sign, y.p, y.n);
+}
+
+int compareWith(const HugeInteger& a, int64_t v) noexcept
+{
+    if (a.isNull())
+        return v < 0 ? 1 : (v > 0 ? -1 : 0);
+    Mag x = magOf(a);
+    uint64_t m = magnitude64(v);
+    return compareSigned(x.sign, x.p, x.n, v < 0 ? 1 : 0, &m, 1);
+}
+
+}  // namespace
+
+// ---- sums and differences ----------------------------------------------------
+
+HugeInteger HugeInteger::operator+(const HugeInteger& b) const
+{
+    uint64_t n = size() > b.size() ? size() : b.size();
+    if (n == 0)
+        return HugeInteger();
+    return addSigned(magOf(*this), magOf(b), n, false);
+}
+
+HugeInteger HugeInteger::operator-(const HugeInteger& b) const
+{
+    uint64_t n = size() > b.size() ? size() : b.size();
+    if (n == 0)
+        return HugeInteger();
+    return addSigned(magOf(*this), magOf(b), n, true);
+}
+
+HugeInteger HugeInteger::operator+(int64_t v) const
+{
+    if (size() == 0)
+        return HugeInteger(v, 1);
+    uint64_t m = magnitude64(v);
+    return addSigned(magOf(*this), Mag{&m, 1, static_cast<uint8_t>(v < 0)}, size(), false);
+}
+
+HugeInteger HugeInteger::operator-(int64_t v) const
+{
+    if (size() == 0) {
+        HugeInteger r(v, 1);
+        r.setSignByte(v > 0 ? 1 : 0);
+        return r;
+    }
+    uint64_t m = magnitude64(v);
+    return addSigned(magOf(*this), Mag{&m, 1, static_cast<uint8_t>(v < 0)}, size(), true);
+}
+
+HugeInteger HugeInteger::operator-() const
+{
+    HugeInteger r(*this);
+    r.negate();
+    return r;
+}
+
+HugeInteger HugeInteger::operator*(int64_t v) const
+{
+    if (isNull())
+        return HugeInteger(0, 1);
+    uint64_t n = significantLength();
+    HugeInteger r = block(n + 1);
+    limbZero(r.limbs(), n + 1);
+    uint64_t k = magnitude64(v);
+    if (n && k)
+        r.limbs()[n] = limbAddMul1(r.limbs(), m_limbs, n, k);
+    r.setSignByte(static_cast<uint8_t>((isNegative() ? 1 : 0) ^ (v < 0 ? 1 : 0)));
+    return r;
+}
+
+// In-place sum (negateB false) or difference of a and a signed magnitude.
+static void addInPlace(HugeInteger& a, const Mag& b, uint64_t nb, bool negateB)
+{
+    if (a.size() < nb)
+        a.grow(nb);
+    if (a.size() == 0)
+        return;  // both zero without blocks
+    uint8_t sa = a.isNegative() ? 1 : 0;
+    uint8_t sb = negateB ? (b.sign ? 0 : 1) : (b.sign ? 1 : 0);
+    uint64_t na = a.size();
+    uint64_t* p = a.limbs();
+    if (sa == sb) {
+        if (na + 1 >= kHugeLimbLimit) {
+            // A carry would need a block the pool refuses: find out before
+            // writing, so that the error leaves a unchanged.
+            std::unique_ptr<uint64_t[]> t(new uint64_t[na]);
+            if (limbAdd(p, b.p, na, b.n, t.get()))
+                a.addCarry(1);  // throws the size error
+            limbCopy(p, t.get(), na);
+            return;
+        }
+        uint64_t carry = limbAddTo(p, b.p, na, b.n);
+        a.addCarry(carry);
+        return;
+    }
+    if (!negateB) {
+        if (sa) {
+            uint64_t lt = limbSub(b.p, p, b.n, na, p);
+            a.setSignByte(lt ? 1 : 0);
+        } else {
+            uint64_t lt = limbSubFrom(p, b.p, na, b.n);
+            a.setSignByte(lt ? 1 : 0);
+        }
+    } else {
+        uint64_t lt = limbSubFrom(p, b.p, na, b.n);
+        a.setSignByte(static_cast<uint8_t>(sa ^ (lt ? 1 : 0)));
+    }
+}
+
+HugeInteger& HugeInteger::operator+=(const HugeInteger& b)
+{
+    if (this == &b) {
+        HugeInteger c(b);
+        addInPlace(*this, magOf(c), c.size(), false);
+        return *this;
+    }
+    addInPlace(*this, magOf(b), b.size(), false);
+    return *this;
+}
+
+HugeInteger& HugeInteger::operator-=(const HugeInteger& b)
+{
+    if (this == &b) {
+        HugeInteger c(b);
+        addInPlace(*this, magOf(c), c.size(), true);
+        return *this;
+    }
+    addInPlace(*this, magOf(b), b.size(), true);
+    return *this;
+}
+
+HugeInteger& HugeInteger::operator+=(int64_t v)
+{
+    if (isNull())
+        return *this = v;
+    uint64_t m = magnitude64(v);
+    addInPlace(*this, Mag{&m, 1, static_cast<uint8_t>(v < 0)}, 1, false);
+    return *this;
+}
+
+HugeInteger& HugeInteger::operator-=(int64_t v)
+{
+    if (isNull()) {
+        *this = v;
+        setSignByte(v > 0 ? 1 : 0);
+        return *this;
+    }
+    uint64_t m = magnitude64(v);
+    addInPlace(*this, Mag{&m, 1, static_cast<uint8_t>(v < 0)}, 1, true);
+    return *this;
+}
+
+HugeInteger& HugeInteger::operator*=(const HugeInteger& b) { return *this = mul(*this, b); }
+HugeInteger& HugeInteger::operator*=(int64_t v) { return *this = *this * v; }
+HugeInteger& HugeInteger::operator/=(const HugeInteger& b) { return *this = *this / b; }
+HugeInteger& HugeInteger::operator%=(const HugeInteger& b) { return *this = *this % b; }
+HugeInteger& HugeInteger::operator/=(int64_t v) { return *this = *this / v; }
+HugeInteger& HugeInteger::operator%=(int64_t v) { return *this = *this % v; }
+
+// ---- increment and decrement ---------------------------------------------------
+
+HugeInteger& HugeInteger::operator++()
+{
+    if (size() == 0) {
+        uint8_t s = signByte();
+        *this = 1;
+        setSignByte(s);
+        return *this;
+    }
+    if (limbIsAllOnes(m_limbs, size())) {
+        // The carry goes into a new top limb.
+        addCarry(1);
+        limbZero(m_limbs, size() - 1);
+        return *this;
+    }
+    limbInc(m_limbs, size());
+    return *this;
+}
+
+HugeInteger HugeInteger::operator++(int)
+{
+    HugeInteger old(*this);
+    ++*this;
+    return old;
+}
+
+HugeInteger& HugeInteger::operator--()
+{
+    if (isZero()) {
+        // Zero less one is -1, whichever sign the zero had.
+        if (size() == 0)
+            *this = 1;
+        else
+            m_limbs[0] = 1;
+        setSignByte(1);
+        return *this;
+    }
+    limbDec(m_limbs, size());
+    return *this;
+}
+
+HugeInteger HugeInteger::operator--(int)
+{
+    HugeInteger old(*this);
+    --*this;
+    return old;
+}
+
+// ---- bitwise ----------------------------------------------------------------
+
+namespace {
+
+typedef void (*BitKernel)(const uint64_t*, const uint64_t*, uint64_t, uint64_t, uint64_t*);
+
+HugeInteger bitwise(const HugeInteger& a, const HugeInteger& b, BitKernel kernel)
+{
+    uint64_t na = a.size(), nb = b.size();
+    uint64_t n = na > nb ? na : nb;
+    if (n == 0)
+        return HugeInteger();
+    HugeInteger r = block(n);
+    Mag x = magOf(a), y = magOf(b);
+    if (x.n >= y.n)
+        kernel(x.p, y.p, n, y.n, r.limbs());
+    else
+        kernel(y.p, x.p, n, x.n, r.limbs());
+    return r;
+}
+
+void bitwiseAssign(HugeInteger& a, const HugeInteger& b, BitKernel kernel)
+{
+    uint64_t na = a.size(), nb = b.size();
+    if (nb <= na) {
+        if (na == 0)
+            return;
+        Mag y = magOf(b);
+        kernel(a.limbs(), y.p, na, y.n, a.limbs());
+        return;
+    }
+    HugeInteger r = block(nb);
+    Mag x = magOf(a);
+    kernel(b.limbs(), x.p, nb, x.n, r.limbs());
+    a = std::move(r);
+}
+
+}  // namespace
+
+HugeInteger HugeInteger::operator|(const HugeInteger& b) const { return bitwise(*this, b, limbOr); }
+HugeInteger HugeInteger::operator&(const HugeInteger& b) const { return bitwise(*this, b, limbAnd); }
+HugeInteger HugeInteger::operator^(const HugeInteger& b) const { return bitwise(*this, b, limbXor); }
+
+HugeInteger& HugeInteger::operator^=(const HugeInteger& b)
+{
+    bitwiseAssign(*this, b, limbXor);
+    return *this;
+}
+
+HugeInteger& HugeInteger::operator|=(const HugeInteger& b)
+{
+    bitwiseAssign(*this, b, limbOr);
+    return *this;
+}
+
+HugeInteger& HugeInteger::operator&=(const HugeInteger& b)
+{
+    bitwiseAssign(*this, b, limbAnd);
+    return *this;
+}
+
+HugeInteger HugeInteger::operator~() const
+{
+    HugeInteger r;
+    if (size() == 0)
+        return r;
+    r = block(size());
+    limbNot(m_limbs, size(), r.limbs());
+    return r;
+}
+
+// ---- shifts ------------------------------------------------------------------
+
+namespace {
+
+// A negative count below 64 is taken modulo 64 like any small count.
+inline uint64_t shiftCount(int s) noexcept
+{
+    return s < 0 ? static_cast<uint64_t>(s & 63) : static_cast<uint64_t>(s);
+}
+
+HugeInteger shiftedLeft(const HugeInteger& a, uint64_t s)
+{
+    if (a.isNull())
+        return HugeInteger();
+    uint64_t n = a.size();
+    uint64_t bits = static_cast<uint64_t>(a.bitLength());
+    uint64_t need = bits ? (bits + s + 63) / 64 : 0;
+    if (need < n)
+        need = n;
+    HugeInteger r = block(need);
+    if (need == 0) {
+        r.setSignByte(a.signByte());
+        return r;
+    }
+    limbCopyZeroExtend(r.limbs(), a.limbs(), need, n);
+    if (bits)
+        limbShl(r.limbs(), need, s);
+    r.setSignByte(a.isNegative() ? 1 : 0);
+    return r;
+}
+
+HugeInteger shiftedRight(const HugeInteger& a, uint64_t s)
+{
+    HugeInteger r(a);
+    r.shiftRight(s);
+    return r;
+}
+
+}  // namespace
+
+HugeInteger HugeInteger::operator<<(int s) const { return shiftedLeft(*this, shiftCount(s)); }
+HugeInteger HugeInteger::operator>>(int s) const { return shiftedRight(*this, shiftCount(s)); }
+HugeInteger HugeInteger::operator<<(uint64_t s) const { return shiftedLeft(*this, s); }
+HugeInteger HugeInteger::operator>>(uint64_t s) const { return shiftedRight(*this, s); }
+
+HugeInteger& HugeInteger::operator<<=(int s)
+{
+    uint64_t c = shiftCount(s);
+    uint64_t bits = static_cast<uint64_t>(bitLength());
+    if (bits && (bits + c + 63) / 64 > size())
+        *this = shiftedLeft(*this, c);
+    else
+        shiftLeft(c);
+    return *this;
+}
+
+HugeInteger& HugeInteger::operator>>=(int s)
+{
+    shiftRight(shiftCount(s));
+    return *this;
+}
+
+// ---- comparisons ----------------------------------------------------------------
+
+bool HugeInteger::operator==(const HugeInteger& b) const noexcept
+{
+    if (isNull())
+        return b.isZero();
+    if (b.isNull())
+        return isZero();
+    if ((signByte() != 0) != (b.signByte() != 0))
+        return false;
+    return limbCompareInt(m_limbs, b.m_limbs, size(), b.size()) == 0;
+}
+
+bool HugeInteger::operator==(int64_t v) const noexcept
+{
+    if (isNull())
+        return v == 0;
+    return compareWith(*this, v) == 0;
+}
+
+bool HugeInteger::operator>(const HugeInteger& b) const noexcept { return compareWith(*this, b) > 0; }
+bool HugeInteger::operator>=(const HugeInteger& b) const noexcept { return compareWith(*this, b) >= 0; }
+bool HugeInteger::operator<(const HugeInteger& b) const noexcept { return compareWith(*this, b) < 0; }
+bool HugeInteger::operator<=(const HugeInteger& b) const noexcept { return compareWith(*this, b) <= 0; }
+bool HugeInteger::operator>(int64_t v) const noexcept { return compareWith(*this, v) > 0; }
+bool HugeInteger::operator>=(int64_t v) const noexcept { return compareWith(*this, v) >= 0; }
+bool HugeInteger::operator<(int64_t v) const noexcept { return compareWith(*this, v) < 0; }
+bool HugeInteger::operator<=(int64_t v) const noexcept { return compareWith(*this, v) <= 0; }
+
+}  // namespace huge

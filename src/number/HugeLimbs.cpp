@@ -1,0 +1,244 @@
+// The limb pool and the holder operations shared by every number class.
+
+#include "HugeLimbs.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "HugeKernels.h"
+
+namespace huge {
+
+HugeLimbPool hugeLimbPool;
+
+namespace {
+
+// A free block's header word holds the link to the next free block.
+inline uint64_t* nextFree(uint64_t* block) noexcept
+{
+    return reinterpret_cast<uint64_t*>(block[-1]);
+}
+
+inline void setHeader(uint64_t* block, uint64_t n) noexcept
+{
+    // count n, sign 0, reserved 0, exponent 0: the word equals n.
+    block[-1] = n;
+}
+
+}  // namespace
+
+HugeLimbPool::~HugeLimbPool()
+{
+    for (uint64_t n = 0; n < kHugeLimbLimit; ++n) {
+        uint64_t* p = m_heads[n];
+        while (p) {
+            uint64_t* next = nextFree(p);
+            std::free(p - 1);
+            p = next;
+        }
+        m_heads[n] = nullptr;
+    }
+    m_closed = true;
+}
+
+uint64_t* HugeLimbPool::allocate(uint64_t n)
+{
+    if (n >= kHugeLimbLimit)
+        throw std::runtime_error("Number size must less than " + std::to_string(kHugeLimbLimit));
+    uint64_t* p = m_heads[n];
+    if (p) {
+        m_heads[n] = nextFree(p);
+    } else {
+        void* raw = std::malloc(8 * n + 8);
+        if (!raw)
+            throw std::bad_alloc();
+        p = static_cast<uint64_t*>(raw) + 1;
+    }
+    setHeader(p, n);
+    return p;
+}
+
+void HugeLimbPool::release(HugeLimbPool& pool, uint64_t* block) noexcept
+{
+    if (!block)
+        return;
+    if (pool.m_closed) {
+        // Static objects that outlive the pool at exit.
+        std::free(block - 1);
+        return;
+    }
+    uint16_t n = limbHeader(block)->count;
+    block[-1] = reinterpret_cast<uint64_t>(pool.m_heads[n]);
+    pool.m_heads[n] = block;
+}
+
+size_t HugeLimbPool::freeCount(uint64_t n) const noexcept
+{
+    size_t k = 0;
+    if (n < kHugeLimbLimit)
+        for (uint64_t* p = m_heads[n]; p; p = nextFree(p))
+            ++k;
+    return k;
+}
+
+void releaseLimbs(uint64_t* block) noexcept
+{
+    HugeLimbPool::release(hugeLimbPool, block);
+}
+
+// ---- holder ---------------------------------------------------------------
+
+HugeLimbs::HugeLimbs(const HugeLimbs& other) : m_limbs(nullptr)
+{
+    uint32_t n = other.size();
+    if (n == 0)
+        return;
+    uint64_t* p = allocateLimbs(n);
+    p[-1] = other.m_limbs[-1];
+    limbCopy(p, other.m_limbs, n);
+    m_limbs = p;
+}
+
+HugeLimbs& HugeLimbs::operator=(const HugeLimbs& other)
+{
+    if (this == &other)
+        return *this;
+    uint32_t n = other.size();
+    if (n == 0) {
+        release();
+        return *this;
+    }
+    if (size() != n) {
+        uint64_t* p = allocateLimbs(n);
+        release();
+        m_limbs = p;
+    }
+    m_limbs[-1] = other.m_limbs[-1];
+    limbCopy(m_limbs, other.m_limbs, n);
+    return *this;
+}
+
+HugeLimbs& HugeLimbs::operator=(HugeLimbs&& other) noexcept
+{
+    if (this != &other) {
+        releaseLimbs(m_limbs);
+        m_limbs = other.m_limbs;
+        other.m_limbs = nullptr;
+    }
+    return *this;
+}
+
+void HugeLimbs::resize(uint64_t n, bool keep)
+{
+    if (size() == n)
+        return;
+    if (!keep) {
+        // Take the new block first so that a size error leaves the old one.
+        uint64_t* p = allocateLimbs(n);
+        releaseLimbs(m_limbs);
+        m_limbs = p;
+        return;
+    }
+    uint64_t* p = allocateLimbs(n);
+    if (!m_limbs) {
+        limbZero(p, n);
+    } else {
+        uint64_t old = size();
+        uint64_t c = old < n ? old : n;
+        limbCopy(p, m_limbs, c);
+        limbZero(p + c, n - c);
+        releaseLimbs(m_limbs);
+    }
+    m_limbs = p;
+}
+
+void HugeLimbs::zeroLimbs() noexcept
+{
+    if (m_limbs)
+        limbZero(m_limbs, size());
+}
+
+void HugeLimbs::setBitRange(uint64_t from, uint64_t to, bool value) noexcept
+{
+    if (from >= to || !m_limbs)
+        return;
+    uint64_t first = from / 64, last = (to - 1) / 64;
+    uint64_t lowMask = ~uint64_t(0) << (from % 64);
+    uint64_t highMask = ~uint64_t(0) >> (63 - (to - 1) % 64);
+    for (uint64_t i = first; i <= last; ++i) {
+        uint64_t mask = ~uint64_t(0);
+        if (i == first)
+            mask &= lowMask;
+        if (i == last)
+            mask &= highMask;
+        if (value)
+            m_limbs[i] |= mask;
+        else
+            m_limbs[i] &= ~mask;
+    }
+}
+
+void HugeLimbs::setBit(uint64_t bit)
+{
+    if (bit >= 64 * uint64_t(size()))
+        resize(bit / 64 + 1, true);
+    m_limbs[bit / 64] |= uint64_t(1) << (bit % 64);
+}
+
+bool HugeLimbs::testBit(uint64_t bit) const noexcept
+{
+    if (bit >= 64 * uint64_t(size()))
+        return false;
+    return ((m_limbs[bit / 64] >> (bit % 64)) & 1) != 0;
+}
+
+uint64_t HugeLimbs::countTrailingZeros() const noexcept
+{
+    return m_limbs ? limbCountTrailingZeros(m_limbs, size()) : 0;
+}
+
+uint64_t HugeLimbs::bitsAboveLowZeros() const noexcept
+{
+    if (!m_limbs)
+        return 0;
+    return 64 * uint64_t(size()) - limbCountTrailingZeros(m_limbs, size());
+}
+
+void HugeLimbs::shiftRight(uint64_t bits) noexcept
+{
+    if (m_limbs && size())
+        limbShr(m_limbs, size(), bits);
+}
+
+void HugeLimbs::assignLimbs(const uint64_t* p, uint64_t k, uint64_t m)
+{
+    uint64_t n = k > m ? k : m;
+    if (!(m_limbs && size() == n)) {
+        uint64_t* q = allocateLimbs(n);
+        releaseLimbs(m_limbs);
+        m_limbs = q;
+    }
+    limbCopy(m_limbs, p, k);
+    limbZero(m_limbs + k, n - k);
+}
+
+void HugeLimbs::assignBytes(const void* p, uint64_t len, uint64_t m)
+{
+    uint64_t k = (len + 7) / 8;
+    uint64_t n = k > m ? k : m;
+    if (!(m_limbs && size() == n)) {
+        uint64_t* q = allocateLimbs(n);
+        releaseLimbs(m_limbs);
+        m_limbs = q;
+    }
+    limbZero(m_limbs, n);
+    // Limbs are little-endian words, so bytes land in order on this machine.
+    const unsigned char* src = static_cast<const unsigned char*>(p);
+    for (uint64_t i = 0; i < len; ++i)
+        m_limbs[i / 8] |= uint64_t(src[i]) << (8 * (i % 8));
+}
+
+}  // namespace huge

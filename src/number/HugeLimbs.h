@@ -1,0 +1,134 @@
+#pragma once
+// Pooled limb blocks.
+//
+// Every number keeps its digits in a block of 64-bit limbs with one 8-byte
+// header word in front of it. Blocks come from one process-wide pool that
+// keeps an exact-size free list per limb count and never returns memory to
+// the system while the process runs. A number object is a limb holder: one
+// pointer to limb 0 of its block, or null.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace huge {
+
+// The header word in front of every block, little-endian as it lies in
+// memory. The float texts encode these 8 bytes verbatim, so the layout is
+// fixed.
+struct HugeLimbHeader
+{
+    uint16_t count;    // number of limbs in the block; the pool's size class
+    uint8_t sign;      // 0 non-negative, 1 negative (read any non-zero as negative)
+    uint8_t reserved;  // always 0
+    int32_t exponent;  // binary exponent of a float; integers keep 0
+};
+static_assert(sizeof(HugeLimbHeader) == 8, "the block header is one 8-byte word");
+
+// Largest block is kHugeLimbLimit - 1 limbs.
+constexpr uint64_t kHugeLimbLimit = 20800;
+
+class HugeLimbPool
+{
+public:
+    constexpr HugeLimbPool() noexcept : m_heads{}, m_closed(false) {}
+    ~HugeLimbPool();
+    HugeLimbPool(const HugeLimbPool&) = delete;
+    HugeLimbPool& operator=(const HugeLimbPool&) = delete;
+
+    // A block of n limbs: header count n, sign 0, exponent 0; the limbs are
+    // not cleared. Throws std::runtime_error "Number size must less than 20800"
+    // for n >= 20800, leaving the pool unchanged.
+    uint64_t* allocate(uint64_t n);
+
+    // Pushes a block on the free list of its count; null is ignored.
+    static void release(HugeLimbPool& pool, uint64_t* block) noexcept;
+    void release(uint64_t* block) noexcept { release(*this, block); }
+
+    // Blocks waiting on the free list of count n (for tests and diagnostics).
+    size_t freeCount(uint64_t n) const noexcept;
+
+private:
+    uint64_t* m_heads[kHugeLimbLimit];
+    bool m_closed;  // set at process exit; later releases go to the system
+};
+
+// The one pool of the process (constant-initialised, so usable from any
+// static initialiser).
+extern HugeLimbPool hugeLimbPool;
+
+inline uint64_t* allocateLimbs(uint64_t n) { return hugeLimbPool.allocate(n); }
+void releaseLimbs(uint64_t* block) noexcept;
+
+inline HugeLimbHeader* limbHeader(uint64_t* block) noexcept
+{
+    return reinterpret_cast<HugeLimbHeader*>(block - 1);
+}
+inline const HugeLimbHeader* limbHeader(const uint64_t* block) noexcept
+{
+    return reinterpret_cast<const HugeLimbHeader*>(block - 1);
+}
+
+// The limb holder. Copying copies the block (header word included), moving
+// hands the pointer over, destruction returns the block to the pool.
+class HugeLimbs
+{
+public:
+    HugeLimbs() noexcept : m_limbs(nullptr) {}
+    ~HugeLimbs() { releaseLimbs(m_limbs); }
+    HugeLimbs(const HugeLimbs& other);
+    HugeLimbs(HugeLimbs&& other) noexcept : m_limbs(other.m_limbs) { other.m_limbs = nullptr; }
+    HugeLimbs& operator=(const HugeLimbs& other);
+    HugeLimbs& operator=(HugeLimbs&& other) noexcept;
+
+    // ---- block access --------------------------------------------------
+    bool isNull() const noexcept { return m_limbs == nullptr; }
+    uint64_t* limbs() noexcept { return m_limbs; }
+    const uint64_t* limbs() const noexcept { return m_limbs; }
+    uint64_t& operator[](size_t i) noexcept { return m_limbs[i]; }
+    uint64_t operator[](size_t i) const noexcept { return m_limbs[i]; }
+    // Limb count of the block; 0 for a null holder.
+    uint32_t size() const noexcept { return m_limbs ? limbHeader(m_limbs)->count : 0u; }
+    HugeLimbHeader* header() noexcept { return m_limbs ? limbHeader(m_limbs) : nullptr; }
+    const HugeLimbHeader* header() const noexcept { return m_limbs ? limbHeader(m_limbs) : nullptr; }
+    // Raw sign byte (0 for a null holder) and exponent (0 for a null holder).
+    uint8_t signByte() const noexcept { return m_limbs ? limbHeader(m_limbs)->sign : 0; }
+    bool isNegative() const noexcept { return signByte() != 0; }
+    void setSignByte(uint8_t s) noexcept { if (m_limbs) limbHeader(m_limbs)->sign = s; }
+    int32_t exponent() const noexcept { return m_limbs ? limbHeader(m_limbs)->exponent : 0; }
+    void setExponent(int32_t e) noexcept { if (m_limbs) limbHeader(m_limbs)->exponent = e; }
+
+    // Gives the block back to the pool; the holder becomes null.
+    void release() noexcept { releaseLimbs(m_limbs); m_limbs = nullptr; }
+    // Hands the block out without releasing it; the holder becomes null.
+    uint64_t* detach() noexcept { uint64_t* p = m_limbs; m_limbs = nullptr; return p; }
+    // Takes ownership of a pool block (or null), releasing the current one.
+    void adopt(uint64_t* block) noexcept { if (block != m_limbs) { releaseLimbs(m_limbs); m_limbs = block; } }
+    void swapLimbs(HugeLimbs& other) noexcept { uint64_t* p = m_limbs; m_limbs = other.m_limbs; other.m_limbs = p; }
+
+    // ---- shared holder operations --------------------------------------
+    // Same size: nothing. keep false: a fresh block with undefined limbs.
+    // keep true: the low limbs kept, the rest cleared; sign and exponent 0.
+    // On the size-limit error the holder keeps its old block.
+    void resize(uint64_t n, bool keep);
+    void zeroLimbs() noexcept;
+    // Bits from..to-1 become value; the range must lie inside the block.
+    void setBitRange(uint64_t from, uint64_t to, bool value) noexcept;
+    // Sets one bit, growing the block (keeping the low limbs) when needed.
+    void setBit(uint64_t bit);
+    bool testBit(uint64_t bit) const noexcept;
+    uint64_t countTrailingZeros() const noexcept;
+    uint64_t bitsAboveLowZeros() const noexcept;
+    void shiftRight(uint64_t bits) noexcept;
+    void assignLimbs(const uint64_t* p, uint64_t k, uint64_t m);
+    void assignBytes(const void* p, uint64_t len, uint64_t m);
+
+    // Random fill from the process-wide 64-bit engine (built with the random
+    // engines, HugeRandom.cpp).
+    void random(int64_t bits, bool forceTop);
+    void randomize(bool forceTop);
+
+protected:
+    uint64_t* m_limbs;
+};
+
+}  // namespace huge

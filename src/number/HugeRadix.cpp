@@ -1,0 +1,487 @@
+// Radix converters for integer digits.
+
+#include "HugeRadix.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "HugeKernels.h"
+
+namespace huge {
+
+const XRadixDigits<16> hexDigits;
+const XRadixDigits<16> hexDigits2;
+
+namespace {
+
+typedef unsigned __int128 u128;
+
+// 10^19 is the largest power of ten below 2^64. Its top bit is set, so it
+// serves as a normalised divisor with a precomputed reciprocal as it is.
+constexpr uint64_t kTen19 = 10000000000000000000ULL;
+constexpr uint64_t kTen19Inv = static_cast<uint64_t>(~static_cast<u128>(0) / kTen19);  // floor((2^128-1)/d) - 2^64
+constexpr size_t kChunkDigits = 19;
+
+// Divide-and-conquer conversions fall back to the single-limb loops below
+// this many limbs.
+constexpr uint64_t kBaseLimbs = 32;
+
+static_assert(kTen19 >> 63, "10^19 must be normalised");
+
+// Quotient and remainder of (hi, lo) by 10^19, hi < 10^19, through the
+// precomputed reciprocal (two multiplications, no hardware division).
+inline uint64_t divTen19(uint64_t hi, uint64_t lo, uint64_t& rem)
+{
+    u128 p = static_cast<u128>(kTen19Inv) * hi;
+    p += (static_cast<u128>(hi) << 64) | lo;
+    uint64_t q1 = static_cast<uint64_t>(p >> 64) + 1;
+    const uint64_t q0 = static_cast<uint64_t>(p);
+    uint64_t r = lo - q1 * kTen19;
+    if (r > q0) {
+        --q1;
+        r += kTen19;
+    }
+    if (r >= kTen19) {
+        ++q1;
+        r -= kTen19;
+    }
+    rem = r;
+    return q1;
+}
+
+// a[0..n) /= 10^19 in place; returns the remainder.
+uint64_t divArrayTen19(uint64_t* a, uint64_t n)
+{
+    uint64_t r = 0;
+    for (uint64_t i = n; i-- > 0;)
+        a[i] = divTen19(r, a[i], r);
+    return r;
+}
+
+// a[0..n) = a * 10^19 + add; returns the carry limb.
+uint64_t mulAddTen19(uint64_t* a, uint64_t n, uint64_t add)
+{
+    uint64_t carry = add;
+    for (uint64_t i = 0; i < n; ++i) {
+        const u128 t = static_cast<u128>(a[i]) * kTen19 + carry;
+        a[i] = static_cast<uint64_t>(t);
+        carry = static_cast<uint64_t>(t >> 64);
+    }
+    return carry;
+}
+
+// Writes the `count` low decimal digits of v ending just before `end`.
+inline void writeDigits(char* end, uint64_t v, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+}
+
+inline uint64_t readDigits(const char* p, size_t count)
+{
+    uint64_t v = 0;
+    for (size_t i = 0; i < count; ++i)
+        v = v * 10 + static_cast<uint64_t>(p[i] - '0');
+    return v;
+}
+
+uint64_t significant(const uint64_t* a, uint64_t n)
+{
+    while (n > 0 && a[n - 1] == 0)
+        --n;
+    return n;
+}
+
+HugeInteger integerFromLimbs(const uint64_t* a, uint64_t n)
+{
+    HugeInteger x;
+    n = significant(a, n);
+    if (n == 0)
+        return x;
+    x.resize(n, false);
+    limbCopy(x.limbs(), a, n);
+    return x;
+}
+
+// The powers 10^(19 * 2^k), built by squaring as far as a conversion needs.
+class TenPowers
+{
+public:
+    const HugeInteger& operator[](size_t k)
+    {
+        if (m_powers.empty()) {
+            const uint64_t ten19 = kTen19;
+            m_powers.push_back(integerFromLimbs(&ten19, 1));
+        }
+        while (m_powers.size() <= k) {
+            const HugeInteger& p = m_powers.back();
+            m_powers.push_back((p * p).trimmedCopy());
+        }
+        return m_powers[k];
+    }
+
+private:
+    std::vector<HugeInteger> m_powers;
+};
+
+// Writes exactly `width` digits of the value a[0..n) (< 10^width) ending at
+// out + width, zero-padded on the left.
+void formatBase(const uint64_t* a, uint64_t n, char* out, size_t width)
+{
+    uint64_t t[kBaseLimbs];
+    n = significant(a, n);
+    std::memcpy(t, a, n * sizeof(uint64_t));
+    char* p = out + width;
+    while (n > 0) {
+        const uint64_t r = divArrayTen19(t, n);
+        n = significant(t, n);
+        const size_t room = static_cast<size_t>(p - out);
+        const size_t count = n > 0 ? kChunkDigits : std::min(room, kChunkDigits);
+        writeDigits(p, r, count);
+        p -= count;
+    }
+    std::memset(out, '0', static_cast<size_t>(p - out));
+}
+
+// Writes exactly 19 * 2^k digits of x (< 10^(19 * 2^k)) at out.
+void formatRecursive(const HugeInteger& x, size_t k, TenPowers& powers, char* out)
+{
+    const size_t width = kChunkDigits << k;
+    const uint64_t n = x.significantLength();
+    if (k == 0 || n <= kBaseLimbs) {
+        formatBase(x.limbs(), n, out, width);
+        return;
+    }
+    HugeInteger r;
+    const HugeInteger q = HugeInteger::divMod(x, powers[k - 1], r);
+    formatRecursive(q, k - 1, powers, out);
+    formatRecursive(r, k - 1, powers, out + width / 2);
+}
+
+// The value of count decimal digits (count <= 19 * kBaseLimbs).
+HugeInteger parseBase(const char* s, size_t count)
+{
+    uint64_t t[kBaseLimbs + 1];
+    uint64_t n = 0;
+    size_t first = count % kChunkDigits;
+    if (first == 0)
+        first = kChunkDigits;
+    for (size_t pos = 0; pos < count;) {
+        const size_t take = pos == 0 ? first : kChunkDigits;
+        const uint64_t carry = mulAddTen19(t, n, readDigits(s + pos, take));
+        if (carry != 0)
+            t[n++] = carry;
+        pos += take;
+    }
+    return integerFromLimbs(t, n);
+}
+
+HugeInteger parseRecursive(const char* s, size_t count, TenPowers& powers)
+{
+    while (count > 0 && *s == '0') {
+        ++s;
+        --count;
+    }
+    if (count <= kChunkDigits * kBaseLimbs)
+        return parseBase(s, count);
+    // The largest block 19 * 2^k below the length splits it into a high
+    // part of at most as many digits and a low part of exactly that many.
+    size_t k = 0;
+    while ((kChunkDigits << (k + 1)) < count)
+        ++k;
+    const size_t low = kChunkDigits << k;
+    HugeInteger hi = parseRecursive(s, count - low, powers);
+    const HugeInteger lo = parseRecursive(s + (count - low), low, powers);
+    HugeInteger x = hi * powers[k];
+    x += lo;
+    return x.trimmedCopy();
+}
+
+// Bits b..b+width-1 of the value a[0..n) (zero beyond the top), width <= 8.
+inline unsigned bitsAt(const uint64_t* a, uint64_t n, uint64_t b, unsigned width)
+{
+    const uint64_t i = b / 64;
+    const unsigned s = static_cast<unsigned>(b % 64);
+    uint64_t v = i < n ? a[i] >> s : 0;
+    if (s + width > 64 && i + 1 < n)
+        v |= a[i + 1] << (64 - s);
+    return static_cast<unsigned>(v & ((1u << width) - 1));
+}
+
+// Writes the value of digit texts of radix 2^bits (digits given as values)
+// into a zero-filled block of `limbCount` limbs, the last digit lowest.
+void storeBits(uint64_t* d, uint64_t limbCount, const std::string& digits, unsigned bits, const uint8_t* values)
+{
+    uint64_t pos = 0;
+    for (size_t i = digits.size(); i-- > 0; pos += bits) {
+        const uint64_t v = values ? values[static_cast<uint8_t>(digits[i])] : static_cast<uint64_t>(digits[i] - '0');
+        if (v == 0)
+            continue;
+        const uint64_t w = pos / 64;
+        const unsigned s = static_cast<unsigned>(pos % 64);
+        if (w < limbCount)
+            d[w] |= v << s;
+        if (s + bits > 64 && w + 1 < limbCount)
+            d[w + 1] |= v >> (64 - s);
+    }
+}
+
+// The digits after an optional sign and radix prefix, cut at the first
+// character that is not a digit of the radix. `prefix` is the prefix letter
+// in lower case (0 for none).
+std::string digitText(const std::string& text, char prefix, int radix)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (prefix && i + 1 < text.size() && text[i] == '0' && (text[i + 1] | 0x20) == prefix)
+        i += 2;
+    size_t j = i;
+    while (j < text.size()) {
+        const uint8_t c = static_cast<uint8_t>(text[j]);
+        if (radix == 16 ? hexDigits.values[c] == 255 : (c < '0' || c >= '0' + radix))
+            break;
+        ++j;
+    }
+    return text.substr(i, j - i);
+}
+
+} // namespace
+
+// ---- the shared operations ----------------------------------------------
+
+XRadixInt::XRadixInt(const uint64_t* src, int n)
+{
+    assign(src, n);
+}
+
+bool XRadixInt::isEmpty() const
+{
+    return limbs.size() == 0;
+}
+
+void XRadixInt::clear()
+{
+    limbs.release();
+}
+
+int64_t XRadixInt::bitLength() const
+{
+    const uint64_t n = size();
+    if (n == 0)
+        return 0;
+    return static_cast<int64_t>(64 * n - limbCountLeadingZeros(data(), n));
+}
+
+void XRadixInt::assign(uint64_t word)
+{
+    limbs.resize(1, false);
+    limbs[0] = word;
+}
+
+void XRadixInt::assign(const uint64_t* src, int n)
+{
+    if (n <= 0) {
+        limbs.resize(0, false);
+        return;
+    }
+    limbs.resize(static_cast<uint64_t>(n), false);
+    limbCopy(limbs.limbs(), src, static_cast<uint64_t>(n));
+}
+
+void XRadixInt::store(const uint64_t* src, uint64_t n)
+{
+    if (n == 0) {
+        clear();
+        return;
+    }
+    limbs.resize(n, false);
+    limbCopy(limbs.limbs(), src, n);
+}
+
+void XRadixInt::copyTo(uint64_t* dst, int n, bool top) const
+{
+    if (n <= 0)
+        return;
+    limbZero(dst, static_cast<uint64_t>(n));
+    const uint64_t m = size();
+    if (m == 0)
+        return;
+    const uint64_t un = static_cast<uint64_t>(n);
+    if (m <= un)
+        limbCopy(dst, data(), m);
+    else
+        limbCopy(dst, data() + (top ? m - un : 0), un);
+}
+
+std::string XRadixInt::group(const std::string& digits, const XFormatRule& rule) const
+{
+    if (digits.empty())
+        return "0";
+    if (rule.breakchar == 0)
+        return digits;
+    const size_t g = rule.breakSize();
+    const size_t len = digits.size();
+    std::string out;
+    out.reserve(len + len / g + 1);
+    size_t head = len % g;
+    if (head == 0)
+        head = g;
+    out.append(digits, 0, head);
+    for (size_t i = head; i < len; i += g) {
+        out.push_back(static_cast<char>(rule.breakchar));
+        out.append(digits, i, g);
+    }
+    return out;
+}
+
+// ---- radix 2 --------------------------------------------------------------
+
+XRadixInt& XRadixInt2::parse(const std::string& text)
+{
+    const std::string digits = digitText(text, 'b', 2);
+    if (digits.empty()) {
+        clear();
+        return *this;
+    }
+    const uint64_t padded = (digits.size() + 7) / 8 * 8;
+    const uint64_t n = (padded + 63) / 64;
+    limbs.resize(n, false);
+    limbs.zeroLimbs();
+    storeBits(limbs.limbs(), n, digits, 1, nullptr);
+    return *this;
+}
+
+std::string XRadixInt2::format(const XFormatRule& rule) const
+{
+    const int64_t bits = bitLength();
+    if (bits == 0)
+        return "0";
+    std::string out(static_cast<size_t>(bits), '0');
+    for (int64_t b = 0; b < bits; ++b)
+        if ((data()[b / 64] >> (b % 64)) & 1)
+            out[static_cast<size_t>(bits - 1 - b)] = '1';
+    return group(out, rule);
+}
+
+// ---- radix 8 --------------------------------------------------------------
+
+XRadixInt& XRadixInt8::parse(const std::string& text)
+{
+    const std::string digits = digitText(text, 'c', 8);
+    if (digits.empty()) {
+        clear();
+        return *this;
+    }
+    const uint64_t padded = (digits.size() + 7) / 8 * 8;
+    const uint64_t n = (3 * padded + 63) / 64;
+    limbs.resize(n, false);
+    limbs.zeroLimbs();
+    storeBits(limbs.limbs(), n, digits, 3, nullptr);
+    return *this;
+}
+
+std::string XRadixInt8::format(const XFormatRule& rule) const
+{
+    const int64_t bits = bitLength();
+    if (bits == 0)
+        return group("0", rule);
+    const uint64_t count = (static_cast<uint64_t>(bits) + 2) / 3;
+    std::string out(count, '0');
+    for (uint64_t i = 0; i < count; ++i)
+        out[count - 1 - i] = static_cast<char>('0' + bitsAt(data(), size(), 3 * i, 3));
+    return group(out, rule);
+}
+
+// ---- radix 16 -------------------------------------------------------------
+
+XRadixInt& XRadixInt16::parse(const std::string& text)
+{
+    const std::string digits = digitText(text, 'x', 16);
+    if (digits.empty()) {
+        clear();
+        return *this;
+    }
+    const uint64_t padded = (digits.size() + 1) / 2 * 2;
+    const uint64_t n = (padded / 2 + 7) / 8;
+    limbs.resize(n, false);
+    limbs.zeroLimbs();
+    storeBits(limbs.limbs(), n, digits, 4, hexDigits.values);
+    return *this;
+}
+
+std::string XRadixInt16::format(const XFormatRule& rule) const
+{
+    const int64_t bits = bitLength();
+    if (bits == 0)
+        return "0";
+    const uint64_t count = (static_cast<uint64_t>(bits) + 3) / 4;
+    std::string out(count, '0');
+    for (uint64_t i = 0; i < count; ++i)
+        out[count - 1 - i] = hexDigits.digits[bitsAt(data(), size(), 4 * i, 4)];
+    return group(out, rule);
+}
+
+// ---- radix 10 -------------------------------------------------------------
+
+std::string decimalDigits(const uint64_t* a, uint64_t n)
+{
+    n = significant(a, n);
+    if (n == 0)
+        return "0";
+    // Enough blocks of 19 digits for every value of n limbs, as a power of
+    // two of blocks once the divide-and-conquer split is taken.
+    size_t k = 0;
+    std::string buf;
+    if (n <= kBaseLimbs) {
+        buf.assign((n * 64 / 63 + 1) * kChunkDigits, '0');
+        formatBase(a, n, &buf[0], buf.size());
+    } else {
+        // 10^(19 * 2^k) > 2^(63 * 2^k); take the first k whose power
+        // exceeds every n-limb value.
+        while ((uint64_t(63) << k) < 64 * n)
+            ++k;
+        buf.assign(kChunkDigits << k, '0');
+        TenPowers powers;
+        formatRecursive(integerFromLimbs(a, n), k, powers, &buf[0]);
+    }
+    const size_t first = buf.find_first_not_of('0');
+    return buf.substr(first == std::string::npos ? buf.size() - 1 : first);
+}
+
+HugeInteger decimalValue(const char* digits, size_t count)
+{
+    TenPowers powers;
+    return parseRecursive(digits, count, powers);
+}
+
+XRadixInt& XRadixInt10::parse(const std::string& text)
+{
+    const std::string digits = digitText(text, 0, 10);
+    const HugeInteger v = decimalValue(digits.data(), digits.size());
+    store(v.limbs(), v.significantLength());
+    return *this;
+}
+
+std::string XRadixInt10::format(const XFormatRule& rule) const
+{
+    if (size() == 0)
+        return group("0", rule);
+    return group(decimalDigits(data(), size()), rule);
+}
+
+std::vector<uint8_t> XRadixInt10::toDigits() const
+{
+    std::vector<uint8_t> out;
+    if (size() == 0)
+        return out;
+    const std::string digits = decimalDigits(data(), size());
+    out.reserve(digits.size());
+    for (char c : digits)
+        out.push_back(static_cast<uint8_t>(c - '0'));
+    return out;
+}
+
+} // namespace huge

@@ -1,0 +1,282 @@
+// HugeInteger arithmetic on random operands of 1 to 2,000 limbs against
+// GMP's mpz, value and limb count, plus the sign and count rules that
+// random operands rarely reach.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "HugeInteger.h"
+#include "huge_gmp_ref.h"
+
+using huge::HugeInteger;
+using hugetest::Mpz;
+using hugetest::toMpz;
+
+namespace {
+
+uint64_t limbsFor(size_t bits) { return (bits + 63) / 64; }
+
+// Value and exact limb count of r against the reference x.
+::testing::AssertionResult sameValue(const HugeInteger& r, mpz_srcptr x, uint64_t count)
+{
+    if (r.size() != count)
+        return ::testing::AssertionFailure() << "count " << r.size() << ", expected " << count;
+    Mpz got = toMpz(r);
+    if (mpz_cmp(got.v, x) != 0)
+        return ::testing::AssertionFailure() << "value differs";
+    if (mpz_sgn(x) != 0 && r.isNegative() != (mpz_sgn(x) < 0))
+        return ::testing::AssertionFailure() << "sign differs";
+    return ::testing::AssertionSuccess();
+}
+
+// Bitwise reference: signs ignored, the shorter magnitude widened to the
+// longer count by repeating its top bit.
+void widen(mpz_t out, const HugeInteger& a, uint64_t n)
+{
+    std::vector<uint64_t> l(a.limbs(), a.limbs() + a.size());
+    uint64_t fill = (l.back() >> 63) ? ~uint64_t(0) : 0;
+    l.resize(n, fill);
+    hugetest::toMpz(out, l.data(), n, false);
+}
+
+}  // namespace
+
+TEST(HugeIntegerOps, RandomAgainstGmp)
+{
+    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.RandomAgainstGmp"));
+    for (int iter = 0; iter < 300; ++iter) {
+        size_t na = hugetest::randomSize(rng, 2000), nb = hugetest::randomSize(rng, 2000);
+        HugeInteger a = hugetest::fromLimbs(hugetest::randomLimbs(rng, na), rng() & 1);
+        HugeInteger b = hugetest::fromLimbs(hugetest::randomLimbs(rng, nb), rng() & 1);
+        Mpz x = toMpz(a), y = toMpz(b), z, w;
+        SCOPED_TRACE(testing::Message() << "iter " << iter << " counts " << na << ", " << nb);
+        uint64_t n = std::max(na, nb);
+        size_t magBits = 0;
+
+        // sum and difference: max count, one more when the magnitudes' sum carries
+        mpz_add(z.v, x.v, y.v);
+        bool same = a.isNegative() == b.isNegative();
+        mpz_abs(w.v, x.v);
+        mpz_abs(z.v, y.v);
+        mpz_add(w.v, w.v, z.v);
+        magBits = mpz_sizeinbase(w.v, 2);
+        mpz_add(z.v, x.v, y.v);
+        EXPECT_TRUE(sameValue(a + b, z.v, n + (same && magBits > 64 * n)));
+        HugeInteger c = a;
+        c += b;
+        EXPECT_TRUE(sameValue(c, z.v, n + (same && magBits > 64 * n)));
+        mpz_sub(z.v, x.v, y.v);
+        EXPECT_TRUE(sameValue(a - b, z.v, n + (!same && magBits > 64 * n)));
+        c = a;
+        c -= b;
+        EXPECT_TRUE(sameValue(c, z.v, n + (!same && magBits > 64 * n)));
+
+        // 64-bit operand
+        int64_t v = static_cast<int64_t>(rng());
+        if (rng() % 4 == 0)
+            v >>= rng() % 63;
+        mpz_set_si(w.v, v);
+        mpz_add(z.v, x.v, w.v);
+        EXPECT_EQ(mpz_cmp(toMpz(a + v).v, z.v), 0);
+        mpz_sub(z.v, x.v, w.v);
+        EXPECT_EQ(mpz_cmp(toMpz(a - v).v, z.v), 0);
+        mpz_mul(z.v, x.v, w.v);
+        EXPECT_TRUE(sameValue(a * v, z.v, a.significantLength() + 1));
+
+        // product: the significant lengths added
+        mpz_mul(z.v, x.v, y.v);
+        uint64_t sa = a.significantLength(), sb = b.significantLength();
+        EXPECT_TRUE(sameValue(a * b, z.v, (sa && sb) ? sa + sb : 1));
+
+        // truncating quotient and remainder with the dividend's sign
+        if (!b.isZero()) {
+            mpz_tdiv_qr(z.v, w.v, x.v, y.v);
+            HugeInteger q = a / b, r = a % b;
+            EXPECT_EQ(mpz_cmp(toMpz(q).v, z.v), 0);
+            EXPECT_EQ(mpz_cmp(toMpz(r).v, w.v), 0);
+            EXPECT_EQ(q.isNegative(), a.isNegative() != b.isNegative());
+            EXPECT_EQ(r.isNegative(), a.isNegative());
+            // limb counts: the remainder has the divisor's limbs, the
+            // quotient one more than the difference of the normalised sizes
+            uint64_t A = a.bitLength(), B = b.bitLength();
+            if (A >= B && B >= 64) {
+                uint64_t s = (64 - B % 64) % 64;
+                EXPECT_EQ(q.size(), limbsFor(A + s) - limbsFor(B) + 1);
+                EXPECT_EQ(r.size(), limbsFor(B));
+            }
+        }
+        int64_t dv = v ? v : 7;
+        mpz_set_si(w.v, dv);
+        mpz_tdiv_qr(z.v, w.v, x.v, w.v);
+        EXPECT_EQ(mpz_cmp(toMpz(a / dv).v, z.v), 0);
+        EXPECT_EQ(mpz_cmp(toMpz(a % dv).v, w.v), 0);
+
+        // shifts: left keeps every bit, right keeps the count
+        int s = static_cast<int>(rng() % 3000);
+        mpz_mul_2exp(z.v, x.v, s);
+        size_t bits = a.bitLength();
+        EXPECT_TRUE(sameValue(a << s, z.v, std::max<uint64_t>(na, bits ? limbsFor(bits + s) : 0)));
+        c = a;
+        c <<= s;
+        EXPECT_EQ(mpz_cmp(toMpz(c).v, z.v), 0);
+        mpz_tdiv_q_2exp(z.v, x.v, s);
+        EXPECT_TRUE(sameValue(a >> s, z.v, na));
+
+        // bitwise on magnitudes, shorter widened by its top bit, sign 0
+        Mpz wa, wb;
+        widen(wa.v, a, n);
+        widen(wb.v, b, n);
+        mpz_ior(z.v, wa.v, wb.v);
+        EXPECT_TRUE(sameValue(a | b, z.v, n));
+        EXPECT_FALSE((a | b).isNegative());
+        mpz_and(z.v, wa.v, wb.v);
+        EXPECT_TRUE(sameValue(a & b, z.v, n));
+        mpz_xor(z.v, wa.v, wb.v);
+        c = a;
+        c ^= b;
+        Mpz cm = toMpz(c);
+        mpz_abs(cm.v, cm.v);
+        EXPECT_EQ(mpz_cmp(cm.v, z.v), 0);
+        EXPECT_EQ(c.size(), n);
+        EXPECT_EQ(c.isNegative(), nb <= na && a.isNegative());
+
+        // comparisons
+        // a negative zero lies below a positive zero
+        int ref = mpz_cmp(x.v, y.v);
+        if (a.isZero() && b.isZero())
+            ref = int(b.isNegative()) - int(a.isNegative());
+        EXPECT_EQ(a < b, ref < 0);
+        EXPECT_EQ(a <= b, ref <= 0);
+        EXPECT_EQ(a > b, ref > 0);
+        EXPECT_EQ(a >= b, ref >= 0);
+        EXPECT_EQ(a == b, ref == 0);
+        EXPECT_EQ(a != b, ref != 0);
+        int refv = mpz_cmp_si(x.v, v);
+        if (a.isZero() && v == 0)
+            refv = a.isNegative() ? -1 : 0;
+        EXPECT_EQ(a < v, refv < 0);
+        EXPECT_EQ(a >= v, refv >= 0);
+        EXPECT_EQ(a == v, refv == 0);
+        EXPECT_TRUE(a == a && !(a < a));
+    }
+}
+
+// (a / b) * b + a % b == a and |a % b| < |b| for divisors that put the
+// quotient-digit estimate under stress: top limbs all ones or a lone top
+// bit, dividends equal to multiples of the divisor plus or minus one.
+TEST(HugeIntegerOps, DivisionIdentityOnHardDivisors)
+{
+    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.DivisionIdentityOnHardDivisors"));
+    for (int iter = 0; iter < 120; ++iter) {
+        size_t nb = 1 + rng() % 120;
+        std::vector<uint64_t> lb = hugetest::randomLimbs(rng, nb);
+        if (iter % 3 == 0)
+            lb.back() = ~uint64_t(0);
+        if (iter % 3 == 1)
+            lb.back() = uint64_t(1) << (rng() % 64);
+        HugeInteger b = hugetest::fromLimbs(lb, iter & 1);
+        if (b.isZero())
+            continue;
+        HugeInteger k = hugetest::fromLimbs(hugetest::randomLimbs(rng, 1 + rng() % 150), false);
+        HugeInteger a = b * k + static_cast<int64_t>(iter % 3) - 1;
+        HugeInteger q = a / b, r = a % b;
+        Mpz x = toMpz(a), y = toMpz(b), rq, rr;
+        mpz_tdiv_qr(rq.v, rr.v, x.v, y.v);
+        ASSERT_EQ(mpz_cmp(toMpz(q).v, rq.v), 0) << "iter " << iter;
+        ASSERT_EQ(mpz_cmp(toMpz(r).v, rr.v), 0) << "iter " << iter;
+    }
+}
+
+TEST(HugeIntegerOps, SignedDivisionTable)
+{
+    struct Case
+    {
+        int64_t a, b, q, r;
+    };
+    const Case cases[] = {
+        {-7, 2, -3, -1}, {7, -2, -3, 1}, {-7, -2, 3, -1}, {7, 2, 3, 1},
+        {0, 5, 0, 0}, {-3, 5, 0, -3}, {INT64_MIN, -1, 0, 0}, {INT64_MIN, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
+        HugeInteger a(c.a), b(c.b);
+        HugeInteger q = a / b, r = a % b;
+        Mpz x, y, mq, mr;
+        mpz_set_si(x.v, c.a);
+        mpz_set_si(y.v, c.b);
+        mpz_tdiv_qr(mq.v, mr.v, x.v, y.v);
+        EXPECT_EQ(mpz_cmp(toMpz(q).v, mq.v), 0);
+        EXPECT_EQ(mpz_cmp(toMpz(r).v, mr.v), 0);
+        // the 64-bit divisor forms agree
+        EXPECT_EQ(mpz_cmp(toMpz(a / c.b).v, mq.v), 0);
+        EXPECT_EQ(mpz_cmp(toMpz(a % c.b).v, mr.v), 0);
+        // quotient sign is sign(a) XOR sign(b) even for a zero quotient
+        if (c.a != 0) {
+            EXPECT_EQ(q.isNegative(), (c.a < 0) != (c.b < 0));
+        }
+        EXPECT_EQ(r.isNegative(), c.a < 0);
+    }
+    // -3 / 5 is a negative zero: zero, yet below a positive zero
+    HugeInteger nz = HugeInteger(-3) / HugeInteger(5);
+    EXPECT_TRUE(nz.isZero());
+    EXPECT_TRUE(nz < HugeInteger(0));
+}
+
+TEST(HugeIntegerOps, DivisionByZeroThrows)
+{
+    HugeInteger seven(7), zero(0), null;
+    HugeInteger q, r;
+    for (const HugeInteger* d : {&zero, &null}) {
+        EXPECT_THROW(seven / *d, std::runtime_error);
+        EXPECT_THROW(seven % *d, std::runtime_error);
+        try {
+            HugeInteger::quotRem(seven, *d, q, r);
+            FAIL();
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "div with zero");
+        }
+    }
+    EXPECT_THROW(seven / int64_t(0), std::runtime_error);
+}
+
+// Results at the pool's limit are exact: the largest products, quotients of
+// the largest dividends (normalising needs one limb more internally) and
+// the size error past the limit.
+TEST(HugeIntegerOps, PoolLimitSizes)
+{
+    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.PoolLimitSizes"));
+    HugeInteger a = hugetest::fromLimbs(hugetest::randomLimbs(rng, 10400), false);
+    HugeInteger b = hugetest::fromLimbs(hugetest::randomLimbs(rng, 10399), true);
+    a[10399] = 1;
+    b[10398] = 3;
+    HugeInteger p = a * b;
+    Mpz x = toMpz(a), y = toMpz(b), z;
+    mpz_mul(z.v, x.v, y.v);
+    EXPECT_TRUE(sameValue(p, z.v, 20799));
+    HugeInteger q = p / a, r = p % b;
+    EXPECT_TRUE(q == b);
+    EXPECT_TRUE(r.isZero());
+    HugeInteger big = p + HugeInteger(12345);
+    mpz_add_ui(z.v, z.v, 12345);
+    mpz_tdiv_r(x.v, z.v, y.v);
+    EXPECT_EQ(mpz_cmp(toMpz(big % b).v, x.v), 0);
+
+    HugeInteger one(1);
+    try {
+        HugeInteger t = one << (64 * 20800);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Number size must less than 20800");
+    }
+    EXPECT_THROW(p * a, std::runtime_error);
+    // an in-place sum whose carry would need a refused block leaves a alone
+    HugeInteger top;
+    top.resize(20799, false);
+    top.zeroLimbs();
+    top.limbs()[20798] = ~uint64_t(0);
+    HugeInteger before = top;
+    EXPECT_THROW(top += top, std::runtime_error);
+    EXPECT_TRUE(top == before);
+    EXPECT_EQ(top.size(), 20799u);
+}

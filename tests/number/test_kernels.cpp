@@ -1,0 +1,334 @@
+// Limb kernels: edge cases as tables, then random operands against GMP's
+// low-level functions, limb by limb.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "HugeKernels.h"
+#include "huge_gmp_ref.h"
+
+using namespace huge;
+using hugetest::randomLimbs;
+using hugetest::testSeed;
+typedef std::vector<uint64_t> Limbs;
+
+namespace {
+
+const uint64_t M = ~uint64_t(0);
+const uint64_t H = uint64_t(1) << 63;
+
+int sgn(int c) { return c > 0 ? 1 : (c < 0 ? -1 : 0); }
+
+}  // namespace
+
+TEST(LimbKernels, AddAndSubtractTables)
+{
+    struct Case
+    {
+        const char* kernel;
+        Limbs a, b, want;
+        uint64_t ret;
+    };
+    const Case cases[] = {
+        {"addTo", {M, M, 5}, {1}, {0, 0, 6}, 0},
+        {"addTo", {M, M}, {1}, {0, 0}, 1},
+        {"subFrom", {0, 0, 5}, {1}, {M, M, 4}, 0},
+        {"subFrom", {3}, {5}, {2}, 1},
+        {"subFrom", {0, 0}, {1}, {1, 0}, 1},
+        {"sub", {5}, {0, 1}, {M - 4, 0}, 1},
+        {"sub", {0, 1}, {5}, {M - 4, 0}, 0},
+        {"add", {1}, {M, M}, {0, 0}, 1},
+        {"add", {M, 1}, {1}, {0, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kernel);
+        Limbs a = c.a;
+        uint64_t ret;
+        std::string k = c.kernel;
+        if (k == "addTo")
+            ret = limbAddTo(a.data(), c.b.data(), a.size(), c.b.size());
+        else if (k == "subFrom")
+            ret = limbSubFrom(a.data(), c.b.data(), a.size(), c.b.size());
+        else {
+            // A guard limb after the destination must stay untouched.
+            size_t n = std::max(c.a.size(), c.b.size());
+            a.assign(n + 1, 0x5555);
+            ret = k == "sub" ? limbSub(c.a.data(), c.b.data(), c.a.size(), c.b.size(), a.data())
+                             : limbAdd(c.a.data(), c.b.data(), c.a.size(), c.b.size(), a.data());
+            EXPECT_EQ(a[n], 0x5555u);
+            a.resize(n);
+        }
+        EXPECT_EQ(a, c.want);
+        EXPECT_EQ(ret, c.ret);
+    }
+}
+
+TEST(LimbKernels, CompareTables)
+{
+    struct Case
+    {
+        bool frac;
+        Limbs a, b;
+        int want;
+    };
+    const Case cases[] = {
+        {true, {0, 1}, {0, 0, 0, 0, 1}, 0},
+        {true, {1}, {0, 1}, 0},
+        {true, {1}, {1, 1}, -1},
+        {true, {1, 1}, {1}, 1},
+        {true, {5, 7}, {6, 7}, -1},
+        {false, {7, 0, 0}, {7}, 0},
+        {false, {7, 0, 1}, {7}, 1},
+        {false, {7}, {7, 0, 1}, -1},
+        {false, {8, 0}, {7, 0, 0}, 1},
+        {false, {M}, {0, 1}, -1},
+    };
+    for (const Case& c : cases) {
+        int got = c.frac ? limbCompareFrac(c.a.data(), c.b.data(), c.a.size(), c.b.size())
+                         : limbCompareInt(c.a.data(), c.b.data(), c.a.size(), c.b.size());
+        EXPECT_EQ(sgn(got), c.want) << (c.frac ? "frac " : "int ") << c.a.size() << "/" << c.b.size();
+    }
+}
+
+TEST(LimbKernels, BitwiseWidenShorterByTopBit)
+{
+    struct Case
+    {
+        char op;
+        Limbs a, b, want;
+    };
+    const Case cases[] = {
+        {'^', {0, 1}, {1}, {1, 1}},
+        {'^', {0, 1}, {H}, {H, M - 1}},
+        {'|', {0, 1}, {H}, {H, M}},
+        {'|', {0, 1}, {1}, {1, 1}},
+        {'&', {5, 7}, {3}, {1, 0}},
+        {'&', {5, 7}, {H | 3}, {1, 7}},
+    };
+    for (const Case& c : cases) {
+        Limbs d(c.a.size());
+        if (c.op == '^')
+            limbXor(c.a.data(), c.b.data(), c.a.size(), c.b.size(), d.data());
+        else if (c.op == '|')
+            limbOr(c.a.data(), c.b.data(), c.a.size(), c.b.size(), d.data());
+        else
+            limbAnd(c.a.data(), c.b.data(), c.a.size(), c.b.size(), d.data());
+        EXPECT_EQ(d, c.want) << c.op;
+    }
+}
+
+TEST(LimbKernels, CountsAndTests)
+{
+    const Limbs zero3 = {0, 0, 0};
+    EXPECT_EQ(limbCountLeadingZeros(zero3.data(), 3), 192u);
+    EXPECT_EQ(limbCountTrailingZeros(zero3.data(), 3), 192u);
+    EXPECT_EQ(limbSignificantLength(zero3.data(), 3), 0u);
+    const Limbs v = {0, 8, 0};
+    EXPECT_EQ(limbCountTrailingZeros(v.data(), 3), 67u);
+    EXPECT_EQ(limbCountLeadingZeros(v.data(), 3), 64u + 60u);
+    EXPECT_EQ(limbSignificantLength(v.data(), 3), 2u);
+    const Limbs one = {1, 0}, ones = {M, M};
+    EXPECT_EQ(limbIsOne(one.data(), 2), 1u);
+    EXPECT_EQ(limbIsOne(v.data(), 3), 0u);
+    EXPECT_EQ(limbIsAllOnes(ones.data(), 2), 1u);
+    EXPECT_EQ(limbIsAllOnes(one.data(), 2), 0u);
+    EXPECT_EQ(limbIsZero(zero3.data(), 3), 1u);
+    EXPECT_EQ(bitLength64(0), 0u);
+    EXPECT_EQ(bitLength64(H), 64u);
+    EXPECT_EQ(mulMod64(M, M, M - 58), static_cast<uint64_t>((uint128_t(M) * M) % (M - 58)));
+}
+
+TEST(LimbKernels, IncrementAndDecrementWrap)
+{
+    Limbs a = {M, M};
+    EXPECT_EQ(limbInc(a.data(), 2), 1u);
+    EXPECT_EQ(a, (Limbs{0, 0}));
+    EXPECT_EQ(limbDec(a.data(), 2), 1u);
+    EXPECT_EQ(a, (Limbs{M, M}));
+    a = {M, 4};
+    EXPECT_EQ(limbInc(a.data(), 2), 0u);
+    EXPECT_EQ(a, (Limbs{0, 5}));
+    EXPECT_EQ(limbDec(a.data(), 2), 0u);
+    EXPECT_EQ(a, (Limbs{M, 4}));
+}
+
+TEST(LimbKernels, ShiftEdges)
+{
+    const Limbs base = {0x0123456789ABCDEFull, 0xFEDCBA9876543210ull, 7};
+    for (uint64_t s : {uint64_t(0), uint64_t(192), uint64_t(500)}) {
+        Limbs l = base, r = base;
+        limbShl(l.data(), 3, s);
+        limbShr(r.data(), 3, s);
+        if (s == 0) {
+            EXPECT_EQ(l, base);
+            EXPECT_EQ(r, base);
+        } else {
+            EXPECT_EQ(l, (Limbs{0, 0, 0}));
+            EXPECT_EQ(r, (Limbs{0, 0, 0}));
+        }
+    }
+    Limbs ext(4, 99);
+    limbShlSmallToExt(base.data(), 3, 4, ext.data());
+    EXPECT_EQ(ext[3], 0u);
+    EXPECT_EQ(ext[0], 0x123456789ABCDEF0ull);
+    Limbs drop(3, 99);
+    limbShrSmallToDrop(base.data(), 3, 4, drop.data());
+    EXPECT_EQ(drop[2], 99u);  // only n - 1 limbs written
+    EXPECT_EQ(drop[1], 0x7FEDCBA987654321ull);
+}
+
+TEST(LimbKernels, MulAndDivWordEdges)
+{
+    Limbs a = {M}, d(2);
+    limbMul1(a.data(), 1, M, d.data());
+    EXPECT_EQ(d, (Limbs{1, M - 1}));
+
+    // N = 2^191, V = 2^127: quotient 2^64 (top limb 1, Q = [0]), remainder 0.
+    Limbs n = {0, 0, H}, v = {0, H}, q(1, 77);
+    EXPECT_EQ(limbDivRem(n.data(), v.data(), 3, 2, q.data()), 1u);
+    EXPECT_EQ(q, (Limbs{0}));
+    EXPECT_EQ(n, (Limbs{0, 0, 0}));
+
+    Limbs two64 = {0, 1}, q2(2);
+    EXPECT_EQ(limbDiv1(two64.data(), 2, 10, q2.data()), 6u);
+    EXPECT_EQ(q2, (Limbs{1844674407370955161ull, 0}));
+}
+
+// Random operands against mpn: sums, differences, shifts, single-limb
+// products and quotients, products of every size class and long division;
+// the row kernels run both in their portable and in their mulx form.
+class LimbKernelsRandom : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { m_old = limbSetUseMulx(GetParam()); }
+    void TearDown() override { limbSetUseMulx(m_old); }
+    bool m_old = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(RowKernels, LimbKernelsRandom, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Mulx" : "Portable"; });
+
+TEST_P(LimbKernelsRandom, AgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernelsRandom.AgainstGmp"));
+    for (int iter = 0; iter < 400; ++iter) {
+        size_t m = hugetest::randomSize(rng, 600), n = hugetest::randomSize(rng, 600);
+        if (m < n)
+            std::swap(m, n);
+        Limbs a = randomLimbs(rng, m), b = randomLimbs(rng, n);
+        SCOPED_TRACE(testing::Message() << "iter " << iter << " m " << m << " n " << n);
+
+        // a + b and |a - b| (mpn needs the larger first for subtraction)
+        Limbs d(m), ref(m);
+        uint64_t c = limbAdd(a.data(), b.data(), m, n, d.data());
+        uint64_t rc = mpn_add(ref.data(), a.data(), m, b.data(), n);
+        ASSERT_EQ(d, ref);
+        ASSERT_EQ(c, rc);
+        Limbs e = a;
+        ASSERT_EQ(limbAddTo(e.data(), b.data(), m, n), rc);
+        ASSERT_EQ(e, ref);
+
+        Limbs bw(m, 0);
+        std::copy(b.begin(), b.end(), bw.begin());
+        bool aLess = mpn_cmp(a.data(), bw.data(), m) < 0;
+        if (aLess)
+            mpn_sub_n(ref.data(), bw.data(), a.data(), m);
+        else
+            mpn_sub_n(ref.data(), a.data(), bw.data(), m);
+        ASSERT_EQ(limbSub(a.data(), b.data(), m, n, d.data()), aLess ? 1u : 0u);
+        ASSERT_EQ(d, ref);
+        ASSERT_EQ(limbSub(b.data(), a.data(), n, m, d.data()), (!aLess && mpn_cmp(a.data(), bw.data(), m) != 0) ? 1u : 0u);
+        ASSERT_EQ(d, ref);
+        e = a;
+        ASSERT_EQ(limbSubFrom(e.data(), b.data(), m, n), aLess ? 1u : 0u);
+        ASSERT_EQ(e, ref);
+        ASSERT_EQ(sgn(limbCompareInt(a.data(), b.data(), m, n)), sgn(mpn_cmp(a.data(), bw.data(), m)));
+
+        // shifts by any count
+        uint64_t s = rng() % (64 * m + 70);
+        Limbs l = a, r = a;
+        limbShl(l.data(), m, s);
+        limbShr(r.data(), m, s);
+        hugetest::Mpz x, y;
+        hugetest::toMpz(x.v, a.data(), m, false);
+        mpz_mul_2exp(y.v, x.v, s);
+        mpz_fdiv_r_2exp(y.v, y.v, 64 * m);
+        ASSERT_EQ(l, hugetest::limbsOf(y.v, m));
+        mpz_fdiv_q_2exp(y.v, x.v, s);
+        ASSERT_EQ(r, hugetest::limbsOf(y.v, m));
+
+        // one-limb product and quotient
+        uint64_t k = b[0] | 1;
+        Limbs p1(m + 1), rp(m + 1);
+        limbMul1(a.data(), m, k, p1.data());
+        rp[m] = mpn_mul_1(rp.data(), a.data(), m, k);
+        ASSERT_EQ(p1, rp);
+        Limbs q1(m), rq(m);
+        ASSERT_EQ(limbDiv1(a.data(), m, k, q1.data()), mpn_divrem_1(rq.data(), 0, a.data(), m, k));
+        ASSERT_EQ(q1, rq);
+
+        // product (every algorithm through limbMul) and square
+        Limbs pr(m + n), rpr(m + n);
+        limbMul(a.data(), m, b.data(), n, pr.data());
+        mpn_mul(rpr.data(), a.data(), m, b.data(), n);
+        ASSERT_EQ(pr, rpr);
+        Limbs sq(2 * m), rsq(2 * m);
+        limbSqr(a.data(), m, sq.data());
+        mpn_sqr(rsq.data(), a.data(), m);
+        ASSERT_EQ(sq, rsq);
+
+        // long division by a normalised divisor, schoolbook and fast
+        Limbs v = b;
+        v[n - 1] |= H;
+        Limbs rq2(m - n + 1), rr(n);
+        mpn_tdiv_qr(rq2.data(), rr.data(), 0, a.data(), m, v.data(), n);
+        for (int fast = 0; fast < 2; ++fast) {
+            Limbs num = a, q(m - n + 1, 0);
+            uint64_t top = fast ? limbDivRemFast(num.data(), v.data(), m, n, q.data())
+                                : limbDivRem(num.data(), v.data(), m, n, q.data());
+            q[m - n] = top;
+            ASSERT_EQ(q, rq2) << "fast " << fast;
+            ASSERT_EQ(Limbs(num.begin(), num.begin() + n), rr) << "fast " << fast;
+            ASSERT_TRUE(m == n || mpn_zero_p(num.data() + n, m - n)) << "fast " << fast;
+        }
+    }
+}
+
+// Large balanced and unbalanced products and divisions that reach the
+// Karatsuba, Toom-3 and recursive division paths at every depth.
+TEST(LimbKernels, LargeProductsAndQuotients)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.LargeProductsAndQuotients"));
+    const size_t sizes[][2] = {{25, 25}, {97, 97}, {181, 181}, {600, 599}, {1000, 333}, {2047, 2047}, {4000, 1500}, {5001, 5001}};
+    for (auto sz : sizes) {
+        size_t m = sz[0], n = sz[1];
+        SCOPED_TRACE(testing::Message() << m << "x" << n);
+        Limbs a = randomLimbs(rng, m), b = randomLimbs(rng, n);
+        Limbs pr(m + n), ref(m + n);
+        limbMul(a.data(), m, b.data(), n, pr.data());
+        mpn_mul(ref.data(), a.data(), m, b.data(), n);
+        ASSERT_EQ(pr, ref);
+        if (m == n) {
+            Limbs k(2 * n);
+            karatsubaMul(a.data(), b.data(), n, k.data());
+            ASSERT_EQ(k, ref);
+            Limbs ks(2 * n), rs(2 * n);
+            karatsubaSquare(a.data(), n, ks.data());
+            mpn_sqr(rs.data(), a.data(), n);
+            ASSERT_EQ(ks, rs);
+        }
+        // 2n by n and (m + n) by n divisions of the product plus a bit more
+        Limbs v = b;
+        v[n - 1] |= H;
+        Limbs num(m + n);
+        mpn_mul(num.data(), a.data(), m, v.data(), n);
+        mpn_add_1(num.data(), num.data(), m + n, rng());
+        Limbs rq(m + 1), rr(n);
+        mpn_tdiv_qr(rq.data(), rr.data(), 0, num.data(), m + n, v.data(), n);
+        Limbs q(m + 1);
+        q[m] = limbDivRemFast(num.data(), v.data(), m + n, n, q.data());
+        ASSERT_EQ(q, rq);
+        ASSERT_EQ(Limbs(num.begin(), num.begin() + n), rr);
+    }
+}
