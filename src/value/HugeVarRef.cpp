@@ -24,9 +24,21 @@ std::unordered_multimap<const HugeVariant*, HugeVarRef*>& registry()
 
 size_t g_live = 0;
 
+// What a reference to a variable holding nothing answers: the null value's
+// conversions (null, 0, the empty text) and the base errors otherwise.
+class NullAnswers : public HugeVar
+{
+public:
+    HugeVariant asType(int) const override { return HugeVariant(); }
+    int64_t asInt64() const override { return 0; }
+    double asDouble() const override { return 0.0; }
+    xstd::XString fmt(XFormatRule) const override { return xstd::XString(); }
+    xstd::XString toString() const override { return xstd::XString(); }
+};
+
 const HugeVar& nullKind()
 {
-    static const HugeVar kind;
+    static const NullAnswers kind;
     return kind;
 }
 
