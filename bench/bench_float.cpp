@@ -108,8 +108,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // plain runs, or the median when repetitions are asked for
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            ns[r.run_name.str()] = r.GetAdjustedRealTime();
+        }
     }
 };
 

@@ -56,11 +56,16 @@ public:
 
     XExceptionValue() = default;
     XExceptionValue(int64_t v) : v_(v) {}
+    XExceptionValue(int32_t v) : v_(int64_t(v)) {}
+    XExceptionValue(uint64_t v) : v_(static_cast<int64_t>(v)) {} // the same 64 bits
+    XExceptionValue(long long v) : v_(static_cast<int64_t>(v)) {}
     XExceptionValue(double v) : v_(v) {}
     XExceptionValue(const std::string& v) : v_(v) {}
     XExceptionValue(std::string&& v) : v_(std::move(v)) {}
 
     XExceptionValue& operator=(int64_t v) { v_ = v; return *this; }
+    XExceptionValue& operator=(int32_t v) { v_ = int64_t(v); return *this; }
+    XExceptionValue& operator=(uint64_t v) { v_ = static_cast<int64_t>(v); return *this; }
     XExceptionValue& operator=(double v) { v_ = v; return *this; }
     XExceptionValue& operator=(const std::string& v) { v_ = v; return *this; }
     XExceptionValue& operator=(std::string&& v) { v_ = std::move(v); return *this; }

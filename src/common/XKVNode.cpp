@@ -327,7 +327,7 @@ XKVNode& XKVNode::child(const XKVPathSegment& seg, bool create)
     if (seg.type == XKVPathSegmentType::Index) {
         if (kind_ != XKVNodeType::Array && kind_ != XKVNodeType::Null)
             return none();
-        int64_t index = detail::textToInt64(seg.text);
+        int64_t index = seg.text.toInt64();
         if (index < 0)
             return none();
         if (kind_ == XKVNodeType::Array && static_cast<uint64_t>(index) < arr_->size())
@@ -355,7 +355,7 @@ const XKVNode& XKVNode::child(const XKVPathSegment& seg) const
     if (seg.type == XKVPathSegmentType::Index) {
         if (kind_ != XKVNodeType::Array)
             return none();
-        int64_t index = detail::textToInt64(seg.text);
+        int64_t index = seg.text.toInt64();
         if (index < 0 || static_cast<uint64_t>(index) >= arr_->size())
             return none();
         return (*arr_)[static_cast<size_t>(index)];
@@ -534,7 +534,7 @@ int64_t XKVNode::toInt64() const
             return std::numeric_limits<int64_t>::min();
         return static_cast<int64_t>(float_);
     case XKVNodeType::Time: return ticks_ / 10000;
-    case XKVNodeType::String: return detail::textToInt64(str_);
+    case XKVNodeType::String: return str_.toInt64();
     default: return 0;
     }
 }
@@ -546,7 +546,7 @@ double XKVNode::toDouble() const
     case XKVNodeType::Int: return static_cast<double>(int_);
     case XKVNodeType::Float: return float_;
     case XKVNodeType::Time: return static_cast<double>(ticks_ / 10000);
-    case XKVNodeType::String: return detail::textToDouble(str_);
+    case XKVNodeType::String: return str_.toDouble();
     default: return 0.0;
     }
 }

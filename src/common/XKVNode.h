@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "XString.h"
+#include "XTime.h"
 
 namespace xstd {
 
-class XTime;
 class XKVNodeIterator;
 
 enum class XKVNodeType : uint32_t {
@@ -120,6 +120,8 @@ public:
     XKVNode& operator=(int64_t v);
     XKVNode& operator=(uint32_t v);
     XKVNode& operator=(uint64_t v);
+    XKVNode& operator=(long long v) { return *this = static_cast<int64_t>(v); }
+    XKVNode& operator=(unsigned long long v) { return *this = static_cast<uint64_t>(v); }
     XKVNode& operator=(double v);
     XKVNode& operator=(const XTime& v);
     XKVNode& operator=(const char* v);

@@ -7,11 +7,6 @@
 namespace xstd {
 namespace detail {
 
-// The string class's number readers (radix by "0x"/"0b" prefix, separators
-// dropped).
-int64_t textToInt64(const std::string& s);
-double textToDouble(const std::string& s);
-
 // The number of segments of a path text, counting stops at `limit`.
 int pathSegmentCount(const std::string& path, int limit);
 

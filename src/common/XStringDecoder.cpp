@@ -487,8 +487,7 @@ XToken XStringDecoder::next()
     XToken token = makeToken(XTokenType::Operator);
     token.text = XString(1, c);
     token.size = 1;
-    ++cur.pos;
-    ++cur.charIndex;
+    step();
     return token;
 }
 

@@ -786,30 +786,29 @@ bool HugeFloat::operator<=(const HugeFloat& b) const noexcept
 // ---------------------------------------------------------------------------
 // square root
 
-HugeFloat HugeFloat::sqrt() const
+namespace {
+
+// Newton's step y = (y + x / y) / 2 in truncating arithmetic, from the start
+// y, for a positive x of p limbs.
+//
+// The iteration stops when an iterate moves by at most 2^(1 - 64p), two
+// units in the last place of a number between 1 and 2. Below 1 the bound
+// follows the iterate's exponent down: a fixed bound there would end the
+// loop long before the root of a small number is reached.
+//
+// Near the root the truncated iterates may settle on two neighbouring values
+// and swap for ever; the loop also ends when an iterate returns to the one
+// before the previous, or when the change grows again, keeping the smaller
+// of the last two.
+HugeFloat newtonSqrt(const HugeFloat& x, HugeFloat y)
 {
-    if (isNegative() && !isZero())
-        throw std::runtime_error("Negative numbers cannot be squared");
-    if (isZero() || isOne())
-        return *this;
-    int p = precision();
-    HugeFloat y(*this);
-    y.setExponent(exponent() / 2);  // C++ division truncates toward zero
-    HugeFloat old(y);
-    // The iteration stops when an iterate moves by at most 2^(1 - 64p), two
-    // units in the last place of a number between 1 and 2. Below 1 the bound
-    // follows the iterate's exponent down: a fixed bound there would end the
-    // loop long before the root of a small number is reached.
+    const int p = x.precision();
     const int64_t unitExp = 1 - 64 * static_cast<int64_t>(p);
-    // Newton's step y = (y + x / y) / 2 in truncating arithmetic. Near the
-    // root the truncated iterates may settle on two neighbouring values and
-    // swap for ever; the loop also ends when an iterate returns to the one
-    // before the previous, or when the change grows again, keeping the
-    // smaller of the last two.
+    HugeFloat old(y);
     HugeFloat older;
     HugeFloat lastChange;
     for (int round = 0;; ++round) {
-        HugeFloat next = y + *this / y;
+        HugeFloat next = y + x / y;
         next.setExponent(checkedExponent(static_cast<int64_t>(next.exponent()) - 1));
         HugeFloat d = next - old;
         if (d.isNegative())
@@ -825,6 +824,57 @@ HugeFloat HugeFloat::sqrt() const
         old = next;
         y = std::move(next);
     }
+}
+
+// True when the mantissa lies within 4 units of either end of its binade
+// (all ones, or a lone top bit).
+bool nearBinadeEdge(const HugeFloat& r)
+{
+    int p = r.precision();
+    const uint64_t* m = r.mantissa();
+    bool ones = m[0] >= ~uint64_t(0) - 4, lone = m[0] <= 4;
+    for (int i = 1; i < p - 1 && (ones || lone); ++i) {
+        ones = ones && m[i] == ~uint64_t(0);
+        lone = lone && m[i] == 0;
+    }
+    if (p > 1) {
+        ones = ones && m[p - 1] == ~uint64_t(0);
+        lone = lone && m[p - 1] == kTopBit;
+    } else {
+        lone = m[0] <= kTopBit + 4;
+    }
+    return ones || lone;
+}
+
+}  // namespace
+
+// The truncated iteration settles on the same value from any start close
+// to the root: once an iterate y is within a few units of the root s, the
+// next one is (y + x / y) / 2 = s + (y - s)^2 / 2s cut to the last place, and
+// the square term lies far below that place. So from three limbs on the
+// iteration starts from the root of x cut to half the precision plus a limb
+// (within about 2^(-32p - 64) of s, whose square is 2^-128 below the last
+// place): the first full step lands on the settled value and the second
+// confirms it, instead of a dozen full divisions from x with its exponent
+// halved. The exception is a root within a unit or two of a power of two,
+// where x / y and y fall in different binades and the iterates may swap
+// between two neighbours; which of the two the loop stops on depends on
+// the path, so such roots are taken again from the halved exponent.
+HugeFloat HugeFloat::sqrt() const
+{
+    if (isNegative() && !isZero())
+        throw std::runtime_error("Negative numbers cannot be squared");
+    if (isZero() || isOne())
+        return *this;
+    int p = precision();
+    HugeFloat halved(*this);
+    halved.setExponent(exponent() / 2);  // C++ division truncates toward zero
+    if (p >= 3) {
+        HugeFloat r = newtonSqrt(*this, asPrec(p / 2 + 1).sqrt().asPrec(p));
+        if (!nearBinadeEdge(r))
+            return r;
+    }
+    return newtonSqrt(*this, std::move(halved));
 }
 
 // ---------------------------------------------------------------------------

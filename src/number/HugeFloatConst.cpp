@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "HugeFloat.h"
+#include "HugeFloatConst.h"
 
 namespace huge {
 
@@ -18,7 +18,7 @@ namespace {
 constexpr int kExactLimbs = 64;
 
 // Borwein's quartic iteration for pi at prec limbs, every step truncating.
-HugeFloat computePi(int prec)
+HugeFloat piAt(int prec)
 {
     const HugeFloat one(1, 1);
     const HugeFloat four(4, 1);
@@ -41,7 +41,7 @@ HugeFloat computePi(int prec)
 }
 
 // e as 1 + sum of 1/k! while 1/k! keeps an exponent of at least 2 - 64 prec.
-HugeFloat computeE(int prec)
+HugeFloat eAt(int prec)
 {
     const HugeFloat one(1, 1);
     HugeFloat term(1, prec);
@@ -75,12 +75,22 @@ bool serves(const HugeFloat& cache, int prec)
 
 }  // namespace
 
+HugeFloat computePi(int prec)
+{
+    return computeGuarded(std::max(prec, 1), piAt);
+}
+
+HugeFloat computeE(int prec)
+{
+    return computeGuarded(std::max(prec, 1), eAt);
+}
+
 const HugeFloat& HugeFloat::pi(int prec)
 {
     static HugeFloat cache;
     prec = std::max(prec, 1);
     if (!serves(cache, prec))
-        cache = computeGuarded(prec, computePi);
+        cache = computePi(prec);
     return cache;
 }
 
@@ -89,7 +99,7 @@ const HugeFloat& HugeFloat::e(int prec)
     static HugeFloat cache;
     prec = std::max(prec, 1);
     if (!serves(cache, prec))
-        cache = computeGuarded(prec, computeE);
+        cache = computeE(prec);
     return cache;
 }
 

@@ -1,6 +1,7 @@
 // The float text forms.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -174,12 +175,20 @@ std::string HugeFloat::toDecString(XFormatRule rule) const
     if (isZero())
         return "0" + std::string(rule.zeroMantissa());
     HugeFloat x = abs();
-    if (rule.percent)
-        x *= HugeFloat(100, 1);
+    // percent scales by 100; at the very top of the exponent range that
+    // product does not exist, and the hundred goes into the power of ten
+    int64_t extraDecades = 0;
+    if (rule.percent) {
+        if (x.exponent() > INT32_MAX - 8)
+            extraDecades = 2;
+        else
+            x *= HugeFloat(100, 1);
+    }
     std::string out;
     if (rule.mantissa < 0 && farExponent(x)) {
         int64_t E = 0;
         HugeFloat m = scaleByTen(x, E);
+        E += extraDecades;
         std::string et = std::to_string(E);
         if (E < 0)
             et = "(" + et + ")";

@@ -33,6 +33,11 @@ HugeFloat piAt(int p)
 HugeFloat reduceByPi(const HugeFloat& x, bool& odd)
 {
     HugeFloat pi = piAt(x.precision());
+    // Below pi the quotient truncates to 0 and r is x itself: no division.
+    if (x.abs() < pi) {
+        odd = false;
+        return x;
+    }
     HugeFloat k = (x / pi).trunc();
     odd = (k.toInt64() & 1) != 0;
     return x - k * pi;
@@ -41,21 +46,22 @@ HugeFloat reduceByPi(const HugeFloat& x, bool& odd)
 // The alternating series shared by sine and cosine:
 // t = t r^2 / ((n + 1)(n + 2)); stop on a zero or negligible term;
 // n = n + 2; S = S -+ t.
-void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, HugeFloat& n, int p)
+// The counter and the divisor hold small whole numbers, exact at any limb
+// count; kept in one limb, the division by them is a single pass over t
+// and gives the same truncated quotient as a divisor padded to p limbs.
+void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
 {
-    const HugeFloat one(1, 1);
-    const HugeFloat two(2, 1);
     const HugeFloat r2 = r * r;
     const int64_t span = 64 * static_cast<int64_t>(p);
     bool subtract = true;
     for (;;) {
-        t = t * r2 / ((n + one) * (n + two));
+        t = t * r2 / HugeFloat((n + 1) * (n + 2), 1);
         if (t.isZero())
             break;
         int32_t gap = static_cast<int32_t>(static_cast<uint32_t>(S.exponent()) - static_cast<uint32_t>(t.exponent()));
         if (gap > span)
             break;
-        n += two;
+        n += 2;
         if (subtract)
             S -= t;
         else
@@ -112,8 +118,8 @@ HugeFloat sinBySeries(const HugeFloat& x)
     HugeFloat r = reduceByPi(x, odd);
     if (r.isZero())
         return HugeFloat(0, p);
-    HugeFloat S(r), t(r), n(1, p);
-    sumSeries(r, S, t, n, p);
+    HugeFloat S(r), t(r);
+    sumSeries(r, S, t, 1, p);
     return odd ? -S : S;
 }
 
@@ -126,8 +132,8 @@ HugeFloat cosBySeries(const HugeFloat& x)
     HugeFloat r = reduceByPi(x, odd);
     if (r.isZero())
         return HugeFloat(odd ? -1 : 1, p);
-    HugeFloat S(1, p), t(S), n(0, p);
-    sumSeries(r, S, t, n, p);
+    HugeFloat S(1, p), t(S);
+    sumSeries(r, S, t, 0, p);
     return odd ? -S : S;
 }
 
@@ -212,7 +218,7 @@ HugeFloat asin(const HugeFloat& x)
 
     // Half-angle steps and series run with one guard limb.
     const int w = p + 1;
-    const HugeFloat one(1, w), two(2, w), three(3, w);
+    const HugeFloat one(1, w), two(2, w);
     HugeFloat a = x.abs().asPrec(w);
     HugeFloat m(1, 1);
     const HugeFloat tenth(0.1, 1);
@@ -227,17 +233,18 @@ HugeFloat asin(const HugeFloat& x)
     HugeFloat S(a), P(a);
     const HugeFloat a2 = a * a;
     HugeFloat c = one / two;
-    HugeFloat n(three);
-    const HugeFloat unit(1, 1);
+    // n is a small odd number: one limb holds it exactly, and products and
+    // quotients with it come out as with a padded n.
+    int64_t n = 3;
     const int64_t span = 64 * static_cast<int64_t>(w);
     for (;;) {
         P *= a2;
-        HugeFloat t = c * P / n;
+        HugeFloat t = c * P / HugeFloat(n, 1);
         if (t.isZero() || static_cast<int64_t>(S.exponent()) - t.exponent() > span)
             break;
         S += t;
-        c = c * n / (n + unit);
-        n += two;
+        c = c * HugeFloat(n, 1) / HugeFloat(n + 1, 1);
+        n += 2;
     }
     return S.asPrec(p) * m;
 }

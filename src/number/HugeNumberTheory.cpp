@@ -74,33 +74,14 @@ bool bitAt(const HugeInteger& e, uint64_t bit)
 }
 
 // ---------------------------------------------------------------------------
-// Row kernels of the Montgomery arithmetic (inlined so that the compiler can
-// keep the carry chain in registers)
+// Row kernels of the Montgomery arithmetic besides the kernels' own
+// multiply-add row (limbAddMul1, which uses mulx/adcx/adox where it can)
 
 inline u64 mulRow(u64* d, const u64* a, size_t n, u64 k)
 {
     u64 c = 0;
     for (size_t i = 0; i < n; ++i) {
         uint128_t p = static_cast<uint128_t>(a[i]) * k + c;
-        d[i] = static_cast<u64>(p);
-        c = static_cast<u64>(p >> 64);
-    }
-    return c;
-}
-
-inline u64 addMulRow(u64* d, const u64* a, size_t n, u64 k)
-{
-    u64 c = 0;
-    size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        uint128_t p0 = static_cast<uint128_t>(a[i]) * k + d[i] + c;
-        d[i] = static_cast<u64>(p0);
-        uint128_t p1 = static_cast<uint128_t>(a[i + 1]) * k + d[i + 1] + static_cast<u64>(p0 >> 64);
-        d[i + 1] = static_cast<u64>(p1);
-        c = static_cast<u64>(p1 >> 64);
-    }
-    if (i < n) {
-        uint128_t p = static_cast<uint128_t>(a[i]) * k + d[i] + c;
         d[i] = static_cast<u64>(p);
         c = static_cast<u64>(p >> 64);
     }
@@ -186,7 +167,7 @@ public:
         const size_t n = m_n;
         t[n] = mulRow(t, a, n, b[0]);
         for (size_t j = 1; j < n; ++j)
-            t[n + j] = addMulRow(t + j, a, n, b[j]);
+            t[n + j] = limbAddMul1(t + j, a, n, b[j]);
         redc(out);
     }
 
@@ -201,7 +182,7 @@ public:
         if (n > 1) {
             t[n] = mulRow(t + 1, a + 1, n - 1, a[0]);
             for (size_t i = 1; i + 1 < n; ++i)
-                t[n + i] = addMulRow(t + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
+                t[n + i] = limbAddMul1(t + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
             u64 top = 0;
             for (size_t i = 0; i < 2 * n; ++i) {
                 u64 v = t[i];
@@ -260,7 +241,7 @@ private:
             u64 q = t[i] * m_inv;
             // Row i clears t[i]; its carry belongs at t[i + n] and waits in
             // t[i] until the rows are done.
-            t[i] = addMulRow(t + i, m, n, q);
+            t[i] = limbAddMul1(t + i, m, n, q);
         }
         u64 carry = addRows(out, t + n, t, n);
         if (carry || limbCompare(out, m, n) >= 0)
@@ -342,31 +323,97 @@ struct MontOps
     void copy(HugeLimbs& out, const HugeLimbs& a) { out = a; }
 };
 
-struct PlainOps
+// The low k bits of |a| (a residue modulo 2^k), trimmed.
+HugeInteger lowBits(const HugeInteger& a, uint64_t k)
 {
-    const HugeInteger& m;
-    void mul(HugeInteger& out, const HugeInteger& a, const HugeInteger& b) { out = magnitude((a * b) % m); }
-    void sqr(HugeInteger& out, const HugeInteger& a) { out = magnitude((a * a) % m); }
+    const uint64_t n = std::min<uint64_t>((k + 63) / 64, a.significantLength());
+    if (n == 0)
+        return HugeInteger(0, 1);
+    HugeInteger r;
+    r.resize(n, false);
+    limbCopy(r.limbs(), a.limbs(), n);
+    if (n * 64 > k)
+        r[n - 1] &= (uint64_t(1) << (k % 64)) - 1;
+    return magnitude(r);
+}
+
+// Products modulo 2^k.
+struct PowerOfTwoOps
+{
+    uint64_t k;
+    void mul(HugeInteger& out, const HugeInteger& a, const HugeInteger& b) { out = lowBits(a * b, k); }
+    void sqr(HugeInteger& out, const HugeInteger& a) { out = lowBits(a * a, k); }
     void copy(HugeInteger& out, const HugeInteger& a) { out = a; }
 };
 
+// b^e mod q for an odd q > 1 and 0 <= b < q.
+HugeInteger powModOdd(const HugeInteger& b, const HugeInteger& e, const HugeInteger& q)
+{
+    Montgomery mont(q);
+    MontOps ops{mont};
+    HugeLimbs base, result;
+    base.resize(mont.size(), false);
+    mont.to(base.limbs(), b);
+    slidingPower(ops, result, base, e);
+    return mont.from(result.limbs());
+}
+
+// b^e mod 2^k.
+HugeInteger powModPowerOfTwo(const HugeInteger& b, const HugeInteger& e, uint64_t k)
+{
+    HugeInteger base = lowBits(b, k);
+    const uint64_t zeros = base.countTrailingZeros();
+    // An even base reaches 2^k as soon as e * zeros >= k.
+    if (base.isZero() || (zeros > 0 && (e.bitLength() > 32 || static_cast<uint64_t>(e.toInt64()) * zeros >= k)))
+        return HugeInteger(0, 1);
+    PowerOfTwoOps ops{k};
+    HugeInteger result;
+    slidingPower(ops, result, base, e);
+    return result;
+}
+
+// (a - b) mod 2^k for a, b in [0, 2^k).
+HugeInteger subtractPowerOfTwo(const HugeInteger& a, const HugeInteger& b, uint64_t k)
+{
+    HugeInteger t = a - b;
+    if (t.isNegative() && !t.isZero()) {
+        HugeInteger span(1, 1);
+        t += span << k;
+    }
+    return lowBits(t, k);
+}
+
+// q^-1 modulo 2^k for odd q, by Newton's iteration x <- x - x (q x - 1),
+// which doubles the correct low bits at each step.
+HugeInteger inversePowerOfTwo(const HugeInteger& q, uint64_t k)
+{
+    HugeInteger x(1, 1);
+    for (uint64_t bits = 1; bits < k;) {
+        bits = std::min(2 * bits, k);
+        HugeInteger excess = lowBits(q * x, bits) - 1;  // q x = 1 to the old bits, so no sign
+        x = subtractPowerOfTwo(lowBits(x, bits), lowBits(x * excess, bits), bits);
+    }
+    return lowBits(x, k);
+}
+
 // b^e mod m for 0 <= b < m, e > 0, m > 1 (all trimmed); the result is in
-// [0, m) with m's significant length in limbs.
+// [0, m).
 HugeInteger powModPositive(const HugeInteger& b, const HugeInteger& e, const HugeInteger& m)
 {
-    if (!m.isEven()) {
-        Montgomery mont(m);
-        MontOps ops{mont};
-        HugeLimbs base, result;
-        base.resize(mont.size(), false);
-        mont.to(base.limbs(), b);
-        slidingPower(ops, result, base, e);
-        return mont.from(result.limbs());
-    }
-    PlainOps ops{m};
-    HugeInteger result;
-    slidingPower(ops, result, b, e);
-    return result;
+    if (!m.isEven())
+        return powModOdd(b, e, m);
+    // m = 2^k q with q odd: the power modulo each part, joined by the
+    // Chinese remainder theorem.
+    const uint64_t k = m.countTrailingZeros();
+    HugeInteger q = magnitude(m >> k);
+    HugeInteger r2 = powModPowerOfTwo(b, e, k);
+    if (q.isOne())
+        return r2;
+    HugeInteger r1 = powModOdd(reduce(b, q), e, q);
+    // x = r1 + q * ((r2 - r1) / q mod 2^k)
+    HugeInteger t = subtractPowerOfTwo(r2, lowBits(r1, k), k);
+    t = lowBits(t * inversePowerOfTwo(q, k), k);
+    return magnitude(r1 + q * t);
 }
 
 // ---------------------------------------------------------------------------
@@ -912,6 +959,16 @@ void HugeInteger::splitFactors(const HugeInteger& m, HugeFactors& map)
         return;
     }
     HugeInteger n = magnitude(m);
+    // A square of a large prime would cost the walk about sqrt(p) steps;
+    // its root is found at once.
+    HugeInteger root = n.sqrt();
+    if (root * root == n) {
+        HugeFactors half;
+        splitFactors(root, half);
+        for (const auto& entry : half)
+            map[entry.first] += 2 * entry.second;
+        return;
+    }
     HugeInteger d = pollardRho(n);
     splitFactors(d, map);
     splitFactors(n / d, map);

@@ -192,11 +192,21 @@ HugeInteger parseRecursive(const char* s, size_t count, TenPowers& powers)
     while ((kChunkDigits << (k + 1)) < count)
         ++k;
     const size_t low = kChunkDigits << k;
-    HugeInteger hi = parseRecursive(s, count - low, powers);
+    const HugeInteger hi = parseRecursive(s, count - low, powers);
     const HugeInteger lo = parseRecursive(s + (count - low), low, powers);
-    HugeInteger x = hi * powers[k];
-    x += lo;
-    return x.trimmedCopy();
+    const uint64_t nh = hi.significantLength();
+    if (nh == 0)
+        return lo;
+    // hi * 10^low + lo, built in plain scratch: the product's m + n limbs
+    // may be one more than the largest block although the value fits.
+    const HugeInteger& p = powers[k];
+    const uint64_t np = p.significantLength();
+    std::vector<uint64_t> t(nh + np);
+    limbMul(p.limbs(), np, hi.limbs(), nh, t.data());
+    const uint64_t nl = lo.significantLength();
+    if (nl > 0)
+        limbAddTo(t.data(), lo.limbs(), nh + np, nl);
+    return integerFromLimbs(t.data(), nh + np);
 }
 
 // Bits b..b+width-1 of the value a[0..n) (zero beyond the top), width <= 8.

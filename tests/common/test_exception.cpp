@@ -72,7 +72,7 @@ TEST(ExceptionValue, ConversionsOfEveryKind)
 TEST(ExceptionValue, AssignmentTakesKindAndPayload)
 {
     XExceptionValue v(std::string("text"));
-    v = int64_t(3);
+    v = 3;
     EXPECT_TRUE(v.isInt());
     EXPECT_EQ(v.toString(), "3");
     XExceptionValue w(2.5);
@@ -80,6 +80,8 @@ TEST(ExceptionValue, AssignmentTakesKindAndPayload)
     EXPECT_TRUE(v.isDouble());
     v = std::string("again");
     EXPECT_TRUE(v.isString());
+    v = size_t(18446744073709551615u); // an unsigned size keeps its 64 bits
+    EXPECT_EQ(v.toInt(), -1);
     v.reset();
     EXPECT_TRUE(v.isNone());
     EXPECT_EQ(v.tag(), 0);

@@ -130,6 +130,8 @@ TEST(Ini, StrayBytesAreSkippedAndTheReaderEnds)
         std::string("[s]\n\0 k = v\n\0", 13),
         "\x80\xFF\xC3 = ?\nb = 2",
         "!@$%^&*()\nb = 2",
+        std::string("; c\n\0k = v", 10), // a NUL right after a comment line
+        std::string("[s]\n# c\n\0", 9),
     };
     for (const std::string& t : texts) {
         XKVNode n = readIni(t); // must return
@@ -138,6 +140,7 @@ TEST(Ini, StrayBytesAreSkippedAndTheReaderEnds)
     EXPECT_EQ(readIni(texts[0])["b"].toString(), "2");
     EXPECT_EQ(readIni(texts[2])["s.k"].toString(), "v");
     EXPECT_EQ(readIni(texts[4])["b"].toString(), "2");
+    EXPECT_EQ(readIni(texts[5])["k"].toString(), "v");
 
     // A value stops at a NUL byte only because its line does not: the NUL
     // stays in the text, the reader still finishes.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "XKVNode.h"
+#include "XTime.h"
 
 using xstd::XKVNode;
 using xstd::XKVNodeType;
@@ -267,6 +268,33 @@ TEST(KVNode, Conversions)
     EXPECT_TRUE(arr.toBool());
     EXPECT_EQ(arr.toInt64(), 0);
     EXPECT_EQ(arr.toString(), "");
+}
+
+TEST(KVNode, TimeValues)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    XKVNode n(XKVNodeType::Null, nullptr);
+    n = xstd::XTime(int64_t(5));
+    EXPECT_EQ(n.type(), XKVNodeType::Time);
+    EXPECT_EQ(n.toInt64(), 5000);
+    EXPECT_EQ(n.toDouble(), 5000.0);
+    EXPECT_EQ(n.toTime(), xstd::XTime(int64_t(5)));
+
+    XKVNode secs(XKVNodeType::Null, nullptr);
+    secs = 86400 + 3661;
+    xstd::XTime t = secs.toTime();
+    EXPECT_EQ(t.toSecs(), 86400 + 3661);
+    XKVNode back(XKVNodeType::Null, nullptr);
+    back = t;
+    EXPECT_EQ(back.toString(), "1970-1-2 1:1:1.0");
+    EXPECT_EQ(back.toJson(), "1970-1-2 1:1:1.0");
+
+    XKVNode fresh(XKVNodeType::Time, nullptr);
+    EXPECT_EQ(fresh.toTime(), xstd::XTime());
+    EXPECT_FALSE(fresh.toBool());
+    XKVNode text(XKVNodeType::String, nullptr);
+    EXPECT_EQ(text.toTime(), xstd::XTime());
 }
 
 TEST(KVNode, Attributes)

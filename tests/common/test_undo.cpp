@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -380,4 +382,79 @@ TEST_F(UndoStack, ResizeKeepsTheNewestEntries)
     doAction("b");
     EXPECT_EQ(j.deleted.back(), "a21");
     EXPECT_EQ(stack.undoCount(), 10u);
+}
+
+// Random runs on a small ring against a model kept in two plain lists, oldest
+// entry first: the rings must wrap, drop and move entries exactly as the lists do.
+TEST(UndoStackModel, RandomRunsMatchListModel)
+{
+    constexpr size_t capacity = 5;
+    std::mt19937 rng(31337);
+    for (int run = 0; run < 40; ++run) {
+        Journal j;
+        XUndoableActions stack(capacity);
+        std::vector<const XUndoableAction*> undo, redo; // the model; nullptr stands for the marker
+        auto pushModel = [&](std::vector<const XUndoableAction*>& ring, const XUndoableAction* a) {
+            if (!a)
+                ring.erase(std::remove(ring.begin(), ring.end(), nullptr), ring.end());
+            if (ring.size() == capacity)
+                ring.erase(ring.begin());
+            ring.push_back(a);
+        };
+        auto model = [](const XUndoableAction* a) { return a && a->kind == 1 ? nullptr : a; };
+
+        for (int step = 0; step < 200; ++step) {
+            const unsigned op = rng() % 10;
+            if (op < 4) {
+                auto* a = new TestAction(j, "a");
+                stack.do_(a);
+                redo.clear();
+                pushModel(undo, a);
+            } else if (op == 4) {
+                stack.save();
+                redo.erase(std::remove(redo.begin(), redo.end(), nullptr), redo.end());
+                pushModel(undo, nullptr);
+            } else if (op < 8) {
+                const bool breakIt = rng() % 4 == 0;
+                const XUndoableAction* top = undo.empty() ? nullptr : undo.back();
+                const size_t at = top ? undo.size() - 1 : undo.size() - 2;
+                const bool possible = !undo.empty() && (top || undo.size() >= 2);
+                if (possible && breakIt) {
+                    static_cast<TestAction*>(const_cast<XUndoableAction*>(undo[at]))->failUndo = Fail::runtime;
+                    EXPECT_THROW(stack.undo_(), std::runtime_error); // the model does not move
+                } else if (possible) {
+                    const XUndoableAction* a = undo[at];
+                    EXPECT_EQ(stack.undo_(), a);
+                    if (!top) {
+                        undo.pop_back();
+                        pushModel(redo, nullptr);
+                    }
+                    undo.pop_back();
+                    pushModel(redo, a);
+                } else {
+                    EXPECT_EQ(stack.undo_(), nullptr);
+                }
+            } else {
+                if (redo.empty()) {
+                    EXPECT_EQ(stack.redo_(), nullptr);
+                } else {
+                    const XUndoableAction* a = redo.back();
+                    redo.pop_back();
+                    EXPECT_EQ(model(stack.redo_()), a);
+                    pushModel(undo, a);
+                    if (!redo.empty() && !redo.back()) {
+                        redo.pop_back();
+                        pushModel(undo, nullptr);
+                    }
+                }
+            }
+            ASSERT_EQ(stack.undoCount(), undo.size()) << "run " << run << " step " << step;
+            ASSERT_EQ(stack.redoCount(), redo.size()) << "run " << run << " step " << step;
+            ASSERT_EQ(model(stack.topUndo()), undo.empty() ? nullptr : undo.back());
+            ASSERT_EQ(model(stack.topRedo()), redo.empty() ? nullptr : redo.back());
+            ASSERT_EQ(stack.isModified(), undo.empty() || undo.back() != nullptr);
+            ASSERT_EQ(stack.canUndo(), std::any_of(undo.begin(), undo.end(), [](auto a) { return a != nullptr; }));
+            ASSERT_EQ(stack.canRedo(), std::any_of(redo.begin(), redo.end(), [](auto a) { return a != nullptr; }));
+        }
+    }
 }

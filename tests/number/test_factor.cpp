@@ -110,6 +110,17 @@ TEST(Factors, SmallCases)
     mpz_mul(p.z, p.z, q.z);
     EXPECT_EQ(mpz_cmp(p.z, n.z), 0);
 
+    // Squares of large primes, and a square times a cube.
+    for (const char* prime : {"2305843009213693951", "170141183460469231731687303715884105727"}) {
+        Z p(prime), n;
+        mpz_mul(n.z, p.z, p.z);
+        EXPECT_EQ(entries(n.big().factors()), (Entries{{prime, 2}})) << n.str();
+        mpz_mul(n.z, n.z, Z("4099").z);
+        mpz_pow_ui(p.z, Z("4099").z, 5);
+        mpz_mul(n.z, n.z, p.z);
+        EXPECT_EQ(entries(n.big().factors()), (Entries{{"4099", 6}, {prime, 2}})) << n.str();
+    }
+
     HugeFactors map;
     EXPECT_EQ(I(360).factorCount(map), 3);
     EXPECT_EQ(entries(map), (Entries{{"2", 3}, {"3", 2}, {"5", 1}}));

@@ -110,12 +110,13 @@ TEST(FloatArith, SumAndDifferenceWithinTwoUnitsOfTheLargerOperand)
 }
 
 // Newton's iteration in truncating arithmetic: within 2 units in the last
-// place of MPFR's root rounded toward zero.
+// place of MPFR's root rounded toward zero. Above 64 limbs the iteration
+// starts from a root at half the precision, hence the larger sizes.
 TEST(FloatSqrt, WithinTwoUnitsOfMpfr)
 {
     auto rng = seededRng("sqrt");
-    for (int n : kPrecisions) {
-        for (int i = 0; i < roundsFor(n) / 2 + 5; ++i) {
+    for (int n : {1, 2, 8, 64, 65, 100, 300, 1000}) {
+        for (int i = 0; i < (n > 100 ? 3 : roundsFor(n) / 2 + 5); ++i) {
             HugeFloat a = randomFloat(rng, n, 300).abs();
             Mpfr ma(64L * n), ref(64L * n);
             toMpfr(a, ma);
@@ -155,8 +156,8 @@ TEST(FloatSqrt, ExactCasesAndErrors)
 // on a value within a unit of MPFR's; perfect squares end on their root.
 TEST(FloatSqrt, EndsWhereIteratesAlternate)
 {
-    for (int e : {5, 17, 19, 37, 101, -3, -71}) {
-        for (int n : {1, 2}) {
+    for (int e : {1, 5, 17, 19, 37, 101, -3, -71}) {
+        for (int n : {1, 2, 8}) {
             HugeFloat x(1, n);
             for (int i = 0; i < n; ++i)
                 x.mantissa()[i] = ~0ull;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -192,6 +193,14 @@ TEST(FloatText, TextsReadBackAgainstMpfr)
 
 TEST(FloatText, PercentOnlyChangesDecimal)
 {
+    // at the top of the exponent range the hundred joins the power of ten
+    HugeFloat top = pow2(INT32_MAX - 1, 1.5);
+    std::string t = top.toString();
+    size_t star = t.find('*');
+    ASSERT_EQ(t.compare(0, 3, "10^"), 0) << t;
+    long long E = std::stoll(t.substr(3, star - 3));
+    EXPECT_EQ(top.toString(makeRule({.percent = true})), "10^" + std::to_string(E + 2) + t.substr(star) + "%");
+
     HugeFloat x(-2.5, 2);
     XFormatRule plain, pct = makeRule({.percent = true});
     for (int radix : {2, 8, 16, 58, 64}) {

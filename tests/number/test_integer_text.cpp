@@ -257,6 +257,21 @@ TEST(IntegerText, ExponentBeyondTheSizeLimitFails)
     Mpz ref;
     mpz_ui_pow_ui(ref.z, 10, 400000);
     EXPECT_TRUE(reftest::sameValue(big, ref));
+    EXPECT_EQ(big.toString(), "1" + std::string(400000, '0'));
+}
+
+TEST(IntegerTextRandom, LargestValuesWriteAndReadBack)
+{
+    // The largest block holds 20,799 limbs; its decimal text has about
+    // 400,700 digits and must read back within the same limit.
+    std::mt19937_64 rng(reftest::testSeed("LargestValues"));
+    std::vector<uint64_t> limbs = reftest::randomLimbs(rng, 20799);
+    limbs.back() = ~uint64_t(0);
+    const HugeInteger x = makeInteger(limbs, true);
+    const Mpz ref(x);
+    const std::string text = x.toString();
+    ASSERT_EQ(text, ref.str(10));
+    EXPECT_TRUE(reftest::sameValue(read(text), ref));
 }
 
 // ---- the converters ------------------------------------------------------

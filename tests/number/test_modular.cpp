@@ -79,6 +79,34 @@ TEST(PowMod, AgreesWithGmp)
     }
 }
 
+TEST(PowMod, EvenModuliWithLongRunsOfTwos)
+{
+    // Moduli 2^k q with small and large k, bases odd, even and divisible by a
+    // high power of two, exponents short and long.
+    ntref::RandState rs(ntref::seed("powMod even"));
+    const std::pair<unsigned, unsigned> moduli[] = {{64, 0}, {65, 0}, {3000, 0}, {1, 300}, {7, 64}, {200, 300}, {64, 1000}};
+    const unsigned baseTwos[] = {0, 1, 13, 50, 70};
+    const unsigned exponentBits[] = {2, 3, 6, 64, 400};
+    for (const auto& mk : moduli) {
+        Z m(1L);
+        if (mk.second) {
+            m = ntref::randomBits(rs.s, mk.second);
+            mpz_setbit(m.z, 0);
+        }
+        mpz_mul_2exp(m.z, m.z, mk.first);
+        for (unsigned twos : baseTwos) {
+            for (unsigned eb : exponentBits) {
+                Z b = ntref::randomBits(rs.s, 90), e = ntref::randomBits(rs.s, eb), expected;
+                mpz_setbit(b.z, 0);
+                mpz_mul_2exp(b.z, b.z, twos);
+                mpz_powm(expected.z, b.z, e.z, m.z);
+                EXPECT_TRUE(same(b.big().powMod(e.big(), m.big()), expected))
+                    << "2^" << mk.first << " * " << mk.second << "-bit odd; base 2^" << twos << " * odd; e " << e.str();
+            }
+        }
+    }
+}
+
 TEST(PowMod, NegativeExponentIsTheInverseOfThePower)
 {
     ntref::RandState rs(ntref::seed("powMod inverse"));
