@@ -7,9 +7,9 @@
 
 namespace {
 
-// The scanner passes every byte that is at most 32 when read as a signed
-// byte: the control bytes, the space and every byte from 0x80 up.
-inline bool isScanBlank(char c) { return static_cast<signed char>(c) <= 32; }
+// The scanner passes the control bytes and the space. Bytes from 0x80 up
+// belong to UTF-8 characters and are never blank: "中5" holds no number.
+inline bool isScanBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 inline bool isRadixDigit(char c, unsigned radix)
 {

@@ -145,7 +145,7 @@ std::string cleanNumber(const char* c, uint32_t n)
     bool hexMode = false, dotSeen = false;
     for (uint32_t i = 0; i < n; ++i) {
         char ch = c[i];
-        if (ch == ',' || ch == '\'' || ch == '_' || static_cast<signed char>(ch) <= 32)
+        if (ch == ',' || ch == '\'' || ch == '_' || static_cast<unsigned char>(ch) <= 32)
             continue;
         if (ch == '-') {
             if (r.empty())

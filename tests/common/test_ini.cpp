@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "XException.h"
 #include "XIniDecoder.h"
 
@@ -201,6 +203,30 @@ TEST(Ini, RoundTrip)
     late["z"] = "2";
     XKVNode back = readIni(late.toIni(0));
     EXPECT_EQ(back["a.z"].toString(), "2");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Ini, ArbitraryBytesEndInATreeOrAnError)
+{
+    std::mt19937 rng(54321);
+    // The terminating NUL of the literal is one of the bytes.
+    const char bytes[] = "[]=;#'\"\\ \n\t.ab_19\x80\xC3";
+    const std::string alphabet(bytes, sizeof bytes);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        size_t n = rng() % 24;
+        for (size_t i = 0; i < n; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        XKVNode node;
+        try {
+            XIniDecoder::decode(node, XString(text));
+        } catch (const std::runtime_error&) {
+        } catch (const xstd::XExceptionItems&) {
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "XException.h"
 #include "XJsonDecoder.h"
@@ -282,6 +283,32 @@ TEST(Json, RoundTripOfEveryTextKind)
     XKVNode whole(XKVNodeType::Float, nullptr);
     whole = 2.0;
     EXPECT_EQ(parse(whole.toJson()).type(), XKVNodeType::Int); // written "2"
+}
+
+} // namespace
+
+namespace {
+
+// Arbitrary bytes either read or fail with an error; the reader never hangs
+// or touches memory outside the text (the sanitizer build checks the latter).
+TEST(Json, ArbitraryBytesEndInAValueOrAnError)
+{
+    std::mt19937 rng(12345);
+    // The terminating NUL of the literal is one of the bytes.
+    const char bytes[] = "{}[]:,'\"\\ \n\t.-+0123456789eEixabnulltrufs_\x80\xC3\xE4\xF0";
+    const std::string alphabet(bytes, sizeof bytes);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        size_t n = rng() % 24;
+        for (size_t i = 0; i < n; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        XKVNode node;
+        try {
+            XJsonDecoder::decode(node, text);
+        } catch (const std::runtime_error&) {
+        } catch (const xstd::XExceptionItems&) {
+        }
+    }
 }
 
 } // namespace

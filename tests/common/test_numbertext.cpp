@@ -48,7 +48,6 @@ const ScanCase kScanCases[] = {
     {"12 ", "12", "", "", "", 10, false, false, 2},
     {"- 5", "5", "", "", "", 10, false, true, 3},
     {"  42", "42", "", "", "", 10, false, false, 4},
-    {"\xC2\xA0" "7", "7", "", "", "", 10, false, false, 3},
     // radix prefixes; "0c" is no prefix
     {"0x", "", "", "", "", 16, false, false, 2},
     {"0XfF", "fF", "", "", "", 16, false, false, 4},
@@ -84,6 +83,9 @@ const ScanCase kScanCases[] = {
     {"1e5.5", "1", "5", "5", "", 10, false, false, 5},
     {"1e5e6", "1", "", "5", "", 10, false, false, 3},
     {"0b1e1", "1", "", "", "", 2, false, false, 3},
+    // bytes of UTF-8 characters are not blanks
+    {"\xe4\xb8\xad" "5", "", "", "", "", 10, false, false, 0},
+    {"\xC2\xA0" "7", "", "", "", "", 10, false, false, 0},
     // imaginary mark
     {"2i", "2", "", "", "", 10, true, false, 2},
     {"2I", "2", "", "", "", 10, true, false, 2},
