@@ -77,6 +77,11 @@ HugeFloat scale(const HugeFloat& x, int32_t n, bool right)
 
 HugeImag complexOf(const HugeFloat& x) { return HugeImag(x, floatZero()); }
 
+// Negligible against the value's own precision. The number layer's test
+// looks only at the exponent, which leaves an exact zero (exponent 0) out;
+// a zero is as negligible as anything can be.
+bool negligible(const HugeFloat& x) { return x.isZero() || x.isSimilarZero(); }
+
 [[noreturn]] void acoshDomain()
 {
     throw std::runtime_error("The definition domain of inverse hyperbolic cosine function is [1, infinite)");
@@ -167,12 +172,12 @@ void HugeVarFloat::callMethod(HugeVariant& result, const std::string& name, cons
     } else if (name == "inv") {
         result = HugeVariant(one() / x);
     } else if (name == "isSimilarZero") {
-        result = HugeVariant(x.isSimilarZero());
+        result = HugeVariant(negligible(x));
     } else if (name == "isSimilar") {
         if (argc < 1)
-            result = HugeVariant(x.isSimilarZero());
+            result = HugeVariant(negligible(x));
         else if (argc == 1)
-            result = HugeVariant((x - args[0].toHugeFloat()).isSimilarZero());
+            result = HugeVariant(negligible(x - args[0].toHugeFloat()));
         else
             result = HugeVariant((x - args[0].toHugeFloat()).abs() < args[1].toHugeFloat());
     } else {
