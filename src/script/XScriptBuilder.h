@@ -227,8 +227,6 @@ public:
 
 protected:
     XScriptCode reader() const;
-
-    XScriptCode reader() const;
     uint64_t at(int32_t pos) const { return pos < 0 ? m_cursor : static_cast<uint64_t>(pos); }
     // Room for a kind byte and a payload at p; returns the pointer to p.
     uint8_t* place(uint64_t p, uint64_t n);

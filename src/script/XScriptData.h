@@ -133,8 +133,8 @@ void decodeExtend(XScriptExtendData& data, od_extend& rec);
 // the kind byte), encodes it into a byte pointer that has room for size()
 // bytes (returning the bytes written) and decodes it from at most `avail`
 // bytes (returning the bytes read, or 0 when the payload does not fit in
-// `avail`). A number payload whose magnitude bytes do not fit its own limb
-// count, or whose limb count the pool refuses, raises an error report.
+// `avail` or contradicts itself: a number whose magnitude bytes overflow its
+// own limb count, or whose limb count the pool refuses).
 
 struct od_bool
 {
