@@ -48,12 +48,10 @@ void walkAll(const std::vector<uint8_t>& bytes)
         HugeInteger i;
         HugeFloat f;
         for (int steps = 0; steps < 100000; ++steps) {
-            uint8_t op = code.readByte();
+            uint8_t op = code.readOpcode();
             if (op == 0)
                 break;
             int n = xopOperandCount(op);
-            if (n < 0)
-                code.fail(XSOURCE_LOCATION, "Unrecognized operation instruction 'UNKNOWN'", int64_t(code.cursor()));
             for (int k = 0; k < n; ++k) {
                 uint16_t len = 0;
                 switch (code.peekByte()) {

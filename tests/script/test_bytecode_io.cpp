@@ -595,3 +595,39 @@ TEST(BytecodeBuilder, ErrorAtCursorIsReturnedNotThrown)
     EXPECT_EQ(e.items()[0].mess(), "odd");
     EXPECT_EQ(e.items()[0].getExtendInt("progPos"), 2);
 }
+
+TEST(BytecodeReader, NotAScriptAndUnknownInstructions)
+{
+    for (size_t n : {0u, 1u}) {
+        auto e = bctest::report([&] { XScriptCode::checkScript(n); });
+        EXPECT_EQ(bctest::first(e).type(), "scriptRuntime");
+        EXPECT_EQ(bctest::first(e).mess(), "Not a script");
+        EXPECT_EQ(bctest::first(e).getExtendInt("progSize"), int64_t(n));
+    }
+    XScriptCode::checkScript(2);
+
+    // Every byte above the last opcode is refused just after it is read.
+    for (int op : {50, 60, 128, 255}) {
+        std::vector<uint8_t> prog = {0, 0, 0x0a, static_cast<uint8_t>(op), 0x31};
+        XScriptCode code(prog, "scriptRunner");
+        code.setCursor(2);
+        EXPECT_EQ(code.readOpcode(), OP_PUSH_NULL);
+        auto e = bctest::report([&] { code.readOpcode(); });
+        const auto& item = bctest::first(e);
+        EXPECT_EQ(item.type(), "scriptRunner");
+        EXPECT_EQ(item.mess(), "Unrecognized operation instruction 'UNKNOWN'");
+        EXPECT_EQ(item.getExtendString("operator"), "UNKNOWN");
+        EXPECT_EQ(item.getExtendInt("progPos"), 4);
+    }
+    // The opcodes without a name of their own are still instructions; the
+    // end of the bytes and a 0 byte read as 0.
+    std::vector<uint8_t> prog = {0, 0, OP_BIT_XOR, OP_BITXOR_TO, 0, OP_RETURN};
+    XScriptCode code(prog);
+    code.setCursor(2);
+    EXPECT_EQ(code.readOpcode(), OP_BIT_XOR);
+    EXPECT_EQ(code.readOpcode(), OP_BITXOR_TO);
+    EXPECT_EQ(code.readOpcode(), 0);
+    EXPECT_EQ(code.readOpcode(), OP_RETURN);
+    EXPECT_EQ(code.readOpcode(), 0);
+    EXPECT_EQ(code.cursor(), prog.size());
+}

@@ -191,6 +191,7 @@ TEST(Disassembler, SmallAndMalformedPrograms)
             EXPECT_EQ(bctest::first(e).type(), "scriptBuilder");
             EXPECT_EQ(bctest::first(e).mess(), "Not a script, program is too small");
             EXPECT_EQ(bctest::first(e).getExtendInt("progSize"), int64_t(n));
+            EXPECT_NE(bctest::first(e).location().file.find("src/script/XScriptBuilder"), std::string::npos);
         }
     }
 
