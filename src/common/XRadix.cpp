@@ -14,16 +14,6 @@ namespace {
 
 const char kHexLower[] = "0123456789abcdef";
 
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The hex text without its prefix, padded to an even length.
 std::string hexDigitsPadded(const std::string& text)
@@ -188,7 +178,7 @@ ByteVector fromHexString(const std::string& text)
     std::string s = hexDigitsPadded(text);
     ByteVector v(s.size() / 2, 0);
     for (size_t i = 0; i < s.size(); ++i) {
-        int d = hexValue(static_cast<unsigned char>(s[i]));
+        int d = hexDigitValue(static_cast<unsigned char>(s[i]));
         if (d < 0) {
             v.resize((i + 1) / 2);
             break;
@@ -210,7 +200,7 @@ ByteVector fromHexNumber(const std::string& text)
     ByteVector v(n / 2, 0);
     for (size_t i = n; i > 0; --i) {
         size_t pos = i - 1;
-        int d = hexValue(static_cast<unsigned char>(s[pos]));
+        int d = hexDigitValue(static_cast<unsigned char>(s[pos]));
         if (d < 0) {
             v.resize((n - pos) / 2);
             break;

@@ -14,6 +14,18 @@
 
 namespace xstd {
 
+// The value of a hexadecimal digit of either case, or -1 for any other byte.
+inline int hexDigitValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 using ByteVector = std::vector<uint8_t>;
 
 // ---- byte strings to text ----------------------------------------------------

@@ -1,6 +1,7 @@
 #include "XHash.h"
 
 #include "XException.h"
+#include "XRadix.h"
 #include "XString.h"
 
 namespace xstd {
@@ -815,17 +816,6 @@ namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
 
-// The value of a hex digit of either case, or -1.
-inline int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 template <size_t N>
 const char* digestCategory()
@@ -885,10 +875,10 @@ XFixedHash<N>& XFixedHash<N>::fromHex_(const std::string& text)
         const unsigned char lowChar = static_cast<unsigned char>(text[length - 1 - 2 * i]);
         // The low digit is checked first, so it is the one reported when
         // both are bad.
-        const int low = hexValue(lowChar);
+        const int low = hexDigitValue(lowChar);
         if (low < 0)
             raiseBadDigit(XSOURCE_LOCATION, digestCategory<N>(), text, lowChar, i);
-        const int high = hexValue(highChar);
+        const int high = hexDigitValue(highChar);
         if (high < 0)
             raiseBadDigit(XSOURCE_LOCATION, digestCategory<N>(), text, highChar, i);
         if (i < N)
