@@ -9,6 +9,7 @@
 #include "HugeVarData.h"
 #include "HugeVarFloat.h"
 #include "HugeVarFunc.h"
+#include "HugeVarRef.h"
 #include "HugeVarString.h"
 
 namespace huge {
@@ -38,7 +39,12 @@ void HugeVariant::release() noexcept
     releaseLimbs(static_cast<uint64_t*>(block));
 }
 
-HugeVariant::~HugeVariant() { release(); }
+HugeVariant::~HugeVariant()
+{
+    release();
+    // References designating this handle must not outlive it unnoticed.
+    referenceTargetGone(this);
+}
 
 void HugeVariant::clear() noexcept { release(); }
 

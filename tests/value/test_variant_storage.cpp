@@ -198,3 +198,4 @@ TEST(VariantStorage, ConstructorsAndSetters)
     h.setFunc(h.asFunc_());
     EXPECT_EQ(h.exec(nullptr, 0).asDouble(), 7.0);
 }
+
