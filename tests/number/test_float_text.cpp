@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <random>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "HugeFloat.h"
 #include "HugeInteger.h"
 #include "XFormatRule.h"
+#include "python_ref.h"
 
 using huge::HugeFloat;
 using huge::HugeInteger;
@@ -53,25 +53,11 @@ HugeFloat pow2(int64_t k, double scale = 1.0, int n = 1)
     return x;
 }
 
-// Output of a Python 3 script (standard library only), run with arguments.
-std::string python(const std::string& code, const std::string& args = "")
+// Output of a Python 3 script (standard library only) that reads `input` from
+// its standard input, without the closing line break.
+std::string python(const std::string& code, const std::string& input = "")
 {
-    char path[] = "/tmp/norik_pyXXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
-        return "";
-    FILE* f = fdopen(fd, "w");
-    fputs(code.c_str(), f);
-    fclose(f);
-    std::string cmd = std::string(NORIK_PYTHON) + " " + path + " " + args;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    if (p)
-        pclose(p);
-    std::remove(path);
+    std::string out = pyref::run(code, input);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
@@ -221,7 +207,7 @@ TEST(FloatText, Base58AndBase64OfTheBlock)
     const char* script =
         "import sys, base64\n"
         "a = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz'\n"
-        "for h in sys.argv[1:]:\n"
+        "for h in sys.stdin.read().split():\n"
         "    b = bytes.fromhex(h)\n"
         "    print(base64.b64encode(b).decode())\n"
         "    n = int.from_bytes(b, 'big')\n"
@@ -262,7 +248,7 @@ TEST(FloatText, HugeExponentPrintsFast)
             "import sys\n"
             "from decimal import Decimal, getcontext, ROUND_FLOOR\n"
             "getcontext().prec = 80\n"
-            "f = Decimal(sys.argv[1]) * Decimal(2).log10()\n"
+            "f = Decimal(sys.stdin.read().strip()) * Decimal(2).log10()\n"
             "E = int(f.to_integral_value(ROUND_FLOOR))\n"
             "print(E, Decimal(10) ** (f - E))\n",
             std::to_string(2000000000LL * sgn));
