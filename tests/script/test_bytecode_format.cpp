@@ -7,7 +7,7 @@
 
 #include "XScriptBuilder.h"
 #include "bytecode_test_util.h"
-#include "common/python_ref.h"
+#include "python_ref.h"
 
 using namespace huge;
 using bctest::hex;

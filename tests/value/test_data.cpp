@@ -8,7 +8,7 @@
 
 #include "HugeVarData.h"
 #include "HugeVariant.h"
-#include "common/python_ref.h"
+#include "python_ref.h"
 #include "value_test_util.h"
 
 using huge::HugeVariant;
