@@ -210,7 +210,10 @@ HugeFloat lnOnePlusTiny(const HugeFloat& d, int w)
 // absolute.
 HugeFloat lnNearOne(const HugeFloat& m, int w)
 {
-    HugeFloat d = m - HugeFloat(1, 1);
+    // m - 1 is exact with one more limb: a difference keeps the limbs of
+    // its operands from the place of the larger one, here 1, and m < 1
+    // has its lowest bit one place further down.
+    HugeFloat d = m.asPrec(m.precision() + 1) - HugeFloat(1, 1);
     if (d.exponent() < -32)
         return lnOnePlusTiny(d, w);
     int steps[40];
