@@ -2,7 +2,6 @@
 // wrappers (quotient truncated toward zero, remainder with the dividend's
 // sign).
 
-#include <memory>
 #include <stdexcept>
 
 #include "HugeInteger.h"

@@ -4,7 +4,6 @@
 // per-thread scratch stack (HugeScratch.h): it is temporary, may exceed the
 // pool's block limit and never escapes.
 
-#include <memory>
 
 #include <x86intrin.h>
 

@@ -280,3 +280,39 @@ TEST(HugeIntegerOps, PoolLimitSizes)
     EXPECT_TRUE(top == before);
     EXPECT_EQ(top.size(), 20799u);
 }
+
+// An integer used as both operands of an in-place operator.
+TEST(HugeIntegerOps, SelfAssignmentForms)
+{
+    std::mt19937_64 rng(hugetest::testSeed("HugeIntegerOps.SelfAssignmentForms"));
+    for (int iter = 0; iter < 40; ++iter) {
+        size_t n = hugetest::randomSize(rng, 500);
+        HugeInteger a = hugetest::fromLimbs(hugetest::randomLimbs(rng, n), rng() & 1);
+        if (a.isZero())
+            continue;
+        Mpz x = toMpz(a), z;
+        SCOPED_TRACE(testing::Message() << "iter " << iter << " count " << n);
+        HugeInteger c = a;
+        c += c;
+        mpz_add(z.v, x.v, x.v);
+        EXPECT_EQ(mpz_cmp(toMpz(c).v, z.v), 0);
+        c = a;
+        c -= c;
+        EXPECT_TRUE(c.isZero());
+        EXPECT_EQ(c.isNegative(), a.isNegative());  // (-x) - (-x) is a negative zero
+        c = a;
+        c *= c;
+        mpz_mul(z.v, x.v, x.v);
+        EXPECT_EQ(mpz_cmp(toMpz(c).v, z.v), 0);
+        c = a;
+        c /= c;
+        EXPECT_TRUE(c == int64_t(1));
+        c = a;
+        c %= c;
+        EXPECT_TRUE(c.isZero());
+        c = a;
+        c ^= c;
+        EXPECT_TRUE(c.isZero());
+        EXPECT_EQ(c.size(), n);
+    }
+}
