@@ -13,6 +13,7 @@
 
 #include "HugeFloatConst.h"
 #include "HugeFloatLimbs.h"
+#include "HugeFloatQuad.h"
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 
@@ -250,6 +251,9 @@ HugeFloat logGuarded(const HugeFloat& x, int p, bool base2)
             return HugeFloat(base2 ? e : 0, p);
         return HugeFloat(e, 1) * ln2At(p + 2);
     }
+    HugeFloat fast;
+    if (p == 1 && quad::log(x, base2, fast))
+        return fast;
     if (m > HugeFloat(1.4142135623730951, 1)) {
         m.setExponent(-1);
         ++e;
@@ -379,6 +383,9 @@ HugeFloat exp2(HugeFloat y, uint64_t prec)
     if (y.isInteger())
         return pow(HugeFloat(2, 1), y.toInteger());
     const uint64_t q = prec ? prec : y.size();
+    HugeFloat fast;
+    if (q == 1 && quad::exp2(y, fast))
+        return fast;
     return exp2Reduced(y, static_cast<int>(q));
 }
 
@@ -386,6 +393,9 @@ HugeFloat exp(const HugeFloat& x)
 {
     if (x.isZero())
         return HugeFloat(1, 1);
+    HugeFloat fast;
+    if (quad::exp(x, fast))
+        return fast;
     return expReduced(x, x.precision());
 }
 
@@ -404,8 +414,10 @@ HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
         return pow(x, y.toInteger());
     const int p = x.precision();
     // The logarithm's error is multiplied by y log2 x, the result's exponent
-    // of up to 31 bits: its two guard limbs cover that.
-    HugeFloat t = logGuarded(x, p, true) * y;
+    // of up to 31 bits: its guard limbs cover that. (Asked for one limb more,
+    // it keeps them even for a one-limb x, which the quadruple path would
+    // answer with one limb only.)
+    HugeFloat t = logGuarded(x, p + 1, true) * y;
     if (t.exponent() >= 31)
         throw std::runtime_error("exponent overflow");
     if (t.isInteger())

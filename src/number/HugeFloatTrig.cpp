@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "HugeFloatLimbs.h"
+#include "HugeFloatQuad.h"
 #include "HugeTrigTable.h"
 
 namespace huge {
@@ -200,6 +201,9 @@ HugeFloat tanByTable(const HugeFloat& x)
 
 HugeFloat sin(const HugeFloat& x)
 {
+    HugeFloat fast;
+    if (quad::trig(x, 0, fast))
+        return fast;
     if (!useSeries(x))
         return sinByTable(x);
     return sinBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
@@ -207,6 +211,9 @@ HugeFloat sin(const HugeFloat& x)
 
 HugeFloat cos(const HugeFloat& x)
 {
+    HugeFloat fast;
+    if (quad::trig(x, 1, fast))
+        return fast;
     if (!useSeries(x))
         return cosByTable(x);
     return cosBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
@@ -214,6 +221,9 @@ HugeFloat cos(const HugeFloat& x)
 
 HugeFloat tan(const HugeFloat& x)
 {
+    HugeFloat fast;
+    if (quad::trig(x, 2, fast))
+        return fast;
     if (!useSeries(x))
         return tanByTable(x);
     return tanBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());

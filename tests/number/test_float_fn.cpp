@@ -16,6 +16,9 @@
 //   absolute, which is a few ulp for results near 1 and grows as 1/|f(x)|
 //   for small results; the bound there counts against 1.
 // - the inverse functions: at most 2 ulp.
+// One-limb arguments take the quadruple-precision path where the compiler
+// has one; the cases include one-limb arguments beyond its range (exp of
+// 10000.5, ln of 1e-5000, sin of 1e6), which take the general methods.
 
 #include <gtest/gtest.h>
 
@@ -89,12 +92,13 @@ TEST(FloatFn, UnaryFunctionsAgreeWithMpfr)
     const std::vector<const char*> trigArgs = {"0.5", "1", "3", "-2", "100.25", "0.001", "-0.5", "1e6", "-7.75"};
     const std::vector<UnaryCase> cases = {
         {"ln", [](const HugeFloat& x) { return x.ln(); }, mpfr_log,
-         {"0.3", "2", "10", "12345.678", "0.0000371", "1.0000001", "0.9999999999", "1e-300", "1.5"}, 2, false},
+         {"0.3", "2", "10", "12345.678", "0.0000371", "1.0000001", "0.9999999999", "1e-300", "1.5", "1e-5000"},
+         2, false},
         {"log2", [](const HugeFloat& x) { return x.log2(); }, mpfr_log2,
          {"0.3", "3", "1e10", "0.0000371", "1.5", "1.0000001", "0.75"}, 2, false},
         {"log10", [](const HugeFloat& x) { return x.log10(); }, mpfr_log10, {"0.3", "3", "1e10", "1.0001"}, 2, false},
         {"exp", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp,
-         {"1", "-2.5", "0.001", "37.2", "-80.3", "1e-30", "700.5", "-0.69"}, 2, false},
+         {"1", "-2.5", "0.001", "37.2", "-80.3", "1e-30", "700.5", "-0.69", "10000.5"}, 2, false},
         {"exp2", [](const HugeFloat& x) { return huge::exp2(x); }, mpfr_exp2,
          {"0.5", "-0.5", "1.5", "-7.25", "1e-9", "1000.3", "-0.999"}, 2, false},
         {"sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, trigArgs, 2, true},
