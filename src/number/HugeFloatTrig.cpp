@@ -49,15 +49,22 @@ HugeFloat reduceByPi(const HugeFloat& x, bool& odd)
 // t = t r^2 / ((n + 1)(n + 2)); stop on a zero or negligible term;
 // n = n + 2; S = S -+ t.
 // The counter and the divisor hold small whole numbers, exact at any limb
-// count; kept in one limb, the division by them is a single pass over t
-// and gives the same truncated quotient as a divisor padded to p limbs.
+// count; kept in one limb, the division by them is a single pass over t.
+// A term is formed only to the limbs that still reach the sum's last
+// place: the product of a term that lies g bits below the sum is cut by
+// g / 64 limbs, so the late, small terms are short products.
 void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
 {
     const HugeFloat r2 = r * r;
     const int64_t span = 64 * static_cast<int64_t>(p);
     bool subtract = true;
     for (;;) {
-        t = t * r2 / HugeFloat((n + 1) * (n + 2), 1);
+        int64_t below = static_cast<int64_t>(S.exponent()) - t.exponent();
+        int lt = static_cast<int>(std::max<int64_t>(1, p - std::max<int64_t>(0, below) / 64));
+        if (lt < t.precision())
+            t = t.asPrec(lt) * r2.asPrec(lt) / HugeFloat((n + 1) * (n + 2), 1);
+        else
+            t = t * r2 / HugeFloat((n + 1) * (n + 2), 1);
         if (t.isZero())
             break;
         int32_t gap = static_cast<int32_t>(static_cast<uint32_t>(S.exponent()) - static_cast<uint32_t>(t.exponent()));
