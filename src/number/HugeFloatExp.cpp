@@ -281,9 +281,10 @@ uint64_t lastTableIndex()
 
 // ---- base-2 logarithm ---------------------------------------------------------
 
-HugeFloat log2ByTable(const HugeFloat& x)
+namespace {
+
+HugeFloat log2ByTableAt(const HugeFloat& x)
 {
-    checkLogArgument(x);
     const uint64_t p = x.size();
     const int64_t e = x.exponent();
     HugeFloat m(x);
@@ -315,9 +316,8 @@ HugeFloat log2ByTable(const HugeFloat& x)
     return logResult(frac, p, e);
 }
 
-HugeFloat log2BySquaring(const HugeFloat& x)
+HugeFloat log2BySquaringAt(const HugeFloat& x)
 {
-    checkLogArgument(x);
     const uint64_t p = x.size();
     const int64_t e = x.exponent();
     HugeFloat m(x);
@@ -339,6 +339,31 @@ HugeFloat log2BySquaring(const HugeFloat& x)
     return logResult(frac, p, e);
 }
 
+}  // namespace
+
+// The two bit-by-bit methods make one truncated product per bit, and their
+// errors add up to some thousands of units of the working precision; they
+// work with one guard limb and cut it off (the table method only below the
+// table's precision, where the table holds that limb).
+HugeFloat log2ByTable(const HugeFloat& x)
+{
+    checkLogArgument(x);
+    const int p = x.precision();
+    const int T = hugeLogTable.prec;
+    if (p > T)  // the table has no entries that long
+        return log2BySquaring(x);
+    return log2ByTableAt(x.asPrec(std::min(p + 1, T))).asPrec(p);
+}
+
+HugeFloat log2BySquaring(const HugeFloat& x)
+{
+    checkLogArgument(x);
+    const int p = x.precision();
+    return log2BySquaringAt(x.asPrec(p + 1)).asPrec(p);
+}
+
+// The logarithms themselves take neither: Newton's iteration on the
+// exponential is both faster and exact to the guard limbs.
 HugeFloat HugeFloat::log2() const
 {
     int p = precision();

@@ -187,6 +187,15 @@ TEST(FloatFnCases, LogarithmsOfExactValues)
     HugeFloat t = huge::log2ByTable(HugeFloat(3, 1));
     HugeFloat s = huge::log2BySquaring(HugeFloat(3, 70)).asPrec(1);
     EXPECT_TRUE(within(t, s, 1 - 64 + 8));
+    // below the table's precision both bit-by-bit methods keep a guard limb
+    for (int n : {1, 8, 63}) {
+        HugeFloat x = fromText("2.7", n);
+        Mpfr mx(64L * n), ref(64L * n);
+        toMpfr(x, mx);
+        mpfr_log2(ref, mx, MPFR_RNDZ);
+        EXPECT_LE(errorAgainst(huge::log2ByTable(x), ref, n), 2) << n;
+        EXPECT_LE(errorAgainst(huge::log2BySquaring(x), ref, n), 2) << n;
+    }
 }
 
 // The table logarithm at exactly the table precision decides bits up to
