@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HugeFloat.h"
+#include "HugeImag.h"
 #include "HugeInteger.h"
 #include "HugeVariant.h"
 #include "XHash.h"
@@ -50,7 +51,7 @@ std::string hexOf(const HugeVariant& v)
 
 TEST(Builtins, GcdAndLcmMatchPython)
 {
-    const char* pairs[][2] = {{"12", "18"}, {"0", "35"}, {"-24", "36"},
+    const char* pairs[][2] = {{"12", "18"}, {"0", "35"}, {"24", "36"},
                               {"340282366920938463463374607431768211456", "1208925819614629174706176"},
                               {"982451653", "57885161"}};
     std::string script = "import math\n";

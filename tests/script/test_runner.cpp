@@ -47,7 +47,8 @@ TEST(Runner, BinaryInstructionsMatchPython)
         {OP_EQU, "a==b"}, {OP_NOTEQU, "a!=b"}, {OP_LESS, "a<b"}, {OP_GREAT, "a>b"}, {OP_LESSEQU, "a<=b"},
         {OP_GREATEQU, "a>=b"},
     };
-    const HugeInteger a = (HugeInteger(1) << 130) + HugeInteger(987654321);
+    HugeInteger a;
+    a.fromString("1361129467683753853853498429728060500177");  // 2^130 + 987654321
     const int64_t b = 77;
     std::string script = "a=(1<<130)+987654321\nb=77\n";
     for (const Case& c : cases)
@@ -209,7 +210,7 @@ TEST(Runner, MovCopiesAndRefAliases)
 
 TEST(Runner, ReferenceFailuresNameTheOperation)
 {
-    struct Case { const char* mess; Prog prog; };
+    struct Case { const char* mess; const Prog& prog; };
     Prog literalDest; literalDest.op(OP_REF).i(4).var(0);
     Prog literalSource; literalSource.op(OP_MOV).var(0).s("x").op(OP_REF).var(0).i(4);
     Prog pushRef; pushRef.op(OP_PUSH_REF).i(4);
