@@ -48,7 +48,7 @@ TEST(Runner, BinaryInstructionsMatchPython)
         {OP_GREATEQU, "a>=b"},
     };
     HugeInteger a;
-    a.fromString("1361129467683753853853498429728060500177");  // 2^130 + 987654321
+    a.fromString("1361129467683753853853498429728060500145");  // 2^130 + 987654321
     const int64_t b = 77;
     std::string script = "a=(1<<130)+987654321\nb=77\n";
     for (const Case& c : cases)
