@@ -1,0 +1,166 @@
+// Float functions beside MPFR at the same precision (64 * limbs bits,
+// rounding toward zero): pi computed afresh, exp, ln and sin, and the
+// start-up build of the function tables. After the run the ratios
+// ours / MPFR are printed per function and size, and the table build time.
+
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "HugeFloat.h"
+#include "HugeFloatConst.h"
+
+using huge::HugeFloat;
+
+namespace {
+
+void toMpfr(const HugeFloat& x, mpfr_t out)
+{
+    mpz_t z;
+    mpz_init(z);
+    mpz_import(z, static_cast<size_t>(x.precision()), -1, 8, 0, 0, x.mantissa());
+    mpfr_set_z_2exp(out, z, x.exponent() + 1 - 64L * x.precision(), MPFR_RNDN);
+    if (x.isNegative())
+        mpfr_neg(out, out, MPFR_RNDN);
+    mpz_clear(z);
+}
+
+// An argument with every mantissa bit in play, as a decimal literal gives.
+struct Argument {
+    HugeFloat x;
+    mpfr_t mx, mr;
+    Argument(const char* text, int n)
+    {
+        x.fromString(text, n);
+        mpfr_inits2(64L * n, mx, mr, static_cast<mpfr_ptr>(nullptr));
+        toMpfr(x, mx);
+    }
+    ~Argument() { mpfr_clears(mx, mr, static_cast<mpfr_ptr>(nullptr)); }
+};
+
+void ensureTables()
+{
+    static bool built = false;
+    if (!built) {
+        huge::initHugeTables(64);
+        built = true;
+    }
+}
+
+void OursPi(benchmark::State& st)
+{
+    int n = static_cast<int>(st.range(0));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(huge::computePi(n));
+}
+void MpfrPi(benchmark::State& st)
+{
+    mpfr_t r;
+    mpfr_init2(r, 64L * st.range(0));
+    for (auto _ : st) {
+        mpfr_free_cache();  // MPFR keeps pi too; take it afresh
+        mpfr_const_pi(r, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+    mpfr_clear(r);
+}
+
+void OursExp(benchmark::State& st)
+{
+    ensureTables();
+    Argument a("1.2345678901234567890123456789", static_cast<int>(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(huge::exp(a.x));
+}
+void MpfrExp(benchmark::State& st)
+{
+    Argument a("1.2345678901234567890123456789", static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        mpfr_exp(a.mr, a.mx, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+void OursLn(benchmark::State& st)
+{
+    ensureTables();
+    Argument a("7.3890560989306502272304274605750078131803155705518", static_cast<int>(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(a.x.ln());
+}
+void MpfrLn(benchmark::State& st)
+{
+    Argument a("7.3890560989306502272304274605750078131803155705518", static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        mpfr_log(a.mr, a.mx, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+void OursSin(benchmark::State& st)
+{
+    ensureTables();
+    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(huge::sin(a.x));
+}
+void MpfrSin(benchmark::State& st)
+{
+    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        mpfr_sin(a.mr, a.mx, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+
+void OursInitTables(benchmark::State& st)
+{
+    for (auto _ : st)
+        huge::initHugeTables(static_cast<int>(st.range(0)));
+}
+
+BENCHMARK(OursPi)->Arg(16)->Arg(64)->Arg(300);
+BENCHMARK(MpfrPi)->Arg(16)->Arg(64)->Arg(300);
+BENCHMARK(OursExp)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(MpfrExp)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(OursLn)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(MpfrLn)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(OursSin)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(MpfrSin)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(OursInitTables)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// Console output as usual, and the time per iteration kept by name.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    std::printf("\nratio ours/MPFR (time per operation)\n");
+    const char* sizes[] = {"1", "16", "64", "300"};
+    for (const char* op : {"Pi", "Exp", "Ln", "Sin"}) {
+        for (const char* n : sizes) {
+            std::string ours = std::string("Ours") + op + "/" + n, theirs = std::string("Mpfr") + op + "/" + n;
+            if (rep.ns.count(ours) && rep.ns.count(theirs) && rep.ns[theirs] > 0)
+                std::printf("  %-4s %4s limbs: %10.2f\n", op, n, rep.ns[ours] / rep.ns[theirs]);
+        }
+    }
+    if (rep.ns.count("OursInitTables/64"))
+        std::printf("initHugeTables(64): %.1f ms\n", rep.ns["OursInitTables/64"]);
+    benchmark::Shutdown();
+    return 0;
+}

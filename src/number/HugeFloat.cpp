@@ -1,0 +1,921 @@
+// Float representation, construction, conversions, arithmetic, comparison,
+// square root and whole-exponent powers.
+
+#include "HugeFloat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "HugeFloatLimbs.h"
+#include "HugeInteger.h"
+
+namespace huge {
+
+using namespace floatdetail;
+
+namespace {
+
+constexpr uint64_t kTopBit = 0x8000000000000000ull;
+
+// Value of the mantissa's top limb; 0 for a blockless float.
+inline uint64_t topLimb(const HugeFloat& x)
+{
+    uint32_t n = x.size();
+    return n ? x.limbs()[n - 1] : 0;
+}
+
+// Copies n limbs of src to the top of a block of N >= n limbs, zeros below.
+inline void placeTop(uint64_t* dst, uint64_t N, const uint64_t* src, uint64_t n)
+{
+    if (N > n)
+        limbZero(dst, N - n);
+    limbCopy(dst + (N - n), src, n);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// construction
+
+// A precision below one limb gives one limb: a float needs its top limb.
+HugeFloat::HugeFloat(double v, int prec)
+{
+    resize(static_cast<uint64_t>(std::max(prec, 1)), false);
+    *this = v;
+}
+
+HugeFloat::HugeFloat(int v, int prec) : HugeFloat(static_cast<int64_t>(v), prec) {}
+
+HugeFloat::HugeFloat(int64_t v, int prec)
+{
+    resize(static_cast<uint64_t>(std::max(prec, 1)), false);
+    *this = v;
+}
+
+HugeFloat::HugeFloat(const HugeInteger& v)
+{
+    if (v.isNull())
+        return;
+    HugeLimbs::operator=(static_cast<const HugeLimbs&>(v));
+    normaliseFromInteger();
+}
+
+HugeFloat::HugeFloat(HugeInteger&& v)
+{
+    if (v.isNull())
+        return;
+    swapLimbs(v);
+    normaliseFromInteger();
+}
+
+HugeFloat::HugeFloat(const HugeFloat& o) : HugeLimbs(o) {}
+
+HugeFloat::HugeFloat(HugeFloat&& o) noexcept : HugeLimbs(std::move(o)) {}
+
+HugeFloat::~HugeFloat() = default;
+
+HugeFloat& HugeFloat::operator=(const HugeFloat& o)
+{
+    HugeLimbs::operator=(o);
+    return *this;
+}
+
+HugeFloat& HugeFloat::operator=(HugeFloat&& o) noexcept
+{
+    HugeLimbs::operator=(std::move(o));
+    return *this;
+}
+
+// The integer's limbs are already in the block: normalise them into a
+// mantissa whose exponent counts the integer's limbs.
+void HugeFloat::normaliseFromInteger()
+{
+    uint64_t m = size();
+    if (m == 0)
+        return;
+    uint64_t z = limbCountLeadingZeros(m_limbs, m);
+    bool neg = signByte() != 0;
+    limbShl(m_limbs, m, z);
+    setExponent(checkedExponent(static_cast<int64_t>(64 * m) - static_cast<int64_t>(z) - 1));
+    setSignByte(neg && z < 64 * m ? 1 : 0);
+}
+
+// A blockless float takes one limb.
+HugeFloat& HugeFloat::operator=(double v)
+{
+    if (isNull())
+        resize(1, false);
+    setZero();
+    if (v == 0.0)
+        return *this;
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    uint64_t n = size();
+    m_limbs[n - 1] = kTopBit | ((bits & 0xFFFFFFFFFFFFFull) << 11);
+    setExponent(static_cast<int32_t>((bits >> 52) & 0x7FF) - 1023);
+    setSignByte(static_cast<uint8_t>(bits >> 63));
+    return *this;
+}
+
+HugeFloat& HugeFloat::operator=(int64_t v)
+{
+    if (isNull())
+        resize(1, false);
+    setZero();
+    if (v == 0)
+        return *this;
+    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    int z = __builtin_clzll(m);
+    m_limbs[size() - 1] = m << z;
+    setExponent(63 - z);
+    setSignByte(v < 0 ? 1 : 0);
+    return *this;
+}
+
+HugeFloat& HugeFloat::operator=(const HugeInteger& v)
+{
+    uint64_t m = v.size();
+    if (m == 0) {
+        setZero();
+        return *this;
+    }
+    uint64_t n = size();
+    if (n > m) {
+        placeTop(m_limbs, n, v.limbs(), m);
+        setSignByte(v.signByte() ? 1 : 0);
+        // the integer's limbs sit at the top: count its limbs, not ours
+        uint64_t z = limbCountLeadingZeros(m_limbs, n);
+        limbShl(m_limbs, n, z);
+        setExponent(checkedExponent(static_cast<int64_t>(64 * m) - static_cast<int64_t>(z) - 1));
+        if (z >= 64 * n)
+            setSignByte(0);
+    } else {
+        HugeLimbs::operator=(static_cast<const HugeLimbs&>(v));
+        normaliseFromInteger();
+    }
+    return *this;
+}
+
+void HugeFloat::release()
+{
+    HugeLimbs::release();
+}
+
+// ---------------------------------------------------------------------------
+// precision
+
+void HugeFloat::setPrecision(uint16_t n, bool keep)
+{
+    uint64_t old = size();
+    if (!isNull() && old == n)
+        return;
+    if (!keep) {
+        HugeLimbs fresh;
+        fresh.resize(n, false);
+        swapLimbs(fresh);
+        return;
+    }
+    if (isNull()) {
+        if (n > 0) {
+            HugeLimbs fresh = zeroBlock(n);
+            swapLimbs(fresh);
+        }
+        return;
+    }
+    HugeLimbs fresh;
+    fresh.resize(n, false);
+    uint64_t* d = fresh.limbs();
+    if (n <= old)
+        limbCopy(d, m_limbs + (old - n), n);
+    else
+        placeTop(d, n, m_limbs, old);
+    fresh.setSignByte(signByte());
+    fresh.setExponent(exponent());
+    swapLimbs(fresh);
+}
+
+HugeFloat HugeFloat::asPrec(int prec, bool round) const
+{
+    HugeFloat r;
+    uint64_t p = static_cast<uint64_t>(std::max(prec, 1));
+    if (isNull()) {
+        HugeLimbs z = zeroBlock(p);
+        r.swapLimbs(z);
+        return r;
+    }
+    uint64_t n = size();
+    if (p == n)
+        return *this;
+    r.resize(p, false);
+    uint64_t* d = r.limbs();
+    if (p > n) {
+        placeTop(d, p, m_limbs, n);
+    } else {
+        limbCopy(d, m_limbs + (n - p), p);
+    }
+    r.setSignByte(signByte());
+    r.setExponent(exponent());
+    if (round && p < n && (m_limbs[n - p - 1] & kTopBit)) {
+        if (limbInc(d, p)) {
+            d[p - 1] = kTopBit;
+            r.setExponent(checkedExponent(static_cast<int64_t>(exponent()) + 1));
+        }
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// representation
+
+int HugeFloat::precision() const noexcept
+{
+    return static_cast<int>(size());
+}
+
+const uint64_t* HugeFloat::mantissa() const noexcept
+{
+    return m_limbs;
+}
+
+uint64_t* HugeFloat::mantissa() noexcept
+{
+    return m_limbs;
+}
+
+void HugeFloat::setExponentChecked(int64_t e)
+{
+    setExponent(checkedExponent(e));
+}
+
+bool HugeFloat::isZero() const noexcept
+{
+    return topLimb(*this) == 0;
+}
+
+bool HugeFloat::isOne() const noexcept
+{
+    uint64_t n = size();
+    if (n == 0 || exponent() != 0 || signByte() != 0 || m_limbs[n - 1] != kTopBit)
+        return false;
+    return n == 1 || limbIsZero(m_limbs, n - 1);
+}
+
+bool HugeFloat::isMinusOne() const noexcept
+{
+    uint64_t n = size();
+    if (n == 0 || exponent() != 0 || signByte() == 0 || m_limbs[n - 1] != kTopBit)
+        return false;
+    return n == 1 || limbIsZero(m_limbs, n - 1);
+}
+
+bool HugeFloat::isInteger() const noexcept
+{
+    if (isZero())
+        return true;
+    int64_t n = size();
+    int64_t e = exponent();
+    if (e + 1 >= 64 * n)
+        return true;
+    if (e < 0)
+        return false;
+    int64_t k = e / 64 + 1;
+    if (n > k && !limbIsZero(m_limbs, static_cast<uint64_t>(n - k)))
+        return false;
+    int64_t r = (e + 1) % 64;
+    if (r == 0)
+        return true;
+    uint64_t mask = (uint64_t(1) << (64 - r)) - 1;
+    return (m_limbs[n - k] & mask) == 0;
+}
+
+bool HugeFloat::isSimilarZero() const noexcept
+{
+    if (isNull())
+        return false;
+    return static_cast<int64_t>(exponent()) < 4 - 64 * static_cast<int64_t>(size());
+}
+
+bool HugeFloat::isSimilar(const HugeFloat& b) const
+{
+    return (*this - b).isSimilarZero();
+}
+
+bool HugeFloat::isSimilar(const HugeFloat& b, const HugeFloat& eps) const
+{
+    return (*this - b).abs() <= eps;
+}
+
+int HugeFloat::usedLimbs() const noexcept
+{
+    uint64_t n = size();
+    if (n == 0)
+        return 0;
+    uint64_t i = 0;
+    while (i < n && m_limbs[i] == 0)
+        ++i;
+    return i == n ? 0 : static_cast<int>(n - i);
+}
+
+// ---------------------------------------------------------------------------
+// conversions
+
+HugeLimbs HugeFloat::integerLimbs() const
+{
+    HugeLimbs out;
+    if (isZero())
+        return out;
+    int64_t e = exponent();
+    if (e < 0)
+        return out;
+    uint64_t n = size();
+    uint64_t k = static_cast<uint64_t>(e / 64 + 1);
+    unsigned r = static_cast<unsigned>((e + 1) % 64);
+    out.resize(k, false);
+    uint64_t* d = out.limbs();
+    if (k > n) {
+        placeTop(d, k, m_limbs, n);
+        if (r != 0)
+            limbShr(d + (k - n - 1), n + 1, 64 - r);
+    } else {
+        limbCopy(d, m_limbs + (n - k), k);
+        if (r != 0)
+            limbShr(d, k, 64 - r);
+    }
+    return out;
+}
+
+HugeLimbs HugeFloat::fractionLimbs() const
+{
+    HugeLimbs out;
+    if (isZero())
+        return out;
+    int64_t n = size();
+    int64_t e = exponent();
+    if (e + 1 > 64 * n)
+        return out;
+    if (e == -1) {
+        out.resize(n, false);
+        limbCopy(out.limbs(), m_limbs, n);
+        return out;
+    }
+    uint64_t cnt = static_cast<uint64_t>((64 * n - e - 1 + 63) / 64);
+    if (e >= 0) {
+        if (cnt == 0)
+            return out;  // e = 64n - 1: no fraction bits; no block either
+        out.resize(cnt, false);
+        limbCopy(out.limbs(), m_limbs, cnt);
+        unsigned s = static_cast<unsigned>((e + 1) % 64);
+        if (s)
+            limbShl(out.limbs(), cnt, s);
+        return out;
+    }
+    out.resize(cnt, false);
+    placeTop(out.limbs(), cnt, m_limbs, static_cast<uint64_t>(n));
+    limbShr(out.limbs(), cnt, static_cast<uint64_t>(-e - 1));
+    return out;
+}
+
+HugeInteger HugeFloat::toInteger() const
+{
+    HugeLimbs l = integerLimbs();
+    HugeInteger r;
+    if (l.isNull())
+        return r;
+    l.setSignByte(isNegative() ? 1 : 0);
+    l.setExponent(0);
+    r.swapLimbs(l);
+    return r;
+}
+
+int64_t HugeFloat::toInt64() const
+{
+    HugeLimbs l = integerLimbs();
+    if (l.isNull())
+        return 0;
+    uint64_t v = l.limbs()[0];
+    if (isNegative())
+        v = 0 - v;
+    return static_cast<int64_t>(v);
+}
+
+double HugeFloat::toDouble() const
+{
+    if (isZero())
+        return 0.0;
+    // the top 53 mantissa bits, cut; exponents outside the double range
+    // go to infinity or (through subnormals) to zero
+    uint64_t top = topLimb(*this) >> 11;
+    double d = std::ldexp(static_cast<double>(top), exponent() - 52);
+    return isNegative() ? -d : d;
+}
+
+// ---------------------------------------------------------------------------
+// integer and fraction parts
+
+HugeFloat& HugeFloat::truncInPlace()
+{
+    if (isZero())
+        return *this;
+    int64_t n = size();
+    int64_t e = exponent();
+    if (e < 0) {
+        setZero();
+        return *this;
+    }
+    if (e + 1 >= 64 * n)
+        return *this;
+    setBitRange(0, static_cast<uint64_t>(64 * n - e - 1), false);
+    return *this;
+}
+
+HugeFloat HugeFloat::trunc() const
+{
+    HugeFloat r(*this);
+    return r.truncInPlace();
+}
+
+HugeFloat& HugeFloat::fracInPlace()
+{
+    if (isZero())
+        return *this;
+    HugeFloat t = trunc();
+    *this -= t;
+    return *this;
+}
+
+HugeFloat HugeFloat::frac() const
+{
+    HugeFloat r(*this);
+    return r.fracInPlace();
+}
+
+HugeFloat HugeFloat::round() const
+{
+    if (isZero())
+        return *this;
+    HugeFloat half(0.5, precision());
+    HugeFloat m = abs() + half;
+    m.truncInPlace();
+    if (isNegative())
+        m.negate();
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+// sign and scaling
+
+HugeFloat HugeFloat::operator-() const
+{
+    HugeFloat r(*this);
+    return r.negate();
+}
+
+HugeFloat HugeFloat::abs() const
+{
+    HugeFloat r(*this);
+    if (r.isNegative())
+        r.negate();
+    return r;
+}
+
+HugeFloat& HugeFloat::negate() noexcept
+{
+    if (isNull())
+        return *this;
+    setSignByte(isZero() ? 0 : (signByte() ? 0 : 1));
+    return *this;
+}
+
+HugeFloat& HugeFloat::setSign(bool negative) noexcept
+{
+    if (isNull())
+        return *this;
+    setSignByte(negative && !isZero() ? 1 : 0);
+    return *this;
+}
+
+HugeFloat& HugeFloat::setZero() noexcept
+{
+    if (isNull())
+        return *this;
+    zeroLimbs();
+    setExponent(0);
+    setSignByte(0);
+    return *this;
+}
+
+HugeFloat HugeFloat::mulPow2(uint32_t k) const
+{
+    HugeFloat r(*this);
+    if (!r.isZero())
+        r.setExponent(checkedExponent(static_cast<int64_t>(exponent()) + k));
+    return r;
+}
+
+HugeFloat HugeFloat::divPow2(uint32_t k) const
+{
+    HugeFloat r(*this);
+    if (!r.isZero())
+        r.setExponent(checkedExponent(static_cast<int64_t>(exponent()) - k));
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// arithmetic
+
+namespace {
+
+// |a| + |b| (effective add) or |a| - |b| (effective subtract), with b's sign
+// flipped when flipB; writes the result into out (which may be a).
+void addCore(const HugeFloat& a, const HugeFloat& b, bool flipB, HugeFloat& out)
+{
+    uint64_t na = a.size(), nb = b.size();
+    uint64_t N = std::max(na, nb);
+    int64_t ea = a.exponent(), eb = b.exponent();
+    bool sa = a.isNegative();
+    bool sb = b.isNegative() != flipB;
+
+    HugeLimbs A;
+    A.resize(N, false);
+    placeTop(A.limbs(), N, a.limbs(), na);
+    HugeLimbs B;
+    B.resize(N, false);
+    placeTop(B.limbs(), N, b.limbs(), nb);
+
+    int64_t e = std::max(ea, eb);
+    if (ea < eb)
+        limbShr(A.limbs(), N, static_cast<uint64_t>(eb - ea));
+    else if (ea > eb)
+        limbShr(B.limbs(), N, static_cast<uint64_t>(ea - eb));
+
+    bool neg;
+    if (sa == sb) {
+        uint64_t carry = limbAddTo(A.limbs(), B.limbs(), N, N);
+        if (carry) {
+            limbShrSmall(A.limbs(), N, 1);
+            A.limbs()[N - 1] |= kTopBit;
+            e += 1;
+        }
+        neg = sa;
+    } else {
+        uint64_t borrow = limbSubFrom(A.limbs(), B.limbs(), N, N);
+        if (limbIsZero(A.limbs(), N)) {
+            A.setExponent(0);
+            A.setSignByte(0);
+            out.swapLimbs(A);
+            return;
+        }
+        uint64_t z = limbCountLeadingZeros(A.limbs(), N);
+        limbShl(A.limbs(), N, z);
+        e -= static_cast<int64_t>(z);
+        neg = borrow ? sb : sa;
+    }
+    A.setExponent(checkedExponent(e));
+    A.setSignByte(neg ? 1 : 0);
+    out.swapLimbs(A);
+}
+
+// Full product of the mantissas, top N limbs kept.
+void mulCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
+{
+    uint64_t na = a.size(), nb = b.size();
+    uint64_t N = std::max(na, nb);
+    HugeLimbs P;
+    P.resize(na + nb, false);
+    limbMul(a.limbs(), na, b.limbs(), nb, P.limbs());
+    int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
+    uint64_t np = na + nb;
+    if (P.limbs()[np - 1] & kTopBit)
+        e += 1;
+    else
+        limbShlSmall(P.limbs(), np, 1);
+    int32_t e32 = checkedExponent(e);
+    HugeLimbs R;
+    R.resize(N, false);
+    limbCopy(R.limbs(), P.limbs() + (np - N), N);
+    R.setExponent(e32);
+    R.setSignByte(a.isNegative() != b.isNegative() ? 1 : 0);
+    out.swapLimbs(R);
+}
+
+// Quotient of the mantissas at N limbs, remainder dropped.
+void divCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
+{
+    uint64_t na = a.size(), nb = b.size();
+    uint64_t N = std::max(na, nb);
+    HugeLimbs D;
+    D.resize(N + nb, false);
+    placeTop(D.limbs(), N + nb, a.limbs(), na);
+    HugeLimbs Q;
+    Q.resize(N, false);
+    uint64_t q = limbDivRemFast(D.limbs(), b.limbs(), N + nb, nb, Q.limbs());
+    int64_t e = static_cast<int64_t>(a.exponent()) - b.exponent();
+    if (q) {
+        limbShrSmall(Q.limbs(), N, 1);
+        Q.limbs()[N - 1] |= kTopBit;
+    } else {
+        e -= 1;
+    }
+    Q.setExponent(checkedExponent(e));
+    Q.setSignByte(a.isNegative() != b.isNegative() ? 1 : 0);
+    out.swapLimbs(Q);
+}
+
+}  // namespace
+
+HugeFloat HugeFloat::operator+(const HugeFloat& b) const
+{
+    if (b.isZero())
+        return *this;
+    if (isZero())
+        return b;
+    HugeFloat r;
+    addCore(*this, b, false, r);
+    return r;
+}
+
+HugeFloat HugeFloat::operator-(const HugeFloat& b) const
+{
+    if (b.isZero())
+        return *this;
+    if (isZero())
+        return -b;
+    HugeFloat r;
+    addCore(*this, b, true, r);
+    return r;
+}
+
+HugeFloat& HugeFloat::operator+=(const HugeFloat& b)
+{
+    if (b.isZero())
+        return *this;
+    if (isZero())
+        return *this = b;
+    addCore(*this, b, false, *this);
+    return *this;
+}
+
+HugeFloat& HugeFloat::operator-=(const HugeFloat& b)
+{
+    if (b.isZero())
+        return *this;
+    if (isZero())
+        return *this = -b;
+    addCore(*this, b, true, *this);
+    return *this;
+}
+
+HugeFloat HugeFloat::operator*(const HugeFloat& b) const
+{
+    if (isZero())
+        return *this;
+    if (b.isZero()) {
+        HugeFloat r;
+        HugeLimbs z = zeroBlock(std::max(size(), b.size()));
+        r.swapLimbs(z);
+        return r;
+    }
+    HugeFloat r;
+    mulCore(*this, b, r);
+    return r;
+}
+
+HugeFloat& HugeFloat::operator*=(const HugeFloat& b)
+{
+    if (isZero())
+        return *this;
+    if (b.isZero())
+        return setZero();
+    mulCore(*this, b, *this);
+    return *this;
+}
+
+// A zero divisor is an error whatever the dividend: 0 / 0 is no number.
+HugeFloat HugeFloat::operator/(const HugeFloat& b) const
+{
+    if (b.isZero())
+        throw std::runtime_error("div by zero");
+    if (isZero())
+        return *this;
+    HugeFloat r;
+    divCore(*this, b, r);
+    return r;
+}
+
+HugeFloat& HugeFloat::operator/=(const HugeFloat& b)
+{
+    if (b.isZero())
+        throw std::runtime_error("div with zero");
+    if (isZero())
+        return *this;
+    divCore(*this, b, *this);
+    return *this;
+}
+
+HugeFloat HugeFloat::operator%(const HugeFloat& b) const
+{
+    if (b.isZero())
+        throw std::runtime_error("div by zero");
+    if (isZero())
+        return *this;
+    HugeFloat t = (*this / b).trunc();
+    return *this - t * b;
+}
+
+HugeFloat& HugeFloat::operator%=(const HugeFloat& b)
+{
+    if (b.isZero())
+        throw std::runtime_error("div by zero");
+    if (isZero())
+        return *this;
+    HugeFloat t = (*this / b).trunc();
+    return *this -= t * b;
+}
+
+// ---------------------------------------------------------------------------
+// comparison
+
+namespace {
+
+// Compares the magnitudes of two non-zero floats: 1, 0 or -1.
+int compareMagnitude(const HugeFloat& a, const HugeFloat& b)
+{
+    int32_t ea = a.exponent(), eb = b.exponent();
+    if (ea != eb)
+        return ea < eb ? -1 : 1;
+    uint64_t c = limbCompareFrac(a.limbs(), b.limbs(), a.size(), b.size());
+    return c == 0 ? 0 : (c == 1 ? 1 : -1);
+}
+
+// -1, 0, 1 for a < b, a == b, a > b.
+int compareValues(const HugeFloat& a, const HugeFloat& b)
+{
+    bool za = a.isZero(), zb = b.isZero();
+    if (za && zb)
+        return 0;
+    if (zb)
+        return a.isNegative() ? -1 : 1;
+    if (za)
+        return b.isNegative() ? 1 : -1;
+    bool na = a.isNegative(), nb = b.isNegative();
+    if (na != nb)
+        return na ? -1 : 1;
+    int m = compareMagnitude(a, b);
+    return na ? -m : m;
+}
+
+}  // namespace
+
+bool HugeFloat::operator==(const HugeFloat& b) const noexcept
+{
+    return compareValues(*this, b) == 0;
+}
+
+bool HugeFloat::operator<(const HugeFloat& b) const noexcept
+{
+    return compareValues(*this, b) < 0;
+}
+
+bool HugeFloat::operator<=(const HugeFloat& b) const noexcept
+{
+    return compareValues(*this, b) <= 0;
+}
+
+// ---------------------------------------------------------------------------
+// square root
+
+namespace {
+
+// Newton's step y = (y + x / y) / 2 in truncating arithmetic, from the start
+// y, for a positive x of p limbs.
+//
+// The iteration stops when an iterate moves by at most 2^(1 - 64p), two
+// units in the last place of a number between 1 and 2. Below 1 the bound
+// follows the iterate's exponent down: a fixed bound there would end the
+// loop long before the root of a small number is reached.
+//
+// Near the root the truncated iterates may settle on two neighbouring values
+// and swap for ever; the loop also ends when an iterate returns to the one
+// before the previous, or when the change grows again, keeping the smaller
+// of the last two.
+HugeFloat newtonSqrt(const HugeFloat& x, HugeFloat y)
+{
+    const int p = x.precision();
+    const int64_t unitExp = 1 - 64 * static_cast<int64_t>(p);
+    HugeFloat old(y);
+    HugeFloat older;
+    HugeFloat lastChange;
+    for (int round = 0;; ++round) {
+        HugeFloat next = y + x / y;
+        next.setExponent(checkedExponent(static_cast<int64_t>(next.exponent()) - 1));
+        HugeFloat d = next - old;
+        if (d.isNegative())
+            d.negate();
+        HugeFloat eps(1, p);
+        eps.setExponent(checkedExponent(unitExp + std::min<int64_t>(next.exponent(), 0)));
+        if (d <= eps)
+            return next;
+        if (round > 2 && (next == older || d > lastChange))
+            return next < old ? next : old;
+        older = old;
+        lastChange = d;
+        old = next;
+        y = std::move(next);
+    }
+}
+
+// True when the mantissa lies within 4 units of either end of its binade
+// (all ones, or a lone top bit).
+bool nearBinadeEdge(const HugeFloat& r)
+{
+    int p = r.precision();
+    const uint64_t* m = r.mantissa();
+    bool ones = m[0] >= ~uint64_t(0) - 4, lone = m[0] <= 4;
+    for (int i = 1; i < p - 1 && (ones || lone); ++i) {
+        ones = ones && m[i] == ~uint64_t(0);
+        lone = lone && m[i] == 0;
+    }
+    if (p > 1) {
+        ones = ones && m[p - 1] == ~uint64_t(0);
+        lone = lone && m[p - 1] == kTopBit;
+    } else {
+        lone = m[0] <= kTopBit + 4;
+    }
+    return ones || lone;
+}
+
+}  // namespace
+
+// The truncated iteration settles on the same value from any start close
+// to the root: once an iterate y is within a few units of the root s, the
+// next one is (y + x / y) / 2 = s + (y - s)^2 / 2s cut to the last place, and
+// the square term lies far below that place. So from three limbs on the
+// iteration starts from the root of x cut to half the precision plus a limb
+// (within about 2^(-32p - 64) of s, whose square is 2^-128 below the last
+// place): the first full step lands on the settled value and the second
+// confirms it, instead of a dozen full divisions from x with its exponent
+// halved. The exception is a root within a unit or two of a power of two,
+// where x / y and y fall in different binades and the iterates may swap
+// between two neighbours; which of the two the loop stops on depends on
+// the path, so such roots are taken again from the halved exponent.
+HugeFloat HugeFloat::sqrt() const
+{
+    if (isNegative() && !isZero())
+        throw std::runtime_error("Negative numbers cannot be squared");
+    if (isZero() || isOne())
+        return *this;
+    int p = precision();
+    HugeFloat halved(*this);
+    halved.setExponent(exponent() / 2);  // C++ division truncates toward zero
+    if (p >= 3) {
+        HugeFloat r = newtonSqrt(*this, asPrec(p / 2 + 1).sqrt().asPrec(p));
+        if (!nearBinadeEdge(r))
+            return r;
+    }
+    return newtonSqrt(*this, std::move(halved));
+}
+
+// ---------------------------------------------------------------------------
+// whole-exponent powers
+
+HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
+{
+    int p = x.precision();
+    if (p == 0)
+        p = 1;
+    if (n.isZero())
+        return HugeFloat(1, p);
+    uint64_t bits = static_cast<uint64_t>(n.bitLength());
+    bool neg = n.isNegative();
+    if (bits == 1)
+        return neg ? HugeFloat(1, p) / x : x;
+    HugeFloat r(1, p);
+    HugeFloat b(x);
+    const uint64_t* l = n.limbs();
+    for (uint64_t i = 0; i < bits; ++i) {
+        if ((l[i / 64] >> (i % 64)) & 1)
+            r *= b;
+        if (i + 1 < bits)  // no square beyond the top bit: it could overflow for nothing
+            b *= b;
+    }
+    return neg ? HugeFloat(1, p) / r : r;
+}
+
+HugeFloat pow(const HugeFloat& x, int64_t n)
+{
+    return pow(x, HugeInteger(n, 1));
+}
+
+HugeFloat HugeFloat::pow(const HugeInteger& n) const
+{
+    return huge::pow(*this, n);
+}
+
+HugeFloat HugeFloat::pow(int64_t n) const
+{
+    return huge::pow(*this, n);
+}
+
+}  // namespace huge

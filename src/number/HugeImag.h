@@ -1,0 +1,72 @@
+#pragma once
+// Complex numbers made of two floats. Each part keeps its own precision;
+// results take the precisions the float operations give (the larger of the
+// operands'). Nothing normalises a complex value: a zero imaginary part
+// stays a complex number.
+
+#include <iosfwd>
+#include <string>
+
+#include "HugeFloat.h"
+
+namespace huge {
+
+struct XFormatRule;
+
+class HugeImag {
+public:
+    HugeFloat re;  // real part
+    HugeFloat im;  // imaginary part
+
+    HugeImag() = default;
+    HugeImag(HugeFloat r, HugeFloat i) : re(std::move(r)), im(std::move(i)) {}
+
+    bool isZero() const noexcept { return re.isZero() && im.isZero(); }
+
+    HugeImag operator-() const;
+    HugeImag operator+(const HugeImag& w) const;
+    HugeImag operator-(const HugeImag& w) const;
+    HugeImag operator*(const HugeImag& w) const;
+    // Throws "div by zero" for the divisor 0 + 0i.
+    HugeImag operator/(const HugeImag& w) const;
+    HugeImag operator+(const HugeFloat& r) const;
+    HugeImag operator-(const HugeFloat& r) const;
+    HugeImag operator*(const HugeFloat& r) const;
+    HugeImag operator/(const HugeFloat& r) const;
+
+    HugeImag& operator+=(const HugeImag& w);
+    HugeImag& operator-=(const HugeImag& w);
+    HugeImag& operator*=(const HugeImag& w);
+    HugeImag& operator/=(const HugeImag& w);
+    HugeImag& operator+=(const HugeFloat& r);
+    HugeImag& operator-=(const HugeFloat& r);
+    HugeImag& operator*=(const HugeFloat& r);
+    HugeImag& operator/=(const HugeFloat& r);
+
+    // Angle in radians, between -pi/2 and 3pi/2.
+    HugeFloat arg() const;
+    // Principal natural logarithm; the imaginary part lies in (-pi, pi].
+    // Throws "Zero can't be log" for 0 + 0i.
+    HugeImag ln() const;
+    HugeImag log(const HugeImag& base) const;
+    HugeImag pow(const HugeImag& w) const;
+    HugeImag pow(const HugeFloat& p) const;
+    HugeImag exp() const;
+
+    std::string toString(XFormatRule rule) const;
+    std::string toDecString(XFormatRule rule) const;
+    std::string toBinString(XFormatRule rule) const;
+    std::string toOctString(XFormatRule rule) const;
+    std::string toHexString(XFormatRule rule) const;
+    std::string toBase58String(XFormatRule rule) const;
+    std::string toBase64String(XFormatRule rule) const;
+    std::string toString() const;
+};
+
+std::ostream& operator<<(std::ostream& os, const HugeImag& z);
+
+// log(a, b) = ln b / ln a (the base first).
+HugeImag log(const HugeImag& a, const HugeImag& b);
+HugeImag pow(const HugeImag& z, const HugeImag& w);
+
+}  // namespace huge

@@ -1,0 +1,84 @@
+// Complex argument, logarithms, powers and exponential.
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "HugeImag.h"
+
+namespace huge {
+
+HugeFloat HugeImag::arg() const
+{
+    if (isZero())
+        return HugeFloat(0, 1);  // the angle of 0 + 0i is taken as 0
+    HugeFloat m = (re * re + im * im).sqrt();
+    HugeFloat t = asin(im / m);
+    if (re.isNegative())
+        return HugeFloat::pi(im.precision()).asPrec(im.precision()) - t;
+    return t;
+}
+
+HugeImag HugeImag::ln() const
+{
+    HugeFloat m = (re * re + im * im).sqrt();
+    if (m.isZero())
+        throw std::runtime_error("Zero can't be log");
+    int p = std::max(re.precision(), im.precision());
+    HugeFloat P = HugeFloat::pi(p).asPrec(p);
+    HugeFloat theta(0, 1);
+    if (!im.isZero()) {
+        if (re.isZero()) {
+            theta = P.divPow2(1);
+            if (im.isNegative())
+                theta.negate();
+        } else {
+            HugeFloat t = asin(im / m);
+            if (!re.isNegative())
+                theta = std::move(t);
+            else if (!im.isNegative())
+                theta = P - t;
+            else
+                theta = -t - P;
+        }
+    } else {
+        theta = re.isNegative() ? P : HugeFloat(0, p);
+    }
+    return HugeImag(m.ln(), std::move(theta));
+}
+
+HugeImag HugeImag::log(const HugeImag& base) const
+{
+    return ln() / base.ln();
+}
+
+HugeImag HugeImag::pow(const HugeImag& w) const
+{
+    HugeImag t = ln() * w;
+    HugeFloat g = huge::exp(t.re);
+    return HugeImag(g * cos(t.im), g * sin(t.im));
+}
+
+HugeImag HugeImag::pow(const HugeFloat& p) const
+{
+    HugeImag t = ln() * p;
+    HugeFloat g = huge::exp(t.re);
+    return HugeImag(g * cos(t.im), g * sin(t.im));
+}
+
+HugeImag HugeImag::exp() const
+{
+    HugeFloat g = huge::exp(re);
+    return HugeImag(g * cos(im), g * sin(im));
+}
+
+HugeImag log(const HugeImag& a, const HugeImag& b)
+{
+    return b.ln() / a.ln();
+}
+
+HugeImag pow(const HugeImag& z, const HugeImag& w)
+{
+    return z.pow(w);
+}
+
+}  // namespace huge

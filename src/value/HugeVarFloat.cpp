@@ -1,0 +1,378 @@
+#include "HugeVarFloat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "HugeImag.h"
+#include "HugeInteger.h"
+#include "HugeMod.h"
+#include "HugeVariant.h"
+
+namespace huge {
+
+static_assert(HugeVariant::kindUnits<HugeVarFloat>() == 2, "a float kind is the table pointer and one limb pointer");
+
+namespace {
+
+const HugeFloat& one()
+{
+    static const HugeFloat v(1, 1);
+    return v;
+}
+
+HugeFloat floatZero() { return HugeFloat(0, 1); }
+
+// v converted by its own kind (a handle without a kind is the null value).
+HugeVariant kindAsType(const HugeVariant& v, int id)
+{
+    return v.kind() ? v.kind()->asType(id) : HugeVariant();
+}
+
+// The two operands of a two-operand slot read as floats, in script order.
+// Converted operands live in the holders as long as the references are used.
+struct Operands
+{
+    HugeVariant lHolder, rHolder;
+    const HugeFloat* l;
+    const HugeFloat* r;
+
+    Operands(const HugeVariant& left, const HugeVariant& right)
+    {
+        const EHugeVarType lt = left.typeId(), rt = right.typeId();
+        if (lt == rt) {
+            l = &left.asFloat_();
+            r = &right.asFloat_();
+        } else if (lt != VT_FLOAT) {
+            lHolder = left.asType(VT_FLOAT);
+            l = &lHolder.asFloat_();
+            r = &right.asFloat_();
+        } else {
+            rHolder = kindAsType(right, VT_FLOAT);
+            l = &left.asFloat_();
+            r = &rHolder.asFloat_();
+        }
+    }
+};
+
+// A shift count: an integer directly, anything else by its own asType 2,
+// cut to 32 bits.
+int32_t shiftCount(const HugeVariant& count)
+{
+    int64_t n;
+    if (count.typeId() == VT_INT)
+        n = count.asInt_().toInt64();
+    else
+        n = kindAsType(count, VT_INT).asInt_().toInt64();
+    return static_cast<int32_t>(static_cast<uint32_t>(n));
+}
+
+HugeFloat scale(const HugeFloat& x, int32_t n, bool right)
+{
+    const uint32_t k = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    if ((n < 0) == right)
+        return x.mulPow2(k);
+    return x.divPow2(k);
+}
+
+HugeImag complexOf(const HugeFloat& x) { return HugeImag(x, floatZero()); }
+
+// Negligible against the value's own precision. The number layer's test
+// looks only at the exponent, which leaves an exact zero (exponent 0) out;
+// a zero is as negligible as anything can be.
+bool negligible(const HugeFloat& x) { return x.isZero() || x.isSimilarZero(); }
+
+[[noreturn]] void acoshDomain()
+{
+    throw std::runtime_error("The definition domain of inverse hyperbolic cosine function is [1, infinite)");
+}
+
+[[noreturn]] void atanhDomain()
+{
+    throw std::runtime_error("The definition domain of inverse hyperbolic tangent function is (- 1,1)");
+}
+
+}  // namespace
+
+HugeVarFloat::HugeVarFloat(double d) : m_value(d, 1) {}
+
+// ---- storage ---------------------------------------------------------------
+
+HugeVarFloat::~HugeVarFloat() = default;
+
+HugeVar& HugeVarFloat::clear()
+{
+    m_value.release();
+    return *this;
+}
+
+EHugeVarType HugeVarFloat::typeId() const { return VT_FLOAT; }
+const std::type_info& HugeVarFloat::typeInfo() const { return typeid(HugeFloat); }
+xstd::XString HugeVarFloat::typeName() const { return "HugeFloat"; }
+size_t HugeVarFloat::sizeOf() const { return sizeof(HugeVarFloat); }
+bool HugeVarFloat::isNull() const { return m_value.isNull(); }
+bool HugeVarFloat::isZero() const { return m_value.isZero(); }
+bool HugeVarFloat::isNegative() const { return m_value.isNegative(); }
+void* HugeVarFloat::valuePtr() const { return const_cast<HugeFloat*>(&m_value); }
+
+std::vector<uint8_t> HugeVarFloat::toData() const
+{
+    if (m_value.isNull())
+        return {};
+    const size_t n = m_value.size();
+    std::vector<uint8_t> bytes(8 + 8 * n);
+    std::memcpy(bytes.data(), m_value.header(), 8);
+    std::memcpy(bytes.data() + 8, m_value.limbs(), 8 * n);
+    return bytes;
+}
+
+HugeVariant HugeVarFloat::copy() const { return HugeVariant::make<HugeVarFloat>(m_value); }
+HugeVariant HugeVarFloat::move() { return HugeVariant::make<HugeVarFloat>(std::move(m_value)); }
+int64_t HugeVarFloat::asInt64() const { return m_value.toInt64(); }
+double HugeVarFloat::asDouble() const { return m_value.toDouble(); }
+
+// ---- conversions and methods ---------------------------------------------------
+
+HugeVariant HugeVarFloat::asType(int id) const
+{
+    switch (id) {
+    case VT_BOOL:
+        return HugeVariant(!m_value.isZero());
+    case VT_INT:
+        return HugeVariant(m_value.toInteger());
+    case VT_FLOAT:
+        return copy();
+    case VT_IMAG:
+        return HugeVariant(m_value, floatZero());
+    case VT_MOD:
+        return HugeVariant(HugeMod(m_value.toInteger(), HugeMod::Modulus()));
+    case VT_STRING:
+        return HugeVariant(toString());
+    default:
+        return HugeVariant();
+    }
+}
+
+void HugeVarFloat::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args,
+                              int argc) const
+{
+    const HugeFloat& x = m_value;
+    if (name == "asPrec") {
+        const int n = argc < 1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(args[0].asInt64()));
+        result = HugeVariant(x.asPrec(n, false));
+    } else if (name == "abs") {
+        result = HugeVariant(x.isNegative() ? -x : x);
+    } else if (name == "sqrt") {
+        if (x.isNegative())
+            result = HugeVariant(complexOf(x).pow(HugeFloat(0.5, 1)));
+        else
+            result = HugeVariant(x.sqrt());
+    } else if (name == "prec" || name == "size") {
+        result = HugeVariant(static_cast<int64_t>(x.precision()));
+    } else if (name == "inv") {
+        result = HugeVariant(one() / x);
+    } else if (name == "isSimilarZero") {
+        result = HugeVariant(negligible(x));
+    } else if (name == "isSimilar") {
+        if (argc < 1)
+            result = HugeVariant(negligible(x));
+        else if (argc == 1)
+            result = HugeVariant(negligible(x - args[0].toHugeFloat()));
+        else
+            result = HugeVariant((x - args[0].toHugeFloat()).abs() < args[1].toHugeFloat());
+    } else {
+        HugeVar::callMethod(result, name, args, argc);
+    }
+}
+
+// ---- arithmetic -------------------------------------------------------------------
+
+void HugeVarFloat::neg(HugeVariant& result) const { result = HugeVariant(-m_value); }
+
+void HugeVarFloat::shr(HugeVariant& result, const HugeVariant& count) const
+{
+    result = HugeVariant(scale(m_value, shiftCount(count), true));
+}
+
+void HugeVarFloat::shl(HugeVariant& result, const HugeVariant& count) const
+{
+    result = HugeVariant(scale(m_value, shiftCount(count), false));
+}
+
+void HugeVarFloat::add(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    result = HugeVariant(*o.l + *o.r);
+}
+
+void HugeVarFloat::sub(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    result = HugeVariant(*o.l - *o.r);
+}
+
+void HugeVarFloat::mul(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    result = HugeVariant(*o.l * *o.r);
+}
+
+void HugeVarFloat::div(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    result = HugeVariant(*o.l / *o.r);
+}
+
+void HugeVarFloat::per(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    result = HugeVariant(*o.l % *o.r);
+}
+
+// A whole exponent multiplies the base by itself, so a negative base keeps a
+// real result ((-2.0)^3 is -8); any other exponent of a negative base goes
+// through the complex power.
+void HugeVarFloat::pow(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    const HugeFloat& b = *o.l;
+    const HugeFloat& e = *o.r;
+    if (e.isInteger()) {
+        const int prec = std::max({b.precision(), e.precision(), 1});
+        result = HugeVariant(huge::pow(b.asPrec(prec, false), e.toInteger()));
+    } else if (b.isNegative()) {
+        result = HugeVariant(complexOf(b).pow(e));
+    } else {
+        result = HugeVariant(b.pow(e));
+    }
+}
+
+// ---- elementary functions -------------------------------------------------------------
+
+HugeVariant HugeVarFloat::sin() const { return m_value.isZero() ? HugeVariant(0) : HugeVariant(huge::sin(m_value)); }
+HugeVariant HugeVarFloat::cos() const { return m_value.isZero() ? HugeVariant(1) : HugeVariant(huge::cos(m_value)); }
+HugeVariant HugeVarFloat::tan() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::tan(m_value)); }
+HugeVariant HugeVarFloat::asin() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::asin(m_value)); }
+
+HugeVariant HugeVarFloat::acos() const
+{
+    if (!m_value.isZero())
+        return HugeVariant(huge::acos(m_value));
+    const int prec = std::max(m_value.precision(), 1);
+    return HugeVariant(HugeFloat::pi(prec).asPrec(prec, false).divPow2(1));
+}
+
+HugeVariant HugeVarFloat::atan() const { return m_value.isZero() ? HugeVariant(0) : HugeVariant(huge::atan(m_value)); }
+
+HugeVariant HugeVarFloat::sinh() const
+{
+    if (m_value.isNull())
+        return HugeVariant(0);
+    const HugeFloat e = huge::exp(m_value);
+    return HugeVariant((e - one() / e).divPow2(1));
+}
+
+HugeVariant HugeVarFloat::cosh() const
+{
+    if (m_value.isNull())
+        return HugeVariant(0);
+    const HugeFloat e = huge::exp(m_value);
+    return HugeVariant((e + one() / e).divPow2(1));
+}
+
+HugeVariant HugeVarFloat::tanh() const
+{
+    if (m_value.isNull())
+        return HugeVariant(0);
+    const HugeFloat e = huge::exp(m_value);
+    const HugeFloat ie = one() / e;
+    return HugeVariant((e - ie) / (e + ie));
+}
+
+HugeVariant HugeVarFloat::asinh() const
+{
+    if (m_value.isNull())
+        return HugeVariant(0);
+    const HugeFloat& x = m_value;
+    return HugeVariant(huge::ln(x + (x * x + one()).sqrt()));
+}
+
+HugeVariant HugeVarFloat::acosh() const
+{
+    const HugeFloat& x = m_value;
+    if (x.isZero() || x < one())
+        acoshDomain();
+    return HugeVariant(huge::ln(x + (x * x - one()).sqrt()));
+}
+
+HugeVariant HugeVarFloat::atanh() const
+{
+    const HugeFloat& x = m_value;
+    if (x.isNull() || x <= -one() || x >= one())
+        atanhDomain();
+    return HugeVariant(huge::ln((one() + x) / (one() - x)).divPow2(1));
+}
+
+HugeVariant HugeVarFloat::exp() const { return HugeVariant(huge::exp(m_value)); }
+
+HugeVariant HugeVarFloat::ln() const
+{
+    if (m_value.isNegative())
+        return HugeVariant(complexOf(m_value).ln());
+    return HugeVariant(huge::ln(m_value));
+}
+
+HugeVariant HugeVarFloat::log(const HugeVariant& base) const
+{
+    const HugeFloat b = base.toHugeFloat();
+    if (m_value < floatZero() || b.isNegative())
+        return HugeVariant(complexOf(m_value).ln() / complexOf(b).ln());
+    return HugeVariant(m_value.log2() / b.log2());
+}
+
+// ---- comparisons -------------------------------------------------------------------------
+
+bool HugeVarFloat::equ(const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    return *o.l == *o.r;
+}
+
+bool HugeVarFloat::greate(const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    return *o.l > *o.r;
+}
+
+bool HugeVarFloat::greate_equ(const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    return *o.l >= *o.r;
+}
+
+bool HugeVarFloat::less(const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    return *o.l < *o.r;
+}
+
+bool HugeVarFloat::less_equ(const HugeVariant& left, const HugeVariant& right) const
+{
+    const Operands o(left, right);
+    return *o.l <= *o.r;
+}
+
+// ---- text ------------------------------------------------------------------------------------
+
+xstd::XString HugeVarFloat::hex(int n) const
+{
+    const std::string t = m_value.toHexString(defaultFormatRule);
+    if (n > 0 && t.size() > 2 + 2 * static_cast<size_t>(n))
+        return "0x" + t.substr(t.size() - 2 * static_cast<size_t>(n));
+    return t;
+}
+
+xstd::XString HugeVarFloat::fmt(XFormatRule rule) const { return m_value.toString(rule); }
+xstd::XString HugeVarFloat::toString() const { return m_value.toString(defaultFormatRule); }
+
+}  // namespace huge

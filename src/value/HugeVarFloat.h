@@ -1,0 +1,84 @@
+#pragma once
+// The float kind: a HugeFloat. A float without a limb block is null-acting;
+// a zero with a block is not.
+
+#include "HugeFloat.h"
+#include "HugeVar.h"
+
+namespace huge {
+
+class HugeVarFloat : public HugeVar
+{
+public:
+    HugeVarFloat() = default;
+    explicit HugeVarFloat(const HugeFloat& f) : m_value(f) {}
+    explicit HugeVarFloat(HugeFloat&& f) noexcept : m_value(std::move(f)) {}
+    // A float of one limb of precision.
+    explicit HugeVarFloat(double d);
+    HugeVarFloat(const HugeVarFloat& o) : HugeVar(), m_value(o.m_value) {}
+    HugeVarFloat(HugeVarFloat&& o) noexcept : HugeVar(), m_value(std::move(o.m_value)) {}
+
+    // ---- storage -----------------------------------------------------------
+    ~HugeVarFloat() override;
+    HugeVar& clear() override;
+    EHugeVarType typeId() const override;
+    const std::type_info& typeInfo() const override;
+    xstd::XString typeName() const override;
+    size_t sizeOf() const override;
+    bool isNull() const override;
+    bool isZero() const override;
+    bool isNegative() const override;
+    void* valuePtr() const override;
+    // The 8-byte block header followed by the limbs; nothing without a block.
+    std::vector<uint8_t> toData() const override;
+    HugeVariant copy() const override;
+    HugeVariant move() override;
+    int64_t asInt64() const override;
+    double asDouble() const override;
+
+    // ---- operations ----------------------------------------------------------
+    // "asPrec", "abs", "sqrt", "prec", "size", "inv", "isSimilarZero",
+    // "isSimilar", then the base table.
+    void callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args,
+                    int argc) const override;
+    HugeVariant asType(int id) const override;
+    void neg(HugeVariant& result) const override;
+    void shr(HugeVariant& result, const HugeVariant& count) const override;
+    void shl(HugeVariant& result, const HugeVariant& count) const override;
+    void add(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const override;
+    void sub(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const override;
+    void mul(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const override;
+    void div(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const override;
+    void per(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const override;
+    void pow(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const override;
+    HugeVariant sin() const override;
+    HugeVariant cos() const override;
+    HugeVariant tan() const override;
+    HugeVariant asin() const override;
+    HugeVariant acos() const override;
+    HugeVariant atan() const override;
+    HugeVariant sinh() const override;
+    HugeVariant cosh() const override;
+    HugeVariant tanh() const override;
+    HugeVariant asinh() const override;
+    HugeVariant acosh() const override;
+    HugeVariant atanh() const override;
+    HugeVariant exp() const override;
+    HugeVariant ln() const override;
+    HugeVariant log(const HugeVariant& base) const override;
+    bool equ(const HugeVariant& left, const HugeVariant& right) const override;
+    bool greate(const HugeVariant& left, const HugeVariant& right) const override;
+    bool greate_equ(const HugeVariant& left, const HugeVariant& right) const override;
+    bool less(const HugeVariant& left, const HugeVariant& right) const override;
+    bool less_equ(const HugeVariant& left, const HugeVariant& right) const override;
+    xstd::XString hex(int n) const override;
+    xstd::XString fmt(XFormatRule rule) const override;
+    xstd::XString toString() const override;
+
+    const HugeFloat& value() const noexcept { return m_value; }
+
+private:
+    HugeFloat m_value;
+};
+
+}  // namespace huge

@@ -1,0 +1,159 @@
+// Complex arithmetic and texts.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+
+#include "FloatRef.h"
+#include "HugeImag.h"
+#include "XFormatRule.h"
+
+using huge::HugeFloat;
+using huge::HugeImag;
+using huge::XFormatRule;
+using namespace floatref;
+
+namespace {
+
+HugeImag z(double re, double im, int n = 1)
+{
+    return HugeImag(HugeFloat(re, n), HugeFloat(im, n));
+}
+
+bool same(const HugeImag& a, const HugeImag& b)
+{
+    return a.re == b.re && a.im == b.im;
+}
+
+template <class F>
+void expectError(F f, const char* text)
+{
+    try {
+        f();
+        ADD_FAILURE() << "no error, expected " << text;
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), text);
+    }
+}
+
+}  // namespace
+
+TEST(Imag, DecimalTexts)
+{
+    struct Case { HugeImag value; const char* text; } cases[] = {
+        {z(0, 3), "3i"},
+        {z(2, 0), "2"},
+        {z(2, -3), "2 - 3i"},
+        {z(1.5, 0.25), "1.5 + 0.25i"},
+        {z(-1, -2), "-1 - 2i"},
+        {z(0, 0), "0i"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.toString(XFormatRule()), c.text);
+        EXPECT_EQ(c.value.toString(), c.text);
+    }
+    XFormatRule pct;
+    pct.percent = 1;
+    EXPECT_EQ(z(0.5, 0.25).toString(pct), "50% + 25%i");
+}
+
+TEST(Imag, TextsInOtherRadixes)
+{
+    HugeImag v = z(2.5, -1.5);
+    XFormatRule r;
+    r.radix = 16;
+    EXPECT_EQ(v.toString(r), "0x2.8 - 0x1.8i");
+    r.radix = 2;
+    EXPECT_EQ(v.toString(r), "0b10.1 - 0b1.1i");
+    for (uint8_t radix : {58, 64}) {
+        r.radix = radix;
+        EXPECT_EQ(v.toString(r), v.re.toString(r) + " - " + (-v.im).toString(r) + "i");
+    }
+}
+
+TEST(Imag, ExactArithmetic)
+{
+    EXPECT_TRUE(same(z(1, 2) + z(3, -4), z(4, -2)));
+    EXPECT_TRUE(same(z(1, 2) - z(3, -4), z(-2, 6)));
+    EXPECT_TRUE(same(z(1, 2) * z(3, -4), z(11, 2)));
+    EXPECT_TRUE(same(z(11, 2) / z(3, -4), z(1, 2)));
+    EXPECT_TRUE(same(-z(1, -2), z(-1, 2)));
+    EXPECT_TRUE(same(z(1, 2) + HugeFloat(2, 1), z(3, 2)));
+    EXPECT_TRUE(same(z(1, 2) - HugeFloat(2, 1), z(-1, 2)));
+    EXPECT_TRUE(same(z(1, 2) * HugeFloat(2, 1), z(2, 4)));
+    EXPECT_TRUE(same(z(1, 2) / HugeFloat(2, 1), z(0.5, 1)));
+
+    HugeImag a = z(1, 2);
+    a *= z(3, -4);  // the imaginary part from the old values
+    EXPECT_TRUE(same(a, z(11, 2)));
+    a /= z(3, -4);
+    EXPECT_TRUE(same(a, z(1, 2)));
+    a += z(1, 1);
+    a -= HugeFloat(1, 1);
+    a *= HugeFloat(2, 1);
+    a /= HugeFloat(4, 1);
+    EXPECT_TRUE(same(a, z(0.5, 1.5)));
+}
+
+// Products and quotients against MPFR at 1, 2 and 8 limbs: within 8 units of
+// 2^-64N times the scale of the operands.
+TEST(Imag, ProductAndQuotientAgainstMpfr)
+{
+    std::mt19937_64 rng(77);
+    for (int n : {1, 2, 8}) {
+        long bits = 64L * n, wide = 4 * bits + 256;
+        for (int i = 0; i < 50; ++i) {
+            HugeImag u(randomFloat(rng, n, 10), randomFloat(rng, n, 10));
+            HugeImag w(randomFloat(rng, n, 10), randomFloat(rng, n, 10));
+            Mpfr a(bits), b(bits), c(bits), d(bits);
+            toMpfr(u.re, a), toMpfr(u.im, b), toMpfr(w.re, c), toMpfr(w.im, d);
+            Mpfr t1(wide), t2(wide), re(wide), im(wide), q(wide), scale(wide), err(wide);
+            // scale = (|a| + |b|)(|c| + |d|) * 2^-64N
+            mpfr_abs(t1, a, MPFR_RNDN), mpfr_abs(t2, b, MPFR_RNDN), mpfr_add(t1, t1, t2, MPFR_RNDN);
+            mpfr_abs(t2, c, MPFR_RNDN), mpfr_abs(scale, d, MPFR_RNDN), mpfr_add(t2, t2, scale, MPFR_RNDN);
+            mpfr_mul(scale, t1, t2, MPFR_RNDN);
+            mpfr_mul_2si(scale, scale, -bits, MPFR_RNDN);
+
+            mpfr_mul(t1, a, c, MPFR_RNDN), mpfr_mul(t2, b, d, MPFR_RNDN), mpfr_sub(re, t1, t2, MPFR_RNDN);
+            mpfr_mul(t1, a, d, MPFR_RNDN), mpfr_mul(t2, b, c, MPFR_RNDN), mpfr_add(im, t1, t2, MPFR_RNDN);
+            HugeImag p = u * w;
+            for (auto [got, ref] : {std::pair<HugeFloat*, mpfr_ptr>{&p.re, re}, {&p.im, im}}) {
+                Mpfr g(bits);
+                toMpfr(*got, g);
+                mpfr_sub(err, g, ref, MPFR_RNDN);
+                mpfr_abs(err, err, MPFR_RNDN);
+                mpfr_div(err, err, scale, MPFR_RNDN);
+                ASSERT_LE(mpfr_get_d(err, MPFR_RNDN), 8.0) << "mul n=" << n << " i=" << i;
+            }
+
+            mpfr_mul(t1, c, c, MPFR_RNDN), mpfr_mul(t2, d, d, MPFR_RNDN), mpfr_add(q, t1, t2, MPFR_RNDN);
+            mpfr_mul(t1, a, c, MPFR_RNDN), mpfr_mul(t2, b, d, MPFR_RNDN), mpfr_add(re, t1, t2, MPFR_RNDN);
+            mpfr_div(re, re, q, MPFR_RNDN);
+            mpfr_mul(t1, b, c, MPFR_RNDN), mpfr_mul(t2, a, d, MPFR_RNDN), mpfr_sub(im, t1, t2, MPFR_RNDN);
+            mpfr_div(im, im, q, MPFR_RNDN);
+            mpfr_div(scale, scale, q, MPFR_RNDN);
+            HugeImag r = u / w;
+            for (auto [got, ref] : {std::pair<HugeFloat*, mpfr_ptr>{&r.re, re}, {&r.im, im}}) {
+                Mpfr g(bits);
+                toMpfr(*got, g);
+                mpfr_sub(err, g, ref, MPFR_RNDN);
+                mpfr_abs(err, err, MPFR_RNDN);
+                mpfr_div(err, err, scale, MPFR_RNDN);
+                ASSERT_LE(mpfr_get_d(err, MPFR_RNDN), 8.0) << "div n=" << n << " i=" << i;
+            }
+        }
+    }
+}
+
+// Dividing by 0 + 0i or by a real zero is an error, whatever the dividend.
+TEST(Imag, DivisionByZero)
+{
+    HugeImag zero = z(0, 0);
+    for (const HugeImag& a : {z(1, 1), z(0, 0), z(0, 2)}) {
+        expectError([&] { (void)(a / zero); }, "div by zero");
+        expectError([&] { HugeImag t(a); t /= zero; }, "div by zero");
+        expectError([&] { (void)(a / HugeFloat(0, 1)); }, "div by zero");
+        expectError([&] { HugeImag t(a); t /= HugeFloat(0, 1); }, "div with zero");
+    }
+}

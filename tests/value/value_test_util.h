@@ -1,0 +1,38 @@
+#pragma once
+// Helpers shared by the value tests.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HugeVariant.h"
+
+// Runs stmt and expects a std::exception whose what() is exactly `text`.
+#define EXPECT_THROW_TEXT(stmt, text)                                                 \
+    do {                                                                              \
+        bool thrown_ = false;                                                         \
+        try {                                                                         \
+            stmt;                                                                     \
+        } catch (const std::exception& e_) {                                          \
+            thrown_ = true;                                                           \
+            EXPECT_EQ(std::string(e_.what()), std::string(text)) << #stmt;            \
+        }                                                                             \
+        EXPECT_TRUE(thrown_) << #stmt << " did not throw";                            \
+    } while (0)
+
+namespace valuetest {
+
+inline std::vector<uint8_t> bytes(std::initializer_list<int> v)
+{
+    std::vector<uint8_t> b;
+    for (int x : v)
+        b.push_back(static_cast<uint8_t>(x));
+    return b;
+}
+
+// A data value (a handle built from a byte vector).
+inline huge::HugeVariant data(std::initializer_list<int> v) { return huge::HugeVariant(bytes(v)); }
+
+}  // namespace valuetest
