@@ -141,6 +141,14 @@ TEST(FloatKind, Powers)
         EXPECT_EQ(r.typeName(), "HugeFloat") << c.b.toString() << " ^ " << c.e.toString();
         EXPECT_NEAR(r.asDouble(), c.want, 1e-15) << c.b.toString() << " ^ " << c.e.toString();
     }
+    // A whole power too large for the exponent fails instead of wrapping.
+    EXPECT_THROW_TEXT(fl(1.5).pow(HugeVariant(int64_t(1) << 40)), "exponent overflow");
+    EXPECT_THROW_TEXT(fl(2.0).pow(fl(2147483648.0)), "exponent overflow");
+    EXPECT_THROW_TEXT(fl(0.5).pow(fl(1e300)), "exponent overflow");
+    EXPECT_EQ(fl(-1.0).pow(fl(1e300)).asDouble(), 1.0);
+    EXPECT_EQ(fl(-1.0).pow(fl(1e300 + 1)).asDouble(), 1.0) << "1e300 + 1 is even as a double";
+    EXPECT_EQ(fl(2.0).pow(HugeVariant(1000)).asFloat_().exponent(), 1000);
+
     // Against MPFR at 2 limbs: 3 ^ 0.75 and (-8) ^ (1/3) in complex form.
     Mpfr ref(128);
     const HugeVariant p = HugeVariant(HugeFloat(3, 2)).pow(HugeVariant(HugeFloat(0.75, 2)));
