@@ -10,6 +10,7 @@
 #include "HugeVarData.h"
 #include "HugeVarFloat.h"
 #include "HugeVarFunc.h"
+#include "HugeVarRef.h"
 #include "HugeVarString.h"
 
 namespace huge {
@@ -89,6 +90,8 @@ HugeVariant::~HugeVariant()
     if (g_watchedTargets != 0)
         targetGone(this);
     release();
+    // References designating this handle must not outlive it unnoticed.
+    referenceTargetGone(this);
 }
 
 void HugeVariant::clear() noexcept { release(); }

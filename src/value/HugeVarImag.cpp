@@ -1,0 +1,306 @@
+// The complex kind and the handle's complex constructors.
+
+#include "HugeVarImag.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "HugeInteger.h"
+#include "HugeVarKindHelp.h"
+#include "HugeVariant.h"
+
+namespace huge {
+
+static_assert(HugeVariant::kindUnits<HugeVarImag>() == 3, "a complex kind is the table pointer and two limb pointers");
+static_assert(alignof(HugeVarImag) <= 8, "a complex kind fits the pool's 8-byte alignment");
+
+HugeVariant::HugeVariant(const HugeImag& v) : HugeVariant(make<HugeVarImag>(v)) {}
+HugeVariant::HugeVariant(HugeImag&& v) : HugeVariant(make<HugeVarImag>(std::move(v))) {}
+HugeVariant::HugeVariant(const HugeFloat& re, const HugeFloat& im) : HugeVariant(make<HugeVarImag>(re, im)) {}
+HugeVariant::HugeVariant(const HugeFloat& re, HugeFloat&& im) : HugeVariant(make<HugeVarImag>(re, std::move(im))) {}
+HugeVariant::HugeVariant(HugeFloat&& re, const HugeFloat& im) : HugeVariant(make<HugeVarImag>(std::move(re), im)) {}
+HugeVariant::HugeVariant(HugeFloat&& re, HugeFloat&& im)
+    : HugeVariant(make<HugeVarImag>(std::move(re), std::move(im)))
+{
+}
+
+namespace {
+
+using kindhelp::kindAsType;
+
+// Both operands as complex numbers, in script order; null reads as 0.
+struct Operands
+{
+    HugeVariant lHolder, rHolder;
+    const HugeImag* l;
+    const HugeImag* r;
+
+    Operands(const HugeVariant& left, const HugeVariant& right)
+    {
+        const EHugeVarType lt = left.typeId(), rt = right.typeId();
+        if (lt == rt) {
+            l = &left.asImag_();
+            r = &right.asImag_();
+        } else if (lt != VT_IMAG) {
+            lHolder = left.asType(VT_IMAG);
+            l = &lHolder.asImag_();
+            r = &right.asImag_();
+        } else {
+            rHolder = kindAsType(right, VT_IMAG);
+            l = &left.asImag_();
+            r = &rHolder.asImag_();
+        }
+    }
+};
+
+HugeFloat fl(int v, int prec = 1) { return HugeFloat(v, prec); }
+HugeImag cx(int re, int im, int prec = 1) { return HugeImag(fl(re, prec), fl(im, prec)); }
+const HugeImag& unitI()
+{
+    static const HugeImag i = cx(0, 1);
+    return i;
+}
+
+HugeImag csqrt(const HugeImag& w) { return w.pow(HugeFloat(0.5, 1)); }
+
+int precOf(const HugeImag& z) { return std::max(1, std::max(z.re.precision(), z.im.precision())); }
+
+void appendLimbs(std::vector<uint8_t>& out, const HugeFloat& f)
+{
+    const size_t n = f.size();
+    const size_t at = out.size();
+    out.resize(at + 8 * n);
+    if (n)
+        std::memcpy(out.data() + at, f.limbs(), 8 * n);
+}
+
+// e^(iz), with iz built as (-im, re).
+HugeImag expI(const HugeImag& z) { return HugeImag(-z.im, z.re).exp(); }
+
+}  // namespace
+
+// ---- storage -------------------------------------------------------------------
+
+HugeVarImag::~HugeVarImag() = default;
+
+HugeVar& HugeVarImag::clear()
+{
+    m_value.re.release();
+    m_value.im.release();
+    return *this;
+}
+
+EHugeVarType HugeVarImag::typeId() const { return VT_IMAG; }
+const std::type_info& HugeVarImag::typeInfo() const { return typeid(HugeImag); }
+xstd::XString HugeVarImag::typeName() const { return "HugeImag"; }
+size_t HugeVarImag::sizeOf() const { return sizeof(HugeVarImag); }
+bool HugeVarImag::isNull() const { return m_value.re.isNull() && m_value.im.isNull(); }
+bool HugeVarImag::isZero() const { return m_value.isZero(); }
+void* HugeVarImag::valuePtr() const { return const_cast<HugeImag*>(&m_value); }
+
+std::vector<uint8_t> HugeVarImag::toData() const
+{
+    std::vector<uint8_t> bytes;
+    appendLimbs(bytes, m_value.re);
+    appendLimbs(bytes, m_value.im);
+    return bytes;
+}
+
+HugeVariant HugeVarImag::copy() const { return HugeVariant::make<HugeVarImag>(m_value); }
+HugeVariant HugeVarImag::move() { return HugeVariant::make<HugeVarImag>(std::move(m_value)); }
+int64_t HugeVarImag::asInt64() const { return m_value.re.toInt64(); }
+double HugeVarImag::asDouble() const { return m_value.re.toDouble(); }
+
+HugeVariant HugeVarImag::asType(int id) const
+{
+    switch (id) {
+    case VT_BOOL:
+        return HugeVariant(!m_value.isZero());
+    case VT_INT:
+        return HugeVariant(m_value.re.toInteger());
+    case VT_FLOAT:
+        return HugeVariant(m_value.re);
+    case VT_IMAG:
+        return copy();
+    case VT_STRING:
+        return HugeVariant(toString());
+    default:
+        return HugeVariant();
+    }
+}
+
+void HugeVarImag::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args, int argc) const
+{
+    if (name == "re") {
+        result = HugeVariant(m_value.re);
+    } else if (name == "im") {
+        result = HugeVariant(m_value.im);
+    } else if (name == "abs" || name == "model") {
+        result = HugeVariant((m_value.re * m_value.re + m_value.im * m_value.im).sqrt());
+    } else if (name == "sqrt") {
+        result = HugeVariant(csqrt(m_value));
+    } else if (name == "conj") {
+        result = HugeVariant(m_value.re, -m_value.im);
+    } else if (name == "angle" || name == "radian") {
+        result = HugeVariant(m_value.arg());
+    } else {
+        HugeVar::callMethod(result, name, args, argc);
+    }
+}
+
+// ---- arithmetic -------------------------------------------------------------------------
+
+void HugeVarImag::neg(HugeVariant& result) const { result = HugeVariant(-m_value); }
+
+void HugeVarImag::shr(HugeVariant& result, const HugeVariant& count) const
+{
+    const uint32_t n = static_cast<uint32_t>(kindhelp::shiftCount(count));
+    result = HugeVariant(m_value.re.divPow2(n), m_value.im.divPow2(n));
+}
+
+void HugeVarImag::shl(HugeVariant& result, const HugeVariant& count) const
+{
+    const uint32_t n = static_cast<uint32_t>(kindhelp::shiftCount(count));
+    result = HugeVariant(m_value.re.mulPow2(n), m_value.im.mulPow2(n));
+}
+
+void HugeVarImag::add(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    Operands o(left, right);
+    result = HugeVariant(*o.l + *o.r);
+}
+
+void HugeVarImag::sub(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    Operands o(left, right);
+    result = HugeVariant(*o.l - *o.r);
+}
+
+void HugeVarImag::mul(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    Operands o(left, right);
+    result = HugeVariant(*o.l * *o.r);
+}
+
+void HugeVarImag::div(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    Operands o(left, right);
+    result = HugeVariant(*o.l / *o.r);
+}
+
+void HugeVarImag::pow(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
+{
+    Operands o(left, right);
+    result = HugeVariant(o.l->pow(*o.r));
+}
+
+// ---- elementary functions -------------------------------------------------------------------
+
+HugeVariant HugeVarImag::sin() const
+{
+    if (m_value.im.isZero())
+        return HugeVariant(huge::sin(m_value.re), HugeFloat(0, 1));
+    const int p = precOf(m_value);
+    const HugeImag e = expI(m_value);
+    return HugeVariant((e - cx(1, 0, p) / e) / cx(0, 2, p));
+}
+
+HugeVariant HugeVarImag::cos() const
+{
+    if (m_value.im.isZero())
+        return HugeVariant(huge::cos(m_value.re), HugeFloat(0, 1));
+    const int p = precOf(m_value);
+    const HugeImag e = expI(m_value);
+    return HugeVariant((e + cx(1, 0, p) / e) / cx(2, 0, p));
+}
+
+HugeVariant HugeVarImag::tan() const
+{
+    const HugeImag e = expI(m_value);
+    const HugeImag inv = cx(1, 0) / e;
+    return HugeVariant((e - inv) / ((e + inv) * unitI()));
+}
+
+HugeVariant HugeVarImag::asin() const
+{
+    const HugeImag& z = m_value;
+    return HugeVariant(cx(0, -1) * (unitI() * z + csqrt(cx(1, 0) - z * z)).ln());
+}
+
+HugeVariant HugeVarImag::acos() const
+{
+    const HugeImag& z = m_value;
+    return HugeVariant(cx(0, -1) * (z + unitI() * csqrt(cx(1, 0) - z * z)).ln());
+}
+
+HugeVariant HugeVarImag::atan() const
+{
+    const HugeImag& z = m_value;
+    return HugeVariant(((unitI() - z) / (unitI() + z)).ln() / cx(0, 2));
+}
+
+HugeVariant HugeVarImag::sinh() const
+{
+    const HugeImag f = m_value.exp();
+    return HugeVariant((f - cx(1, 0) / f) / cx(2, 0));
+}
+
+HugeVariant HugeVarImag::cosh() const
+{
+    const HugeImag f = m_value.exp();
+    return HugeVariant((f + cx(1, 0) / f) / cx(2, 0));
+}
+
+HugeVariant HugeVarImag::tanh() const
+{
+    const HugeImag f = m_value.exp();
+    const HugeImag inv = cx(1, 0) / f;
+    return HugeVariant((f - inv) / (f + inv));
+}
+
+HugeVariant HugeVarImag::asinh() const
+{
+    const HugeImag& z = m_value;
+    return HugeVariant((z + csqrt(z * z + cx(1, 0))).ln());
+}
+
+HugeVariant HugeVarImag::acosh() const
+{
+    const HugeImag& z = m_value;
+    return HugeVariant((z + csqrt(z * z - cx(1, 0))).ln());
+}
+
+HugeVariant HugeVarImag::atanh() const
+{
+    const HugeImag& z = m_value;
+    return HugeVariant(((cx(1, 0) + z) / (cx(1, 0) - z)).ln() / cx(2, 0));
+}
+
+HugeVariant HugeVarImag::exp() const { return HugeVariant(m_value.exp()); }
+HugeVariant HugeVarImag::ln() const { return HugeVariant(m_value.ln()); }
+
+HugeVariant HugeVarImag::log(const HugeVariant& base) const
+{
+    HugeVariant holder;
+    const HugeImag* b;
+    if (base.typeId() == VT_IMAG) {
+        b = &base.asImag_();
+    } else {
+        holder = kindAsType(base, VT_IMAG);
+        b = &holder.asImag_();
+    }
+    return HugeVariant(m_value.ln() / b->ln());
+}
+
+// ---- comparison and text ------------------------------------------------------------------------
+
+bool HugeVarImag::equ(const HugeVariant& left, const HugeVariant& right) const
+{
+    Operands o(left, right);
+    return o.l->re == o.r->re && o.l->im == o.r->im;
+}
+
+xstd::XString HugeVarImag::fmt(XFormatRule rule) const { return m_value.toString(rule); }
+xstd::XString HugeVarImag::toString() const { return m_value.toString(); }
+
+}  // namespace huge

@@ -1,0 +1,97 @@
+#pragma once
+// Helpers of the value-kind tests: exact error texts, GMP and MPFR views of
+// our numbers.
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "HugeFloat.h"
+#include "HugeInteger.h"
+#include "HugeVariant.h"
+
+// Runs stmt and expects a std::exception whose what() is exactly `text`.
+#define KIND_EXPECT_THROW(stmt, text)                                      \
+    do {                                                                   \
+        bool thrown_ = false;                                              \
+        try {                                                              \
+            stmt;                                                          \
+        } catch (const std::exception& e_) {                               \
+            thrown_ = true;                                                \
+            EXPECT_EQ(std::string(e_.what()), std::string(text)) << #stmt; \
+        }                                                                  \
+        EXPECT_TRUE(thrown_) << #stmt << " did not throw";                 \
+    } while (0)
+
+namespace kindtest {
+
+struct Mpz
+{
+    mpz_t v;
+    Mpz() { mpz_init(v); }
+    explicit Mpz(const char* dec) { mpz_init_set_str(v, dec, 10); }
+    ~Mpz() { mpz_clear(v); }
+    Mpz(const Mpz&) = delete;
+    Mpz& operator=(const Mpz&) = delete;
+    std::string str() const
+    {
+        char* s = mpz_get_str(nullptr, 10, v);
+        std::string r(s);
+        void (*freeFn)(void*, size_t);
+        mp_get_memory_functions(nullptr, nullptr, &freeFn);
+        freeFn(s, r.size() + 1);
+        return r;
+    }
+};
+
+// The integer's limbs and sign read into GMP (no text involved).
+inline void toMpz(const huge::HugeInteger& a, mpz_t out)
+{
+    mpz_import(out, a.size(), -1, sizeof(uint64_t), 0, 0, a.limbs());
+    if (a.isNegative())
+        mpz_neg(out, out);
+}
+
+// The GMP value as our integer, through its limbs.
+inline huge::HugeInteger fromMpz(mpz_srcptr x)
+{
+    size_t n = (mpz_sizeinbase(x, 2) + 63) / 64;
+    huge::HugeInteger r(0, static_cast<int>(n ? n : 1));
+    size_t count = 0;
+    mpz_export(r.limbs(), &count, -1, sizeof(uint64_t), 0, 0, x);
+    r.setSign(mpz_sgn(x) < 0);
+    return r;
+}
+
+// Decimal text of an integer value, read by GMP from our limbs.
+inline std::string gmpText(const huge::HugeVariant& v)
+{
+    Mpz m;
+    toMpz(v.asInt_(), m.v);
+    return m.str();
+}
+
+// A float's exact value as a double via MPFR (round to nearest).
+inline double mpfrDouble(const huge::HugeFloat& x)
+{
+    const int n = x.precision();
+    if (n == 0 || x.isZero())
+        return 0.0;
+    mpz_t z;
+    mpz_init(z);
+    mpz_import(z, static_cast<size_t>(n), -1, sizeof(uint64_t), 0, 0, x.mantissa());
+    mpfr_t f;
+    mpfr_init2(f, 64L * n);
+    mpfr_set_z_2exp(f, z, static_cast<long>(x.exponent()) + 1 - 64L * n, MPFR_RNDN);
+    if (x.isNegative())
+        mpfr_neg(f, f, MPFR_RNDN);
+    const double d = mpfr_get_d(f, MPFR_RNDN);
+    mpfr_clear(f);
+    mpz_clear(z);
+    return d;
+}
+
+}  // namespace kindtest

@@ -1,0 +1,129 @@
+// The reference kind: forwarding to the variable, collapsing, "value", and
+// detection of a variable destroyed under its references.
+
+#include <memory>
+#include <vector>
+
+#include "HugeVarRef.h"
+#include "kind_test_util.h"
+
+using huge::HugeVariant;
+
+TEST(RefKind, ForwardsToTheVariable)
+{
+    HugeVariant x(2.5);
+    HugeVariant r(&x);
+    EXPECT_TRUE(r.isRef());
+    EXPECT_EQ(r.refTarget(), &x);
+    EXPECT_EQ(r.typeId(), huge::VT_FLOAT);
+    EXPECT_EQ(r.typeName(), "HugeFloat");
+    EXPECT_EQ(r.sin().toString(), x.sin().toString());
+    EXPECT_EQ(r.toString(), x.toString());
+
+    HugeVariant n(255);
+    HugeVariant rn(&n);
+    EXPECT_EQ(rn.callMethod("hex", nullptr, 0).toString(), "0xFF");
+    EXPECT_EQ((rn + HugeVariant(1)).asInt64(), 256);
+    EXPECT_EQ((HugeVariant(1) + rn).asInt64(), 256);
+    EXPECT_EQ(rn.typeName(), "HugeInteger");
+    EXPECT_EQ(rn.typeId(), huge::VT_INT);
+    // Each call looks at the variable anew.
+    n = HugeVariant(7);
+    EXPECT_EQ(rn.asInt64(), 7);
+    // Errors are the target's, with its type name.
+    KIND_EXPECT_THROW(r | HugeVariant(1.0), "HugeFloat is not suport bitOr(|)");
+}
+
+TEST(RefKind, ValueCopyAndCollapse)
+{
+    HugeVariant x(5);
+    HugeVariant r(&x);
+    HugeVariant v = r.callMethod("value", nullptr, 0);
+    x = HugeVariant(9);
+    EXPECT_EQ(v.asInt64(), 5);
+    EXPECT_FALSE(v.isRef());
+
+    HugeVariant c(r);  // copying a reference copies the value
+    EXPECT_FALSE(c.isRef());
+    EXPECT_EQ(c.asInt64(), 9);
+
+    HugeVariant rr(&r);  // a reference to a variable holding a reference
+    EXPECT_EQ(rr.refTarget(), &x);
+    HugeVariant s;
+    s.setRef(&r);
+    EXPECT_EQ(s.refTarget(), &x);
+
+    // Assigning through a reference lands in the variable.
+    rr = HugeVariant(11);
+    EXPECT_EQ(x.asInt64(), 11);
+    EXPECT_TRUE(rr.isRef());
+}
+
+TEST(RefKind, NullVariable)
+{
+    HugeVariant x;
+    HugeVariant r(&x);
+    EXPECT_TRUE(r.isNull());
+    EXPECT_TRUE(r.isZero());
+    EXPECT_FALSE(r.isNegative());
+    EXPECT_EQ(r.typeId(), huge::VT_NULL);
+    EXPECT_EQ(r.typeName(), "null");
+    EXPECT_EQ((HugeVariant(1) + r).asInt64(), 1);
+    EXPECT_TRUE(r.callMethod("value", nullptr, 0).isNull());
+    EXPECT_TRUE(r.toData().empty());
+    // Asked directly, it answers as the null value does.
+    KIND_EXPECT_THROW(r.callMethod("nothing", nullptr, 0), "null is not suport nothing()");
+}
+
+TEST(RefKind, MoveTakesTheVariablesPayload)
+{
+    HugeVariant x(3);
+    HugeVariant r(&x);
+    HugeVariant taken = r.move();
+    EXPECT_EQ(taken.asInt64(), 3);
+    EXPECT_TRUE(x.isNull());
+}
+
+// A reference whose variable is destroyed acts as null and fails every
+// operation that would read the variable; nothing reads freed memory.
+TEST(RefKind, VariableDestroyedUnderItsReference)
+{
+    auto x = std::make_unique<HugeVariant>(HugeVariant(42));
+    HugeVariant r(x.get());
+    HugeVariant r2(r.refTarget());
+    x.reset();
+    for (HugeVariant* h : {&r, &r2}) {
+        EXPECT_TRUE(h->isNull());
+        EXPECT_EQ(h->typeId(), huge::VT_NULL);
+        EXPECT_EQ(h->refTarget(), nullptr);
+        EXPECT_EQ(h->toString(), "");
+        KIND_EXPECT_THROW(h->callMethod("value", nullptr, 0), "reference target is gone");
+        KIND_EXPECT_THROW(h->exec(nullptr, 0), "reference target is gone");
+        KIND_EXPECT_THROW(h->toData(), "reference target is gone");
+    }
+    // Assigning to a handle whose reference lost its target replaces the reference.
+    r = HugeVariant(1);
+    EXPECT_FALSE(r.isRef());
+    EXPECT_EQ(r.asInt64(), 1);
+
+    // A growing vector moves its handles: references into the old storage are caught.
+    std::vector<HugeVariant> slots;
+    slots.reserve(1);
+    slots.emplace_back(5);
+    HugeVariant rs(&slots[0]);
+    slots.emplace_back(6);
+    EXPECT_TRUE(rs.isNull());
+    KIND_EXPECT_THROW(rs.callMethod("value", nullptr, 0), "reference target is gone");
+}
+
+TEST(RefKind, ReleasingReferencesLeavesNoRegistration)
+{
+    const size_t before = huge::HugeVarRef::liveCount();
+    {
+        HugeVariant x(1);
+        HugeVariant a(&x), b(&x);
+        HugeVariant c(a);  // a copy of the value, not a reference
+        EXPECT_EQ(huge::HugeVarRef::liveCount(), before + 2);
+    }
+    EXPECT_EQ(huge::HugeVarRef::liveCount(), before);
+}
