@@ -209,4 +209,19 @@ private:
     void enterNesting();
 };
 
+// A compiler that owns its plain script lexer and bytecode writer: what a
+// script without cell references (tests, tools, the script check) compiles with.
+class XScript : public XScript_base
+{
+public:
+    explicit XScript(const xstd::XString& text)
+        : XScript_base(&m_ownLexer, &m_ownBuilder, text), m_ownLexer(text), m_ownBuilder(&m_program)
+    {
+    }
+
+private:
+    XScriptDecoder m_ownLexer;
+    XScriptBuilder m_ownBuilder;
+};
+
 }  // namespace huge
