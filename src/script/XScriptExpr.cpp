@@ -129,7 +129,10 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
     std::vector<uint32_t> andJumps;
     for (;;) {
         const bool postfix = K.isOperator("(") || K.isOperator("[") || K.isOperator(".");
-        const bool taken = (K.type != CT_NULL && K.precedence > prec) || postfix;
+        // A prefix operator in operand position also starts the operand of
+        // another prefix operator ("- -x"); the right side of "**" stays closed to it.
+        const bool nestedPrefix = L.type == CT_NULL && K.precedence == 253 && prec <= 253;
+        const bool taken = (K.type != CT_NULL && K.precedence > prec) || postfix || nestedPrefix;
         if (!taken)
             break;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the compiler tests: compile a text and read the program back.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace scripttest {
 // One operand, short: ax, 5, 3%s0 (modular on slot 0), sv1 (variable slot),
 // s2 (temporary slot), cv0 (captured), @40 (jump target), name (external),
 // "text", closure(params;captured slots).
-inline std::string operandText(const huge::prog_od& od)
+// Jump targets are shown as instruction numbers (#0 is the first; #end
+// the end of the program).
+inline std::string operandText(const huge::prog_od& od, const std::vector<long>& starts, long end)
 {
     using namespace huge;
     if (const auto* v = std::get_if<od_stackvar>(&od.value))
@@ -21,8 +24,15 @@ inline std::string operandText(const huge::prog_od& od)
         return "s" + std::to_string(v->slot);
     if (const auto* v = std::get_if<od_closurevar>(&od.value))
         return "cv" + std::to_string(v->index);
-    if (const auto* v = std::get_if<od_offset>(&od.value))
+    if (const auto* v = std::get_if<od_offset>(&od.value)) {
+        if (v->position == end)
+            return "#end";
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (starts[i] == v->position)
+                return "#" + std::to_string(i);
+        }
         return "@" + std::to_string(v->position);
+    }
     if (const auto* v = std::get_if<od_modint>(&od.value))
         return v->value.toDecString(0, ' ') + "%s" + std::to_string(v->slot);
     if (const auto* v = std::get_if<od_extend>(&od.value))
@@ -43,14 +53,28 @@ inline std::string operandText(const huge::prog_od& od)
 // "OP a, b; OP c" from the program's instructions.
 inline std::string listing(huge::XScript& script)
 {
+    // Instruction positions come from the text listing's first column.
+    std::vector<long> starts;
+    script.decode(nullptr, [&starts](const xstd::XString& line) {
+        const char* p = line.c_str();
+        while (*p == ' ')
+            ++p;
+        if (*p >= '0' && *p <= '9')
+            starts.push_back(std::strtol(p, nullptr, 10));
+    });
+    const long end = static_cast<long>(script.program().size());
     std::string out;
-    script.decodeTo([&out](huge::xop_type op, const std::vector<huge::prog_od>& ods) {
+    script.decodeTo([&](huge::xop_type op, const std::vector<huge::prog_od>& ods) {
         if (!out.empty())
             out += "; ";
         out += huge::xopName(op);
         for (size_t i = 0; i < ods.size(); ++i) {
             out += i ? ", " : " ";
-            out += operandText(ods[i]);
+            // CLOSURE_BEGIN's offset operand holds the parameter count.
+            if (op == huge::OP_CLOSURE_BEGIN)
+                out += std::to_string(ods[i].toInt64());
+            else
+                out += operandText(ods[i], starts, end);
         }
     });
     return out;
