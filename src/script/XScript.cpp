@@ -398,11 +398,13 @@ XCStoken XScript_base::compile(XDebugInfo* debugInfo)
     } catch (const std::exception& e) {
         const XStringPos& p = m_lexer->position();
         xstd::XExceptionItems report;
-        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "compile")
-                          .setMess(e.what())
-                          .setExtend("scriptPos", static_cast<int64_t>(p.pos))
-                          .setExtend("scriptLine", static_cast<int64_t>(p.line) + 1)
-                          .setExtend("scriptCol", static_cast<int64_t>(p.pos - p.lineStart)));
+        for (const char* mess : {e.what(), "ScriptCompile Error"}) {
+            report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "compile")
+                              .setMess(mess)
+                              .setExtend("scriptPos", static_cast<int64_t>(p.pos))
+                              .setExtend("scriptLine", static_cast<int64_t>(p.line) + 1)
+                              .setExtend("scriptCol", static_cast<int64_t>(p.pos - p.lineStart)));
+        }
         throw report;
     }
     return result;
