@@ -13,6 +13,7 @@
 #include "HugeFracRadix.h"
 #include "HugeRadix.h"
 #include "XBase58.h"
+#include "XRadix.h"
 #include "XFormatRule.h"
 
 namespace huge {
@@ -20,21 +21,6 @@ namespace huge {
 using namespace floatdetail;
 
 namespace {
-
-// Signed integer texts of the scientific exponents: prefix and digits of
-// |v| (lower case), "-" before the prefix for a negative v, no digit for 0.
-std::string radixIntText(int64_t v, unsigned bitsPerDigit, const char* prefix)
-{
-    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    std::string digits;
-    const unsigned mask = (1u << bitsPerDigit) - 1;
-    while (m) {
-        digits.push_back("0123456789abcdef"[m & mask]);
-        m >>= bitsPerDigit;
-    }
-    std::reverse(digits.begin(), digits.end());
-    return (v < 0 ? "-" : "") + std::string(prefix) + digits;
-}
 
 // Ten to the |k| at prec limbs by repeated squaring.
 HugeFloat powerOfTen(int64_t k, int prec)
@@ -242,7 +228,7 @@ std::string radixText(const HugeFloat& x, const XFormatRule& rule, unsigned b, c
     unsigned d = static_cast<unsigned>(w[n - 1] >> (64 - b));
     limbShl(w, n, b);
     std::string fracText = FracConv(w, static_cast<int>(n)).format(rule);
-    std::string et = radixIntText(E, b, prefix);
+    std::string et = b == 4 ? xstd::toHexInt(E) : b == 3 ? xstd::toOctInt(E) : xstd::toBinInt(E);
     if (E < 0)
         et = "(" + et + ")";
     std::string out = (x.isNegative() && rule.sign) ? "-" : "";

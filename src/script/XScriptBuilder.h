@@ -93,13 +93,20 @@ public:
     void setCursor(size_t c) { m_cursor = c; }
     bool atEnd() const { return m_cursor >= m_size; }
 
-    // The max-stack header; raises "Not a script" style failures are left to
-    // callers: this only requires the two bytes to exist.
+    // The max-stack header; the end-of-file report when the two bytes are missing.
     uint16_t maxStack() const;
 
     // The byte at p and cursor = p + 1; 0 without moving when the cursor or p
     // has reached the end.
     uint8_t readByte(int32_t pos = -1);
+    // The next opcode (readByte at the cursor): 0 at the end or at a 0 byte;
+    // a byte above 49 raises "Unrecognized operation instruction 'UNKNOWN'"
+    // with "operator" and "progPos" (the cursor, just after the byte).
+    uint8_t readOpcode();
+    // A program needs its two header bytes: shorter ones raise "Not a script"
+    // (category "scriptRuntime", "progSize").
+    static void checkScript(size_t size);
+
     // The kind byte at the cursor (0 at the end), not moving.
     uint8_t peekByte() const { return m_cursor < m_size ? m_data[m_cursor] : 0; }
 

@@ -61,6 +61,28 @@ uint8_t XScriptCode::readByte(int32_t pos)
     return m_data[p];
 }
 
+uint8_t XScriptCode::readOpcode()
+{
+    uint8_t op = readByte();
+    if (op > OP_LAST) {
+        const std::string name = xopName(static_cast<xop_type>(op));
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, m_category)
+                        .setMess(xstd::format("Unrecognized operation instruction '%s'", name))
+                        .setExtend("operator", name)
+                        .setExtend("progPos", static_cast<int64_t>(m_cursor)));
+    }
+    return op;
+}
+
+void XScriptCode::checkScript(size_t size)
+{
+    if (size < 2) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptRuntime")
+                        .setMess("Not a script")
+                        .setExtend("progSize", static_cast<uint64_t>(size)));
+    }
+}
+
 bool XScriptCode::readBool(int32_t pos)
 {
     size_t p = at(pos);

@@ -284,7 +284,7 @@ size_t intMagnitudeBytes(const HugeLimbs& v)
 {
     if (v.isNull())
         return 0;
-    uint64_t bits = limbSignificantLength(v.limbs(), v.size());
+    uint64_t bits = 64 * uint64_t(v.size()) - limbCountLeadingZeros(v.limbs(), v.size());
     return static_cast<size_t>((bits + 7) / 8);
 }
 

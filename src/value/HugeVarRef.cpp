@@ -139,6 +139,9 @@ HugeVariant::HugeVariant(HugeVarRef&& ref) : HugeVariant(make<HugeVarRef>(ref))
 HugeVariant& HugeVariant::setRef(HugeVariant* target)
 {
     HugeVariant r(target);
+    // A handle referring to itself would forward every operation to itself.
+    if (r.refTarget() == this)
+        throw std::runtime_error("a variable cannot refer to itself");
     // The own content is replaced, not the variable a held reference designates.
     std::swap(m_var, r.m_var);
     return *this;

@@ -3,7 +3,6 @@
 #include "HugeVariant.h"
 
 #include <stdexcept>
-#include <unordered_map>
 
 #include "HugeFloat.h"
 #include "HugeVarBool.h"
@@ -23,52 +22,7 @@ namespace {
 // refers through more than a few handles.
 constexpr int kMaxReferenceHops = 64;
 
-// Target handle -> the target pointers of the references that point at it.
-typedef std::unordered_multimap<const HugeVariant*, HugeVariant**> TargetWatch;
-
-TargetWatch& targetWatch()
-{
-    static TargetWatch* watch = new TargetWatch;  // outlives every static handle
-    return *watch;
-}
-
-size_t g_watchedTargets = 0;
-
-// The handle at `target` is going away: its references forget it.
-void targetGone(const HugeVariant* target) noexcept
-{
-    TargetWatch& w = targetWatch();
-    auto range = w.equal_range(target);
-    for (auto it = range.first; it != range.second; ++it)
-        *it->second = nullptr;
-    g_watchedTargets -= static_cast<size_t>(std::distance(range.first, range.second));
-    w.erase(range.first, range.second);
-}
-
 }  // namespace
-
-void watchRefTarget(const HugeVariant* target, HugeVariant** slot)
-{
-    if (!target)
-        return;
-    targetWatch().emplace(target, slot);
-    ++g_watchedTargets;
-}
-
-void unwatchRefTarget(const HugeVariant* target, HugeVariant** slot) noexcept
-{
-    if (!target || g_watchedTargets == 0)
-        return;
-    TargetWatch& w = targetWatch();
-    auto range = w.equal_range(target);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == slot) {
-            w.erase(it);
-            --g_watchedTargets;
-            return;
-        }
-    }
-}
 
 // ---- storage ------------------------------------------------------------
 

@@ -292,16 +292,6 @@ private:
 
 static_assert(sizeof(HugeVariant) == sizeof(void*), "a value handle is one pointer");
 
-// ---- reference targets ------------------------------------------------------
-// A reference holds a plain pointer to its target handle. So that a reference
-// never reads a handle that is gone, a reference kind registers the address
-// of its target pointer while it points at a handle: when that handle is
-// destroyed, every registered pointer to it is set to null and the reference
-// stands for nothing. A reference unregisters before it lets go of (or
-// changes) its target.
-void watchRefTarget(const HugeVariant* target, HugeVariant** slot);
-void unwatchRefTarget(const HugeVariant* target, HugeVariant** slot) noexcept;
-
 std::ostream& operator<<(std::ostream& os, const HugeVariant& v);
 
 }  // namespace huge

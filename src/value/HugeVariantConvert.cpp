@@ -168,7 +168,9 @@ const xstd::XTime& HugeVariant::asTime_() const
 
 // ---- converters --------------------------------------------------------------
 // The value itself when it has the wanted id; otherwise its asType; a
-// null-acting value or one without that conversion gives the wanted zero.
+// null-acting value or one without that conversion gives the wanted zero. A
+// kind that answers an id it cannot convert to with a value of another kind
+// (the time kind gives the integer 0) has no conversion either.
 
 namespace {
 
@@ -181,7 +183,7 @@ T convert(const HugeVariant& v, EHugeVarType id, const T& zero, Read read)
     if (own == id)
         return read(v);
     const HugeVariant c = v.asType(id);
-    if (c.isNull())
+    if (c.typeId() != id)
         return zero;
     return read(c);
 }
@@ -222,7 +224,7 @@ xstd::XTime HugeVariant::toXTime() const
         return asTime_();
     if (own != VT_NULL) {
         const HugeVariant c = asType(VT_TIME);
-        if (!c.isNull())
+        if (c.typeId() == VT_TIME)
             return c.asTime_();
     }
     return xstd::XTime::now();

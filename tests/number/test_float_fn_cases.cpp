@@ -311,3 +311,29 @@ TEST(FloatFnCases, ConstantCachesKeepTheirLargestPrecision)
     HugeFloat::e(8);
     EXPECT_GE(HugeFloat::log2OfE(2).precision(), 8);
 }
+
+// Without tables (precision 0, as before start-up builds them) every
+// function takes its table-free path and still gives the right value; the
+// exponential keeps the fraction of its argument.
+TEST(FloatFnCases, FunctionsWorkWithoutTables)
+{
+    huge::initHugeTables(0);
+    EXPECT_TRUE(huge::hugeLogTable.root.empty());
+    EXPECT_TRUE(huge::hugeLogTable.invRoot.empty());
+    EXPECT_EQ(huge::hugeTrigTable.prec, 0);
+    const int n = 2;
+    HugeFloat x = fromText("0.6", n);
+    Mpfr mx(64L * n), ref(64L * n + 256);
+    toMpfr(x, mx);
+    mpfr_exp2(ref, mx, MPFR_RNDN);
+    double e2 = errorAgainst(huge::exp2(x), ref, n);
+    mpfr_log2(ref, mx, MPFR_RNDN);
+    double l2 = ulpError(x.log2(), ref, 0, 64L * n);
+    mpfr_sin(ref, mx, MPFR_RNDN);
+    double s = errorAgainst(huge::sin(x), ref, n);
+    huge::initHugeTables(64);
+    EXPECT_LE(e2, 2);
+    EXPECT_LE(l2, 8);
+    EXPECT_LE(s, 4);
+    EXPECT_EQ(huge::hugeLogTable.root.size(), 4096u);
+}

@@ -199,33 +199,3 @@ TEST(VariantStorage, ConstructorsAndSetters)
     EXPECT_EQ(h.exec(nullptr, 0).asDouble(), 7.0);
 }
 
-// References register their target pointers; a target that goes away nulls
-// them instead of leaving them dangling.
-TEST(VariantStorage, WatchedTargetsForgetDestroyedHandles)
-{
-    HugeVariant* a = nullptr;
-    HugeVariant* b = nullptr;
-    HugeVariant* kept = nullptr;
-    HugeVariant survivor(2.0);
-    {
-        HugeVariant target(1.0);
-        a = b = &target;
-        kept = &survivor;
-        huge::watchRefTarget(&target, &a);
-        huge::watchRefTarget(&target, &b);
-        huge::watchRefTarget(&survivor, &kept);
-        huge::unwatchRefTarget(&target, &b);  // b let go before the target went
-    }
-    EXPECT_EQ(a, nullptr);
-    EXPECT_NE(b, nullptr);
-    EXPECT_EQ(kept, &survivor);
-    huge::unwatchRefTarget(&survivor, &kept);
-    // Handles in a vector that reallocates: the old places are destroyed.
-    std::vector<HugeVariant> slots;
-    slots.emplace_back(3.0);
-    HugeVariant* p = &slots[0];
-    huge::watchRefTarget(p, &p);
-    slots.reserve(slots.capacity() * 4);
-    EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(slots[0].asDouble(), 3.0);
-}

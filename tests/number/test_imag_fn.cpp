@@ -1,0 +1,126 @@
+// Complex logarithm, argument, exponential and power against MPFR, working
+// through the real formulas: ln z = ln|z| + i atan2(b, a), e^z = e^a (cos b +
+// i sin b), z^w = e^(w ln z).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "FloatRef.h"
+#include "HugeImag.h"
+
+using floatref::Mpfr;
+using huge::HugeFloat;
+using huge::HugeImag;
+
+namespace {
+
+class ImagFn : public ::testing::Test
+{
+protected:
+    void SetUp() override { huge::initHugeTables(64); }
+};
+
+// |got - ref| must stay below 2^(slack) units of 2^-(64n) relative to
+// max(|ref|, 1): the complex functions chain several real ones, each within
+// its own bound.
+void expectClose(const HugeFloat& got, mpfr_srcptr ref, int n, int slack)
+{
+    Mpfr g(64L * n + 64), d(64L * n + 64), scale(64);
+    floatref::toMpfr(got, g);
+    mpfr_sub(d, g, ref, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    mpfr_abs(scale, ref, MPFR_RNDN);
+    if (mpfr_cmp_ui(scale, 1) < 0)
+        mpfr_set_ui(scale, 1, MPFR_RNDN);
+    mpfr_div(d, d, scale, MPFR_RNDN);
+    mpfr_mul_2si(d, d, 64L * n - slack, MPFR_RNDN);
+    EXPECT_LE(mpfr_get_d(d, MPFR_RNDN), 1.0) << "limbs " << n;
+}
+
+struct Point
+{
+    double re, im;
+};
+
+const Point kPoints[] = {{-1, -1}, {-1, 1}, {1, -1}, {0.5, 2}, {-3, 0.25}, {0, 2}, {0, -2}, {-1, 0}, {2, 0}};
+
+} // namespace
+
+TEST_F(ImagFn, LogarithmAndArgument)
+{
+    for (int n : {1, 2, 8}) {
+        const long bits = 64L * n + 64;
+        for (const Point& p : kPoints) {
+            SCOPED_TRACE(testing::Message() << p.re << " + " << p.im << "i");
+            HugeImag z(HugeFloat(p.re, n), HugeFloat(p.im, n));
+            HugeImag l = z.ln();
+            Mpfr a(bits), b(bits), r(bits), t(bits);
+            mpfr_set_d(a, p.re, MPFR_RNDN);
+            mpfr_set_d(b, p.im, MPFR_RNDN);
+            mpfr_hypot(r, a, b, MPFR_RNDN);
+            mpfr_log(r, r, MPFR_RNDN);
+            mpfr_atan2(t, b, a, MPFR_RNDN);
+            expectClose(l.re, r, n, 24);
+            expectClose(l.im, t, n, 24);
+            // The argument runs from -pi/2 to 3pi/2: the left half plane
+            // below the axis is reached counter-clockwise.
+            if (p.re < 0 && p.im < 0) {
+                Mpfr twoPi(bits);
+                mpfr_const_pi(twoPi, MPFR_RNDN);
+                mpfr_mul_2ui(twoPi, twoPi, 1, MPFR_RNDN);
+                mpfr_add(t, t, twoPi, MPFR_RNDN);
+            }
+            expectClose(z.arg(), t, n, 24);
+        }
+    }
+}
+
+TEST_F(ImagFn, ExponentialAndPower)
+{
+    for (int n : {1, 2, 8}) {
+        const long bits = 64L * n + 64;
+        for (const Point& p : kPoints) {
+            SCOPED_TRACE(testing::Message() << p.re << " + " << p.im << "i");
+            HugeImag z(HugeFloat(p.re, n), HugeFloat(p.im, n));
+            HugeImag e = z.exp();
+            Mpfr ea(bits), c(bits), s(bits), re(bits), im(bits);
+            mpfr_set_d(ea, p.re, MPFR_RNDN);
+            mpfr_exp(ea, ea, MPFR_RNDN);
+            mpfr_set_d(c, p.im, MPFR_RNDN);
+            mpfr_sin_cos(s, c, c, MPFR_RNDN);
+            mpfr_mul(re, ea, c, MPFR_RNDN);
+            mpfr_mul(im, ea, s, MPFR_RNDN);
+            expectClose(e.re, re, n, 24);
+            expectClose(e.im, im, n, 24);
+        }
+        // (1 + i)^(1 + i) = e^((1 + i) ln(1 + i)).
+        HugeImag one(HugeFloat(1, n), HugeFloat(1, n));
+        HugeImag w = one.pow(one);
+        Mpfr lr(bits), li(bits), x(bits), y(bits), ex(bits), c(bits), s(bits);
+        mpfr_set_ui(lr, 2, MPFR_RNDN);
+        mpfr_log(lr, lr, MPFR_RNDN);
+        mpfr_div_2ui(lr, lr, 1, MPFR_RNDN);  // ln sqrt 2
+        mpfr_const_pi(li, MPFR_RNDN);
+        mpfr_div_2ui(li, li, 2, MPFR_RNDN);  // pi / 4
+        mpfr_sub(x, lr, li, MPFR_RNDN);      // real part of (1+i)(lr + i li)
+        mpfr_add(y, lr, li, MPFR_RNDN);      // imaginary part
+        mpfr_exp(ex, x, MPFR_RNDN);
+        mpfr_sin_cos(s, c, y, MPFR_RNDN);
+        mpfr_mul(c, c, ex, MPFR_RNDN);
+        mpfr_mul(s, s, ex, MPFR_RNDN);
+        expectClose(w.re, c, n, 28);
+        expectClose(w.im, s, n, 28);
+    }
+}
+
+TEST_F(ImagFn, LogarithmOfZeroIsAnError)
+{
+    HugeImag zero(HugeFloat(0, 1), HugeFloat(0, 1));
+    try {
+        (void)zero.ln();
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Zero can't be log");
+    }
+}
