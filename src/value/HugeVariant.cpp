@@ -41,8 +41,6 @@ void HugeVariant::release() noexcept
 
 HugeVariant::~HugeVariant()
 {
-    if (g_watchedTargets != 0)
-        targetGone(this);
     release();
     // References designating this handle must not outlive it unnoticed.
     referenceTargetGone(this);
