@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "HugeVariant.h"
+#include "XScriptEnv.h"
+#include "XScriptRunner.h"
 
 namespace huge {
 
@@ -410,11 +412,16 @@ XCStoken XScript_base::compile(XDebugInfo* debugInfo)
     return result;
 }
 
-HugeVariant XScript_base::run(XScriptEnv*)
+HugeVariant XScript_base::run(XScriptEnv* env)
 {
-    // Programs are run by the interpreter, which this library does not link
-    // yet; callers get a report instead of a silent null.
-    throw raiseCompileError(XSOURCE_LOCATION, "No interpreter is available to run the script");
+    if (env) {
+        XScriptRunner runner(m_program, *env);
+        return runner.run();
+    }
+    // The base environment fills the built-in table on first use.
+    XScriptEnv_base base;
+    XScriptRunner runner(m_program, base);
+    return runner.run();
 }
 
 // ---- listings and lookups --------------------------------------------------------

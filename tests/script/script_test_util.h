@@ -1,101 +1,81 @@
 #pragma once
-// Helpers for the compiler tests: compile a text and read the program back.
+// Writing small programs with the bytecode writer, and reading the reports
+// that running them raises.
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "HugeInteger.h"
 #include "XException.h"
-#include "XScript.h"
+#include "XScriptBuilder.h"
+#include "XScriptData.h"
 
 namespace scripttest {
 
-// One operand, short: ax, 5, 3%s0 (modular on slot 0), sv1 (variable slot),
-// s2 (temporary slot), cv0 (captured), @40 (jump target), name (external),
-// "text", closure(params;captured slots).
-// Jump targets are shown as instruction numbers (#0 is the first; #end
-// the end of the program).
-inline std::string operandText(const huge::prog_od& od, const std::vector<long>& starts, long end)
+using namespace huge;
+
+// A program under construction: header first, then instructions.
+class Prog
 {
-    using namespace huge;
-    if (const auto* v = std::get_if<od_stackvar>(&od.value))
-        return "sv" + std::to_string(v->slot);
-    if (const auto* v = std::get_if<od_stack>(&od.value))
-        return "s" + std::to_string(v->slot);
-    if (const auto* v = std::get_if<od_closurevar>(&od.value))
-        return "cv" + std::to_string(v->index);
-    if (const auto* v = std::get_if<od_offset>(&od.value)) {
-        if (v->position == end)
-            return "#end";
-        for (size_t i = 0; i < starts.size(); ++i) {
-            if (starts[i] == v->position)
-                return "#" + std::to_string(i);
-        }
-        return "@" + std::to_string(v->position);
+public:
+    explicit Prog(uint16_t maxStack = 8) : b(&bytes)
+    {
+        b.writeMaxStack(maxStack);
+        b.setCursor(2);
     }
-    if (const auto* v = std::get_if<od_modint>(&od.value))
-        return v->value.toDecString(0, ' ') + "%s" + std::to_string(v->slot);
-    if (const auto* v = std::get_if<od_extend>(&od.value))
-        return v->name;
-    if (const auto* v = std::get_if<od_str>(&od.value))
-        return "\"" + v->text + "\"";
-    if (const auto* v = std::get_if<od_closure>(&od.value)) {
-        std::string s = "closure(" + std::to_string(v->params) + ";";
-        for (size_t i = 0; i < v->captured.size(); ++i)
-            s += (i ? "," : "") + std::to_string(v->captured[i]);
-        return s + ")";
+    Prog& op(xop_type o) { b.writeByte(o); return *this; }
+    Prog& raw(uint8_t v) { b.writeByte(v); return *this; }
+    Prog& i(int64_t v) { od_int r; r.value = HugeInteger(v); b.writeInt(r); return *this; }
+    Prog& big(const HugeInteger& v) { od_int r; r.value = v; b.writeInt(r); return *this; }
+    Prog& s(const std::string& t) { od_str r; r.text = t; b.writeStr(r); return *this; }
+    Prog& t(bool v) { od_bool r; r.value = v; b.writeBool(r); return *this; }
+    Prog& slot(uint16_t n) { od_stack r; r.slot = n; b.writeStack(r); return *this; }
+    Prog& var(uint16_t n) { od_stackvar r; r.slot = n; b.writeStackVar(r); return *this; }
+    Prog& cvar(uint16_t n) { od_closurevar r; r.index = n; b.writeClosureVar(r); return *this; }
+    Prog& ax() { b.writeReg(OD_AX); return *this; }
+    Prog& off(int32_t p) { od_offset r; r.position = p; b.writeOffset(r); return *this; }
+    Prog& name(const std::string& n) { od_extend r; r.name = n; b.writeExtend(r); return *this; }
+    Prog& modint(int64_t v, uint16_t slotIndex)
+    {
+        od_modint r; r.slot = slotIndex; r.value = HugeInteger(v); b.writeModint(r); return *this;
     }
-    if (od.kind == OD_AX)
-        return "ax";
-    return od.valueText();
-}
+    Prog& closure(uint32_t start, uint16_t maxStack, uint16_t params, std::vector<uint16_t> captured)
+    {
+        od_closure r; r.start = start; r.maxStack = maxStack; r.params = params; r.captured = std::move(captured);
+        b.writeClosure(r);
+        return *this;
+    }
+    // Where the next byte goes.
+    int32_t here() const { return static_cast<int32_t>(b.cursor()); }
+    // Rewrites the offset operand at `at` to `target`, then goes on at the end.
+    void patch(int32_t at, int32_t target)
+    {
+        od_offset r; r.position = target; b.writeOffset(r, at);
+        b.setCursor(b.used());
+    }
 
-// "OP a, b; OP c" from the program's instructions.
-inline std::string listing(huge::XScript& script)
-{
-    // Instruction positions come from the text listing's first column.
-    std::vector<long> starts;
-    script.decode(nullptr, [&starts](const xstd::XString& line) {
-        const char* p = line.c_str();
-        while (*p == ' ')
-            ++p;
-        if (*p >= '0' && *p <= '9')
-            starts.push_back(std::strtol(p, nullptr, 10));
-    });
-    const long end = static_cast<long>(script.program().size());
-    std::string out;
-    script.decodeTo([&](huge::xop_type op, const std::vector<huge::prog_od>& ods) {
-        if (!out.empty())
-            out += "; ";
-        out += huge::xopName(op);
-        for (size_t i = 0; i < ods.size(); ++i) {
-            out += i ? ", " : " ";
-            // CLOSURE_BEGIN's offset operand holds the parameter count.
-            if (op == huge::OP_CLOSURE_BEGIN)
-                out += std::to_string(ods[i].toInt64());
-            else
-                out += operandText(ods[i], starts, end);
-        }
-    });
-    return out;
-}
+    std::vector<uint8_t> bytes;
 
-inline std::string compileListing(const std::string& text)
-{
-    huge::XScript script(text);
-    script.compile();
-    return listing(script);
-}
+private:
+    XScriptBuilder b;
+};
 
-// The report a compile of text throws; an empty report when it compiles.
-inline xstd::XExceptionItems compileError(const std::string& text)
+// The report that running f raises; fails the test when nothing is raised.
+template <class F>
+xstd::XExceptionItems reportOf(F f)
 {
-    huge::XScript script(text);
     try {
-        script.compile();
+        f();
     } catch (const xstd::XExceptionItems& e) {
         return e;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "a plain exception instead of a report: " << e.what();
+        return xstd::XExceptionItems();
     }
+    ADD_FAILURE() << "nothing was raised";
     return xstd::XExceptionItems();
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script_test_util.h"
+#include "compiler_test_util.h"
 
 using scripttest::compileListing;
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "script_test_util.h"
+#include "compiler_test_util.h"
 
 using scripttest::compileError;
 

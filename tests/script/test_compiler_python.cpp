@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "../common/pycheck.h"
-#include "script_test_util.h"
+#include "compiler_test_util.h"
 
 namespace {
 

@@ -1,0 +1,419 @@
+#include "XScriptRunner.h"
+
+#include <string>
+
+#include "HugeFloat.h"
+#include "HugeInteger.h"
+#include "HugeMod.h"
+#include "HugeVarMod.h"
+#include "XException.h"
+#include "XVarClosure.h"
+
+namespace huge {
+
+namespace {
+constexpr const char* kCategory = "scriptRunner";
+
+const std::vector<uint8_t>* checked(const std::shared_ptr<const std::vector<uint8_t>>& program)
+{
+    if (!program) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptRuntime")
+                        .setMess("Not a script")
+                        .setExtend("progSize", static_cast<uint64_t>(0)));
+    }
+    return program.get();
+}
+
+constexpr uint16_t kMaxSlot = 0x7FFF;  // slot indexes are read as signed 16-bit numbers
+}  // namespace
+
+// ---- construction ---------------------------------------------------------
+
+XScriptRunner::XScriptRunner(const Program& program, XScriptEnv& env, std::vector<HugeVariant>* closureVars)
+    : m_program(&program), m_code(program, kCategory), m_env(&env), m_closureVars(closureVars)
+{
+    init(program);
+}
+
+XScriptRunner::XScriptRunner(std::shared_ptr<const Program> program, XScriptEnv& env,
+                             std::vector<HugeVariant>* closureVars)
+    : m_program(checked(program)), m_progHold(std::move(program)), m_code(*m_program, kCategory), m_env(&env),
+      m_closureVars(closureVars)
+{
+    init(*m_program);
+}
+
+XScriptRunner::XScriptRunner(std::shared_ptr<const Program> program, int32_t maxStack, int32_t start,
+                             std::shared_ptr<XScriptEnv> env, std::vector<HugeVariant>* closureVars)
+    : m_program(checked(program)), m_progHold(std::move(program)), m_code(*m_program, kCategory), m_codeStart(start),
+      m_env(env.get()), m_envHold(std::move(env)), m_stack(maxStack + 10), m_closureVars(closureVars)
+{
+}
+
+void XScriptRunner::init(const Program& program)
+{
+    if (program.size() < 2) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptRuntime")
+                        .setMess("Not a script")
+                        .setExtend("progSize", static_cast<uint64_t>(program.size())));
+    }
+    if (program.size() > 0x7FFFFFFF) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptRuntime")
+                        .setMess("Program too large")
+                        .setExtend("progSize", static_cast<uint64_t>(program.size())));
+    }
+    const int16_t header = static_cast<int16_t>(program[0] | (program[1] << 8));
+    m_stack.setMaxStack(header);
+    m_codeStart = 2;
+    m_code.setCursor(2);
+}
+
+void XScriptRunner::fail(const xstd::XSourceLocation& where, const std::string& mess) const
+{
+    xstd::raise(xstd::XExceptionItem(where, kCategory).setMess(mess).setExtend("progPos", progPos()));
+}
+
+// ---- operand readers --------------------------------------------------------
+
+uint8_t XScriptRunner::readByte(int32_t pos)
+{
+    if (m_code.atEnd())
+        return 0;
+    return m_code.readByte(pos);
+}
+
+HugeVariant& XScriptRunner::slot(uint16_t index)
+{
+    if (index > kMaxSlot)
+        fail(XSOURCE_LOCATION, "Stack slot index out of range");
+    return m_stack.at(index);
+}
+
+HugeVariant XScriptRunner::readOperand(int32_t pos)
+{
+    if (pos >= 0)
+        m_code.setCursor(static_cast<size_t>(pos));
+    const size_t at = m_code.cursor();
+    if (at >= m_code.size())
+        m_code.failEnd(XSOURCE_LOCATION, static_cast<int64_t>(at), 1);
+    switch (m_code.peekByte()) {
+    case OD_BOOL: return readBool();
+    case OD_INT: return readInt();
+    case OD_MODINT: return readModint();
+    case OD_OFFSET: return readOffset();
+    case OD_DOU: return readFloat();
+    case OD_IMAG: return readImag();
+    case OD_STR: return readStr();
+    case OD_EXTEND: return readExtend();
+    case OD_STACKVAR: return readStackVar();
+    case OD_STACK: return readStack();
+    case OD_CLOSUREVAR: return readClosureVar();
+    case OD_CLOSURE: return readClosure();
+    case OD_AX: return readReg();
+    default:
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
+                        .setMess("Unrecognized operand kind!")
+                        .setExtend("progPos", static_cast<int64_t>(at))
+                        .setExtend("odType", static_cast<int32_t>(m_code.peekByte())));
+    }
+}
+
+HugeVariant XScriptRunner::readBool(int32_t pos) { return HugeVariant(m_code.readBool(pos)); }
+
+HugeVariant XScriptRunner::readInt(int32_t pos)
+{
+    HugeInteger v;
+    m_code.readInt(v, pos);
+    return HugeVariant(std::move(v));
+}
+
+HugeVariant XScriptRunner::readModint(int32_t pos)
+{
+    HugeInteger v;
+    const uint16_t index = m_code.readModint(v, pos);
+    const HugeVariant& context = slot(index);
+    if (context.typeId() != VT_MODELER || !context.valuePtr())
+        fail(XSOURCE_LOCATION, "The modulus slot holds no modulus context");
+    const HugeMod::Modulus& m = *static_cast<const HugeMod::Modulus*>(context.valuePtr());
+    return HugeVariant(std::move(v), m);
+}
+
+HugeVariant XScriptRunner::readOffset(int32_t pos) { return HugeVariant(static_cast<int64_t>(m_code.readOffset(pos))); }
+
+HugeVariant XScriptRunner::readFloat(int32_t pos)
+{
+    HugeFloat v;
+    m_code.readFloat(v, pos);
+    return HugeVariant(std::move(v));
+}
+
+HugeVariant XScriptRunner::readImag(int32_t pos)
+{
+    HugeFloat im;
+    m_code.readImag(im, pos);
+    return HugeVariant(HugeFloat(0.0, 1), std::move(im));
+}
+
+HugeVariant XScriptRunner::readStr(int32_t pos)
+{
+    uint16_t len = 0;
+    const char* text = m_code.readStr(len, pos);
+    return HugeVariant(std::string(text, len));
+}
+
+HugeVariant XScriptRunner::readExtend(int32_t pos)
+{
+    uint16_t len = 0;
+    const uint8_t* p = m_code.readExtend(len, pos);
+    m_extend.bytes.assign(p, p + len);  // keeps its capacity from one operand to the next
+    m_extend.cursor = 0;
+    return m_env->getExtend(m_extend);
+}
+
+HugeVariant XScriptRunner::readStackVar(int32_t pos) { return HugeVariant(&slot(m_code.readStackVar(pos))); }
+
+HugeVariant XScriptRunner::readStack(int32_t pos) { return HugeVariant(&slot(m_code.readStack(pos))); }
+
+HugeVariant XScriptRunner::readClosureVar(int32_t pos)
+{
+    const uint16_t index = m_code.readClosureVar(pos);
+    if (!m_closureVars)
+        return HugeVariant();
+    if (index >= m_closureVars->size())
+        fail(XSOURCE_LOCATION, "Closure variable index out of range");
+    return HugeVariant(&(*m_closureVars)[index]);
+}
+
+void XScriptRunner::ensureShared()
+{
+    if (!m_progHold)
+        m_progHold = std::make_shared<const Program>(*m_program);
+    if (!m_envHold)
+        m_envHold = m_env->share();
+}
+
+HugeVariant XScriptRunner::readClosure(int32_t)
+{
+    const od_closure_view view = m_code.readClosure(-1);
+    if (view.maxStack > kMaxSlot || view.params > kMaxSlot || view.start > 0x7FFFFFFFu)
+        fail(XSOURCE_LOCATION, "Bad closure operand");
+    ensureShared();
+    ClosureVarInfo info;
+    info.prog = m_progHold.get();
+    info.progHold = m_progHold;
+    info.maxStack = view.maxStack;
+    info.env_ = m_envHold.get();
+    info.envHold = m_envHold;
+    info.start = static_cast<int32_t>(view.start);
+    info.params = view.params;
+    std::vector<HugeVariant>& vars = info.closureVars();
+    vars.reserve(view.count);
+    for (size_t i = 0; i < view.count; ++i)
+        vars.emplace_back(static_cast<const HugeVariant&>(slot(view.slot(i))));
+    return HugeVariant::make<XVarClosure>(info);
+}
+
+HugeVariant XScriptRunner::readReg(int32_t pos)
+{
+    m_code.readReg(pos);
+    return HugeVariant(&m_ax);
+}
+
+int32_t XScriptRunner::readData(void* dest, int32_t n, int32_t pos)
+{
+    if (n < 0)
+        fail(XSOURCE_LOCATION, "Negative byte count");
+    return static_cast<int32_t>(m_code.readData(dest, static_cast<size_t>(n), pos));
+}
+
+// ---- the run loop -------------------------------------------------------------
+
+void XScriptRunner::setAx(HugeVariant&& v)
+{
+    // A result never writes through a reference that ax holds.
+    m_ax.clear();
+    m_ax = std::move(v);
+}
+
+HugeVariant XScriptRunner::finish()
+{
+    HugeVariant result(std::move(m_ax));
+    if (result.isRef() && inFrame(result.refTarget())) {
+        // The slot dies with this run: hand out its value instead.
+        HugeVariant value(result);
+        result.clear();
+        result = std::move(value);
+    }
+    return result;
+}
+
+namespace {
+
+bool isRefOperand(const HugeVariant& v) { return v.isRef() && v.refTarget(); }
+
+[[noreturn]] void refFail(const xstd::XSourceLocation& where, const char* mess, int32_t pos, const HugeVariant& v)
+{
+    xstd::raise(xstd::XExceptionItem(where, "scriptRunner")
+                    .setMess(mess)
+                    .setExtend("operate", "OP_PUSH_REF")
+                    .setExtend("progPos", pos)
+                    .setExtend("value", v.toString()));
+}
+
+int32_t count32(const HugeVariant& v) { return static_cast<int32_t>(v.asInt64()); }
+
+}  // namespace
+
+void XScriptRunner::exec(uint8_t op, HugeVariant* o)
+{
+    switch (op) {
+    case OP_MOV:
+        if (o[1].isRef())
+            o[0] = HugeVariant(o[1]);
+        else
+            o[0] = std::move(o[1]);
+        break;
+    case OP_REF: {
+        if (!isRefOperand(o[0]))
+            refFail(XSOURCE_LOCATION, "Can't asign a refvalue to a const var", progPos(), o[0]);
+        if (!isRefOperand(o[1]))
+            refFail(XSOURCE_LOCATION, "Can't reference to a const var", progPos(), o[0]);
+        HugeVariant* target = o[0].refTarget();
+        HugeVariant* source = o[1].refTarget();
+        if (target == source)
+            break;  // a variable bound to itself stays what it is
+        if (!inFrame(target) && inFrame(source)) {
+            // A variable that outlives this run (a global entry, a closure
+            // variable, a caller's variable) cannot designate one of its
+            // slots: it takes the slot's value instead.
+            HugeVariant value(*source);
+            target->clear();
+            *target = std::move(value);
+        } else {
+            target->setRef(source);
+        }
+        break;
+    }
+    case OP_ADD: setAx(o[0] + o[1]); break;
+    case OP_DEC: setAx(o[0] - o[1]); break;
+    case OP_MUL: setAx(o[0] * o[1]); break;
+    case OP_DIV: setAx(o[0] / o[1]); break;
+    case OP_POW: setAx(o[0].pow(o[1])); break;
+    case OP_PERCENT: setAx(o[0] % o[1]); break;
+    case OP_MODELER: o[0] = HugeVariant::make<HugeVarModeler>(o[1].toHugeInteger()); break;
+    case OP_PUSH_NULL: m_stack.push_null(); break;
+    case OP_PUSH:
+        if (o[0].isRef())
+            m_stack.push(static_cast<const HugeVariant&>(o[0]));
+        else
+            m_stack.push(std::move(o[0]));
+        break;
+    case OP_PUSH_REF:
+        if (!isRefOperand(o[0]))
+            refFail(XSOURCE_LOCATION, "This is not a refred value", progPos(), o[0]);
+        m_stack.push_ref_(o[0]);
+        break;
+    case OP_POP: m_stack.pop(); break;
+    case OP_POPTO: m_stack.resize(static_cast<uint64_t>(o[0].asInt64())); break;
+    case OP_EXEC: {
+        const int32_t k = count32(o[1]);
+        HugeVariant* args = m_stack.peek(k);
+        setAx(o[0].exec(args, k));
+        break;
+    }
+    case OP_INVOKE: {
+        const int32_t k = count32(o[2]);
+        HugeVariant* args = m_stack.peek(k);
+        setAx(o[0].callMethod(o[1].toString(), args, k));
+        break;
+    }
+    case OP_NOT: setAx(HugeVariant(o[0].isZero())); break;
+    case OP_NEG: setAx(o[0].neg()); break;
+    case OP_EQU: setAx(HugeVariant(o[0] == o[1])); break;
+    case OP_NOTEQU: setAx(HugeVariant(!(o[0] == o[1]))); break;
+    case OP_LESS: setAx(HugeVariant(o[0] < o[1])); break;
+    case OP_GREAT: setAx(HugeVariant(o[0] > o[1])); break;
+    case OP_LESSEQU: setAx(HugeVariant(o[0] <= o[1])); break;
+    case OP_GREATEQU: setAx(HugeVariant(o[0] >= o[1])); break;
+    case OP_AND: setAx(HugeVariant(!o[0].isZero() && !o[1].isZero())); break;
+    case OP_OR: setAx(HugeVariant(!o[0].isZero() || !o[1].isZero())); break;
+    case OP_BIT_OR: setAx(o[0] | o[1]); break;
+    case OP_BIT_AND: setAx(o[0] & o[1]); break;
+    case OP_BIT_NOT: setAx(o[0].bitNot()); break;
+    case OP_BIT_XOR: setAx(o[0].bitXor(o[1])); break;
+    case OP_BIT_SHR: setAx(o[0] >> o[1]); break;
+    case OP_BIT_SHL: setAx(o[0] << o[1]); break;
+    case OP_ADD_TO: o[0] += o[1]; break;
+    case OP_DEC_TO: o[0] -= o[1]; break;
+    case OP_MUL_TO: o[0] *= o[1]; break;
+    case OP_DIV_TO: o[0] /= o[1]; break;
+    case OP_POW_TO: o[0] ^= o[1]; break;
+    case OP_PER_TO: o[0] %= o[1]; break;
+    case OP_BITOR_TO: o[0] = o[0] | o[1]; break;
+    case OP_BITAND_TO: o[0] = o[0] & o[1]; break;
+    case OP_BITXOR_TO: o[0] = o[0].bitXor(o[1]); break;
+    case OP_BITSHR_TO: o[0] >>= o[1]; break;
+    case OP_BITSHL_TO: o[0] <<= o[1]; break;
+    case OP_JMP: {
+        const int64_t to = static_cast<int32_t>(o[0].asInt64());
+        if (to < 0)
+            fail(XSOURCE_LOCATION, "Negative jump target");
+        m_code.setCursor(static_cast<size_t>(to));
+        break;
+    }
+    case OP_JMP_TRUE:
+    case OP_JMP_FALSE: {
+        const bool zero = o[0].isZero();
+        if (zero == (op == OP_JMP_FALSE)) {
+            const int64_t to = static_cast<int32_t>(o[1].asInt64());
+            if (to < 0)
+                fail(XSOURCE_LOCATION, "Negative jump target");
+            m_code.setCursor(static_cast<size_t>(to));
+        }
+        break;
+    }
+    case OP_CLOSURE_BEGIN:
+    case OP_CLOSURE_END:
+        break;
+    default:
+        break;
+    }
+}
+
+HugeVariant XScriptRunner::run()
+{
+    // A closure start outside the program ends the run at once.
+    m_code.setCursor(m_codeStart < 0 ? m_code.size() : static_cast<size_t>(m_codeStart));
+    HugeVariant ops[3];
+    try {
+        for (;;) {
+            const uint8_t op = readByte();
+            if (op == OP_NULL || op == OP_RETURN)
+                return finish();
+            const int n = xopOperandCount(op);
+            if (n < 0) {
+                const std::string name = xopName(static_cast<xop_type>(op));
+                xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
+                                .setMess(xstd::format("Unrecognized operation instruction '%s'", name))
+                                .setExtend("operator", name)
+                                .setExtend("progPos", progPos()));
+            }
+            for (int i = 0; i < n; ++i)
+                ops[i] = readOperand();  // ops are null here: a plain store
+            exec(op, ops);
+            for (int i = 0; i < n; ++i)
+                ops[i].clear();
+        }
+    } catch (xstd::XExceptionItems& e) {
+        e.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
+                     .setMess("ScriptRuntime Error")
+                     .setExtend("progPos", progPos()));
+        throw;
+    } catch (const std::exception& e) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
+                        .setMess(e.what())
+                        .setExtend("progPos", progPos()));
+    }
+}
+
+}  // namespace huge

@@ -1,0 +1,274 @@
+// The built-in functions, called through the environment's table.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HugeFloat.h"
+#include "HugeImag.h"
+#include "HugeInteger.h"
+#include "HugeVariant.h"
+#include "XHash.h"
+#include "XScriptEnv.h"
+#include "XTime.h"
+#include "common/python_ref.h"
+#include "script_test_util.h"
+
+using namespace huge;
+using scripttest::reportOf;
+
+namespace {
+
+HugeVariant call(const char* name, std::vector<HugeVariant> args = {})
+{
+    XScriptEnv_base env;
+    HugeVariant* f = env.getVar(name);
+    if (!f)
+        throw std::runtime_error(std::string("no built-in ") + name);
+    return f->exec(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
+}
+
+HugeInteger bigOf(const char* text)
+{
+    HugeInteger x;
+    x.fromString(text);
+    return x;
+}
+
+std::string hexOf(const HugeVariant& v)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (uint8_t b : v.toData()) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+TEST(Builtins, GcdAndLcmMatchPython)
+{
+    const char* pairs[][2] = {{"12", "18"}, {"0", "35"}, {"-24", "36"},
+                              {"340282366920938463463374607431768211456", "1208925819614629174706176"},
+                              {"982451653", "57885161"}};
+    std::string script = "import math\n";
+    for (auto& p : pairs)
+        script += std::string("a,b=") + p[0] + "," + p[1] + "\nprint(math.gcd(a,b)); print(abs(a*b)//math.gcd(a,b) if a and b else 0)\n";
+    std::istringstream want(pyref::run(script));
+    for (auto& p : pairs) {
+        std::string g, l;
+        std::getline(want, g);
+        std::getline(want, l);
+        EXPECT_EQ(call("gcd", {HugeVariant(bigOf(p[0])), HugeVariant(bigOf(p[1]))}).toString(), g);
+        EXPECT_EQ(call("lcm", {HugeVariant(bigOf(p[0])), HugeVariant(bigOf(p[1]))}).toString(), l);
+    }
+}
+
+TEST(Builtins, ArgumentCountRules)
+{
+    EXPECT_EQ(call("gcd").toString(), "0");
+    EXPECT_EQ(call("lcm").toString(), "0");
+    EXPECT_EQ(call("gcd", {HugeVariant("abc")}).toString(), "abc");  // one argument: a copy, not converted
+    EXPECT_EQ(call("gcd", {HugeVariant(12), HugeVariant(18), HugeVariant(4)}).toString(), "6");
+    EXPECT_EQ(call("exp").toString(), "1");
+    EXPECT_TRUE(call("ln").isNull());
+    EXPECT_EQ(call("log").toString(), "0");
+    EXPECT_EQ(call("sin").toString(), "0");
+    EXPECT_EQ(call("max").toString(), "0");
+    EXPECT_EQ(call("float").toString(), "0");
+    EXPECT_EQ(call("abs").toString(), "0");
+
+    const HugeVariant m = call("max", {HugeVariant(1), HugeVariant(3), HugeVariant(3.0)});
+    EXPECT_EQ(m.typeId(), VT_INT);  // ties keep the earlier argument
+    EXPECT_EQ(m.toString(), "3");
+    EXPECT_EQ(call("min", {HugeVariant(4), HugeVariant(-2), HugeVariant(7)}).toString(), "-2");
+    EXPECT_TRUE(call("min", {HugeVariant(), HugeVariant(5)}).isNull());
+    EXPECT_EQ(call("max", {HugeVariant(2)}).toString(), "2");
+}
+
+TEST(Builtins, ModNeedsExactlyTwoArguments)
+{
+    const HugeVariant v = call("mod", {HugeVariant(10), HugeVariant(7)});
+    EXPECT_EQ(v.typeId(), VT_MOD);
+    EXPECT_EQ(v.toHugeInteger().toString(), "3");
+    for (size_t n : {0u, 1u, 3u}) {
+        std::vector<HugeVariant> args(n, HugeVariant(5));
+        auto e = reportOf([&] { call("mod", args); });
+        ASSERT_EQ(e.items().size(), 1u);
+        EXPECT_EQ(e.items()[0].type(), "scriptRuntime");
+        EXPECT_EQ(e.mess(), "mod(value,modeleter) function need two args! ");
+        EXPECT_TRUE(e.items()[0].hasExtend("args"));
+    }
+}
+
+TEST(Builtins, TimeFromItsParts)
+{
+    const xstd::XTime before = xstd::XTime::now();
+    const HugeVariant now = call("time");
+    EXPECT_EQ(now.typeId(), VT_TIME);
+    EXPECT_LE(before.toSecs(), now.asTime_().toSecs());
+    const HugeVariant day = call("time", {HugeVariant(2024), HugeVariant(5), HugeVariant(17)});
+    EXPECT_TRUE(day.asTime_() == xstd::XTime(2024, 5, 17, 0, 0, 0));
+    const HugeVariant full = call("time", {HugeVariant(2001), HugeVariant(2), HugeVariant(3), HugeVariant(4),
+                                           HugeVariant(5), HugeVariant(6), HugeVariant(99)});
+    EXPECT_TRUE(full.asTime_() == xstd::XTime(2001, 2, 3, 4, 5, 6));
+}
+
+TEST(Builtins, Mathematics)
+{
+    EXPECT_NEAR(call("log", {HugeVariant(2), HugeVariant(8)}).asDouble(), 3.0, 1e-12);
+    EXPECT_NEAR(call("log", {HugeVariant(8)}).asDouble(), std::log(8.0), 1e-12);
+    EXPECT_EQ(call("sqrt", {HugeVariant(17)}).toString(), "4");
+    const HugeVariant root = call("sqrt", {HugeVariant(-4)});
+    ASSERT_EQ(root.typeId(), VT_IMAG);
+    EXPECT_NEAR(root.asImag_().re.toDouble(), 0.0, 1e-12);
+    EXPECT_NEAR(root.asImag_().im.toDouble(), 2.0, 1e-12);
+    EXPECT_NEAR(call("abs", {HugeVariant(-2.5)}).asDouble(), 2.5, 0);
+    EXPECT_TRUE(call("abs", {HugeVariant("x")}).isNull());
+    EXPECT_TRUE(call("abs", {call("mod", {HugeVariant(3), HugeVariant(7)})}).isNull());
+    EXPECT_EQ(call("abs", {HugeVariant(HugeFloat(3.0, 1), HugeFloat(4.0, 1))}).typeId(), VT_FLOAT);
+    EXPECT_NEAR(call("abs", {HugeVariant(HugeFloat(3.0, 1), HugeFloat(4.0, 1))}).asDouble(), 5.0, 1e-12);
+    const HugeVariant z = call("imag", {HugeVariant(1), HugeVariant(2)});
+    EXPECT_NEAR(z.asImag_().re.toDouble(), 1.0, 0);
+    EXPECT_NEAR(z.asImag_().im.toDouble(), 2.0, 0);
+    EXPECT_EQ(call("ln", {HugeVariant(HugeFloat(0.0, 1), HugeFloat(1.0, 1))}).typeId(), VT_IMAG);
+    EXPECT_NEAR(call("exp", {HugeVariant(1)}).asDouble(), std::exp(1.0), 1e-12);
+}
+
+TEST(Builtins, PiAndEAtAPrecision)
+{
+    for (const char* name : {"pi", "e"}) {
+        const double want = name[0] == 'p' ? M_PI : M_E;
+        const HugeVariant one = call(name);
+        EXPECT_EQ(one.asFloat_().precision(), 1) << name;
+        EXPECT_NEAR(one.asDouble(), want, 1e-15) << name;
+        const HugeVariant three = call(name, {HugeVariant(3)});
+        EXPECT_EQ(three.asFloat_().precision(), 3) << name;
+        EXPECT_NEAR(three.asDouble(), want, 1e-15) << name;
+        for (int bad : {0, -4}) {
+            auto e = reportOf([&] {
+                try {
+                    call(name, {HugeVariant(bad)});
+                } catch (const std::runtime_error& r) {
+                    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "test").setMess(r.what()));
+                }
+            });
+            EXPECT_NE(e.mess().find("precision"), std::string::npos) << name << " " << bad;
+        }
+    }
+}
+
+TEST(Builtins, RandomNumbers)
+{
+    const HugeVariant p = call("randprime", {HugeVariant(20)});
+    const int64_t v = p.asInt64();
+    ASSERT_GE(v, 2);
+    ASSERT_LT(v, int64_t(1) << 20);
+    for (int64_t d = 2; d * d <= v; ++d)
+        ASSERT_NE(v % d, 0) << v;
+    const HugeVariant r = call("rand_bigint", {HugeVariant(100)});
+    EXPECT_FALSE(r.isNegative());
+    EXPECT_TRUE(r < HugeVariant(HugeInteger(1) << 100));
+    EXPECT_EQ(call("rand_bigint", {HugeVariant(0)}).toString(), "0");
+    EXPECT_EQ(call("rand_int", {HugeVariant(7)}).typeId(), VT_INT);
+
+    const std::pair<const char*, int> bad[] = {{"randprime", 1}, {"randprime", 0}, {"randprime", -3},
+                                               {"rand_bigint", -1}};
+    for (const auto& b : bad)
+        EXPECT_THROW(call(b.first, {HugeVariant(b.second)}), std::runtime_error) << b.first << " " << b.second;
+}
+
+TEST(Builtins, PrintWritesTheTextOfEachValue)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(call("print", {HugeVariant(5), HugeVariant(0), HugeVariant("x y")}).isNull());
+    call("printline", {HugeVariant("a"), HugeVariant(2)});
+    call("printline");
+    call("print");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "5 0 x y" "a 2\n" "\n");
+}
+
+// Digests against Python's hashlib; base58 and base58check against a small
+// Python encoder; base64 against Python's base64.
+TEST(Builtins, DigestsAndEncodingsMatchPython)
+{
+    const std::vector<std::string> inputs = {"abc", std::string("\0\0\x01\xff", 4), "The quick brown fox"};
+    std::string script = R"(import hashlib, base64, sys
+data = open(sys.argv[1], 'rb').read().split(b'\n--\n')[:-1]
+A = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz'
+def b58(b):
+    n = int.from_bytes(b, 'big'); s = ''
+    while n: n, r = divmod(n, 58); s = A[r] + s
+    return '1' * (len(b) - len(b.lstrip(b'\0'))) + s
+def fnv(b):
+    h = 0xcbf29ce484222325
+    for c in b: h = ((h ^ c) * 0x100000001b3) & 0xffffffffffffffff
+    return h
+for d in data:
+    print(hashlib.sha256(hashlib.sha256(d).digest()).hexdigest())
+    print(b58(d))
+    print(b58(d + (fnv(d) & 0xffffffff).to_bytes(4, 'little')))
+    print(base64.b64encode(d).decode())
+)";
+    std::string input;
+    for (const std::string& s : inputs)
+        input += s + "\n--\n";
+    std::istringstream want(pyref::run(script, input));
+    for (const std::string& s : inputs) {
+        std::string h256, b58, b58c, b64;
+        std::getline(want, h256);
+        std::getline(want, b58);
+        std::getline(want, b58c);
+        std::getline(want, b64);
+        const HugeVariant arg(s);
+        EXPECT_EQ(hexOf(call("hash256", {arg})), h256);
+        const xstd::h160 h160 = xstd::hash160(s);
+        EXPECT_EQ(call("hash160", {arg}).toData(), std::vector<uint8_t>(h160.begin(), h160.end()));
+        EXPECT_EQ(call("base58", {arg}).toString(), b58);
+        EXPECT_EQ(call("base58check", {arg}).toString(), b58c);
+        EXPECT_EQ(call("base64", {arg}).toString(), b64);
+
+        EXPECT_EQ(call("decbase58", {HugeVariant(b58)}).toData(), std::vector<uint8_t>(s.begin(), s.end()));
+        EXPECT_EQ(call("decbase58str", {HugeVariant(b58)}).toString(), s);
+        EXPECT_EQ(call("decbase58checkstr", {HugeVariant(b58c)}).toString(), s);
+        EXPECT_EQ(call("decbase58check", {HugeVariant(b58c)}).toData(), std::vector<uint8_t>(s.begin(), s.end()));
+        EXPECT_EQ(call("decbase64str", {HugeVariant(b64)}).toString(), s);
+        EXPECT_EQ(call("decbase64", {HugeVariant(b64)}).toData(), std::vector<uint8_t>(s.begin(), s.end()));
+    }
+    EXPECT_EQ(call("hash256", {HugeVariant("abc")}).toData().size(), 32u);
+    EXPECT_EQ(call("hash160", {HugeVariant("abc")}).toData().size(), 20u);
+}
+
+TEST(Builtins, NullOrMissingInputToDigestsAndCodecsGivesTheEmptyString)
+{
+    for (const char* name : {"hash256", "hash160", "base58", "base58check", "decbase58", "decbase58str",
+                             "decbase58check", "decbase58checkstr", "base64", "decbase64", "decbase64str"}) {
+        for (const HugeVariant& r : {call(name), call(name, {HugeVariant()}), call(name, {HugeVariant("")})}) {
+            EXPECT_EQ(r.typeId(), VT_NULL) << name;  // the empty string is null-acting
+            EXPECT_EQ(r.toString(), "") << name;
+        }
+    }
+}
+
+TEST(Builtins, DecodersRefuseBadText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"decbase58", "not a base58 string"}, {"decbase58str", "not a base58 string"},
+        {"decbase58check", "not a base58check string"}, {"decbase58checkstr", "not a base58check string"},
+        {"decbase64", "not a base64 string"}, {"decbase64str", "not a base64 string"}};
+    for (const auto& c : cases) {
+        try {
+            call(c.first, {HugeVariant("0OIl!!")});
+            ADD_FAILURE() << c.first;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.second);
+        }
+    }
+    // A valid base58 text whose check does not match.
+    EXPECT_THROW(call("decbase58check", {HugeVariant("3yZe7d")}), std::runtime_error);
+}
+
+}  // namespace
