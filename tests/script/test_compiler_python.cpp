@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "../common/pycheck.h"
+#include "HugeVariant.h"
 #include "compiler_test_util.h"
 
 namespace {
@@ -220,6 +221,8 @@ TEST(ScriptCompilerPython, IntegerExpressionsMatchPython)
         std::string why;
         ASSERT_TRUE(stepProgram(script, got, why)) << t << ": " << why;
         EXPECT_EQ(std::to_string(got), want) << t << "\n" << scripttest::listing(script);
+        // The interpreter agrees on the same program.
+        EXPECT_EQ(script.run(nullptr).toString(), want) << t;
         ++compared;
     }
     EXPECT_GT(compared, 0);
