@@ -2,10 +2,10 @@
 //
 // Each constant keeps the value of its largest request so far; a request for
 // no more limbs than cached returns the cached value with all its limbs.
-// Up to kExactLimbs the constants are computed at the requested precision
-// exactly as the table-driven functions expect them; above it one guard
-// limb is carried and cut off at the end, so that the truncation of the long
-// series does not reach the last limb.
+// Every constant is computed with one guard limb and cut off at the end:
+// the quartic iteration for pi multiplies the truncation of its last steps
+// by some thousands, and the series for e truncates one term per few bits;
+// 64 guard bits absorb both, so the cut value is the truncated constant.
 
 #include <algorithm>
 
@@ -14,8 +14,6 @@
 namespace huge {
 
 namespace {
-
-constexpr int kExactLimbs = 64;
 
 // Borwein's quartic iteration for pi at prec limbs, every step truncating.
 HugeFloat piAt(int prec)
@@ -59,13 +57,37 @@ HugeFloat eAt(int prec)
     return sum;
 }
 
-// Computes at prec limbs, or with one guard limb cut off again above kExactLimbs.
+// Computes with one guard limb and cuts it off again.
 template <class F>
 HugeFloat computeGuarded(int prec, F compute)
 {
-    if (prec <= kExactLimbs)
-        return compute(prec);
     return compute(prec + 1).asPrec(prec);
+}
+
+// atanh(1/n) at w limbs: the sum of 1 / ((2k+1) n^(2k+1)); every divisor is
+// a one-limb number, so each term costs two short divisions.
+HugeFloat atanhOfInverse(int64_t n, int w)
+{
+    const HugeFloat n2(n * n, 1);
+    HugeFloat t = HugeFloat(1, w) / HugeFloat(n, 1);
+    HugeFloat sum(t);
+    const int64_t span = 64 * static_cast<int64_t>(w) + 1;
+    for (int64_t k = 1;; ++k) {
+        t /= n2;
+        if (t.isZero())
+            break;
+        HugeFloat term = t / HugeFloat(2 * k + 1, 1);
+        if (static_cast<int64_t>(sum.exponent()) - term.exponent() > span)
+            break;
+        sum += term;
+    }
+    return sum;
+}
+
+// ln 2 = 2 atanh(1/3).
+HugeFloat ln2At(int w)
+{
+    return atanhOfInverse(3, w).mulPow2(1);
 }
 
 bool serves(const HugeFloat& cache, int prec)
@@ -83,6 +105,15 @@ HugeFloat computePi(int prec)
 HugeFloat computeE(int prec)
 {
     return computeGuarded(std::max(prec, 1), eAt);
+}
+
+const HugeFloat& ln2(int prec)
+{
+    static HugeFloat cache;
+    prec = std::max(prec, 1);
+    if (!serves(cache, prec))
+        cache = computeGuarded(prec, ln2At);
+    return cache;
 }
 
 const HugeFloat& HugeFloat::pi(int prec)
@@ -108,7 +139,10 @@ const HugeFloat& HugeFloat::log2Of10(int prec)
     static HugeFloat cache;
     prec = std::max(prec, 1);
     if (!serves(cache, prec))
-        cache = HugeFloat(10, prec).log2();
+        // log2(10) = 3 + log2(1.25), and ln(1.25) = 2 atanh(1/9)
+        cache = computeGuarded(prec, [](int w) {
+            return HugeFloat(3, 1) + atanhOfInverse(9, w).mulPow2(1) / ln2(w);
+        });
     return cache;
 }
 
@@ -116,8 +150,11 @@ const HugeFloat& HugeFloat::log2OfE(int prec)
 {
     static HugeFloat cache;
     prec = std::max(prec, 1);
-    if (!serves(cache, prec))
-        cache = HugeFloat::e(prec).log2();
+    if (!serves(cache, prec)) {
+        // as precise as the cached e it belongs with
+        int q = std::max(prec, HugeFloat::e(prec).precision());
+        cache = computeGuarded(q, [](int w) { return HugeFloat(1, 1) / ln2(w); });
+    }
     return cache;
 }
 

@@ -11,4 +11,8 @@ namespace huge {
 HugeFloat computePi(int prec);
 HugeFloat computeE(int prec);
 
+// ln 2, truncated to at least prec limbs and kept for later requests of no
+// more limbs, like the public constants.
+const HugeFloat& ln2(int prec);
+
 }  // namespace huge

@@ -8,9 +8,12 @@
 // series with guard limbs, so every bit of the argument counts.
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
+#include "HugeFloatConst.h"
 #include "HugeFloatLimbs.h"
+#include "HugeFloatQuad.h"
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 
@@ -94,46 +97,47 @@ HugeFloat logResult(HugeLimbs& frac, uint64_t p, int64_t e)
     return f + HugeFloat(e, 1);
 }
 
-// ---- table-free exponential ------------------------------------------------
+// ---- guarded exponential and logarithm ---------------------------------------
+//
+// The functions below work at w limbs, two or more beyond the result, and
+// their callers cut the value to the result's precision: the truncations
+// of the series, the squarings and the Newton steps stay in the guard limbs.
 
-// ln 2 at prec limbs as 2 atanh(1/3) = sum of 2 / ((2k+1) 3^(2k+1)), summed
-// with one guard limb; kept for later requests of no more limbs.
-const HugeFloat& ln2(int prec)
+// ln 2 cut to w limbs (the cache may hold more).
+HugeFloat ln2At(int w)
 {
-    static HugeFloat cache;
-    if (!cache.isNull() && static_cast<int>(cache.size()) >= prec)
-        return cache;
-    int w = prec + 1;
-    const HugeFloat nine(9, 1);
-    HugeFloat t = HugeFloat(2, w) / HugeFloat(3, 1);
-    HugeFloat sum(t);
-    for (int64_t k = 1;; ++k) {
-        t /= nine;
-        HugeFloat term = t / HugeFloat(2 * k + 1, 1);
-        if (static_cast<int64_t>(sum.exponent()) - term.exponent() > 64 * static_cast<int64_t>(w) + 1)
-            break;
-        sum += term;
-    }
-    cache = sum.asPrec(prec);
-    return cache;
+    const HugeFloat& l = ln2(w);
+    return static_cast<int>(l.size()) > w ? l.asPrec(w) : l;
 }
 
-// e^r at w limbs for |r| < 1: r is scaled down by 2^s, the Taylor series
-// summed and the sum squared s times. The callers carry two guard limbs, far
-// more than the s bits the squarings cost.
+// e^r at w limbs for |r| < 1: r is scaled down by 2^s to about 2^-S, the
+// Taylor series summed and the sum squared s times. S grows with the square
+// root of the precision, which balances the squarings against the terms;
+// the s bits that the squarings cost stay inside the callers' guard limbs.
+// Each term is formed only to the limbs that still reach the sum's last
+// place, so the late, small terms are short products.
 HugeFloat expSmall(const HugeFloat& arg, int w)
 {
     if (arg.isZero())
         return HugeFloat(1, w);
     HugeFloat r = arg.asPrec(w);
-    int64_t re = r.exponent();
-    int s = re > -48 ? static_cast<int>(48 + re) : 0;
+    const int64_t re = r.exponent();
+    const int64_t S = std::max<int64_t>(8, static_cast<int64_t>(std::sqrt(32.0 * w)));
+    const int s = re > -S ? static_cast<int>(S + re) : 0;
     r.setExponent(checkedExponent(re - s));
     const int64_t span = 64 * static_cast<int64_t>(w) + 1;
     HugeFloat sum(1, w);
     HugeFloat t(1, w);
     for (int64_t k = 1;; ++k) {
-        t *= r;
+        // t <= 1, so its limbs below the sum's last place are the ones under
+        // 64 w bits from the top of 1.
+        int64_t drop = -static_cast<int64_t>(t.exponent()) / 64;
+        int lt = static_cast<int>(std::max<int64_t>(1, w - drop));
+        if (lt < w) {
+            t = t.asPrec(lt) * r.asPrec(lt);
+        } else {
+            t *= r;
+        }
         t /= HugeFloat(k, 1);
         if (t.isZero() || static_cast<int64_t>(sum.exponent()) - t.exponent() > span)
             break;
@@ -151,37 +155,122 @@ HugeFloat scaleBy2(HugeFloat m, int64_t k)
     return m;
 }
 
-// 2^y at q limbs for a y that is no integer, |y| < 2^31.
+// 2^y at q limbs for a y that is no integer, |y| < 2^31:
+// 2^y = 2^k e^(f ln 2) with k = trunc(y) and the exact fraction f.
 HugeFloat exp2Reduced(const HugeFloat& y, int q)
 {
     int w = q + 2;
     int64_t k = y.toInt64();
     HugeFloat f = k ? y - HugeFloat(k, 1) : y;
-    HugeFloat r = f.asPrec(std::max(f.precision(), w)) * ln2(w);
+    HugeFloat r = f.asPrec(std::max(f.precision(), w)) * ln2At(w);
     return scaleBy2(expSmall(r, w), k).asPrec(q);
 }
 
-// e^x at q limbs: x = k ln 2 + r with |r| < ln 2.
+// e^x at q limbs: x = k ln 2 + r with |r| < ln 2. ln 2 carries one limb
+// more than the rest, for the up to 31 bits that k multiplies its error by.
 HugeFloat expReduced(const HugeFloat& x, int q)
 {
     if (x.isZero())
         return HugeFloat(1, q);
     int w = q + 2;
-    const HugeFloat& l2 = ln2(w + 1);
+    const HugeFloat l2 = ln2At(w + 1);
     HugeFloat t = x / l2;
     if (t.exponent() >= 31)
         throw std::runtime_error("exponent overflow");
     int64_t k = t.toInt64();
-    HugeFloat r = x.asPrec(w + 1);
+    HugeFloat r = x.asPrec(std::max(x.precision(), w + 1));
     if (k)
         r -= HugeFloat(k, 1) * l2;
     return scaleBy2(expSmall(r, w), k).asPrec(q);
 }
 
-uint64_t tablePrecision()
+// ln(1 + d) = 2 atanh(d / (2 + d)) at w limbs, for a tiny d (|d| < 2^-32):
+// each term gains at least 64 bits.
+HugeFloat lnOnePlusTiny(const HugeFloat& d, int w)
 {
-    return hugeLogTable.prec > 0 ? static_cast<uint64_t>(hugeLogTable.prec) : 0;
+    HugeFloat u = d.asPrec(w) / (HugeFloat(2, w) + d);
+    const HugeFloat u2 = u * u;
+    HugeFloat sum(u), t(u);
+    const int64_t span = 64 * static_cast<int64_t>(w) + 1;
+    for (int64_t k = 1;; ++k) {
+        t *= u2;
+        if (t.isZero())
+            break;
+        HugeFloat term = t / HugeFloat(2 * k + 1, 1);
+        if (static_cast<int64_t>(sum.exponent()) - term.exponent() > span)
+            break;
+        sum += term;
+    }
+    return sum.mulPow2(1);
 }
+
+// ln m at w limbs for m in [0.7, 1.42), m != 1, by Newton's iteration
+// y <- y + m e^-y - 1 on a double's start. Each step doubles the correct
+// bits, so the steps run at limb counts that double up to w and only the
+// last one costs a full exponential. Its error is a few units of 2^-64w,
+// absolute.
+HugeFloat lnNearOne(const HugeFloat& m, int w)
+{
+    // m - 1 is exact with one more limb: a difference keeps the limbs of
+    // its operands from the place of the larger one, here 1, and m < 1
+    // has its lowest bit one place further down.
+    HugeFloat d = m.asPrec(m.precision() + 1) - HugeFloat(1, 1);
+    if (d.exponent() < -32)
+        return lnOnePlusTiny(d, w);
+    int steps[40];
+    int n = 0;
+    for (int l = w; n < 40; l = (l + 1) / 2) {
+        steps[n++] = l;
+        if (l == 1)
+            break;
+    }
+    const HugeFloat one(1, 1);
+    HugeFloat y(std::log1p(d.toDouble()), 1);
+    while (n > 0) {
+        int l = steps[--n];
+        HugeFloat yl = y.asPrec(l);
+        HugeFloat ml = m.precision() > l ? m.asPrec(l) : m;
+        HugeFloat c = ml * expSmall(-yl, l) - one;
+        y = (yl + c).asPrec(l);
+    }
+    return y;
+}
+
+// The logarithm of x (natural, or base 2) at w >= p + 2 limbs, uncut; p is
+// the result's limb count. x = m 2^e with m in [0.7, 1.42). When e is 0 the
+// result is about m - 1 and the guard grows by the leading zero bits of
+// m - 1, since the Newton steps are exact to a fixed absolute place.
+HugeFloat logGuarded(const HugeFloat& x, int p, bool base2)
+{
+    checkLogArgument(x);
+    int64_t e = x.exponent();
+    HugeFloat m(x);
+    m.setExponent(0);
+    if (m.isOne()) {
+        if (base2 || e == 0)
+            return HugeFloat(base2 ? e : 0, p);
+        return HugeFloat(e, 1) * ln2At(p + 2);
+    }
+    HugeFloat fast;
+    if (p == 1 && quad::log(x, base2, fast))
+        return fast;
+    if (m > HugeFloat(1.4142135623730951, 1)) {
+        m.setExponent(-1);
+        ++e;
+    }
+    int w = p + 2;
+    if (e == 0) {
+        HugeFloat d = m - HugeFloat(1, 1);
+        w += static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64);
+    }
+    HugeFloat l = lnNearOne(m, w);
+    if (base2) {
+        l = l / ln2At(w);
+        return e ? HugeFloat(e, 1) + l : l;
+    }
+    return e ? HugeFloat(e, 1) * ln2At(w + 1) + l : l;
+}
+
 
 uint64_t lastTableIndex()
 {
@@ -192,9 +281,10 @@ uint64_t lastTableIndex()
 
 // ---- base-2 logarithm ---------------------------------------------------------
 
-HugeFloat log2ByTable(const HugeFloat& x)
+namespace {
+
+HugeFloat log2ByTableAt(const HugeFloat& x)
 {
-    checkLogArgument(x);
     const uint64_t p = x.size();
     const int64_t e = x.exponent();
     HugeFloat m(x);
@@ -226,9 +316,8 @@ HugeFloat log2ByTable(const HugeFloat& x)
     return logResult(frac, p, e);
 }
 
-HugeFloat log2BySquaring(const HugeFloat& x)
+HugeFloat log2BySquaringAt(const HugeFloat& x)
 {
-    checkLogArgument(x);
     const uint64_t p = x.size();
     const int64_t e = x.exponent();
     HugeFloat m(x);
@@ -250,18 +339,41 @@ HugeFloat log2BySquaring(const HugeFloat& x)
     return logResult(frac, p, e);
 }
 
+}  // namespace
+
+// The two bit-by-bit methods make one truncated product per bit, and their
+// errors add up to some thousands of units of the working precision; they
+// work with one guard limb and cut it off (the table method only below the
+// table's precision, where the table holds that limb).
+HugeFloat log2ByTable(const HugeFloat& x)
+{
+    checkLogArgument(x);
+    const int p = x.precision();
+    const int T = hugeLogTable.prec;
+    if (p > T)  // the table has no entries that long
+        return log2BySquaring(x);
+    return log2ByTableAt(x.asPrec(std::min(p + 1, T))).asPrec(p);
+}
+
+HugeFloat log2BySquaring(const HugeFloat& x)
+{
+    checkLogArgument(x);
+    const int p = x.precision();
+    return log2BySquaringAt(x.asPrec(p + 1)).asPrec(p);
+}
+
+// The logarithms themselves take neither: Newton's iteration on the
+// exponential is both faster and exact to the guard limbs.
 HugeFloat HugeFloat::log2() const
 {
-    if (size() <= tablePrecision())
-        return log2ByTable(*this);
-    return log2BySquaring(*this);
+    int p = precision();
+    return logGuarded(*this, p, true).asPrec(p);
 }
 
 HugeFloat HugeFloat::ln() const
 {
-    HugeFloat l = log2();
     int p = precision();
-    return l / HugeFloat::log2OfE(p).asPrec(p);
+    return logGuarded(*this, p, false).asPrec(p);
 }
 
 HugeFloat ln(const HugeFloat& x)
@@ -271,15 +383,19 @@ HugeFloat ln(const HugeFloat& x)
 
 HugeFloat HugeFloat::log10() const
 {
-    HugeFloat l = log2();
     int p = precision();
-    return l / HugeFloat::log2Of10(p).asPrec(p);
+    HugeFloat l = logGuarded(*this, p, true);
+    int w = l.precision();
+    return (l / HugeFloat::log2Of10(w).asPrec(w)).asPrec(p);
 }
 
+// A base of 1 has the logarithm 0 and fails in the division.
 HugeFloat HugeFloat::log(HugeFloat base) const
 {
-    HugeFloat l = log2();
-    return l / base.log2();
+    int p = precision();
+    HugeFloat l = logGuarded(*this, p, true);
+    HugeFloat lb = logGuarded(base, std::max(p, base.precision()), true);
+    return (l / lb).asPrec(p);
 }
 
 // ---- exponentials ---------------------------------------------------------------
@@ -292,54 +408,20 @@ HugeFloat exp2(HugeFloat y, uint64_t prec)
     if (y.isInteger())
         return pow(HugeFloat(2, 1), y.toInteger());
     const uint64_t q = prec ? prec : y.size();
-    const uint64_t T = tablePrecision();
-    if (q > T)
-        return exp2Reduced(y, static_cast<int>(q));
-
-    const bool negative = y.isNegative();
-    const uint64_t n = y.size();
-    const int64_t e = y.exponent();
-    const uint64_t* ym = y.mantissa();
-    // R = 2^floor(|y|)
-    uint64_t whole = 0;
-    if (e >= 0)
-        whole = ym[n - 1] >> (63 - e);
-    HugeFloat R(1, static_cast<int>(q));
-    R.setExponent(static_cast<int32_t>(whole));
-
-    // Mantissa bit j (0 = the leading one) has weight 2^-(j - e). The walk
-    // runs from the first fraction bit to the lowest set bit, and never
-    // beyond the last table entry.
-    const uint64_t lowest = 64 * n - 1 - limbCountTrailingZeros(ym, n);
-    const uint64_t first = e >= 0 ? 1 : static_cast<uint64_t>(-e);
-    const int64_t lastIndex = static_cast<int64_t>(lowest) - e;
-    const uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(lastIndex), lastTableIndex());
-    HugeLimbs scratch;
-    scratch.resize(2 * q, false);
-    uint64_t* rm = R.mantissa();
-    int64_t re = R.exponent();
-    for (uint64_t i = first; i <= end; ++i) {
-        uint64_t j = static_cast<uint64_t>(static_cast<int64_t>(i) + e);
-        if (!((ym[n - 1 - j / 64] >> (63 - j % 64)) & 1))
-            continue;
-        const HugeFloat& root = hugeLogTable.root[i];
-        re += root.exponent() + mulMantissa(rm, root.limbs() + (T - q), q, scratch.limbs());
-    }
-    R.setExponent(checkedExponent(re));
-    if (negative)
-        return HugeFloat(1, static_cast<int>(q)) / R;
-    return R;
+    HugeFloat fast;
+    if (q == 1 && quad::exp2(y, fast))
+        return fast;
+    return exp2Reduced(y, static_cast<int>(q));
 }
 
 HugeFloat exp(const HugeFloat& x)
 {
     if (x.isZero())
         return HugeFloat(1, 1);
-    const uint64_t p = x.size();
-    if (p > tablePrecision())
-        return expReduced(x, static_cast<int>(p));
-    int ip = static_cast<int>(p);
-    return exp2(x * HugeFloat::log2OfE(ip).asPrec(ip), p);
+    HugeFloat fast;
+    if (quad::exp(x, fast))
+        return fast;
+    return expReduced(x, x.precision());
 }
 
 HugeFloat HugeFloat::exp() const
@@ -355,17 +437,17 @@ HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
 {
     if (y.isInteger())
         return pow(x, y.toInteger());
-    const uint64_t p = x.size();
-    if (p <= tablePrecision())
-        return exp2(x.log2() * y, p);
-    checkLogArgument(x);
-    // One guard limb in the logarithm: its error is multiplied by y.
-    HugeFloat t = log2BySquaring(x.asPrec(static_cast<int>(p + 1))) * y;
+    const int p = x.precision();
+    // The logarithm's error is multiplied by y log2 x, the result's exponent
+    // of up to 31 bits: its guard limbs cover that. (Asked for one limb more,
+    // it keeps them even for a one-limb x, which the quadruple path would
+    // answer with one limb only.)
+    HugeFloat t = logGuarded(x, p + 1, true) * y;
     if (t.exponent() >= 31)
         throw std::runtime_error("exponent overflow");
     if (t.isInteger())
-        return pow(HugeFloat(2, static_cast<int>(p)), t.toInteger());
-    return exp2Reduced(t, static_cast<int>(p));
+        return pow(HugeFloat(2, p), t.toInteger());
+    return exp2Reduced(t, p);
 }
 
 HugeFloat HugeFloat::pow(const HugeFloat& y) const

@@ -1,5 +1,7 @@
 // Building the logarithm and trigonometric tables.
 
+#include <utility>
+
 #include "HugeLogTable.h"
 #include "HugeTrigTable.h"
 
@@ -22,10 +24,15 @@ void HugeLogTable::build(int p)
     root[0] = HugeFloat(2, p);
     invRoot[0] = HugeFloat(0.5, p);
     count = 1;
+    // The chain of square roots runs one limb wider than the entries, and
+    // each entry is cut from it, so every entry is off by less than one unit
+    // of its last place.
     const HugeFloat unit(1, 1);
+    HugeFloat r(2, p + 1);
     while (count < n) {
-        root[count] = root[count - 1].sqrt();
-        invRoot[count] = unit / root[count];
+        r = r.sqrt();
+        root[count] = r.asPrec(p);
+        invRoot[count] = (unit / r).asPrec(p);
         ++count;
     }
 }
@@ -38,16 +45,24 @@ void HugeTrigTable::build(uint32_t p, uint32_t n)
     cos.resize(n);
     if (n == 0 || p == 0)
         return;
-    sin[0] = HugeFloat(0, static_cast<int>(p));
-    cos[0] = HugeFloat(1, static_cast<int>(p));
-    HugeFloat P = HugeFloat::pi(static_cast<int>(p)).asPrec(static_cast<int>(p));
-    step = P.mulPow2(1) / HugeFloat(static_cast<int64_t>(n), 1);
-    HugeFloat s = sinBySeries(step);
-    HugeFloat c = cosBySeries(step);
-    // Angle addition from the previous entry.
+    const int ip = static_cast<int>(p);
+    sin[0] = HugeFloat(0, ip);
+    cos[0] = HugeFloat(1, ip);
+    // The angle additions run one limb wider than the entries: their
+    // truncation grows with each step, to some thousands of units of that
+    // limb after 4096 steps, and the cut to p limbs drops it.
+    const int w = ip + 1;
+    HugeFloat wideStep = HugeFloat::pi(w).asPrec(w).mulPow2(1) / HugeFloat(static_cast<int64_t>(n), 1);
+    step = wideStep.asPrec(ip);
+    const HugeFloat s = sinBySeries(wideStep);
+    const HugeFloat c = cosBySeries(wideStep);
+    HugeFloat S(0, w), C(1, w);
     for (uint32_t k = 1; k < n; ++k) {
-        sin[k] = c * sin[k - 1] + s * cos[k - 1];
-        cos[k] = c * cos[k - 1] - s * sin[k - 1];
+        HugeFloat nextS = c * S + s * C;
+        C = c * C - s * S;
+        S = std::move(nextS);
+        sin[k] = S.asPrec(ip);
+        cos[k] = C.asPrec(ip);
     }
 }
 

@@ -8,9 +8,11 @@
 // functions rest on one arcsine that halves the angle until the argument is
 // at most 0.1 and then sums its series.
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "HugeFloatLimbs.h"
+#include "HugeFloatQuad.h"
 #include "HugeTrigTable.h"
 
 namespace huge {
@@ -47,15 +49,22 @@ HugeFloat reduceByPi(const HugeFloat& x, bool& odd)
 // t = t r^2 / ((n + 1)(n + 2)); stop on a zero or negligible term;
 // n = n + 2; S = S -+ t.
 // The counter and the divisor hold small whole numbers, exact at any limb
-// count; kept in one limb, the division by them is a single pass over t
-// and gives the same truncated quotient as a divisor padded to p limbs.
+// count; kept in one limb, the division by them is a single pass over t.
+// A term is formed only to the limbs that still reach the sum's last
+// place: the product of a term that lies g bits below the sum is cut by
+// g / 64 limbs, so the late, small terms are short products.
 void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
 {
     const HugeFloat r2 = r * r;
     const int64_t span = 64 * static_cast<int64_t>(p);
     bool subtract = true;
     for (;;) {
-        t = t * r2 / HugeFloat((n + 1) * (n + 2), 1);
+        int64_t below = static_cast<int64_t>(S.exponent()) - t.exponent();
+        int lt = static_cast<int>(std::max<int64_t>(1, p - std::max<int64_t>(0, below) / 64));
+        if (lt < t.precision())
+            t = t.asPrec(lt) * r2.asPrec(lt) / HugeFloat((n + 1) * (n + 2), 1);
+        else
+            t = t * r2 / HugeFloat((n + 1) * (n + 2), 1);
         if (t.isZero())
             break;
         int32_t gap = static_cast<int32_t>(static_cast<uint32_t>(S.exponent()) - static_cast<uint32_t>(t.exponent()));
@@ -70,8 +79,21 @@ void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
     }
 }
 
-// The table entry k with q = trunc(x / step), r = x - q step.
+// Limbs to work with for an argument of p limbs: one guard limb, and one
+// more per 64 bits of the argument's integer part, which the reduction
+// multiplies the error of pi or of the step by.
+int guardedLimbs(const HugeFloat& x)
+{
+    int64_t e = x.exponent();
+    return x.precision() + 1 + (e > 0 ? static_cast<int>((e + 63) / 64) : 0);
+}
+
+// The table entry k with q = trunc(x / step), r = x - q step, all at
+// w = guardedLimbs(x) limbs. The step is formed afresh from the cached pi
+// at w limbs; the entries are cut to w limbs, or have all their T limbs
+// when w exceeds T.
 struct TableSplit {
+    int w;
     HugeFloat r;
     HugeFloat sK;
     HugeFloat cK;
@@ -79,22 +101,25 @@ struct TableSplit {
 
 TableSplit splitByTable(const HugeFloat& x)
 {
-    const int p = x.precision();
-    HugeFloat s = hugeTrigTable.step.asPrec(p);
-    HugeFloat q = (x / s).trunc();
     TableSplit out;
-    out.r = x - q * s;
+    const int w = guardedLimbs(x);
+    out.w = w;
+    const int64_t count = hugeTrigTable.count;
+    HugeFloat s = HugeFloat::pi(w).asPrec(w).mulPow2(1) / HugeFloat(count, 1);
+    HugeFloat xw = x.asPrec(w);
+    HugeFloat q = (xw / s).trunc();
+    out.r = xw - q * s;
     // q modulo count, taken into 0 .. count - 1; count divides 2^64, so the
     // lowest limb of |q| decides.
-    const uint64_t count = static_cast<uint64_t>(hugeTrigTable.count);
     uint64_t low = static_cast<uint64_t>(q.toInt64());
     bool negative = q.isNegative() && !q.isZero();
     uint64_t mag = negative ? 0 - low : low;
-    uint64_t k = mag % count;
+    uint64_t k = mag % static_cast<uint64_t>(count);
     if (negative && k)
-        k = count - k;
-    out.sK = hugeTrigTable.sin[k].asPrec(p);
-    out.cK = hugeTrigTable.cos[k].asPrec(p);
+        k = static_cast<uint64_t>(count) - k;
+    const int e = std::min(w, static_cast<int>(hugeTrigTable.prec));
+    out.sK = hugeTrigTable.sin[k].asPrec(e);
+    out.cK = hugeTrigTable.cos[k].asPrec(e);
     return out;
 }
 
@@ -146,88 +171,89 @@ HugeFloat tanBySeries(const HugeFloat& x)
 
 HugeFloat sinByTable(const HugeFloat& x)
 {
+    const int p = x.precision();
     if (x.isZero())
-        return HugeFloat(0, x.precision());
+        return HugeFloat(0, p);
     TableSplit s = splitByTable(x);
     if (s.r.isZero())
-        return s.sK;
-    return sinBySeries(s.r) * s.cK + cosBySeries(s.r) * s.sK;
+        return s.sK.asPrec(p);
+    return (sinBySeries(s.r) * s.cK + cosBySeries(s.r) * s.sK).asPrec(p);
 }
 
 HugeFloat cosByTable(const HugeFloat& x)
 {
+    const int p = x.precision();
     if (x.isZero())
-        return HugeFloat(1, x.precision());
+        return HugeFloat(1, p);
     TableSplit s = splitByTable(x);
     if (s.r.isZero())
-        return s.cK;
-    return cosBySeries(s.r) * s.cK - sinBySeries(s.r) * s.sK;
+        return s.cK.asPrec(p);
+    return (cosBySeries(s.r) * s.cK - sinBySeries(s.r) * s.sK).asPrec(p);
 }
 
 HugeFloat tanByTable(const HugeFloat& x)
 {
+    const int p = x.precision();
     if (x.isZero())
-        return HugeFloat(0, x.precision());
+        return HugeFloat(0, p);
     TableSplit s = splitByTable(x);
     if (s.r.isZero())
-        return s.sK / s.cK;
+        return (s.sK / s.cK).asPrec(p);
     HugeFloat sr = sinBySeries(s.r);
     HugeFloat cr = cosBySeries(s.r);
-    return (sr * s.cK + cr * s.sK) / (cr * s.cK - sr * s.sK);
+    return ((sr * s.cK + cr * s.sK) / (cr * s.cK - sr * s.sK)).asPrec(p);
 }
 
-// ---- dispatch: the table up to its precision, the series with a guard limb above ----
+// ---- dispatch: the table up to its precision, the series with guard limbs above ----
 
 HugeFloat sin(const HugeFloat& x)
 {
+    HugeFloat fast;
+    if (quad::trig(x, 0, fast))
+        return fast;
     if (!useSeries(x))
         return sinByTable(x);
-    const int p = x.precision();
-    return sinBySeries(x.asPrec(p + 1)).asPrec(p);
+    return sinBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
 }
 
 HugeFloat cos(const HugeFloat& x)
 {
+    HugeFloat fast;
+    if (quad::trig(x, 1, fast))
+        return fast;
     if (!useSeries(x))
         return cosByTable(x);
-    const int p = x.precision();
-    return cosBySeries(x.asPrec(p + 1)).asPrec(p);
+    return cosBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
 }
 
 HugeFloat tan(const HugeFloat& x)
 {
+    HugeFloat fast;
+    if (quad::trig(x, 2, fast))
+        return fast;
     if (!useSeries(x))
         return tanByTable(x);
-    const int p = x.precision();
-    return tanBySeries(x.asPrec(p + 1)).asPrec(p);
+    return tanBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
 }
 
 // ---- inverse functions -------------------------------------------------------------------
 
-HugeFloat asin(const HugeFloat& x)
-{
-    if (x.isZero())
-        return HugeFloat(0, 1);
-    const int p = x.precision();
-    if (x.isOne())
-        return halfPi(p);
-    if (x.isMinusOne())
-        return -halfPi(p);
-    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
-        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
+namespace {
 
-    // Half-angle steps and series run with one guard limb.
-    const int w = p + 1;
+// asin a at w limbs for 0 <= a <= 0.71: half-angle steps bring a to 0.1 or
+// below, the series sums there and the result is scaled back.
+HugeFloat asinCore(HugeFloat a, int w)
+{
+    if (a.isZero())
+        return a;
     const HugeFloat one(1, w), two(2, w);
-    HugeFloat a = x.abs().asPrec(w);
+    a = a.asPrec(w);
     HugeFloat m(1, 1);
     const HugeFloat tenth(0.1, 1);
     while (a > tenth) {
         m.setExponent(floatdetail::checkedExponent(static_cast<int64_t>(m.exponent()) + 1));
         a = ((one - (one - a * a).sqrt()) / two).sqrt();
     }
-    if (x.isNegative())
-        a.negate();
 
     // asin a = a + sum of c_k a^(2k+1) / (2k+1), c_k = (1 3 ... (2k-1)) / (2 4 ... 2k)
     HugeFloat S(a), P(a);
@@ -246,19 +272,79 @@ HugeFloat asin(const HugeFloat& x)
         c = c * HugeFloat(n, 1) / HugeFloat(n + 1, 1);
         n += 2;
     }
-    return S.asPrec(p) * m;
+    return S * m;
+}
+
+// 2 asin(sqrt((1 - a) / 2)) = acos a at w limbs, for 0.5 <= a <= 1: 1 - a
+// is exact there, so a close to 1 loses nothing.
+HugeFloat acosNearOne(const HugeFloat& a, int w)
+{
+    HugeFloat h = (HugeFloat(1, w) - a.asPrec(w)).divPow2(1).sqrt();
+    return asinCore(h, w).mulPow2(1);
+}
+
+// asin |x| at w limbs for |x| <= 1.
+HugeFloat asinGuarded(const HugeFloat& ax, int w)
+{
+    if (ax > HugeFloat(0.5, 1))
+        return halfPi(w) - acosNearOne(ax, w);
+    return asinCore(ax, w);
+}
+
+}  // namespace
+
+// The inverse functions work with one guard limb and cut it off.
+HugeFloat asin(const HugeFloat& x)
+{
+    if (x.isZero())
+        return HugeFloat(0, 1);
+    const int p = x.precision();
+    if (x.isOne())
+        return halfPi(p);
+    if (x.isMinusOne())
+        return -halfPi(p);
+    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
+        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
+    HugeFloat r = asinGuarded(x.abs(), p + 1).asPrec(p);
+    return x.isNegative() ? r.negate() : r;
 }
 
 HugeFloat acos(const HugeFloat& x)
 {
-    return halfPi(x.precision()) - asin(x);
+    const int p = x.precision();
+    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
+        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
+    if (x.isZero())
+        return halfPi(p);
+    const int w = p + 1;
+    HugeFloat ax = x.abs();
+    if (ax > HugeFloat(0.5, 1)) {
+        HugeFloat r = acosNearOne(ax, w);
+        if (x.isNegative())
+            r = HugeFloat::pi(w).asPrec(w) - r;
+        return r.asPrec(p);
+    }
+    HugeFloat r = asinCore(ax, w);
+    return (x.isNegative() ? halfPi(w) + r : halfPi(w) - r).asPrec(p);
 }
 
+// atan x = asin(x / sqrt(1 + x^2)); above 1 it is pi/2 - atan(1/x), which
+// keeps the arcsine's argument at most 0.71, away from where it is steep.
 HugeFloat atan(const HugeFloat& x)
 {
     const int p = x.precision();
-    HugeFloat r = asin(x.abs() / (HugeFloat(1, p) + x * x).sqrt());
-    return x.isNegative() ? -r : r;
+    if (x.isZero())
+        return HugeFloat(0, 1);
+    const int w = p + 1;
+    HugeFloat ax = x.abs().asPrec(w);
+    const bool large = ax > HugeFloat(1, 1);
+    if (large)
+        ax = HugeFloat(1, w) / ax;
+    HugeFloat r = asinGuarded(ax / (HugeFloat(1, w) + ax * ax).sqrt(), w);
+    if (large)
+        r = halfPi(w) - r;
+    r = r.asPrec(p);
+    return x.isNegative() ? r.negate() : r;
 }
 
 // ---- co-functions and relations ------------------------------------------------------------

@@ -86,6 +86,12 @@ void XScriptCode::checkScript(size_t size)
 bool XScriptCode::readBool(int32_t pos)
 {
     size_t p = at(pos);
+    if (p < m_size && m_data[p] != OD_BOOL) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, m_category)
+                        .setMess(kKindMessages[OD_BOOL])
+                        .setExtend("progPos", static_cast<int64_t>(p))
+                        .setExtend("dataSize", int64_t(1)));
+    }
     size_t q = expectKind(p, OD_BOOL);
     bool v = *need(p, q, 1) != 0;
     m_cursor = q + 1;

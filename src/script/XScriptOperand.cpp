@@ -1,7 +1,5 @@
 // The decoded operand record: copies, conversions and text forms.
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "XScriptBuilder.h"

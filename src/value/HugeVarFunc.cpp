@@ -48,7 +48,14 @@ bool HugeVarFunc::equ(const HugeVariant& left, const HugeVariant& right) const
             return v.asFunc_().target_type();
         return v.asType(VT_FUNC).asFunc_().target_type();
     };
-    return callableType(left) == callableType(right);
+    const std::type_info& lt = callableType(left);
+    if (lt != callableType(right))
+        return false;
+    // Plain functions all share one type: their addresses tell them apart.
+    typedef HugeVariant (*Plain)(const HugeVariant*, int);
+    if (lt == typeid(Plain))
+        return *left.asFunc_().target<Plain>() == *right.asFunc_().target<Plain>();
+    return true;
 }
 
 xstd::XString HugeVarFunc::fmt(XFormatRule) const { return toString(); }

@@ -140,7 +140,7 @@ TEST(FloatFnCases, BaseTwoExponentialOfExactArguments)
             EXPECT_EQ(r.precision(), n);
             mpfr_set_d(arg, a, MPFR_RNDN);
             mpfr_exp2(ref, arg, MPFR_RNDN);
-            EXPECT_LE(errorAgainst(r, ref, n), 4.0 * 64 * n) << "exp2(" << a << ") at " << n;
+            EXPECT_LE(errorAgainst(r, ref, n), 2) << "exp2(" << a << ") at " << n;
         }
     }
 }
@@ -187,10 +187,21 @@ TEST(FloatFnCases, LogarithmsOfExactValues)
     HugeFloat t = huge::log2ByTable(HugeFloat(3, 1));
     HugeFloat s = huge::log2BySquaring(HugeFloat(3, 70)).asPrec(1);
     EXPECT_TRUE(within(t, s, 1 - 64 + 8));
+    // below the table's precision both bit-by-bit methods keep a guard limb
+    for (int n : {1, 8, 63}) {
+        HugeFloat x = fromText("2.7", n);
+        Mpfr mx(64L * n), ref(64L * n);
+        toMpfr(x, mx);
+        mpfr_log2(ref, mx, MPFR_RNDZ);
+        EXPECT_LE(errorAgainst(huge::log2ByTable(x), ref, n), 2) << n;
+        EXPECT_LE(errorAgainst(huge::log2BySquaring(x), ref, n), 2) << n;
+    }
 }
 
-// Readers at exactly the table precision decide bits up to index 64T and
-// stop at the last entry; the sanitiser build catches any read beyond.
+// The table logarithm at exactly the table precision decides bits up to
+// index 64T and stops at the last entry; the sanitiser build catches any
+// read beyond. It makes one truncated product per set bit, so its error is
+// counted against 64N ulp of 1; log2 itself does not take that path.
 TEST(FloatFnCases, TableReadersStopAtTheLastEntry)
 {
     ensureTables();
@@ -200,8 +211,8 @@ TEST(FloatFnCases, TableReadersStopAtTheLastEntry)
         HugeFloat x = fromText(a, n);
         toMpfr(x, mx);
         mpfr_log2(ref, mx, MPFR_RNDN);
-        double err = ulpError(x.log2(), ref, 0, 64L * n);
-        EXPECT_LE(err, 8.0 * 64 * n) << a;
+        EXPECT_LE(ulpError(huge::log2ByTable(x), ref, 0, 64L * n), 64.0 * n) << a;
+        EXPECT_LE(errorAgainst(x.log2(), ref, n), 2) << a;
     }
     // an argument whose lowest set bit has index 64T: weight 2^-4096
     HugeFloat y(0.5, n);
@@ -213,7 +224,7 @@ TEST(FloatFnCases, TableReadersStopAtTheLastEntry)
     for (const HugeFloat& v : {y, z}) {
         toMpfr(v, mx);
         mpfr_exp2(ref, mx, MPFR_RNDN);
-        EXPECT_LE(errorAgainst(huge::exp2(v), ref, n), 4.0 * 64 * n);
+        EXPECT_LE(errorAgainst(huge::exp2(v), ref, n), 2);
     }
 }
 
@@ -226,16 +237,19 @@ TEST(FloatFnCases, TablesHoldTheirEntries)
     EXPECT_EQ(lt.count, 4096u);
     EXPECT_EQ(lt.root[0], HugeFloat(2, 1));
     EXPECT_EQ(lt.invRoot[0], HugeFloat(0.5, 1));
-    Mpfr ref(4096 + 256), two(64);
-    mpfr_set_ui(two, 2, MPFR_RNDN);
-    mpfr_sqrt(ref, two, MPFR_RNDN);
-    EXPECT_LE(errorAgainst(lt.root[1], ref, 64), 2);
-    mpfr_ui_div(ref, 1, ref, MPFR_RNDN);
-    EXPECT_LE(errorAgainst(lt.invRoot[1], ref, 64), 2);
-    for (size_t i : {1u, 17u, 700u, 2048u, 4000u, 4095u}) {
+    // The entries are built one limb wider and cut: each is its exact
+    // value truncated, up to one unit.
+    Mpfr ref(4096), two(64), wide(4096 + 128);
+    for (size_t i : {1u, 2u, 17u, 63u, 64u, 65u, 700u, 2048u, 4000u, 4095u}) {
         EXPECT_EQ(lt.root[i].precision(), 64);
         EXPECT_EQ(lt.root[i].exponent(), 0);
-        EXPECT_TRUE(within(lt.root[i] * lt.invRoot[i], HugeFloat(1, 1), -4095 + 3)) << i;
+        mpfr_set_ui(wide, 1, MPFR_RNDN);
+        mpfr_div_2ui(wide, wide, static_cast<unsigned long>(i), MPFR_RNDN);  // exact
+        mpfr_exp2(ref, wide, MPFR_RNDZ);
+        EXPECT_LE(errorAgainst(lt.root[i], ref, 64), 1) << "root " << i;
+        mpfr_neg(wide, wide, MPFR_RNDN);
+        mpfr_exp2(ref, wide, MPFR_RNDZ);
+        EXPECT_LE(errorAgainst(lt.invRoot[i], ref, 64), 1) << "invRoot " << i;
     }
 
     const auto& tt = huge::hugeTrigTable;
@@ -243,20 +257,41 @@ TEST(FloatFnCases, TablesHoldTheirEntries)
     ASSERT_EQ(tt.cos.size(), 4096u);
     EXPECT_TRUE(tt.sin[0].isZero());
     EXPECT_TRUE(tt.cos[0].isOne());
-    // a quarter turn after 1024 additions, within their truncation
-    EXPECT_TRUE(within(tt.sin[1024], HugeFloat(1, 1), -4095 + 20));
-    EXPECT_TRUE(within(tt.cos[1024], HugeFloat(0, 1), -4095 + 20));
-    // the step is 2 pi / 4096 with the pi of 64 limbs, whose iteration
-    // carries up to 2^13 ulp
-    mpfr_const_pi(ref, MPFR_RNDN);
-    mpfr_div_2ui(ref, ref, 11, MPFR_RNDN);
-    EXPECT_LE(errorAgainst(tt.step, ref, 64), 1 << 14);
+    // the step is 2 pi / 4096 truncated
+    mpfr_const_pi(ref, MPFR_RNDZ);
+    mpfr_div_2ui(ref, ref, 11, MPFR_RNDZ);
+    EXPECT_LE(errorAgainst(tt.step, ref, 64), 1);
+    // The angle additions run one limb wider than the entries, so even the
+    // far end of the table, after up to 4095 additions, is within a unit of
+    // the truncated value. (sin at 4096 bits is dear: a sample of entries.)
+    mpfr_const_pi(wide, MPFR_RNDN);
+    mpfr_div_2ui(wide, wide, 11, MPFR_RNDN);
+    Mpfr angle(4096 + 128);
+    for (int k = 1; k < 4096; k += 97) {
+        for (int j : {k, 4096 - k}) {
+            mpfr_mul_ui(angle, wide, static_cast<unsigned long>(j), MPFR_RNDN);
+            mpfr_sin(ref, angle, MPFR_RNDZ);
+            EXPECT_LE(errorAgainst(tt.sin[j], ref, 64), 1) << "sin[" << j << "]";
+            mpfr_cos(ref, angle, MPFR_RNDZ);
+            if (j != 1024 && j != 3072) {
+                EXPECT_LE(errorAgainst(tt.cos[j], ref, 64), 1) << "cos[" << j << "]";
+            }
+        }
+    }
+    // a quarter turn, where cos is zero: both within a few units of 2^-4096
+    EXPECT_TRUE(within(tt.sin[1024], HugeFloat(1, 1), -4093));
+    EXPECT_TRUE(within(tt.cos[1024], HugeFloat(0, 1), -4093));
 
-    // an exact multiple of the step gives the entry cut to the argument's limbs
+    // an exact multiple of the step, reduced with a wider step, still gives
+    // the sine and cosine of that argument
     for (int n : {1, 8, 64}) {
         HugeFloat x = tt.step.asPrec(n).mulPow2(2);
-        EXPECT_EQ(huge::sin(x), tt.sin[4].asPrec(n));
-        EXPECT_EQ(huge::cos(x), tt.cos[4].asPrec(n));
+        Mpfr mx(64L * n), r(64L * n);
+        toMpfr(x, mx);
+        mpfr_sin(r, mx, MPFR_RNDZ);
+        EXPECT_LE(errorAgainst(huge::sin(x), r, n), 1) << n;
+        mpfr_cos(r, mx, MPFR_RNDZ);
+        EXPECT_LE(errorAgainst(huge::cos(x), r, n), 1) << n;
     }
 }
 
@@ -269,8 +304,8 @@ TEST(FloatFnCases, TrigonometricExactValuesAndSymmetry)
         EXPECT_TRUE(huge::cos(HugeFloat(0, n)).isOne());
         EXPECT_TRUE(huge::tan(HugeFloat(0, n)).isZero());
         HugeFloat pi = HugeFloat::pi(n).asPrec(n);
-        // up to 64 limbs the table's far end carries up to 2^21 ulp
-        const int64_t bound = 1 - 64 * n + (n <= 64 ? 22 : 4);
+        // pi cut to n limbs is within 2^(2 - 64n) of pi
+        const int64_t bound = 1 - 64 * n + 2;
         EXPECT_TRUE(within(huge::sin(pi), HugeFloat(0, 1), bound)) << n;
         EXPECT_TRUE(within(huge::cos(pi), HugeFloat(-1, 1), bound)) << n;
         EXPECT_TRUE(within(huge::sin(pi.divPow2(1)), HugeFloat(1, 1), bound)) << n;
@@ -333,7 +368,7 @@ TEST(FloatFnCases, FunctionsWorkWithoutTables)
     double s = errorAgainst(huge::sin(x), ref, n);
     huge::initHugeTables(64);
     EXPECT_LE(e2, 2);
-    EXPECT_LE(l2, 8);
-    EXPECT_LE(s, 4);
+    EXPECT_LE(l2, 2);
+    EXPECT_LE(s, 2);
     EXPECT_EQ(huge::hugeLogTable.root.size(), 4096u);
 }

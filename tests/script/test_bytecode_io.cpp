@@ -207,6 +207,7 @@ TEST(BytecodeBuilder, TypedReadersCheckTheKindByte)
         EXPECT_EQ(bctest::first(e).type(), "scriptBuilder");
         EXPECT_EQ(bctest::first(e).mess(), readers[k].first);
         EXPECT_EQ(bctest::first(e).getExtendInt("progPos"), wrong);
+        EXPECT_EQ(bctest::first(e).hasExtend("dataSize"), k == 0);  // the bool reader names its size
         EXPECT_EQ(b.cursor(), 1u);
         readers[k].second(at[k]);  // the right one reads and moves
         EXPECT_EQ(b.cursor(), k + 1 < at.size() ? size_t(at[k + 1]) : prog.size());

@@ -11,6 +11,7 @@
 
 #include "HugeFloat.h"
 #include "HugeInteger.h"
+#include "HugeMod.h"
 #include "HugeVariant.h"
 
 // Runs stmt and expects a std::exception whose what() is exactly `text`.
@@ -70,7 +71,7 @@ inline huge::HugeInteger fromMpz(mpz_srcptr x)
 inline std::string gmpText(const huge::HugeVariant& v)
 {
     Mpz m;
-    toMpz(v.asInt_(), m.v);
+    toMpz(v.typeId() == huge::VT_MOD ? v.asMod_().value() : v.asInt_(), m.v);
     return m.str();
 }
 

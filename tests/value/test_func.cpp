@@ -40,6 +40,9 @@ struct Recorder
     }
 };
 
+HugeVariant plainOne(const HugeVariant*, int) { return HugeVariant(1.0); }
+HugeVariant plainTwo(const HugeVariant*, int) { return HugeVariant(2.0); }
+
 }  // namespace
 
 TEST(FuncKind, IdentityAndText)
@@ -97,6 +100,11 @@ TEST(FuncKind, EqualityByCallableType)
     EXPECT_FALSE(s1 == c);
     EXPECT_TRUE(s1 != c);
     EXPECT_TRUE(s1 == s1.copy());
+    // Plain functions share a type; equality still tells them apart.
+    const HugeVariant p1(&plainOne), p1b(&plainOne), p2(&plainTwo);
+    EXPECT_TRUE(p1 == p1b);
+    EXPECT_FALSE(p1 == p2);
+    EXPECT_FALSE(p1 == s1);
     // Anything but a function converts to null and fails, on either side.
     const HugeVariant one(1.0), text("abc"), nothing;
     for (const HugeVariant* other : {&one, &text, &nothing}) {

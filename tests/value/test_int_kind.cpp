@@ -129,6 +129,14 @@ TEST(IntKind, PowersMatchGmp)
     }
     EXPECT_EQ(HugeVariant(-2).pow(2).asInt64(), 4);
     EXPECT_EQ(HugeVariant(-2).pow(3).asInt64(), -8);
+
+    // Exponents far past any result size: trivial bases stay exact, others
+    // stop at the pool's size limit.
+    const HugeVariant big = I("1000000000000000000000000000001");
+    EXPECT_EQ(HugeVariant(-1).pow(big).toString(), "-1");
+    EXPECT_EQ(HugeVariant(1).pow(big).toString(), "1");
+    EXPECT_EQ(HugeVariant(0).pow(big).toString(), "0");
+    KIND_EXPECT_THROW(HugeVariant(-2).pow(big), "Number size must less than 20800");
 }
 
 TEST(IntKind, NegativeExponentsGiveFloats)

@@ -1,6 +1,7 @@
 // The modular integer kind and the modulus context.
 
 #include <memory>
+#include <random>
 
 #include "HugeMod.h"
 #include "HugeVarMod.h"
@@ -163,4 +164,44 @@ TEST(ModKind, ModulusContext)
     copy.clear();
     moved.clear();
     EXPECT_EQ(lit.callMethod("mod", nullptr, 0).asInt64(), 13);
+}
+
+// Random operands of several limbs, odd and even moduli: sums, products and
+// powers against GMP.
+TEST(ModKind, RandomOperandsMatchGmp)
+{
+    std::mt19937_64 rng(7019);
+    auto randomMpz = [&](kindtest::Mpz& out, int limbs) {
+        std::vector<uint64_t> w(limbs);
+        for (auto& x : w)
+            x = rng();
+        mpz_import(out.v, w.size(), -1, 8, 0, 0, w.data());
+    };
+    for (int round = 0; round < 60; ++round) {
+        kindtest::Mpz a, b, e, m, r;
+        randomMpz(m, 1 + round % 4);
+        if (round % 2)
+            mpz_setbit(m.v, 0);
+        else
+            mpz_clrbit(m.v, 0);
+        mpz_setbit(m.v, 1);
+        randomMpz(a, 1 + round % 5);
+        randomMpz(b, 1 + round % 3);
+        randomMpz(e, 1 + round % 2);
+        const auto mod = std::make_shared<HugeInteger>(kindtest::fromMpz(m.v));
+        const HugeVariant va(kindtest::fromMpz(a.v), mod), vb(kindtest::fromMpz(b.v), mod);
+        const HugeVariant ve(kindtest::fromMpz(e.v));
+
+        mpz_add(r.v, a.v, b.v);
+        mpz_mod(r.v, r.v, m.v);
+        EXPECT_EQ(kindtest::gmpText(va + vb), r.str());
+        mpz_sub(r.v, a.v, b.v);
+        mpz_mod(r.v, r.v, m.v);
+        EXPECT_EQ(kindtest::gmpText(va - vb), r.str());
+        mpz_mul(r.v, a.v, b.v);
+        mpz_mod(r.v, r.v, m.v);
+        EXPECT_EQ(kindtest::gmpText(va * vb), r.str());
+        mpz_powm(r.v, a.v, e.v, m.v);
+        EXPECT_EQ(kindtest::gmpText(va.pow(ve)), r.str()) << "round " << round;
+    }
 }

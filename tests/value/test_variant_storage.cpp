@@ -94,8 +94,8 @@ TEST(VariantStorage, FailedConstructionReturnsTheBlock)
 TEST(VariantStorage, NullActingSourcesCopyToNull)
 {
     const HugeVariant emptyString(""), emptyData{std::vector<uint8_t>()}, emptyFunc{HugeVariant::Function()},
-        emptyFloat = HugeVariant::make<huge::HugeVarFloat>();
-    for (const HugeVariant* h : {&emptyString, &emptyData, &emptyFunc, &emptyFloat}) {
+        emptyFloat = HugeVariant::make<huge::HugeVarFloat>(), emptyInteger{huge::HugeInteger()};
+    for (const HugeVariant* h : {&emptyString, &emptyData, &emptyFunc, &emptyFloat, &emptyInteger}) {
         ASSERT_NE(h->kind(), nullptr);
         EXPECT_TRUE(h->isNull());
         EXPECT_EQ(h->typeId(), huge::VT_NULL);

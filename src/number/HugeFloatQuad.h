@@ -1,0 +1,24 @@
+#pragma once
+// One-limb fast paths of the float functions through the compiler's 113-bit
+// quadruple precision: a one-limb float is exact there, and the quadruple
+// functions are good to about one unit of 113 bits, so the result cut to
+// 64 bits carries 49 guard bits, as many as the general methods give, at a
+// fraction of their cost. Each function answers false when it does not
+// apply (more than one limb, an argument or result out of the quadruple
+// range, or no quadruple type on this compiler); the caller then takes the
+// general path.
+
+#include "HugeFloat.h"
+
+namespace huge {
+namespace quad {
+
+bool exp(const HugeFloat& x, HugeFloat& out);
+bool exp2(const HugeFloat& y, HugeFloat& out);
+// Natural or base-2 logarithm of a positive x.
+bool log(const HugeFloat& x, bool base2, HugeFloat& out);
+// which: 0 sine, 1 cosine, 2 tangent.
+bool trig(const HugeFloat& x, int which, HugeFloat& out);
+
+}  // namespace quad
+}  // namespace huge
