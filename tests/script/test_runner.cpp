@@ -210,21 +210,21 @@ TEST(Runner, MovCopiesAndRefAliases)
 
 TEST(Runner, ReferenceFailuresNameTheOperation)
 {
-    struct Case { const char* mess; const Prog& prog; };
+    struct Case { const char* mess; const Prog* prog; };
     Prog literalDest; literalDest.op(OP_REF).i(4).var(0);
     Prog literalSource; literalSource.op(OP_MOV).var(0).s("x").op(OP_REF).var(0).i(4);
     Prog pushRef; pushRef.op(OP_PUSH_REF).i(4);
     const Case cases[] = {
-        {"Can't asign a refvalue to a const var", literalDest},
-        {"Can't reference to a const var", literalSource},
-        {"This is not a refred value", pushRef},
+        {"Can't asign a refvalue to a const var", &literalDest},
+        {"Can't reference to a const var", &literalSource},
+        {"This is not a refred value", &pushRef},
     };
     for (const Case& c : cases) {
-        auto e = reportOf([&] { runProg(c.prog); });
+        auto e = reportOf([&] { runProg(*c.prog); });
         ASSERT_EQ(e.items().size(), 2u) << c.mess;
         EXPECT_EQ(e.items()[0].mess(), c.mess);
         EXPECT_EQ(e.items()[0].getExtendString("operate"), "OP_PUSH_REF");
-        EXPECT_EQ(e.items()[0].getExtendInt("progPos"), static_cast<int64_t>(c.prog.bytes.size()));
+        EXPECT_EQ(e.items()[0].getExtendInt("progPos"), static_cast<int64_t>(c.prog->bytes.size()));
         EXPECT_EQ(e.items()[1].mess(), "ScriptRuntime Error");
     }
     Prog p; p.op(OP_MOV).var(0).s("x").op(OP_REF).var(0).i(4);

@@ -1,0 +1,96 @@
+// Script compiler and loop benchmarks. Compile time of a 200-token formula;
+// run time of a plain counting loop and of a loop of big-integer products,
+// each beside Python 3 running the same loop (counter "vs_python": our time
+// divided by Python's, below 1 means faster).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "HugeVariant.h"
+#include "XScript.h"
+
+namespace {
+
+// A formula of 200 tokens (the declarations included).
+std::string formula200()
+{
+    std::string s = "var x = 3; var y = 5; ";  // 10 tokens
+    for (int i = 0; i < 18; ++i)               // 10 tokens each
+        s += "(x * " + std::to_string(i + 2) + " + y) % 1000003 + ";
+    return s + "x * 7 - y / 2 % 3 + y";        // 10 tokens
+}
+
+void BM_CompileFormula200(benchmark::State& state)
+{
+    const std::string text = formula200();
+    huge::XScriptDecoder lexer(text);
+    int tokens = 0;
+    while (lexer.next().type != XTokenType::Null)
+        ++tokens;
+    state.counters["tokens"] = tokens;
+    for (auto _ : state) {
+        huge::XScript script(text);
+        script.compile();
+        benchmark::DoNotOptimize(script.program().data());
+    }
+}
+BENCHMARK(BM_CompileFormula200)->Unit(benchmark::kMicrosecond);
+
+// Seconds Python 3 takes for the loop body text, timed inside Python.
+double pythonSeconds(const std::string& code)
+{
+    const std::string cmd = "python3 -c \"import time\nt=time.perf_counter()\n" + code +
+                            "\nprint(time.perf_counter()-t)\"";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return 0;
+    double s = 0;
+    if (std::fscanf(p, "%lf", &s) != 1)
+        s = 0;
+    pclose(p);
+    return s;
+}
+
+void runLoop(benchmark::State& state, const std::string& script, const std::string& python)
+{
+    huge::XScript compiled(script);
+    compiled.compile();
+    double ours = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            huge::HugeVariant v = compiled.run(nullptr);
+            benchmark::DoNotOptimize(v);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++runs;
+    }
+    const double py = pythonSeconds(python);
+    if (runs > 0 && py > 0)
+        state.counters["vs_python"] = (ours / static_cast<double>(runs)) / py;
+}
+
+void BM_PlainLoop(benchmark::State& state)
+{
+    runLoop(state, "var s = 0; for (var i = 0; i < 1000000; i += 1) { s += i; } s",
+            "s = 0\nfor i in range(1000000): s += i");
+}
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BigProductLoop(benchmark::State& state)
+{
+    runLoop(state, "var p = 1; for (var i = 1; i < 3000; i += 1) { p *= 1000003 + i; } p",
+            "p = 1\nfor i in range(1, 3000): p *= 1000003 + i");
+}
+BENCHMARK(BM_BigProductLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

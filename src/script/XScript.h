@@ -1,0 +1,227 @@
+#pragma once
+// huge::XScript_base: the one-pass script compiler.
+//
+// The compiler reads tokens from a XScriptDecoder and writes bytecode through
+// a XScriptBuilder into the program bytes it owns. There is no syntax tree:
+// every expression yields one compiled token that names where its value is
+// (ax, a stack slot, or an operand that is written in place), and whoever
+// consumes the value writes that token as an operand.
+//
+// Compile-time slot tables mirror the run-time stacks: the root frame for the
+// script's top level and one ClosureFrame per closure literal being compiled.
+// Every PUSH/POP/POPTO the compiler writes goes with the matching change of
+// the table, so a slot index written into an operand names the same value at
+// run time.
+//
+// Names bind to the innermost frame's slots first, then to the variables of
+// every enclosing frame, which a closure captures by value; a name that no
+// frame holds is an external name resolved by the environment at run time.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "XCStoken.h"
+#include "XException.h"
+#include "XScriptBuilder.h"
+#include "XScriptDecoder.h"
+#include "XScriptDebug.h"
+
+namespace huge {
+
+class XScriptEnv;
+class HugeVariant;
+
+// The stack-slot table of one frame: one name per run-time slot, bottom
+// first ("" for a temporary). Growing beyond what a slot index or a frame
+// header can hold (32767 slots) throws std::length_error.
+class ScopeRecord
+{
+public:
+    std::vector<std::string> names;
+    int32_t maxStack = 0;
+
+    int32_t size() const { return static_cast<int32_t>(names.size()); }
+    // The topmost slot carrying the name, or -1 (with add: a new slot).
+    int32_t findSlot(const std::string& name, bool add);
+    int32_t pushSlot(const std::string& name);
+    int32_t pushTemp() { return pushSlot(std::string()); }
+    int32_t popSlot();
+    int32_t resizeSlots(int64_t n);
+    void renameSlot(int32_t index, const std::string& name);
+    bool hasSlotFrom(const std::string& name, int32_t from) const;
+    void clear()
+    {
+        names.clear();
+        maxStack = 0;
+    }
+
+private:
+    void grown();
+};
+
+// What a closure captures: a slot of the frame around it, or a variable that
+// the frame around it captured itself (copied into a slot of that frame right
+// after the literal, since a closure operand lists slots only).
+struct CapturedVar
+{
+    bool fromClosureVar = false;
+    uint32_t index = 0;
+    bool operator==(const CapturedVar& o) const { return fromClosureVar == o.fromClosureVar && index == o.index; }
+};
+
+class ClosureFrame : public ScopeRecord
+{
+public:
+    std::vector<CapturedVar> captured;
+    // Position of the entry in captured, searched from the end; appended when
+    // absent and add is set, else -1.
+    int32_t captureSlot(const CapturedVar& var, bool add);
+    int32_t captureSlot(uint32_t parentSlot, bool add) { return captureSlot(CapturedVar{false, parentSlot}, add); }
+    bool hasCaptured(uint32_t parentSlot) const;
+};
+
+struct LoopRecord
+{
+    std::vector<uint32_t> breakJumps;
+    std::vector<uint32_t> continueJumps;
+    // Closure frames open when the loop began: a break inside a closure body
+    // must not jump out of that body into the loop around the literal.
+    size_t closureDepth = 0;
+};
+
+// Runs its callable when it goes out of scope, normally or by an exception.
+class XScopeGuard
+{
+public:
+    explicit XScopeGuard(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    ~XScopeGuard()
+    {
+        if (m_fn)
+            m_fn();
+        m_fn = nullptr;
+    }
+    XScopeGuard(const XScopeGuard&) = delete;
+    XScopeGuard& operator=(const XScopeGuard&) = delete;
+
+private:
+    std::function<void()> m_fn;
+};
+
+class XScript_base
+{
+public:
+    // The lexer and the builder stay owned by the caller; the builder must
+    // write into program(). The text is held by the lexer.
+    XScript_base(XScriptDecoder* lexer, XScriptBuilder* builder, const xstd::XString& text = xstd::XString());
+    virtual ~XScript_base();
+    XScript_base(const XScript_base&) = delete;
+    XScript_base& operator=(const XScript_base&) = delete;
+
+    // Compiles the whole text into program(); throws a compile error report.
+    virtual XCStoken compile(XDebugInfo* debugInfo = nullptr);
+    virtual void decode(XDebugInfo* debugInfo = nullptr, const XScriptBuilder::LineSink& out = XScriptBuilder::LineSink());
+    virtual void decodeTo(const XScriptBuilder::InstructionSink& perInstruction);
+    virtual XCStoken tokenAt(int line, int col);
+    virtual XCStoken tokenAt(int pos);
+    virtual HugeVariant run(XScriptEnv* env);
+    virtual xstd::XExceptionItems raiseCompileError(const xstd::XSourceLocation& where, const std::string& message);
+
+    std::vector<uint8_t>& program() { return m_program; }
+    const std::vector<uint8_t>& program() const { return m_program; }
+    XScriptDecoder* lexer() const { return m_lexer; }
+    XScriptBuilder* builder() const { return m_builder; }
+    XDebugInfo* debugInfo() const { return m_debug; }
+
+    static int precedence(const std::string& op);
+
+    // ---- frame helpers ----
+    bool checkToks(const XCStoken& tok, const std::vector<XCStoken>& expected);
+    ScopeRecord& currentFrame();
+    XCStoken makeToken(uint8_t type);
+    XCStoken makeToken(const xstd::XString& text, uint8_t type);
+    XCStoken stackToken(int32_t slot);
+    XCStoken pushValue(const XCStoken& x);
+    XCStoken pushVar(const std::string& name);
+    XCStoken pushNull();
+    XCStoken pushRef(const XCStoken& x);
+    int32_t pop();
+    int32_t popTo(int64_t n, bool force);
+
+    // ---- expressions ----
+    XCStoken eval(int prec, XCStoken& cur);
+    XCStoken getData(XCStoken& cur);
+    int64_t getParams(const XCStoken& open, XCStoken& cur);
+    int64_t getInvokeParams(xstd::XString& name, XCStoken& cur);
+    void getClouserParams(std::vector<std::string>& names, XCStoken& cur);
+
+    // ---- statements ----
+    // frameBody: the list is a whole frame's code (the script or a closure
+    // body), whose slots all end with it.
+    XCStoken compileStatement(XCStoken& end, bool single, bool popAtEnd, bool frameBody = false);
+    XCStoken compileVar(XCStoken& end);
+    XCStoken compileIf(XCStoken& end);
+    XCStoken compileFor(XCStoken& end);
+    XCStoken compileIif(XCStoken& end);
+    XCStoken compileClosure(XCStoken& end);
+    XCStoken resolveName(const XCStoken& ident);
+
+protected:
+    std::vector<uint8_t> m_program;
+    XScriptDecoder* m_lexer;
+    XScriptBuilder* m_builder;
+    std::vector<uint16_t> m_modMarks;
+    ScopeRecord m_root;
+    std::vector<LoopRecord> m_loops;
+    std::vector<ClosureFrame> m_closures;
+    XDebugInfo* m_debug = nullptr;
+
+private:
+    // Nesting of statement lists: 1 is the compile entry's own list.
+    int m_listDepth = 0;
+    // Nesting of eval and statement lists together, bounded so that a deeply
+    // nested text ends in an error and not in a stack overflow.
+    int m_nesting = 0;
+
+    uint16_t currentMark() const { return m_modMarks.empty() ? 0xFFFF : m_modMarks.back(); }
+    void applyModulus(XCStoken& tok) const;
+    uint32_t line() const;
+    XCStoken nextToken();
+    void putBack(const XCStoken& tok);
+    void emit(xop_type op);
+    void emitNoLine(xop_type op);
+    void writeTok(const XCStoken& tok, bool debug = true);
+    void writeAx();
+    uint32_t writeOffsetHere();
+    void patchOffset(uint32_t at, uint32_t target);
+    uint32_t codePos() const;
+    // MOV or REF ax, t; a reference to a slot at or above keepBelow (about to
+    // be popped) is moved as a copy.
+    void moveToAx(const XCStoken& t, int32_t keepBelow, bool debugOperand);
+    void closeChains(XCStoken& L, std::vector<uint32_t>& orJumps, std::vector<uint32_t>& andJumps);
+    XCStoken finishOperand(XCStoken L, int32_t base);
+    static bool usesSlotsFrom(const XCStoken& tok, int32_t base);
+    XCStoken readBlockOrStatement(XCStoken& end);
+    XCStoken resolveIn(size_t level, const std::string& name);
+    ScopeRecord& frameAt(size_t level);
+    [[noreturn]] void fail(const xstd::XSourceLocation& where, const std::string& message, const XCStoken* tok = nullptr);
+    void enterNesting();
+};
+
+// A compiler that owns its plain script lexer and bytecode writer: what a
+// script without cell references (tests, tools, the script check) compiles with.
+class XScript : public XScript_base
+{
+public:
+    explicit XScript(const xstd::XString& text)
+        : XScript_base(&m_ownLexer, &m_ownBuilder, text), m_ownLexer(text), m_ownBuilder(&m_program)
+    {
+    }
+
+private:
+    XScriptDecoder m_ownLexer;
+    XScriptBuilder m_ownBuilder;
+};
+
+}  // namespace huge

@@ -1,0 +1,128 @@
+// The script lexer: comments, identifiers, operators and compile errors.
+
+#include "XScriptDecoder.h"
+
+#include "XException.h"
+
+namespace huge {
+
+XScriptDecoder::XScriptDecoder(const xstd::XString& src) : xstd::XStringDecoder(src) {}
+
+bool XScriptDecoder::isIdentifierByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
+           c == '$';
+}
+
+int32_t XScriptDecoder::skipBlank()
+{
+    const int32_t start = cur.pos;
+    skipSpaces();
+    while (!isEnd()) {
+        if (startsWith("//", 2)) {
+            skipLine();
+        } else if (startsWith("/*", 2)) {
+            skip(2);
+            // An unclosed block comment runs to the end of the text.
+            while (!isEnd() && !startsWith("*/", 2))
+                step();
+            if (!isEnd())
+                skip(2);
+        } else {
+            break;
+        }
+        skipSpaces();
+    }
+    return cur.pos - start;
+}
+
+xstd::XToken XScriptDecoder::readIdentifier()
+{
+    xstd::XToken token = makeToken(XTokenType::Label);
+    const int32_t start = cur.pos;
+    while (!isEnd() && isIdentifierByte(current()))
+        step();
+    token.size = static_cast<uint32_t>(cur.pos - start);
+    token.text = substr(start, cur.pos);
+    return token;
+}
+
+namespace {
+
+// The operator that starts with c, given the bytes that follow it (0 where
+// the text ends). Returns its length, or 0 when c begins no operator.
+int operatorLength(char c, char n1, char n2)
+{
+    switch (c) {
+    case '~': case '(': case ')': case '[': case ']': case '{': case '}':
+    case '?': case ',': case ';': case '.': case ':': case '#':
+        return 1;
+    case '*': case '>': case '<':
+        // "**=", "**", "*=", "*" and the same shapes of the shifts.
+        if (n1 == c)
+            return n2 == '=' ? 3 : 2;
+        return n1 == '=' ? 2 : 1;
+    case '^':
+        if (n1 == '|')
+            return n2 == '=' ? 3 : 2;
+        return n1 == '=' ? 2 : 1;
+    case '=': case '+': case '-': case '/': case '%': case '!':
+        return n1 == '=' ? 2 : 1;
+    case '|': case '&':
+        return (n1 == c || n1 == '=') ? 2 : 1;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+xstd::XToken XScriptDecoder::next()
+{
+    skipBlank();
+    if (isEnd())
+        return makeToken(XTokenType::Null);
+    const char c = current();
+    if (c >= '0' && c <= '9') {
+        xstd::XToken token = getNumber();
+        // A negative decimal exponent cannot stay an integer: "1e-5" is a float.
+        if (token.type == XTokenType::Integer) {
+            const XNumberText scan(token.text);
+            if (!scan.exp.empty() && scan.exp[0] == '-')
+                token.type = XTokenType::Float;
+        }
+        return token;
+    }
+    if (c == '"' || c == '\'')
+        return getString();
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '@' || c == '$')
+        return readIdentifier();
+
+    xstd::XToken token = makeToken(XTokenType::Operator);
+    const char n1 = byteAt(cur.pos + 1);
+    const char n2 = n1 ? byteAt(cur.pos + 2) : '\0';
+    const int len = operatorLength(c, n1, n2);
+    if (len == 0) {
+        step();
+        raiseError(XSOURCE_LOCATION, std::string("Unrecognized operator '") + c + "'", 0);
+    }
+    token.text = substr(cur.pos, cur.pos + len);
+    token.size = static_cast<uint32_t>(len);
+    for (int i = 0; i < len; ++i)
+        step();
+    return token;
+}
+
+void XScriptDecoder::raiseError(const xstd::XSourceLocation& where, const std::string& message, int32_t p)
+{
+    const int32_t q = p == 0 ? cur.pos : p;
+    xstd::XExceptionItems report;
+    report.append(xstd::XExceptionItem(where, "compile")
+                      .setMess(message)
+                      .setExtend("scriptPos", static_cast<int64_t>(q))
+                      .setExtend("scriptLine", static_cast<int64_t>(cur.line) + 1)
+                      .setExtend("scriptCol", static_cast<int64_t>(q) - cur.lineStart));
+    throw report;
+}
+
+}  // namespace huge

@@ -1,0 +1,221 @@
+// Compile errors: messages and positions, the malformed texts that must end
+// in a report (never a hang or a crash), and random token soups.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "compiler_test_util.h"
+
+using scripttest::compileError;
+
+namespace {
+
+// The report's first item carries the cause; its last is the compile
+// entry's own "ScriptCompile Error".
+void expectCompileReport(const std::string& text, const xstd::XExceptionItems& e)
+{
+    ASSERT_GE(e.items().size(), 2u) << text;
+    const xstd::XExceptionItem& last = e.items().back();
+    EXPECT_EQ(last.type(), "compile") << text;
+    EXPECT_EQ(last.mess(), "ScriptCompile Error") << text;
+}
+
+TEST(ScriptCompileErrors, MessagesAndPositions)
+{
+    struct Case { const char* text; const char* message; int pos; int line; int col; };
+    const Case cases[] = {
+        {"x y", "This must be an operator, but it is:[type: label, token: 'y']", 3, 1, 3},
+        {"(a, b)", "This must be an operator ')', but it is:[type: operator, token: ',']", 3, 1, 3},
+        {"(1 + 2;", "This must be an operator ')', but it is:[type: operator, token: ';']", 7, 1, 7},
+        {"*x", "here should be a operator data", 1, 1, 1},
+        {"x = { 1 }", "here should be a operator data", 5, 1, 5},
+        {"%[1]", "This should be a bracket '(' or '{' ", 2, 1, 2},
+        {"%(7]{ 1 }", "This should be a bracket ')' ", 4, 1, 4},
+        {"[,a] 1", "The list of closure parameters must end with ']' and the data at the current location is: "
+                   "[row: 1, col: 1, type: operator, token: ',']", 2, 1, 2},
+        {"[a b] 1", "The list of closure parameters must end with ']' and the data at the current location is: "
+                    "[row: 1, col: 3, type: label, token: 'b']", 4, 1, 4},
+        {"var\n 1", "Variable name is expected here, but it is: [row: 2, col: 1, type: int, token: '1']", 6, 2, 2},
+        {"if x", "If statement must be followed by a condition", 4, 1, 4},
+        {"if (a) 1; else if b", "If statement must be followed by a condition", 19, 1, 19},
+        {"for (i = 0, j = 0; i < 3; i += 1) 1",
+         "This should be a [;], but it's actually a [row: 1, col: 10, type: operator, token: ',']", 10, 1, 10},
+        {"iif(c, 1)", "IIF (condition, value_1, value_2) requires three parameters", 9, 1, 9},
+        {"iif(c, 1, 2, 3)", "IIF (condition, value_1, value_2) requires three parameters", 12, 1, 12},
+        {"f(,a)", "[type: operator, token: ')'] is expected here, but it's actually [row: 1, col: 2, type: operator, "
+                  "token: ',']", -1, 1, 3},
+        {"for (i = 0; i < 1; i += 1) break", "[type: operator, token: ';'] is expected here, but it's actually "
+                                             "[row: 1, col: 32, type: null, token: '']", -1, 1, 32},
+        {"a\n`", "Unrecognized operator '`'", 3, 2, 1},
+        // Malformed texts that must end in a report.
+        {"() + 1", "An operand is missing before the operator:[type: operator, token: '+']", 4, 1, 4},
+        {"%{} + 1", "An operand is missing before the operator:[type: operator, token: '+']", 5, 1, 5},
+        {"a.", "A member name must follow '.'", 2, 1, 2},
+        {"a.5 + b", "A member name must follow '.'", 3, 1, 3},
+        {"a && b.", "A member name must follow '.'", 7, 1, 7},
+        {"1 + 2)", "There is no opening bracket for [)]", 6, 1, 6},
+        {"{ 1 } }", "There is no opening bracket for [}]", 7, 1, 7},
+        {"break;", "'break' is allowed only inside a for loop", 5, 1, 5},
+        {"continue;", "'continue' is allowed only inside a for loop", 8, 1, 8},
+        {"for (i = 0; i < 3; i += 1) { var f = [] { break; }; }", "'break' is allowed only inside a for loop", 47, 1,
+         47},
+        {"for (i = 0; i < 3; i += 1) [] continue;", "'continue' is allowed only inside a for loop", 38, 1, 38},
+    };
+    for (const Case& c : cases) {
+        xstd::XExceptionItems e = compileError(c.text);
+        expectCompileReport(c.text, e);
+        if (e.items().empty())
+            continue;
+        const xstd::XExceptionItem& first = e.items().front();
+        EXPECT_EQ(first.type(), "compile") << c.text;
+        EXPECT_EQ(first.mess(), c.message) << c.text;
+        if (c.pos >= 0) {
+            EXPECT_EQ(first.getExtend("scriptPos").toString(), std::to_string(c.pos)) << c.text;
+        }
+        EXPECT_EQ(first.getExtend("scriptLine").toString(), std::to_string(c.line)) << c.text;
+        EXPECT_EQ(first.getExtend("scriptCol").toString(), std::to_string(c.col)) << c.text;
+    }
+}
+
+TEST(ScriptCompileErrors, WriterRefusalsBecomeCompileReports)
+{
+    struct Case { std::string text; const char* message; };
+    const Case cases[] = {
+        {"2 ** -3", "Unrecognized token!"},
+        {"x + ;", "Unrecognized token!"},
+        {"for (;;) 1", "Unrecognized token!"},
+        {"if () 1", "Unrecognized token!"},
+        {"iif + 1", "Unrecognized token!"},
+        {"%(7 { 1 }", "This is not a operand!"},
+        {"'" + std::string(70000, 'a') + "'", "The data is too long for its 16-bit length!"},
+        {"x = " + std::string(70000, 'b'), "The data is too long for its 16-bit length!"},
+    };
+    for (const Case& c : cases) {
+        xstd::XExceptionItems e = compileError(c.text);
+        expectCompileReport(c.text.substr(0, 40), e);
+        if (!e.items().empty()) {
+            EXPECT_EQ(e.items().front().mess(), c.message) << c.text.substr(0, 40);
+        }
+    }
+}
+
+TEST(ScriptCompileErrors, LimitsOfFramesAndNesting)
+{
+    std::string manyVars;
+    for (int i = 0; i < 33000; ++i)
+        manyVars += "var v" + std::to_string(i) + ";";
+    std::string manyParams = "[";
+    for (int i = 0; i < 33000; ++i)
+        manyParams += "p" + std::to_string(i) + ",";
+    manyParams += "] 1";
+    const std::string manyArgs = "f(" + [] {
+        std::string s;
+        for (int i = 0; i < 33000; ++i)
+            s += "1,";
+        return s;
+    }() + ")";
+    const std::string deep = std::string(100000, '(') + "1";
+    const std::string deepPrefix = std::string(100000, '-') + "1";
+    const std::string deepBlocks = std::string(100000, '{');
+    const std::string deepAssign = [] {
+        std::string s;
+        for (int i = 0; i < 100000; ++i)
+            s += "a=";
+        return s + "1";
+    }();
+    for (const std::string* text : std::vector<const std::string*>{&manyVars, &manyParams, &manyArgs}) {
+        xstd::XExceptionItems e = compileError(*text);
+        expectCompileReport(text->substr(0, 20), e);
+        if (!e.items().empty()) {
+            EXPECT_EQ(e.items().front().mess(), "A frame needs more than 32767 stack slots");
+        }
+    }
+    for (const std::string* text : std::vector<const std::string*>{&deep, &deepPrefix, &deepBlocks, &deepAssign}) {
+        xstd::XExceptionItems e = compileError(*text);
+        expectCompileReport(text->substr(0, 20), e);
+        if (!e.items().empty()) {
+            EXPECT_EQ(e.items().front().mess(), "The script is nested too deeply");
+        }
+    }
+    // Just below the limits everything compiles.
+    EXPECT_TRUE(compileError(std::string(200, '(') + "1").items().empty());
+    std::string fullFrame;
+    for (int i = 0; i < 32767; ++i)
+        fullFrame += "var v" + std::to_string(i) + ";";
+    huge::XScript script(fullFrame);
+    script.compile();
+    ASSERT_GE(script.program().size(), 2u);
+    EXPECT_EQ(script.program()[0] | (script.program()[1] << 8), 32767);
+}
+
+// Every jump of a compiled program lands on an instruction or on the end,
+// and the whole program reads back.
+void expectWellFormed(const std::string& text)
+{
+    huge::XScript script(text);
+    script.compile();
+    std::vector<long> starts;
+    script.decode(nullptr, [&starts](const xstd::XString& line) {
+        const char* p = line.c_str();
+        while (*p == ' ')
+            ++p;
+        if (*p >= '0' && *p <= '9')
+            starts.push_back(std::strtol(p, nullptr, 10));
+    });
+    const long end = static_cast<long>(script.program().size());
+    std::set<long> targets(starts.begin(), starts.end());
+    targets.insert(end);
+    script.decodeTo([&](huge::xop_type op, const std::vector<huge::prog_od>& ods) {
+        if (op < huge::OP_JMP || op > huge::OP_JMP_FALSE)
+            return;
+        const auto* off = std::get_if<huge::od_offset>(&ods.back().value);
+        ASSERT_NE(off, nullptr) << text;
+        EXPECT_TRUE(targets.count(off->position)) << text << ": jump to " << off->position;
+    });
+}
+
+TEST(ScriptCompileErrors, RandomTokenSoupsEndInAProgramOrAReport)
+{
+    const char* vocabulary[] = {
+        "(", ")", "[", "]", "{", "}", ",", ";", ".", "%", "+", "-", "*", "/", "**", "^", "!", "~", "&", "|", "^|",
+        "&&", "||", "=", "+=", "==", "<", ">>", "?", ":", "#", "var", "if", "else", "for", "return", "break",
+        "continue", "iif", "x", "y", "f", "1", "2.5", "1e3", "3i", "'s'", "true", "VAR", "IIF", "\n", "//c\n", "/*",
+    };
+    const size_t words = sizeof vocabulary / sizeof vocabulary[0];
+    std::mt19937 rng(20261214);
+    int compiled = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int n = 1 + static_cast<int>(rng() % 24);
+        for (int i = 0; i < n; ++i) {
+            text += vocabulary[rng() % words];
+            text += ' ';
+        }
+        huge::XScript script(text);
+        try {
+            script.compile();
+        } catch (const xstd::XExceptionItems& e) {
+            expectCompileReport(text, e);
+            continue;
+        }
+        ++compiled;
+        expectWellFormed(text);
+    }
+    // The soups are not all rejected: the compiled ones were checked too.
+    EXPECT_GT(compiled, 0);
+}
+
+TEST(ScriptCompileErrors, ValidScriptsReadBack)
+{
+    for (const char* text : {"var s = 0; for (var i = 0; i < 10; i += 1) { if (i == 5) continue; if (i > 7) break; "
+                             "s += i; } s",
+                             "if (a) { b } else if (var u = c; u) { d } else { e }",
+                             "var f = [n] iif(n < 2, 1, n * f(n - 1)); f(5)",
+                             "var a = 1; var g = [x] [y] [z] a + x + y + z; g(1)(2)(3)",
+                             "a || b && c || !d", "%(7){ var t = 3; t * 5 } + %(11) 4 ** 3"})
+        expectWellFormed(text);
+}
+
+}  // namespace
