@@ -14,7 +14,7 @@
 #include "XHash.h"
 #include "XScriptEnv.h"
 #include "XTime.h"
-#include "common/python_ref.h"
+#include "python_ref.h"
 #include "script_test_util.h"
 
 using namespace huge;

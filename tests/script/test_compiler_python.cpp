@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "../common/pycheck.h"
+#include "python_ref.h"
 #include "HugeVariant.h"
 #include "compiler_test_util.h"
 
@@ -199,9 +199,8 @@ TEST(ScriptCompilerPython, IntegerExpressionsMatchPython)
     std::ostringstream input;
     for (const std::string& t : texts)
         input << t << "\n";
-    // The expressions go to Python through a here-document in its own script.
-    const std::string full = "import io, sys\nsys.stdin = io.StringIO('''" + input.str() + "''')\n" + script;
-    std::istringstream expected(pycheck::run(full));
+    // The expressions reach Python on its standard input.
+    std::istringstream expected(pyref::run(script, input.str()));
 
     int compared = 0;
     for (const std::string& t : texts) {

@@ -11,7 +11,7 @@
 #include "HugeVariant.h"
 #include "XScriptEnv.h"
 #include "XScriptRunner.h"
-#include "common/python_ref.h"
+#include "python_ref.h"
 #include "script_test_util.h"
 
 using namespace huge;

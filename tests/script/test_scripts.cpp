@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "../common/pycheck.h"
+#include "python_ref.h"
 #include "HugeVariant.h"
 #include "compiler_test_util.h"
 
@@ -126,7 +126,7 @@ TEST(Scripts, ModularExpressionsMatchPythonPow)
     std::string py;
     for (const Mod& c : cases)
         py += "print(" + c.python + ")\n";
-    std::istringstream expected(pycheck::run(py));
+    std::istringstream expected(pyref::run(py));
     for (const Mod& c : cases) {
         std::string want;
         std::getline(expected, want);
