@@ -4,22 +4,118 @@
 #include "HugeVarRef.h"
 
 #include <stdexcept>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "HugeVariant.h"
 
 namespace huge {
 
-static_assert(HugeVariant::kindUnits<HugeVarRef>() == 3, "a reference kind is the table pointer, the target and a flag");
+static_assert(HugeVariant::kindUnits<HugeVarRef>() == 5,
+              "a reference kind is the table pointer, the target, two list links and a flag");
 static_assert(alignof(HugeVarRef) <= 8, "a reference kind fits the pool's 8-byte alignment");
 
 namespace {
 
-// Variable address -> the references designating it. One thread only.
-std::unordered_multimap<const HugeVariant*, HugeVarRef*>& registry()
+// Variable address -> the first reference designating it. Open addressing
+// with linear probing: no allocation per reference, and the question asked
+// by every handle's destructor ("is anything designating me?") is answered
+// by one or two probes. One thread only.
+class RefRegistry
 {
-    static auto* map = new std::unordered_multimap<const HugeVariant*, HugeVarRef*>();
-    return *map;
+public:
+    // The slot holding target's list head (null when nothing designates it).
+    HugeVarRef** find(const HugeVariant* target) noexcept
+    {
+        if (m_used == 0)
+            return nullptr;
+        for (size_t i = home(target);; i = (i + 1) & m_mask) {
+            Slot& s = m_slots[i];
+            if (s.key == target)
+                return &s.head;
+            if (!s.key)
+                return nullptr;
+        }
+    }
+
+    // The slot for target's list head, made (with a null head) when missing.
+    HugeVarRef** findOrAdd(const HugeVariant* target)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        for (size_t i = home(target);; i = (i + 1) & m_mask) {
+            Slot& s = m_slots[i];
+            if (s.key == target)
+                return &s.head;
+            if (!s.key) {
+                s.key = target;
+                s.head = nullptr;
+                ++m_used;
+                return &s.head;
+            }
+        }
+    }
+
+    // Removes target's slot, shifting later entries of its probe run back
+    // so that lookups need no tombstones.
+    void erase(const HugeVariant* target) noexcept
+    {
+        if (m_used == 0)
+            return;
+        size_t i = home(target);
+        while (m_slots[i].key != target) {
+            if (!m_slots[i].key)
+                return;
+            i = (i + 1) & m_mask;
+        }
+        for (size_t j = (i + 1) & m_mask; m_slots[j].key; j = (j + 1) & m_mask) {
+            const size_t h = home(m_slots[j].key);
+            // The entry at j may fill the hole at i unless its home lies
+            // cyclically in (i, j].
+            const bool stays = (i <= j) ? (i < h && h <= j) : (i < h || h <= j);
+            if (!stays) {
+                m_slots[i] = m_slots[j];
+                i = j;
+            }
+        }
+        m_slots[i] = Slot();
+        --m_used;
+    }
+
+private:
+    struct Slot
+    {
+        const HugeVariant* key = nullptr;
+        HugeVarRef* head = nullptr;
+    };
+
+    size_t home(const HugeVariant* p) const noexcept
+    {
+        const uint64_t x = reinterpret_cast<uintptr_t>(p) >> 3;
+        return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot());
+        m_mask = m_slots.size() - 1;
+        m_used = 0;
+        for (const Slot& s : old)
+            if (s.key)
+                *findOrAdd(s.key) = s.head;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_used = 0;
+};
+
+RefRegistry& registry()
+{
+    static auto* table = new RefRegistry();
+    return *table;
 }
 
 size_t g_live = 0;
@@ -66,13 +162,19 @@ void referenceTargetGone(const HugeVariant* target) noexcept
 
 void HugeVarRef::targetGone(const HugeVariant* target) noexcept
 {
-    auto& map = registry();
-    auto range = map.equal_range(target);
-    for (auto it = range.first; it != range.second; ++it) {
-        it->second->m_target = nullptr;
-        it->second->m_dangling = true;
+    auto& table = registry();
+    HugeVarRef** head = table.find(target);
+    if (!head)
+        return;
+    for (HugeVarRef* r = *head; r;) {
+        HugeVarRef* next = r->m_next;
+        r->m_target = nullptr;
+        r->m_dangling = true;
+        r->m_prev = r->m_next = nullptr;
+        --g_live;
+        r = next;
     }
-    map.erase(range.first, range.second);
+    table.erase(target);
 }
 
 size_t HugeVarRef::liveCount() noexcept { return g_live; }
@@ -81,7 +183,12 @@ void HugeVarRef::attach(HugeVariant* target)
 {
     m_target = target;
     if (target) {
-        registry().emplace(target, this);
+        HugeVarRef** head = registry().findOrAdd(target);
+        m_prev = nullptr;
+        m_next = *head;
+        if (m_next)
+            m_next->m_prev = this;
+        *head = this;
         ++g_live;
     }
 }
@@ -90,14 +197,19 @@ void HugeVarRef::detach() noexcept
 {
     if (!m_target)
         return;
-    auto& map = registry();
-    auto range = map.equal_range(m_target);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == this) {
-            map.erase(it);
-            break;
-        }
+    if (m_next)
+        m_next->m_prev = m_prev;
+    if (m_prev) {
+        m_prev->m_next = m_next;
+    } else {
+        auto& table = registry();
+        HugeVarRef** head = table.find(m_target);
+        if (m_next)
+            *head = m_next;
+        else
+            table.erase(m_target);
     }
+    m_prev = m_next = nullptr;
     --g_live;
     m_target = nullptr;
 }

@@ -104,6 +104,10 @@ private:
     void detach() noexcept;
 
     HugeVariant* m_target = nullptr;
+    // Neighbours among the references designating the same variable: the
+    // registry keeps one list per variable, so a reference leaves in O(1).
+    HugeVarRef* m_prev = nullptr;
+    HugeVarRef* m_next = nullptr;
     bool m_dangling = false;
 };
 
