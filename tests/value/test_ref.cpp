@@ -1,7 +1,10 @@
 // The reference kind: forwarding to the variable, collapsing, "value", and
 // detection of a variable destroyed under its references.
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "HugeVarRef.h"
@@ -125,5 +128,61 @@ TEST(RefKind, ReleasingReferencesLeavesNoRegistration)
         HugeVariant c(a);  // a copy of the value, not a reference
         EXPECT_EQ(huge::HugeVarRef::liveCount(), before + 2);
     }
+    EXPECT_EQ(huge::HugeVarRef::liveCount(), before);
+}
+
+// Many variables, several references each, variables and references leaving
+// in scrambled order: every surviving reference still reads its own variable,
+// every reference whose variable left is dangling, and nothing stays registered.
+TEST(RefKind, RegistryKeepsManyTargetsApart)
+{
+    const size_t before = huge::HugeVarRef::liveCount();
+    constexpr int kTargets = 600;
+    std::vector<std::unique_ptr<HugeVariant>> targets;
+    std::vector<std::unique_ptr<HugeVariant>> refs;
+    std::vector<int> refTarget;
+    for (int t = 0; t < kTargets; ++t)
+        targets.push_back(std::make_unique<HugeVariant>(t));
+    for (int k = 0; k < 3; ++k) {
+        for (int t = 0; t < kTargets; ++t) {
+            refs.push_back(std::make_unique<HugeVariant>(targets[t].get()));
+            refTarget.push_back(t);
+        }
+    }
+    EXPECT_EQ(huge::HugeVarRef::liveCount(), before + 3 * kTargets);
+
+    std::mt19937 rng(12345);
+    std::vector<int> order(kTargets);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    // Drop a third of the references first, then half the variables.
+    std::vector<bool> refGone(refs.size(), false);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (rng() % 3 == 0) {
+            refs[i].reset();
+            refGone[i] = true;
+        }
+    }
+    std::vector<bool> targetGone(kTargets, false);
+    for (int i = 0; i < kTargets / 2; ++i) {
+        targets[order[i]].reset();
+        targetGone[order[i]] = true;
+    }
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (refGone[i])
+            continue;
+        const int t = refTarget[i];
+        ASSERT_TRUE(refs[i]->isRef());
+        if (targetGone[t]) {
+            EXPECT_EQ(refs[i]->refTarget(), nullptr);
+            KIND_EXPECT_THROW(refs[i]->callMethod("value", nullptr, 0), "reference target is gone");
+        } else {
+            EXPECT_EQ(refs[i]->refTarget(), targets[t].get());
+            EXPECT_EQ(refs[i]->asInt64(), t);
+        }
+    }
+    refs.clear();
+    EXPECT_EQ(huge::HugeVarRef::liveCount(), before);
+    targets.clear();
     EXPECT_EQ(huge::HugeVarRef::liveCount(), before);
 }
