@@ -3,6 +3,8 @@
 // ratios ours / MPFR are printed per operation and size.
 
 #include <benchmark/benchmark.h>
+
+#include "bench_ratio.h"
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -101,28 +103,13 @@ BENCHMARK(MpfrDiv)->Arg(16)->Arg(64);
 BENCHMARK(OursSqrt)->Arg(16)->Arg(64);
 BENCHMARK(MpfrSqrt)->Arg(16)->Arg(64);
 
-// Console output as usual, and the time per iteration kept by name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // plain runs, or the median when repetitions are asked for
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            ns[r.run_name.str()] = r.GetAdjustedRealTime();
-        }
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter rep;
+    benchratio::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nratio ours/MPFR (time per operation)\n");
     for (const char* op : {"Mul", "Div", "Sqrt"}) {

@@ -4,6 +4,8 @@
 // ours / MPFR are printed per function and size, and the table build time.
 
 #include <benchmark/benchmark.h>
+
+#include "bench_ratio.h"
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -131,24 +133,13 @@ BENCHMARK(OursSin)->Arg(1)->Arg(16)->Arg(64);
 BENCHMARK(MpfrSin)->Arg(1)->Arg(16)->Arg(64);
 BENCHMARK(OursInitTables)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, and the time per iteration kept by name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter rep;
+    benchratio::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nratio ours/MPFR (time per operation)\n");
     const char* sizes[] = {"1", "16", "64", "300"};

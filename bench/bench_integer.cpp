@@ -6,6 +6,8 @@
 // the summary matches them by the rest of the name.
 
 #include <benchmark/benchmark.h>
+
+#include "bench_ratio.h"
 #include <gmp.h>
 
 #include <cstdio>
@@ -196,66 +198,22 @@ void gmpDecimalRead(benchmark::State& st)
     mpz_clear(a);
 }
 
-void registerPair(const std::string& name, void (*ours)(benchmark::State&), void (*gmp)(benchmark::State&),
-                  std::initializer_list<int64_t> sizes)
-{
-    for (int64_t n : sizes) {
-        benchmark::RegisterBenchmark(("ours/" + name).c_str(), ours)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("gmp/" + name).c_str(), gmp)->Arg(n)->Unit(benchmark::kMicrosecond);
-    }
-}
-
-// Console output as usual, plus the times kept for the summary.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    std::vector<std::string> order;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration)
-                continue;
-            std::string name = r.benchmark_name();
-            if (!times.count(name))
-                order.push_back(name);
-            times[name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios()
-    {
-        std::printf("\n%-36s %14s\n", "ratio ours/GMP", "ours / gmp");
-        for (const std::string& name : order) {
-            if (name.rfind("ours/", 0) != 0)
-                continue;
-            std::string rest = name.substr(5);
-            auto it = times.find("gmp/" + rest);
-            if (it == times.end() || it->second <= 0)
-                continue;
-            std::printf("%-36s %14.2f\n", rest.c_str(), times[name] / it->second);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    registerPair("kernel_mul_nxn", oursKernelMul, gmpKernelMul, {16, 256, 2048, 16000});
-    registerPair("kernel_div_2nxn", oursKernelDiv, gmpKernelDiv, {16, 256, 2048, 16000});
+    benchratio::registerPair("kernel_mul_nxn", oursKernelMul, gmpKernelMul, {16, 256, 2048, 16000});
+    benchratio::registerPair("kernel_div_2nxn", oursKernelDiv, gmpKernelDiv, {16, 256, 2048, 16000});
     // The integer forms stay below the pool's limit of 20,799 limbs a number.
-    registerPair("int_mul_nxn", oursIntMul, gmpIntMul, {16, 256, 2048, 8000});
-    registerPair("int_divmod_2nxn", oursIntDivMod, gmpIntDivMod, {16, 256, 2048, 8000});
-    registerPair("decimal_text", oursDecimalText, gmpDecimalText, {1000, 16000});
-    registerPair("decimal_read", oursDecimalRead, gmpDecimalRead, {1000, 16000});
+    benchratio::registerPair("int_mul_nxn", oursIntMul, gmpIntMul, {16, 256, 2048, 8000});
+    benchratio::registerPair("int_divmod_2nxn", oursIntDivMod, gmpIntDivMod, {16, 256, 2048, 8000});
+    benchratio::registerPair("decimal_text", oursDecimalText, gmpDecimalText, {1000, 16000});
+    benchratio::registerPair("decimal_read", oursDecimalRead, gmpDecimalRead, {1000, 16000});
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printPairs("gmp", "ratio ours/GMP");
     benchmark::Shutdown();
     return 0;
 }

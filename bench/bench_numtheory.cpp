@@ -4,6 +4,8 @@
 // Pairs are registered under one name with the prefixes "ours/" and "gmp/".
 
 #include <benchmark/benchmark.h>
+
+#include "bench_ratio.h"
 #include <gmp.h>
 
 #include <cstdio>
@@ -211,63 +213,20 @@ void gmpFactorialText(benchmark::State& st)
     mpz_clear(f);
 }
 
-void registerPair(const std::string& name, void (*ours)(benchmark::State&), void (*gmp)(benchmark::State&),
-                  std::initializer_list<int64_t> sizes)
-{
-    for (int64_t n : sizes) {
-        benchmark::RegisterBenchmark(("ours/" + name).c_str(), ours)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("gmp/" + name).c_str(), gmp)->Arg(n)->Unit(benchmark::kMicrosecond);
-    }
-}
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    std::vector<std::string> order;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration)
-                continue;
-            std::string name = r.benchmark_name();
-            if (!times.count(name))
-                order.push_back(name);
-            times[name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios()
-    {
-        std::printf("\n%-36s %14s\n", "ratio ours/GMP", "ours / gmp");
-        for (const std::string& name : order) {
-            if (name.rfind("ours/", 0) != 0)
-                continue;
-            std::string rest = name.substr(5);
-            auto it = times.find("gmp/" + rest);
-            if (it == times.end() || it->second <= 0)
-                continue;
-            std::printf("%-36s %14.2f\n", rest.c_str(), times[name] / it->second);
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    registerPair("powmod_odd_bits", oursPowMod, gmpPowMod, {1024, 2048, 4096});
-    registerPair("powmod_even_bits", oursPowModEven, gmpPowModEven, {1024, 2048});
-    registerPair("isprime_20_bits", oursIsPrime, gmpIsPrime, {1024});
-    registerPair("isprime_vs_20_mr_rounds_bits", oursIsPrime, gmpMillerRabin20, {1024});
-    registerPair("factorial_dectext", oursFactorialText, gmpFactorialText, {10000});
+    benchratio::registerPair("powmod_odd_bits", oursPowMod, gmpPowMod, {1024, 2048, 4096});
+    benchratio::registerPair("powmod_even_bits", oursPowModEven, gmpPowModEven, {1024, 2048});
+    benchratio::registerPair("isprime_20_bits", oursIsPrime, gmpIsPrime, {1024});
+    benchratio::registerPair("isprime_vs_20_mr_rounds_bits", oursIsPrime, gmpMillerRabin20, {1024});
+    benchratio::registerPair("factorial_dectext", oursFactorialText, gmpFactorialText, {10000});
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printPairs("gmp", "ratio ours/GMP");
     benchmark::Shutdown();
     return 0;
 }
