@@ -384,7 +384,6 @@ HugeVariant XScriptRunner::run()
 {
     // A closure start outside the program ends the run at once.
     m_code.setCursor(m_codeStart < 0 ? m_code.size() : static_cast<size_t>(m_codeStart));
-    HugeVariant ops[3];
     try {
         for (;;) {
             const uint8_t op = readByte();
@@ -398,11 +397,11 @@ HugeVariant XScriptRunner::run()
                                 .setExtend("operator", name)
                                 .setExtend("progPos", progPos()));
             }
-            for (int i = 0; i < n; ++i)
-                ops[i] = readOperand();  // ops are null here: a plain store
+            // Each operand is built in place (no temporary, no assignment);
+            // the ones the instruction does not take stay null.
+            HugeVariant ops[3] = {n > 0 ? readOperand() : HugeVariant(), n > 1 ? readOperand() : HugeVariant(),
+                                  n > 2 ? readOperand() : HugeVariant()};
             exec(op, ops);
-            for (int i = 0; i < n; ++i)
-                ops[i].clear();
         }
     } catch (xstd::XExceptionItems& e) {
         e.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
