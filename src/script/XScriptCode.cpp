@@ -174,32 +174,20 @@ const uint8_t* XScriptCode::readExtend(uint16_t& len, int32_t pos)
     return d;
 }
 
-uint16_t XScriptCode::readStackVar(int32_t pos)
+uint16_t XScriptCode::readSlotOperand(int32_t pos, xod_type kind)
 {
     size_t p = at(pos);
-    size_t q = expectKind(p, OD_STACKVAR);
+    size_t q = expectKind(p, kind);
     uint16_t v = u16At(p, q);
     m_cursor = q + 2;
     return v;
 }
 
-uint16_t XScriptCode::readStack(int32_t pos)
-{
-    size_t p = at(pos);
-    size_t q = expectKind(p, OD_STACK);
-    uint16_t v = u16At(p, q);
-    m_cursor = q + 2;
-    return v;
-}
+uint16_t XScriptCode::readStackVar(int32_t pos) { return readSlotOperand(pos, OD_STACKVAR); }
 
-uint16_t XScriptCode::readClosureVar(int32_t pos)
-{
-    size_t p = at(pos);
-    size_t q = expectKind(p, OD_CLOSUREVAR);
-    uint16_t v = u16At(p, q);
-    m_cursor = q + 2;
-    return v;
-}
+uint16_t XScriptCode::readStack(int32_t pos) { return readSlotOperand(pos, OD_STACK); }
+
+uint16_t XScriptCode::readClosureVar(int32_t pos) { return readSlotOperand(pos, OD_CLOSUREVAR); }
 
 od_closure_view XScriptCode::readClosure(int32_t pos)
 {
