@@ -1,12 +1,10 @@
 // The string kind's operators, comparisons, conversions, methods and text forms.
 
-#include <cstdio>
-#include <memory>
-
 #include "HugeFloat.h"
 #include "HugeVarString.h"
 #include "XTime.h"
 #include "kind_test_util.h"
+#include "python_ref.h"
 
 using huge::HugeVariant;
 
@@ -17,22 +15,6 @@ HugeVariant S(const char* s) { return HugeVariant(s); }
 HugeVariant call(const HugeVariant& v, const char* name, std::vector<HugeVariant> args = {})
 {
     return v.callMethod(name, args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
-
-// Runs Python 3 statements and returns the lines they print.
-std::vector<std::string> python(const std::string& code)
-{
-    const std::string cmd = std::string(NORIK_PYTHON) + " -c \"import base64,binascii;" + code + "\"";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p.get()))
-        out += buf;
-    std::vector<std::string> lines;
-    size_t at = 0;
-    for (size_t nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
-        lines.push_back(out.substr(at, nl - at));
-    return lines;
 }
 
 }  // namespace
@@ -181,9 +163,10 @@ TEST(StringKind, HexAndRadixText)
         int radix;
         std::string want;
     };
-    const std::vector<std::string> ref = python(
-        "b=b'Norik\\x01\\xff';print(binascii.hexlify(b).decode());print(base64.b64encode(b).decode());"
-        "print(''.join(format(c,'08b') for c in b));print(format(int.from_bytes(b,'little'),'o'))");
+    const std::vector<std::string> ref = pyref::lines(pyref::run(
+        "import base64, binascii\n"
+        "b=b'Norik\\x01\\xff';print(binascii.hexlify(b).decode());print(base64.b64encode(b).decode())\n"
+        "print(''.join(format(c,'08b') for c in b));print(format(int.from_bytes(b,'little'),'o'))\n"));
     ASSERT_EQ(ref.size(), 4u);
     const Radix radixes[] = {{16, ref[0]}, {64, ref[1]}, {2, ref[2]}, {8, ref[3]}, {10, "Norik\x01\xff"}};
     for (const Radix& r : radixes) {
