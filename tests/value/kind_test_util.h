@@ -13,6 +13,7 @@
 #include "HugeInteger.h"
 #include "HugeMod.h"
 #include "HugeVariant.h"
+#include "gmp_ref.h"
 
 // Runs stmt and expects a std::exception whose what() is exactly `text`.
 #define KIND_EXPECT_THROW(stmt, text)                                      \
@@ -29,49 +30,27 @@
 
 namespace kindtest {
 
-struct Mpz
-{
-    mpz_t v;
-    Mpz() { mpz_init(v); }
-    explicit Mpz(const char* dec) { mpz_init_set_str(v, dec, 10); }
-    ~Mpz() { mpz_clear(v); }
-    Mpz(const Mpz&) = delete;
-    Mpz& operator=(const Mpz&) = delete;
-    std::string str() const
-    {
-        char* s = mpz_get_str(nullptr, 10, v);
-        std::string r(s);
-        void (*freeFn)(void*, size_t);
-        mp_get_memory_functions(nullptr, nullptr, &freeFn);
-        freeFn(s, r.size() + 1);
-        return r;
-    }
-};
+using Mpz = gmpref::Mpz;
 
 // The integer's limbs and sign read into GMP (no text involved).
 inline void toMpz(const huge::HugeInteger& a, mpz_t out)
 {
-    mpz_import(out, a.size(), -1, sizeof(uint64_t), 0, 0, a.limbs());
-    if (a.isNegative())
-        mpz_neg(out, out);
+    gmpref::importLimbs(out, a.limbs(), a.size(), a.isNegative());
 }
 
 // The GMP value as our integer, through its limbs.
 inline huge::HugeInteger fromMpz(mpz_srcptr x)
 {
-    size_t n = (mpz_sizeinbase(x, 2) + 63) / 64;
-    huge::HugeInteger r(0, static_cast<int>(n ? n : 1));
-    size_t count = 0;
-    mpz_export(r.limbs(), &count, -1, sizeof(uint64_t), 0, 0, x);
-    r.setSign(mpz_sgn(x) < 0);
-    return r;
+    Mpz m;
+    mpz_set(m.z, x);
+    return m.big();
 }
 
 // Decimal text of an integer value, read by GMP from our limbs.
 inline std::string gmpText(const huge::HugeVariant& v)
 {
     Mpz m;
-    toMpz(v.typeId() == huge::VT_MOD ? v.asMod_().value() : v.asInt_(), m.v);
+    toMpz(v.typeId() == huge::VT_MOD ? v.asMod_().value() : v.asInt_(), m.z);
     return m.str();
 }
 

@@ -24,10 +24,10 @@ HugeVariant randomInt(std::mt19937_64& rng, int limbs)
     std::vector<uint64_t> w(limbs);
     for (auto& x : w)
         x = rng();
-    mpz_import(m.v, w.size(), -1, 8, 0, 0, w.data());
+    mpz_import(m.z, w.size(), -1, 8, 0, 0, w.data());
     if (rng() & 1)
-        mpz_neg(m.v, m.v);
-    return HugeVariant(kindtest::fromMpz(m.v));
+        mpz_neg(m.z, m.z);
+    return HugeVariant(kindtest::fromMpz(m.z));
 }
 
 }  // namespace
@@ -39,23 +39,23 @@ TEST(IntKind, ArithmeticMatchesGmp)
         const HugeVariant a = randomInt(rng, 1 + static_cast<int>(rng() % 6));
         const HugeVariant b = randomInt(rng, 1 + static_cast<int>(rng() % 4));
         Mpz ma, mb, r;
-        kindtest::toMpz(a.asInt_(), ma.v);
-        kindtest::toMpz(b.asInt_(), mb.v);
-        mpz_add(r.v, ma.v, mb.v);
+        kindtest::toMpz(a.asInt_(), ma.z);
+        kindtest::toMpz(b.asInt_(), mb.z);
+        mpz_add(r.z, ma.z, mb.z);
         EXPECT_EQ(kindtest::gmpText(a + b), r.str());
-        mpz_sub(r.v, ma.v, mb.v);
+        mpz_sub(r.z, ma.z, mb.z);
         EXPECT_EQ(kindtest::gmpText(a - b), r.str());
-        mpz_mul(r.v, ma.v, mb.v);
+        mpz_mul(r.z, ma.z, mb.z);
         EXPECT_EQ(kindtest::gmpText(a * b), r.str());
-        if (mpz_sgn(mb.v) != 0) {
-            mpz_tdiv_q(r.v, ma.v, mb.v);
+        if (mpz_sgn(mb.z) != 0) {
+            mpz_tdiv_q(r.z, ma.z, mb.z);
             EXPECT_EQ(kindtest::gmpText(a / b), r.str());
-            mpz_tdiv_r(r.v, ma.v, mb.v);
+            mpz_tdiv_r(r.z, ma.z, mb.z);
             EXPECT_EQ(kindtest::gmpText(a % b), r.str());
         }
-        EXPECT_EQ(a < b, mpz_cmp(ma.v, mb.v) < 0);
-        EXPECT_EQ(a >= b, mpz_cmp(ma.v, mb.v) >= 0);
-        EXPECT_EQ(a == b, mpz_cmp(ma.v, mb.v) == 0);
+        EXPECT_EQ(a < b, mpz_cmp(ma.z, mb.z) < 0);
+        EXPECT_EQ(a >= b, mpz_cmp(ma.z, mb.z) >= 0);
+        EXPECT_EQ(a == b, mpz_cmp(ma.z, mb.z) == 0);
         EXPECT_EQ((a + b).typeId(), huge::VT_INT);
     }
 }
@@ -123,7 +123,7 @@ TEST(IntKind, PowersMatchGmp)
             const HugeVariant got = I(b).pow(HugeVariant(static_cast<int64_t>(e)));
             ASSERT_EQ(got.typeId(), huge::VT_INT) << b << "^" << e;
             Mpz mb(b), r;
-            mpz_pow_ui(r.v, mb.v, e);
+            mpz_pow_ui(r.z, mb.z, e);
             EXPECT_EQ(kindtest::gmpText(got), r.str()) << b << "^" << e;
         }
     }
@@ -159,8 +159,8 @@ TEST(IntKind, BitNotAndShifts)
     EXPECT_EQ(HugeVariant(5).bitNot().toString(), "18446744073709551610");
     EXPECT_EQ(HugeVariant(-5).bitNot().toString(), "-18446744073709551610");
     Mpz r;
-    mpz_ui_pow_ui(r.v, 2, 100);
-    mpz_mul_ui(r.v, r.v, 3);
+    mpz_ui_pow_ui(r.z, 2, 100);
+    mpz_mul_ui(r.z, r.z, 3);
     EXPECT_EQ(kindtest::gmpText(HugeVariant(3) << HugeVariant(100)), r.str());
     EXPECT_EQ((HugeVariant(1024) >> HugeVariant(3)).asInt64(), 128);
     // Only the low 32 bits of the count matter: 2^32 + 1 shifts by one.
@@ -262,7 +262,7 @@ TEST(IntKind, Methods)
     EXPECT_EQ(call(HugeVariant(1), "factors").typeId(), huge::VT_NULL);
 
     Mpz f;
-    mpz_fac_ui(f.v, 40);
+    mpz_fac_ui(f.z, 40);
     EXPECT_EQ(kindtest::gmpText(call(HugeVariant(40), "factorial")), f.str());
     EXPECT_EQ(call(I("340282366920938463463374607431768211456"), "prec").asInt64(), 3);
 }

@@ -175,33 +175,33 @@ TEST(ModKind, RandomOperandsMatchGmp)
         std::vector<uint64_t> w(limbs);
         for (auto& x : w)
             x = rng();
-        mpz_import(out.v, w.size(), -1, 8, 0, 0, w.data());
+        mpz_import(out.z, w.size(), -1, 8, 0, 0, w.data());
     };
     for (int round = 0; round < 60; ++round) {
         kindtest::Mpz a, b, e, m, r;
         randomMpz(m, 1 + round % 4);
         if (round % 2)
-            mpz_setbit(m.v, 0);
+            mpz_setbit(m.z, 0);
         else
-            mpz_clrbit(m.v, 0);
-        mpz_setbit(m.v, 1);
+            mpz_clrbit(m.z, 0);
+        mpz_setbit(m.z, 1);
         randomMpz(a, 1 + round % 5);
         randomMpz(b, 1 + round % 3);
         randomMpz(e, 1 + round % 2);
-        const auto mod = std::make_shared<HugeInteger>(kindtest::fromMpz(m.v));
-        const HugeVariant va(kindtest::fromMpz(a.v), mod), vb(kindtest::fromMpz(b.v), mod);
-        const HugeVariant ve(kindtest::fromMpz(e.v));
+        const auto mod = std::make_shared<HugeInteger>(kindtest::fromMpz(m.z));
+        const HugeVariant va(kindtest::fromMpz(a.z), mod), vb(kindtest::fromMpz(b.z), mod);
+        const HugeVariant ve(kindtest::fromMpz(e.z));
 
-        mpz_add(r.v, a.v, b.v);
-        mpz_mod(r.v, r.v, m.v);
+        mpz_add(r.z, a.z, b.z);
+        mpz_mod(r.z, r.z, m.z);
         EXPECT_EQ(kindtest::gmpText(va + vb), r.str());
-        mpz_sub(r.v, a.v, b.v);
-        mpz_mod(r.v, r.v, m.v);
+        mpz_sub(r.z, a.z, b.z);
+        mpz_mod(r.z, r.z, m.z);
         EXPECT_EQ(kindtest::gmpText(va - vb), r.str());
-        mpz_mul(r.v, a.v, b.v);
-        mpz_mod(r.v, r.v, m.v);
+        mpz_mul(r.z, a.z, b.z);
+        mpz_mod(r.z, r.z, m.z);
         EXPECT_EQ(kindtest::gmpText(va * vb), r.str());
-        mpz_powm(r.v, a.v, e.v, m.v);
+        mpz_powm(r.z, a.z, e.z, m.z);
         EXPECT_EQ(kindtest::gmpText(va.pow(ve)), r.str()) << "round " << round;
     }
 }
