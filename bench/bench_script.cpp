@@ -1,10 +1,11 @@
 // Script compiler and loop benchmarks. Compile time of a 200-token formula;
 // run time of a plain counting loop and of a loop of big-integer products,
-// each beside Python 3 running the same loop (counter "vs_python": our time
-// divided by Python's, below 1 means faster).
+// each beside Python 3 running the same loop (counter "vs_python": our best
+// time divided by Python's best, below 1 means faster).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -39,11 +40,18 @@ void BM_CompileFormula200(benchmark::State& state)
 }
 BENCHMARK(BM_CompileFormula200)->Unit(benchmark::kMicrosecond);
 
-// Seconds Python 3 takes for the loop body text, timed inside Python.
+// Seconds Python 3 takes for the loop text at best of five runs, timed
+// inside Python (start-up excluded).
 double pythonSeconds(const std::string& code)
 {
-    const std::string cmd = "python3 -c \"import time\nt=time.perf_counter()\n" + code +
-                            "\nprint(time.perf_counter()-t)\"";
+    std::string indented;
+    for (char c : code) {
+        indented += c;
+        if (c == '\n')
+            indented += "    ";
+    }
+    const std::string cmd = "python3 -c \"import time\nb=1e9\nfor r in range(5):\n    t=time.perf_counter()\n    " +
+                            indented + "\n    b=min(b,time.perf_counter()-t)\nprint(b)\"";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return 0;
@@ -54,12 +62,13 @@ double pythonSeconds(const std::string& code)
     return s;
 }
 
+// Runs the compiled loop once per iteration; the counter compares our best
+// run with Python's best, so a busy moment on the machine skews neither.
 void runLoop(benchmark::State& state, const std::string& script, const std::string& python)
 {
     huge::XScript compiled(script);
     compiled.compile();
-    double ours = 0;
-    int64_t runs = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         try {
@@ -69,12 +78,11 @@ void runLoop(benchmark::State& state, const std::string& script, const std::stri
             state.SkipWithError(e.what());
             return;
         }
-        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     const double py = pythonSeconds(python);
-    if (runs > 0 && py > 0)
-        state.counters["vs_python"] = (ours / static_cast<double>(runs)) / py;
+    if (py > 0)
+        state.counters["vs_python"] = best / py;
 }
 
 void BM_PlainLoop(benchmark::State& state)
@@ -82,14 +90,14 @@ void BM_PlainLoop(benchmark::State& state)
     runLoop(state, "var s = 0; for (var i = 0; i < 1000000; i += 1) { s += i; } s",
             "s = 0\nfor i in range(1000000): s += i");
 }
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BigProductLoop(benchmark::State& state)
 {
     runLoop(state, "var p = 1; for (var i = 1; i < 3000; i += 1) { p *= 1000003 + i; } p",
             "p = 1\nfor i in range(1, 3000): p *= 1000003 + i");
 }
-BENCHMARK(BM_BigProductLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BigProductLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -69,6 +69,11 @@ public:
     HugeVariant readReg(int32_t pos = -1);
     int32_t readData(void* dest, int32_t n, int32_t pos = -1);
 
+    // Whether runs keep decoded instructions (on by default). Off, every
+    // instruction is read from its bytes at every visit: the reference that
+    // the decoded path must agree with, for tests and measurements.
+    static void setInstructionCache(bool on) noexcept;
+
     int32_t progPos() const noexcept { return static_cast<int32_t>(m_code.cursor()); }
     int32_t codeStart() const noexcept { return m_codeStart; }
     int32_t size() const noexcept { return static_cast<int32_t>(m_code.size()); }
@@ -77,6 +82,64 @@ public:
     XScriptEnv& env() noexcept { return *m_env; }
 
 private:
+    // An instruction decoded at the first visit of its position, so that a
+    // loop neither decodes its literals nor walks its bytes again. Only
+    // instructions whose operands are literals, slots or ax are kept; the
+    // others always take the byte path.
+    enum OperandPlace : uint8_t { kLiteral, kSlot, kAx };
+    struct CachedOperand
+    {
+        uint8_t kind = 0;       // the operand kind byte
+        uint8_t place = kLiteral;
+        uint16_t slot = 0;      // slot operands
+        bool hasNumber = false; // integer and offset literals
+        int64_t number = 0;     // their asInt64()
+        HugeVariant literal;    // literal operands, as the byte path reads them
+    };
+    struct CachedInstr
+    {
+        uint8_t op = 0;
+        uint8_t count = 0;
+        uint32_t pos = 0;          // position of the instruction
+        uint32_t next = 0;         // position after the instruction
+        int32_t nextTo = -1;       // cache index of the instruction at next, -1 not known yet
+        int32_t jumpTo = -1;       // cache index of a literal jump target, -1 not known yet
+        uint32_t slotsNeeded = 0;  // highest slot operand + 1
+        CachedOperand od[3];
+    };
+    // Cache index of the instruction at pos (decoding it at its first
+    // visit), -1 when it is not kept.
+    int32_t cachedAt(size_t pos);
+    // The instruction that runs after `from` (at the cursor), remembered.
+    int32_t follow(int32_t from, bool jumped)
+    {
+        const CachedInstr& ci = m_cache[static_cast<size_t>(from)];
+        const int32_t link = jumped ? ci.jumpTo : ci.nextTo;
+        return link >= 0 ? link : followSlow(from, jumped);
+    }
+    int32_t followSlow(int32_t from, bool jumped);
+    bool decodeAt(size_t pos, CachedInstr& out);
+    void runCached();
+    bool intStep(uint8_t op, bool variable, HugeInteger& a, const HugeInteger& b);
+    // Runs a cached instruction through exec (slot operands exist).
+    void cachedStep(const CachedInstr& ci);
+    // Reads and runs the instruction at the cursor; true at the program's end.
+    bool byteStep();
+    // The handle an operand designates: its slot, ax or the literal (which
+    // the callers only read). Slot operands exist (slotsNeeded was checked).
+    HugeVariant& handleOf(const CachedOperand& od)
+    {
+        if (od.place == kSlot)
+            return m_stack.values()[od.slot];
+        return od.place == kAx ? m_ax : const_cast<HugeVariant&>(od.literal);
+    }
+    HugeVariant operandOf(const CachedOperand& od);
+    void setAxBool(bool b);
+    // ax's own integer, or a spare one put in ax; null when ax holds
+    // something that is neither (then setAx gives it a fresh value).
+    HugeInteger* axInt();
+    void parkAx() noexcept;
+
     void init(const Program& program);
     // Whether h is a variable of this run (a stack slot or ax).
     bool inFrame(const HugeVariant* h) const noexcept { return h == &m_ax || m_stack.owns(h); }
@@ -97,6 +160,12 @@ private:
     std::vector<HugeVariant>* m_closureVars = nullptr;
     HugeVariant m_ax;
     XScriptExtendData m_extend;  // reused for every external-name operand
+    // An integer and a boolean that ax held before: ax swaps between them
+    // where a loop alternates the two kinds instead of making new values.
+    HugeVariant m_spareInt;
+    HugeVariant m_spareBool;
+    std::vector<CachedInstr> m_cache;
+    std::vector<int32_t> m_cacheIndex;  // by position - code start: -1 not seen, -2 not cached
 };
 
 }  // namespace huge

@@ -31,6 +31,7 @@ public:
     xstd::XString toString() const override;
 
     bool value() const noexcept { return m_value; }
+    void setValue(bool b) noexcept { m_value = b; }
 
 private:
     bool m_value;

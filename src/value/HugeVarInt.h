@@ -82,6 +82,8 @@ public:
     xstd::XString toString() const override;
 
     const HugeInteger& value() const noexcept { return m_value; }
+    // In-place access for callers that update the value where it lives.
+    HugeInteger& mutableValue() noexcept { return m_value; }
 
 private:
     HugeInteger m_value;

@@ -174,6 +174,13 @@ public:
 
     // Releases the content; the handle becomes null.
     void clear() noexcept;
+    // Exchanges the two handles' own contents (held references are not followed).
+    void swap(HugeVariant& other) noexcept
+    {
+        HugeVar* v = m_var;
+        m_var = other.m_var;
+        other.m_var = v;
+    }
 
     // ---- queries ----------------------------------------------------------------
     // The kind object itself, or null (for kinds that call one another's slots).
