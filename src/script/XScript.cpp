@@ -398,15 +398,15 @@ XCStoken XScript_base::compile(XDebugInfo* debugInfo)
                           .setExtend("scriptCol", static_cast<int64_t>(p.pos - p.lineStart)));
         throw xstd::XExceptionItems(report);
     } catch (const std::exception& e) {
+        // Any other failure (a frame or a literal too large) becomes a report
+        // of its own: one item with the failure's text at the reading place.
         const XStringPos& p = m_lexer->position();
         xstd::XExceptionItems report;
-        for (const char* mess : {e.what(), "ScriptCompile Error"}) {
-            report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "compile")
-                              .setMess(mess)
-                              .setExtend("scriptPos", static_cast<int64_t>(p.pos))
-                              .setExtend("scriptLine", static_cast<int64_t>(p.line) + 1)
-                              .setExtend("scriptCol", static_cast<int64_t>(p.pos - p.lineStart)));
-        }
+        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "compile")
+                          .setMess(e.what())
+                          .setExtend("scriptPos", static_cast<int64_t>(p.pos))
+                          .setExtend("scriptLine", static_cast<int64_t>(p.line) + 1)
+                          .setExtend("scriptCol", static_cast<int64_t>(p.pos - p.lineStart)));
         throw report;
     }
     return result;

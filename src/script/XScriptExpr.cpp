@@ -277,12 +277,12 @@ XCStoken XScript_base::getData(XCStoken& cur)
             return closure;
         }
         if (op != "%")
-            fail(XSOURCE_LOCATION, "here should be a operator data", &T);
+            fail(XSOURCE_LOCATION, "here should be a operator data");
 
         // A modulus context: %(m){ block }, %(m) expression, %{ block }.
         XCStoken B = nextToken();
         if (!B.isOperator("(") && !B.isOperator("{"))
-            fail(XSOURCE_LOCATION, "This should be a bracket '(' or '{' ", &B);
+            fail(XSOURCE_LOCATION, "This should be a bracket '(' or '{' ");
         XCStoken R;
         int32_t slot = -1;
         if (B.isOperator("(")) {
@@ -301,7 +301,7 @@ XCStoken XScript_base::getData(XCStoken& cur)
             }
             m_modMarks.pop_back();
             if (!R.isOperator(")"))
-                fail(XSOURCE_LOCATION, "This should be a bracket ')' ", &R);
+                fail(XSOURCE_LOCATION, "This should be a bracket ')' ");
             R = nextToken();
         } else {
             R = B;
@@ -356,7 +356,7 @@ int64_t XScript_base::getParams(const XCStoken& open, XCStoken& cur)
     else if (open.isOperator("["))
         closing = "]";
     else
-        fail(XSOURCE_LOCATION, "Here must be '(' or '['", &open);
+        fail(XSOURCE_LOCATION, "Here must be '(' or '['");
     int64_t argc = 0;
     for (;;) {
         XCStoken a = eval(2, cur);

@@ -13,55 +13,110 @@ using scripttest::compileError;
 namespace {
 
 // The report's first item carries the cause; its last is the compile
-// entry's own "ScriptCompile Error".
+// entry's own "ScriptCompile Error" at the place where reading stopped.
 void expectCompileReport(const std::string& text, const xstd::XExceptionItems& e)
 {
     ASSERT_GE(e.items().size(), 2u) << text;
     const xstd::XExceptionItem& last = e.items().back();
     EXPECT_EQ(last.type(), "compile") << text;
     EXPECT_EQ(last.mess(), "ScriptCompile Error") << text;
+    for (const char* key : {"scriptPos", "scriptLine", "scriptCol"})
+        EXPECT_TRUE(last.hasExtend(key)) << text << ": " << key;
 }
+
+// "-" for a value the item must not carry.
+const char* const kAbsent = "-";
 
 TEST(ScriptCompileErrors, MessagesAndPositions)
 {
-    struct Case { const char* text; const char* message; int pos; int line; int col; };
+    // token: the item's "token" value (kAbsent: none). pos -1: the item
+    // carries no "scriptPos" (the expected-token check names line and column).
+    struct Case { const char* text; const char* message; const char* token; int pos; int line; int col; };
     const Case cases[] = {
-        {"x y", "This must be an operator, but it is:[type: label, token: 'y']", 3, 1, 3},
-        {"(a, b)", "This must be an operator ')', but it is:[type: operator, token: ',']", 3, 1, 3},
-        {"(1 + 2;", "This must be an operator ')', but it is:[type: operator, token: ';']", 7, 1, 7},
-        {"*x", "here should be a operator data", 1, 1, 1},
-        {"x = { 1 }", "here should be a operator data", 5, 1, 5},
-        {"%[1]", "This should be a bracket '(' or '{' ", 2, 1, 2},
-        {"%(7]{ 1 }", "This should be a bracket ')' ", 4, 1, 4},
+        // The expression compiler names the offending token.
+        {"x y", "This must be an operator, but it is:[type: label, token: 'y']", "type: label, token: 'y'", 3, 1, 3},
+        {"1 2", "This must be an operator, but it is:[type: int, token: '2']", "type: int, token: '2'", 3, 1, 3},
+        {"(a, b)", "This must be an operator ')', but it is:[type: operator, token: ',']", "type: operator, token: ','",
+         3, 1, 3},
+        {"(a]", "This must be an operator ')', but it is:[type: operator, token: ']']", "type: operator, token: ']'",
+         3, 1, 3},
+        {"(1 + 2;", "This must be an operator ')', but it is:[type: operator, token: ';']",
+         "type: operator, token: ';'", 7, 1, 7},
+        // Operands, brackets and closure parameters: the position only.
+        {"*x", "here should be a operator data", kAbsent, 1, 1, 1},
+        {".5", "here should be a operator data", kAbsent, 1, 1, 1},
+        {"x = { 1 }", "here should be a operator data", kAbsent, 5, 1, 5},
+        {"y ? 1", "here should be a operator data", kAbsent, 3, 1, 3},
+        {"= 1", "here should be a operator data", kAbsent, 1, 1, 1},
+        {"%[1]", "This should be a bracket '(' or '{' ", kAbsent, 2, 1, 2},
+        {"%(7]{ 1 }", "This should be a bracket ')' ", kAbsent, 4, 1, 4},
         {"[,a] 1", "The list of closure parameters must end with ']' and the data at the current location is: "
-                   "[row: 1, col: 1, type: operator, token: ',']", 2, 1, 2},
+                   "[row: 1, col: 1, type: operator, token: ',']", kAbsent, 2, 1, 2},
         {"[a b] 1", "The list of closure parameters must end with ']' and the data at the current location is: "
-                    "[row: 1, col: 3, type: label, token: 'b']", 4, 1, 4},
-        {"var\n 1", "Variable name is expected here, but it is: [row: 2, col: 1, type: int, token: '1']", 6, 2, 2},
-        {"if x", "If statement must be followed by a condition", 4, 1, 4},
-        {"if (a) 1; else if b", "If statement must be followed by a condition", 19, 1, 19},
+                    "[row: 1, col: 3, type: label, token: 'b']", kAbsent, 4, 1, 4},
+        {"[1]", "The list of closure parameters must end with ']' and the data at the current location is: "
+                "[row: 1, col: 1, type: int, token: '1']", kAbsent, 2, 1, 2},
+        // Statements.
+        {"var\n 1", "Variable name is expected here, but it is: [row: 2, col: 1, type: int, token: '1']",
+         "type: int, token: '1'", 6, 2, 2},
+        {"var a, 1", "Variable name is expected here, but it is: [row: 1, col: 7, type: int, token: '1']",
+         "type: int, token: '1'", 8, 1, 8},
+        {"if x", "If statement must be followed by a condition", kAbsent, 4, 1, 4},
+        {"if (a) 1; else if b", "If statement must be followed by a condition", kAbsent, 19, 1, 19},
         {"for (i = 0, j = 0; i < 3; i += 1) 1",
-         "This should be a [;], but it's actually a [row: 1, col: 10, type: operator, token: ',']", 10, 1, 10},
-        {"iif(c, 1)", "IIF (condition, value_1, value_2) requires three parameters", 9, 1, 9},
-        {"iif(c, 1, 2, 3)", "IIF (condition, value_1, value_2) requires three parameters", 12, 1, 12},
+         "This should be a [;], but it's actually a [row: 1, col: 10, type: operator, token: ',']", kAbsent, 10, 1,
+         10},
+        {"iif(c, 1)", "IIF (condition, value_1, value_2) requires three parameters", "type: operator, token: ')'", 9,
+         1, 9},
+        {"iif(c, 1, 2, 3)", "IIF (condition, value_1, value_2) requires three parameters",
+         "type: operator, token: ','", 12, 1, 12},
+        {"iif(c; 1, 2)", "IIF (condition, value_1, value_2) requires three parameters",
+         "type: operator, token: ';'", 6, 1, 6},
+        // The expected-token check.
         {"f(,a)", "[type: operator, token: ')'] is expected here, but it's actually [row: 1, col: 2, type: operator, "
-                  "token: ',']", -1, 1, 3},
+                  "token: ',']", kAbsent, -1, 1, 3},
         {"for (i = 0; i < 1; i += 1) break", "[type: operator, token: ';'] is expected here, but it's actually "
-                                             "[row: 1, col: 32, type: null, token: '']", -1, 1, 32},
-        {"a\n`", "Unrecognized operator '`'", 3, 2, 1},
+                                             "[row: 1, col: 32, type: null, token: '']", kAbsent, -1, 1, 32},
+        {"for (;1;) continue 1", "[type: operator, token: ';'] is expected here, but it's actually "
+                                 "[row: 1, col: 19, type: int, token: '1']", kAbsent, -1, 1, 20},
+        {"for x", "[type: operator, token: '('] is expected here, but it's actually "
+                  "[row: 1, col: 4, type: label, token: 'x']", kAbsent, -1, 1, 5},
+        {"for (;1;2] 3", "[type: operator, token: ')'] is expected here, but it's actually "
+                         "[row: 1, col: 9, type: operator, token: ']']", kAbsent, -1, 1, 10},
+        {"if (a] 1", "[type: operator, token: ')'] is expected here, but it's actually "
+                     "[row: 1, col: 5, type: operator, token: ']']", kAbsent, -1, 1, 6},
+        {"{ 1 ]", "[type: operator, token: '}'] is expected here, but it's actually "
+                  "[row: 1, col: 4, type: operator, token: ']']", kAbsent, -1, 1, 5},
+        {"if (a) { 1 ) else 2", "[type: operator, token: '}'] is expected here, but it's actually "
+                                "[row: 1, col: 11, type: operator, token: ')']", kAbsent, -1, 1, 12},
+        {"for (;1;2) { 1 ]", "[type: operator, token: '}'] is expected here, but it's actually "
+                             "[row: 1, col: 15, type: operator, token: ']']", kAbsent, -1, 1, 16},
+        {"[x] { 1 ]", "[type: operator, token: '}'] is expected here, but it's actually "
+                      "[row: 1, col: 8, type: operator, token: ']']", kAbsent, -1, 1, 9},
+        {"%{ 1 )", "[type: operator, token: '}'] is expected here, but it's actually "
+                   "[row: 1, col: 5, type: operator, token: ')']", kAbsent, -1, 1, 6},
+        {"f(1]", "[type: operator, token: ')'] is expected here, but it's actually "
+                 "[row: 1, col: 3, type: operator, token: ']']", kAbsent, -1, 1, 4},
+        {"a[1)", "[type: operator, token: ']'] is expected here, but it's actually "
+                 "[row: 1, col: 3, type: operator, token: ')']", kAbsent, -1, 1, 4},
+        // The lexer.
+        {"a\n`", "Unrecognized operator '`'", kAbsent, 3, 2, 1},
         // Malformed texts that must end in a report.
-        {"() + 1", "An operand is missing before the operator:[type: operator, token: '+']", 4, 1, 4},
-        {"%{} + 1", "An operand is missing before the operator:[type: operator, token: '+']", 5, 1, 5},
-        {"a.", "A member name must follow '.'", 2, 1, 2},
-        {"a.5 + b", "A member name must follow '.'", 3, 1, 3},
-        {"a && b.", "A member name must follow '.'", 7, 1, 7},
-        {"1 + 2)", "There is no opening bracket for [)]", 6, 1, 6},
-        {"{ 1 } }", "There is no opening bracket for [}]", 7, 1, 7},
-        {"break;", "'break' is allowed only inside a for loop", 5, 1, 5},
-        {"continue;", "'continue' is allowed only inside a for loop", 8, 1, 8},
-        {"for (i = 0; i < 3; i += 1) { var f = [] { break; }; }", "'break' is allowed only inside a for loop", 47, 1,
-         47},
-        {"for (i = 0; i < 3; i += 1) [] continue;", "'continue' is allowed only inside a for loop", 38, 1, 38},
+        {"() + 1", "An operand is missing before the operator:[type: operator, token: '+']",
+         "type: operator, token: '+'", 4, 1, 4},
+        {"%{} + 1", "An operand is missing before the operator:[type: operator, token: '+']",
+         "type: operator, token: '+'", 5, 1, 5},
+        {"a.", "A member name must follow '.'", "type: operator, token: '.'", 2, 1, 2},
+        {"a.5 + b", "A member name must follow '.'", "type: operator, token: '.'", 3, 1, 3},
+        {"a && b.", "A member name must follow '.'", "type: operator, token: '.'", 7, 1, 7},
+        {"1 + 2)", "There is no opening bracket for [)]", "type: operator, token: ')'", 6, 1, 6},
+        {"{ 1 } }", "There is no opening bracket for [}]", "type: operator, token: '}'", 7, 1, 7},
+        {"break;", "'break' is allowed only inside a for loop", "type: label, token: 'break'", 5, 1, 5},
+        {"continue;", "'continue' is allowed only inside a for loop", "type: label, token: 'continue'", 8, 1, 8},
+        {"for (i = 0; i < 3; i += 1) { var f = [] { break; }; }", "'break' is allowed only inside a for loop",
+         "type: label, token: 'break'", 47, 1, 47},
+        {"for (i = 0; i < 3; i += 1) [] continue;", "'continue' is allowed only inside a for loop",
+         "type: label, token: 'continue'", 38, 1, 38},
     };
     for (const Case& c : cases) {
         xstd::XExceptionItems e = compileError(c.text);
@@ -71,12 +126,57 @@ TEST(ScriptCompileErrors, MessagesAndPositions)
         const xstd::XExceptionItem& first = e.items().front();
         EXPECT_EQ(first.type(), "compile") << c.text;
         EXPECT_EQ(first.mess(), c.message) << c.text;
+        if (c.token == kAbsent)
+            EXPECT_FALSE(first.hasExtend("token")) << c.text;
+        else
+            EXPECT_EQ(first.getExtend("token").toString(), c.token) << c.text;
         if (c.pos >= 0) {
             EXPECT_EQ(first.getExtend("scriptPos").toString(), std::to_string(c.pos)) << c.text;
+        } else {
+            EXPECT_FALSE(first.hasExtend("scriptPos")) << c.text;
         }
         EXPECT_EQ(first.getExtend("scriptLine").toString(), std::to_string(c.line)) << c.text;
         EXPECT_EQ(first.getExtend("scriptCol").toString(), std::to_string(c.col)) << c.text;
+        // The compile entry's item names the same place.
+        const xstd::XExceptionItem& last = e.items().back();
+        EXPECT_EQ(last.getExtend("scriptLine").toString(), std::to_string(c.line)) << c.text;
+        EXPECT_EQ(last.getExtend("scriptCol").toString(), std::to_string(c.col)) << c.text;
     }
+}
+
+TEST(ScriptCompileErrors, ExpectedTokenCheckNamesBothTokens)
+{
+    struct Case { const char* text; const char* expected; const char* actual; };
+    const Case cases[] = {
+        {"f(,a)", "type: operator, token: ')'", "type: operator, token: ','"},
+        {"for x", "type: operator, token: '('", "type: label, token: 'x'"},
+        {"{ 1 ]", "type: operator, token: '}'", "type: operator, token: ']'"},
+        {"for (;1;) break", "type: operator, token: ';'", "type: null, token: ''"},
+    };
+    for (const Case& c : cases) {
+        xstd::XExceptionItems e = compileError(c.text);
+        expectCompileReport(c.text, e);
+        if (e.items().empty())
+            continue;
+        EXPECT_EQ(e.items().front().getExtend("expectToks").toString(), c.expected) << c.text;
+        EXPECT_EQ(e.items().front().getExtend("actualTok").toString(), c.actual) << c.text;
+    }
+
+    // Several expected tokens are joined with " or ".
+    huge::XScript script("x");
+    script.lexer()->next();
+    try {
+        script.checkToks(huge::XCStoken(xstd::XString("x"), huge::CT_LABEL),
+                         {huge::XCStoken(xstd::XString(")"), huge::CT_OPERATOR),
+                          huge::XCStoken(xstd::XString("]"), huge::CT_OPERATOR)});
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.items().front().getExtend("expectToks").toString(),
+                  "type: operator, token: ')' or type: operator, token: ']'");
+    }
+    EXPECT_TRUE(script.checkToks(huge::XCStoken(xstd::XString("]"), huge::CT_OPERATOR),
+                                 {huge::XCStoken(xstd::XString(")"), huge::CT_OPERATOR),
+                                  huge::XCStoken(xstd::XString("]"), huge::CT_OPERATOR)}));
 }
 
 TEST(ScriptCompileErrors, WriterRefusalsBecomeCompileReports)
@@ -84,6 +184,8 @@ TEST(ScriptCompileErrors, WriterRefusalsBecomeCompileReports)
     struct Case { std::string text; const char* message; };
     const Case cases[] = {
         {"2 ** -3", "Unrecognized token!"},
+        {"-)", "Unrecognized token!"},
+        {"var a = iif", "Unrecognized token!"},
         {"x + ;", "Unrecognized token!"},
         {"for (;;) 1", "Unrecognized token!"},
         {"if () 1", "Unrecognized token!"},
@@ -125,12 +227,23 @@ TEST(ScriptCompileErrors, LimitsOfFramesAndNesting)
             s += "a=";
         return s + "1";
     }();
+    // A failure that is no report of the compiler's own becomes a report of
+    // one compile item with its text and the reading place.
     for (const std::string* text : std::vector<const std::string*>{&manyVars, &manyParams, &manyArgs}) {
         xstd::XExceptionItems e = compileError(*text);
-        expectCompileReport(text->substr(0, 20), e);
-        if (!e.items().empty()) {
-            EXPECT_EQ(e.items().front().mess(), "A frame needs more than 32767 stack slots");
-        }
+        ASSERT_EQ(e.items().size(), 1u) << text->substr(0, 20);
+        EXPECT_EQ(e.items().front().type(), "compile");
+        EXPECT_EQ(e.items().front().mess(), "A frame needs more than 32767 stack slots");
+        EXPECT_EQ(e.items().front().getExtend("scriptLine").toString(), "1");
+        EXPECT_TRUE(e.items().front().hasExtend("scriptPos"));
+        EXPECT_TRUE(e.items().front().hasExtend("scriptCol"));
+    }
+    // A literal too large for a number fails the same way.
+    {
+        xstd::XExceptionItems e = compileError("1 + 1e30000000");
+        ASSERT_EQ(e.items().size(), 1u);
+        EXPECT_EQ(e.items().front().type(), "compile");
+        EXPECT_EQ(e.items().front().getExtend("scriptPos").toString(), "14");
     }
     for (const std::string* text : std::vector<const std::string*>{&deep, &deepPrefix, &deepBlocks, &deepAssign}) {
         xstd::XExceptionItems e = compileError(*text);

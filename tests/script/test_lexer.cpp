@@ -55,9 +55,98 @@ TEST(ScriptLexer, FormsOperatorsLongestFirst)
         {"a^|", "l:a o:^|"},
         {"a / b", "l:a o:/ l:b"},
         {"a%=b%c", "l:a o:%= l:b o:% l:c"},
+        {"a=>b", "l:a o:= o:> l:b"},
+        {"a::b", "l:a o:: o:: l:b"},
+        {"a--b", "l:a o:- o:- l:b"},
+        {"a!!b", "l:a o:! o:! l:b"},
+        {"a<<<b", "l:a o:<< o:< l:b"},
+        {"a>>>=b", "l:a o:>> o:>= l:b"},
+        {"a^^|b", "l:a o:^ o:^| l:b"},
+        {"a|||b", "l:a o:|| o:| l:b"},
+        {"a&&=b", "l:a o:&& o:= l:b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lexAll(c.text), c.tokens) << c.text;
+}
+
+TEST(ScriptLexer, EveryOperatorReadsAsOneToken)
+{
+    // The whole operator set of the language, each on its own, between
+    // blanks and glued to words on both sides.
+    const char* const operators[] = {
+        "~", "(", ")", "[", "]", "{", "}", "?", ",", ";", ".", ":", "#",
+        "*", "*=", "**", "**=", ">", ">=", ">>", ">>=", "<", "<=", "<<", "<<=",
+        "^", "^=", "^|", "^|=", "=", "==", "+", "+=", "-", "-=", "/", "/=", "%", "%=", "!", "!=",
+        "|", "||", "|=", "&", "&&", "&=",
+    };
+    for (const char* op : operators) {
+        EXPECT_EQ(lexAll(std::string(" ") + op + " "), std::string("o:") + op) << op;
+        EXPECT_EQ(lexAll(std::string("x") + op + "y"), std::string("l:x o:") + op + " l:y") << op;
+        XScriptDecoder lx(op);
+        const xstd::XToken t = lx.next();
+        EXPECT_EQ(t.size, std::string(op).size()) << op;
+        EXPECT_EQ(lx.position().pos, static_cast<int32_t>(std::string(op).size())) << op;
+    }
+}
+
+// A lexer that replaces the identifier reader, as the cell lexer does: it
+// reads one byte more than a plain identifier would when that byte is ":".
+class JoiningLexer : public XScriptDecoder
+{
+public:
+    using XScriptDecoder::XScriptDecoder;
+    int calls = 0;
+    xstd::XToken readIdentifier() override
+    {
+        ++calls;
+        xstd::XToken t = XScriptDecoder::readIdentifier();
+        if (current() == ':') {
+            step();
+            t.text += ":";
+            t.size += 1;
+        }
+        t.text = "<" + t.text + ">";
+        return t;
+    }
+};
+
+TEST(ScriptLexer, IdentifierReaderIsCalledThroughTheVirtualTable)
+{
+    struct Case { const char* text; int calls; const char* tokens; };
+    const Case cases[] = {
+        {"_a @b $c Zed zz", 5, "l:<_a> l:<@b> l:<$c> l:<Zed> l:<zz>"},
+        {"a1:+b", 2, "l:<a1:> o:+ l:<b>"},
+        {"12 'q' + - 3.5 (", 0, "i:12 s:q o:+ o:- f:3.5 o:("},
+    };
+    for (const Case& c : cases) {
+        JoiningLexer lx(c.text);
+        std::string out;
+        for (xstd::XToken t = lx.next(); t.type != XTokenType::Null; t = lx.next()) {
+            const char* kinds = "?o?ifmsl";
+            out += (out.empty() ? "" : " ") + std::string(1, kinds[static_cast<int>(t.type)]) + ":" + t.text;
+        }
+        EXPECT_EQ(out, c.tokens) << c.text;
+        EXPECT_EQ(lx.calls, c.calls) << c.text;
+    }
+}
+
+TEST(ScriptLexer, SkipBlankCountsTheBytesItPasses)
+{
+    struct Case { const char* text; int skipped; char next; };
+    const Case cases[] = {
+        {"x", 0, 'x'},
+        {" \t\r\n x", 5, 'x'},
+        {"/* a */ // b\n  x", 15, 'x'},
+        {"// only", 7, '\0'},
+        {"/* open", 7, '\0'},
+        {"/* a */*", 7, '*'},
+        {"/ x", 0, '/'},
+    };
+    for (const Case& c : cases) {
+        XScriptDecoder lx(c.text);
+        EXPECT_EQ(lx.skipBlank(), c.skipped) << c.text;
+        EXPECT_EQ(lx.current(), c.next) << c.text;
+    }
 }
 
 TEST(ScriptLexer, CommentsAndIdentifiers)
@@ -138,6 +227,8 @@ TEST(ScriptLexer, ErrorsAreCompileReportsWithPositions)
         {"`", 0, "Unrecognized operator '`'", 1, 1, 1},
         {"a\n  \xD0\xB4", 1, "Unrecognized operator '\xD0'", 5, 2, 3},
         {"x = 'open", 2, "Closing quote not found for string", -1, 1, -1},
+        {"1 + 0x", 2, "Here could be a number", 6, 1, 6},
+        {"a$\x80", 1, "Unrecognized operator '\x80'", 3, 1, 3},
     };
     for (const Case& c : cases) {
         XScriptDecoder lx(c.text);
