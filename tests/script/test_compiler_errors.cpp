@@ -126,10 +126,11 @@ TEST(ScriptCompileErrors, MessagesAndPositions)
         const xstd::XExceptionItem& first = e.items().front();
         EXPECT_EQ(first.type(), "compile") << c.text;
         EXPECT_EQ(first.mess(), c.message) << c.text;
-        if (c.token == kAbsent)
+        if (c.token == kAbsent) {
             EXPECT_FALSE(first.hasExtend("token")) << c.text;
-        else
+        } else {
             EXPECT_EQ(first.getExtend("token").toString(), c.token) << c.text;
+        }
         if (c.pos >= 0) {
             EXPECT_EQ(first.getExtend("scriptPos").toString(), std::to_string(c.pos)) << c.text;
         } else {
