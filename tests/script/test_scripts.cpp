@@ -59,6 +59,34 @@ TEST(Scripts, ExpressionsAndLiterals)
         {"IIF(0, 1, 2)", "2"},
         {"'ab' + 'c'", "abc"},
         {"x", "x"},
+        {"2 ** 3 ** 2", "64"},
+        {"2 ^ 3 ^ 2", "64"},
+        {"var x = 5; -x ** 2", "-25"},
+        {"var x = 1; var y = 0; y = &x; x = 5; y", "1"},
+        {"var x; x = VAR y = 2; x", "2"},
+    });
+}
+
+TEST(Scripts, CallsMemberCallsAndConditions)
+{
+    expectValues({
+        {"'abc'.reverse", "cba"},
+        {"'abcd'.left(2)", "ab"},
+        {"'abcd'.left[2]", "ab"},
+        {"'ab'.reverse + 'c'", "bac"},
+        {"var g = [x] x + 'yz'; g('ab').left(3)", "aby"},
+        {"var f = [a] [b] a * b; f(6)(7)", "42"},
+        // A reference argument lets the callee store into the caller's variable.
+        {"var x = 1; var g = [r] { r = 9 }; g(&x); x", "9"},
+        {"var x = 1; var g = [r] { r = 9 }; g(x); x", "1"},
+        // Only the operands a condition needs are computed.
+        {"var n = 0; var g = [r] { r = 1 }; 0 && g(&n); n", "0"},
+        {"var n = 0; var g = [r] { r = 1 }; 1 && g(&n); n", "1"},
+        {"var n = 0; var g = [r] { r = 1 }; 1 || g(&n); n", "0"},
+        {"var n = 0; var g = [r] { r = 1 }; 0 || g(&n); n", "1"},
+        {"var c = 0; iif(1, c = 5, c = 7); c", "5"},
+        {"var c = 0; iif(0, c = 5, c = 7); c", "7"},
+        {"var c = 0; var r = iif(c == 0, 'zero', 'other'); r", "zero"},
     });
 }
 
@@ -83,6 +111,14 @@ TEST(Scripts, StatementsAndLoops)
         {"var r = 0; if (0) r = 1; else if (var u = 5; u > 3) r = u; else r = 2; r", "5"},
         {"var a = 1; if (0) 1; else if (var u = 2; u) 3; a", "1"},
         {"var a = 1; if (1) 7; else if (var u = 2; u) 3; a", "1"},
+        // Without else a false condition leaves its own value in ax.
+        {"if (0) 1", "0"},
+        {"if (1 > 2) 5", "false"},
+        {"{ if (0) x = 1 }", "0"},
+        {"if (var t = 0 - 3; t > 0) t; else -t;", "3"},
+        {"if (var t = 4; t > 0) t; else -t;", "4"},
+        {"var a = 5; { var b = 2; return a * b; } 7", "10"},
+        {"var s = 0; for (var i = 0; i < 5; i += 1) { var d = i * 2; s += d; } s", "20"},
         // The value of a list is a copy when it came from the list's own slot.
         {"{ var q = 4; &q }", "4"},
     });
@@ -111,7 +147,13 @@ TEST(Scripts, ModularExpressionsMatchPythonPow)
 {
     std::mt19937_64 rng(7121);
     struct Mod { std::string script; std::string python; };
-    std::vector<Mod> cases = {{"%(7){ 3 + 5 }", "(3 + 5) % 7"}, {"%(7) 3 + 5", "(3 + 5) % 7"}};
+    std::vector<Mod> cases = {{"%(7){ 3 + 5 }", "(3 + 5) % 7"},
+                              {"%(7) 3 + 5", "(3 + 5) % 7"},
+                              {"%(7){ %{ 3 } + 5 }", "(3 + 5) % 7"},
+                              {"%(2 + 5){ 10 }", "10 % (2 + 5)"},
+                              {"%(){ 3 }", "3"},
+                              // The exponent literal is modular too: it is reduced first.
+                              {"%(11){ 3 ** 100 }", "pow(3, 100 % 11, 11)"}};
     for (int i = 0; i < 24; ++i) {
         const uint64_t m = 2 + rng() % 1000000000000ull;
         const uint64_t b = rng() % 1000000000000000ull;
