@@ -143,6 +143,15 @@ XCStoken XScript_base::compileVar(XCStoken& end)
     }
 }
 
+// A body that should be one statement starts with a closing bracket: the
+// bracket closes nothing the body opened ("if (c) ) 2", "[x] ) + 1"), and
+// swallowing it would let a malformed text compile.
+void XScript_base::requireBody(const XCStoken& first)
+{
+    if (isCloser(first))
+        fail(XSOURCE_LOCATION, "A statement is missing before [" + first.text + "]", &first);
+}
+
 // A braced block or a single statement, after its first token was read into end.
 XCStoken XScript_base::readBlockOrStatement(XCStoken& end)
 {
@@ -151,6 +160,7 @@ XCStoken XScript_base::readBlockOrStatement(XCStoken& end)
         checkToks(end, {operatorToken("}")});
         return r;
     }
+    requireBody(end);
     putBack(end);
     return compileStatement(end, true, true);
 }
@@ -326,6 +336,7 @@ XCStoken XScript_base::compileClosure(XCStoken& end)
         body = compileStatement(end, false, true, true);
         checkToks(end, {operatorToken("}")});
     } else {
+        requireBody(end);
         putBack(end);
         body = compileStatement(end, true, true, true);
         if (end.isOperator(";"))
