@@ -103,7 +103,10 @@ xstd::XToken XScriptDecoder::next()
     const char n2 = n1 ? byteAt(cur.pos + 2) : '\0';
     const int len = operatorLength(c, n1, n2);
     if (len == 0) {
-        step();
+        // The byte is passed as one character whatever it is (also a stray
+        // continuation byte), so that a reader going on after the error moves.
+        advanceByte();
+        ++cur.charIndex;
         raiseError(XSOURCE_LOCATION, std::string("Unrecognized operator '") + c + "'", 0);
     }
     token.text = substr(cur.pos, cur.pos + len);

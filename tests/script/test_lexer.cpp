@@ -246,6 +246,8 @@ TEST(ScriptLexer, ErrorsAreCompileReportsWithPositions)
             if (c.pos >= 0) {
                 EXPECT_EQ(e.getExtendInt("compile", "scriptPos"), c.pos) << c.text;
                 EXPECT_EQ(e.getExtendInt("compile", "scriptCol"), c.col) << c.text;
+                // Every byte before the place is a character of its own here.
+                EXPECT_EQ(lx.position().charIndex, c.pos) << c.text;
             }
         }
     }
