@@ -136,19 +136,23 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
         if (!taken)
             break;
 
-        // The operator's own code may overwrite ax: keep the left value in a slot.
+        // The operator's own code may overwrite ax: keep the left value in a
+        // slot. A copy, also for "&": a reference to the register would see
+        // whatever the right side leaves there ("&f(1) + f(2)").
         if (L.type == CT_AX) {
             ScopeRecord& frame = currentFrame();
+            const uint8_t flag = L.refFlag;
             if (frame.size() == base + 1) {
                 XCStoken s = stackToken(base);
-                emit(L.refClass());
+                emit(OP_MOV);
                 writeTok(s);
                 writeAx();
-                s.refFlag = L.refFlag;
                 L = s;
             } else {
+                L.refFlag = 0;
                 L = pushValue(L);
             }
+            L.refFlag = flag;
         }
 
         if (L.type != CT_NULL) {

@@ -30,7 +30,7 @@ bool isCloser(const XCStoken& t) { return t.isOperator(")") || t.isOperator("]")
 
 }  // namespace
 
-XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEnd, bool frameBody)
+XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEnd, int32_t refFloor)
 {
     enterNesting();
     NestingScope nesting(m_nesting);
@@ -114,7 +114,7 @@ XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEn
             break;
     }
     if (result.type != CT_NULL && result.type != CT_AX) {
-        moveToAx(result, frameBody ? 0 : (popAtEnd ? depth : INT32_MAX), false);
+        moveToAx(result, refFloor >= 0 ? refFloor : (popAtEnd ? depth : INT32_MAX), false);
         result = makeToken(CT_AX);
     }
     if (popAtEnd)
@@ -173,7 +173,8 @@ XCStoken XScript_base::compileIf(XCStoken& end)
         end = nextToken();
         if (!end.isOperator("("))
             throw raiseCompileError(XSOURCE_LOCATION, "If statement must be followed by a condition");
-        XCStoken c = compileStatement(end, false, false);
+        // The chain pops the condition's variables at its end.
+        XCStoken c = compileStatement(end, false, false, depth0);
         checkToks(end, {operatorToken(")")});
         if (currentFrame().size() > depth0)
             declared = true;
@@ -235,7 +236,8 @@ XCStoken XScript_base::compileFor(XCStoken& end)
     end = nextToken();
     checkToks(end, {operatorToken("(")});
     const int32_t depth = currentFrame().size();
-    compileStatement(end, true, false);
+    // The loop pops the initialiser's variables when it ends.
+    compileStatement(end, true, false, depth);
     if (!end.isOperator(";"))
         fail(XSOURCE_LOCATION, xstd::format("This should be a [;], but it's actually a [%s]", end.toString(false)));
     const int32_t depth2 = currentFrame().size();
@@ -290,15 +292,18 @@ XCStoken XScript_base::compileIif(XCStoken& end)
     const uint32_t F = writeOffsetHere();
     require(",");
     const int32_t depth = currentFrame().size();
+    // The result is a plain ax operand: nothing after this could tell that ax
+    // refers to a slot and copy it before the slot is popped. So a reference
+    // to a slot is moved as a copy.
     XCStoken a = eval(2, end);
-    moveToAx(a, INT32_MAX, true);
+    moveToAx(a, 0, true);
     emit(OP_JMP);
     const uint32_t J = writeOffsetHere();
     require(",");
     patchOffset(F, codePos());
     popTo(depth, false);
     XCStoken b = eval(2, end);
-    moveToAx(b, INT32_MAX, true);
+    moveToAx(b, 0, true);
     require(")");
     patchOffset(J, codePos());
     return makeToken(CT_AX);
@@ -333,12 +338,12 @@ XCStoken XScript_base::compileClosure(XCStoken& end)
     end = nextToken();
     XCStoken body;
     if (end.isOperator("{")) {
-        body = compileStatement(end, false, true, true);
+        body = compileStatement(end, false, true, 0);
         checkToks(end, {operatorToken("}")});
     } else {
         requireBody(end);
         putBack(end);
-        body = compileStatement(end, true, true, true);
+        body = compileStatement(end, true, true, 0);
         if (end.isOperator(";"))
             putBack(end);
     }

@@ -105,6 +105,10 @@ TEST(ScriptCompiler, MoreExpressionShapes)
         {"var x, y; y = &x", "PUSH_NULL; PUSH_NULL; MOV sv1, sv0; MOV ax, sv1; POPTO 0"},
         {"var x; f(&x)", "PUSH_NULL; PUSH_REF sv0; EXEC f, 1; POPTO 1; POPTO 0"},
         {"var x; var y = &x; y", "PUSH_NULL; PUSH_REF sv0; MOV ax, sv1; POPTO 0"},
+        // ax is kept as a value before the right side runs, also under "&".
+        {"&f(1) + g(2)", "PUSH 1; EXEC f, 1; POPTO 0; PUSH ax; PUSH 2; EXEC g, 1; POPTO 1; ADD s0, ax; POPTO 0"},
+        {"{ var x = 1; iif(c, &x, 2) }", "PUSH 1; JMP_FALSE c, #4; MOV ax, sv0; JMP #5; MOV ax, 2; POPTO 0"},
+        {"if (var t = 0; &t) 5", "PUSH 0; MOV ax, sv0; JMP_FALSE ax, #5; MOV ax, 5; JMP #5; POPTO 0"},
         // The expression ends at a word after a call; the word is the next statement.
         {"f(1) y", "PUSH 1; EXEC f, 1; POPTO 0; MOV ax, y"},
         // A value in one of the expression's own slots goes to ax before they are popped.

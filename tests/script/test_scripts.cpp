@@ -124,6 +124,25 @@ TEST(Scripts, StatementsAndLoops)
     });
 }
 
+TEST(Scripts, ReferencesNeverOutliveTheirSlots)
+{
+    // "&" on a value that ends in ax, or that a later pop removes: the value
+    // seen afterwards is the one the slot held, never what replaced it.
+    expectValues({
+        {"var f = [x] x; &f(1) + f(2)", "3"},
+        {"var f = [x] x; (&f(1)) * f(2) - f(5)", "-3"},
+        {"{ var x = 1; iif(1, &x, 2) }", "1"},
+        {"var g = [] { var x = 3; iif(0, 2, &x) }; g()", "3"},
+        {"if (var t = 0; &t) 5", "0"},
+        {"if (var t = 0; t) 1; else if (&t) 2;", "0"},
+        {"var t = 5; for (var i = &t; 0; ) 1", "5"},
+        {"for (var i = 7, j = &i; 0; ) 1", "7"},
+        {"var g = [] { var x = 6; return &x; }; g()", "6"},
+        // A reference to a variable that lives on still reaches it.
+        {"var x = 1; var g = [r] { r += 1 }; g(&x); g(&x); x", "3"},
+    });
+}
+
 TEST(Scripts, ClosuresCaptureByValueFromEveryEnclosingFrame)
 {
     expectValues({
