@@ -379,7 +379,7 @@ XCStoken XScript_base::compile(XDebugInfo* debugInfo)
             if (m_lexer->isEnd())
                 break;
             end = XCStoken();
-            result = compileStatement(end, false, true, 0);
+            result = compileStatement(end, false, true);
         }
         if (result.type != CT_NULL && result.type != CT_AX) {
             moveToAx(result, 0, true);

@@ -157,12 +157,9 @@ public:
     void getClouserParams(std::vector<std::string>& names, XCStoken& cur);
 
     // ---- statements ----
-    // refFloor: the lowest slot that outlives the list's value; a reference to
-    // a slot at or above it leaves the list as a copy. -1: the list's own first
-    // slot when it pops its slots, else none. A whole frame's code (the script
-    // or a closure body) passes 0; a list whose slots the caller pops later (an
-    // if condition, a for initialiser) passes the depth the caller pops to.
-    XCStoken compileStatement(XCStoken& end, bool single, bool popAtEnd, int32_t refFloor = -1);
+    // The list's value ends in ax, which outlives every slot of the frame:
+    // a reference to a slot is moved there as a copy.
+    XCStoken compileStatement(XCStoken& end, bool single, bool popAtEnd);
     XCStoken compileVar(XCStoken& end);
     XCStoken compileIf(XCStoken& end);
     XCStoken compileFor(XCStoken& end);

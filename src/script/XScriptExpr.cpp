@@ -1,8 +1,6 @@
 // The expression compiler: precedence climbing over operands, calls, member
 // calls, prefix operators, "&&"/"||" chains and modulus contexts.
 
-#include <climits>
-
 #include "XScript.h"
 
 namespace huge {

@@ -1,8 +1,6 @@
 // The statement compiler: statement lists and blocks, var, if/else, for with
 // break and continue, return, iif and closure literals, and name resolution.
 
-#include <climits>
-
 #include "XScript.h"
 
 namespace huge {
@@ -30,7 +28,7 @@ bool isCloser(const XCStoken& t) { return t.isOperator(")") || t.isOperator("]")
 
 }  // namespace
 
-XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEnd, int32_t refFloor)
+XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEnd)
 {
     enterNesting();
     NestingScope nesting(m_nesting);
@@ -114,7 +112,9 @@ XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEn
             break;
     }
     if (result.type != CT_NULL && result.type != CT_AX) {
-        moveToAx(result, refFloor >= 0 ? refFloor : (popAtEnd ? depth : INT32_MAX), false);
+        // ax outlives the slots: the frame's own list pops them all at its end,
+        // while ax stays the frame's value. So no reference to a slot goes there.
+        moveToAx(result, 0, false);
         result = makeToken(CT_AX);
     }
     if (popAtEnd)
@@ -173,8 +173,7 @@ XCStoken XScript_base::compileIf(XCStoken& end)
         end = nextToken();
         if (!end.isOperator("("))
             throw raiseCompileError(XSOURCE_LOCATION, "If statement must be followed by a condition");
-        // The chain pops the condition's variables at its end.
-        XCStoken c = compileStatement(end, false, false, depth0);
+        XCStoken c = compileStatement(end, false, false);
         checkToks(end, {operatorToken(")")});
         if (currentFrame().size() > depth0)
             declared = true;
@@ -236,8 +235,7 @@ XCStoken XScript_base::compileFor(XCStoken& end)
     end = nextToken();
     checkToks(end, {operatorToken("(")});
     const int32_t depth = currentFrame().size();
-    // The loop pops the initialiser's variables when it ends.
-    compileStatement(end, true, false, depth);
+    compileStatement(end, true, false);
     if (!end.isOperator(";"))
         fail(XSOURCE_LOCATION, xstd::format("This should be a [;], but it's actually a [%s]", end.toString(false)));
     const int32_t depth2 = currentFrame().size();
@@ -338,12 +336,12 @@ XCStoken XScript_base::compileClosure(XCStoken& end)
     end = nextToken();
     XCStoken body;
     if (end.isOperator("{")) {
-        body = compileStatement(end, false, true, 0);
+        body = compileStatement(end, false, true);
         checkToks(end, {operatorToken("}")});
     } else {
         requireBody(end);
         putBack(end);
-        body = compileStatement(end, true, true, 0);
+        body = compileStatement(end, true, true);
         if (end.isOperator(";"))
             putBack(end);
     }

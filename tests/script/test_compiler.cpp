@@ -108,6 +108,7 @@ TEST(ScriptCompiler, MoreExpressionShapes)
         // ax is kept as a value before the right side runs, also under "&".
         {"&f(1) + g(2)", "PUSH 1; EXEC f, 1; POPTO 0; PUSH ax; PUSH 2; EXEC g, 1; POPTO 1; ADD s0, ax; POPTO 0"},
         {"{ var x = 1; iif(c, &x, 2) }", "PUSH 1; JMP_FALSE c, #4; MOV ax, sv0; JMP #5; MOV ax, 2; POPTO 0"},
+        {"var a = 1; { &a }", "PUSH 1; MOV ax, sv0; POPTO 0"},
         {"if (var t = 0; &t) 5", "PUSH 0; MOV ax, sv0; JMP_FALSE ax, #5; MOV ax, 5; JMP #5; POPTO 0"},
         // The expression ends at a word after a call; the word is the next statement.
         {"f(1) y", "PUSH 1; EXEC f, 1; POPTO 0; MOV ax, y"},

@@ -138,6 +138,15 @@ TEST(Scripts, ReferencesNeverOutliveTheirSlots)
         {"var t = 5; for (var i = &t; 0; ) 1", "5"},
         {"for (var i = 7, j = &i; 0; ) 1", "7"},
         {"var g = [] { var x = 6; return &x; }; g()", "6"},
+        // The value of a list is a copy: the frame pops every slot at its end.
+        {"var a = 1; { &a }", "1"},
+        {"var a = 1; { &a }; {}", "1"},
+        {"var a = 1; %{ &a }; {}", "1"},
+        {"for (var i = 3; i; i -= 1) &i", "1"},
+        {"if (var t = 1; t) &t;", "1"},
+        {"if (var t = 0; t) 1; else &t;", "0"},
+        {"{ if (var t = 1; t) &t; }", "1"},
+        {"var g = [] { for (var i = 3; i; i -= 1) &i }; g()", "1"},
         // A reference to a variable that lives on still reaches it.
         {"var x = 1; var g = [r] { r += 1 }; g(&x); g(&x); x", "3"},
     });
