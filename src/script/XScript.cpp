@@ -235,7 +235,10 @@ void XScript_base::moveToAx(const XCStoken& t, int32_t keepBelow, bool debugOper
 
 XCStoken XScript_base::pushValue(const XCStoken& x)
 {
-    const bool asRef = x.refFlag && (x.type == CT_AX || x.type == CT_STACKVAR || x.type == CT_STACK);
+    // "&" pushes a reference to a variable or a slot. ax is pushed as a copy
+    // even then: a slot that referred to the register would change with every
+    // later result ("var y = &f(1); f(2); y", "f(&g(1), g(2))").
+    const bool asRef = x.refFlag && (x.type == CT_STACKVAR || x.type == CT_STACK);
     const int32_t slot = currentFrame().pushTemp();
     emit(asRef ? OP_PUSH_REF : OP_PUSH);
     writeTok(x);

@@ -106,6 +106,8 @@ TEST(ScriptCompiler, MoreExpressionShapes)
         {"var x; f(&x)", "PUSH_NULL; PUSH_REF sv0; EXEC f, 1; POPTO 1; POPTO 0"},
         {"var x; var y = &x; y", "PUSH_NULL; PUSH_REF sv0; MOV ax, sv1; POPTO 0"},
         // ax is kept as a value before the right side runs, also under "&".
+        {"var y = &f(1)", "PUSH 1; EXEC f, 1; POPTO 0; PUSH ax; MOV ax, s0; POPTO 0"},
+        {"h(&f(1), 2)", "PUSH 1; EXEC f, 1; POPTO 0; PUSH ax; PUSH 2; EXEC h, 2; POPTO 0"},
         {"&f(1) + g(2)", "PUSH 1; EXEC f, 1; POPTO 0; PUSH ax; PUSH 2; EXEC g, 1; POPTO 1; ADD s0, ax; POPTO 0"},
         {"{ var x = 1; iif(c, &x, 2) }", "PUSH 1; JMP_FALSE c, #4; MOV ax, sv0; JMP #5; MOV ax, 2; POPTO 0"},
         {"var a = 1; { &a }", "PUSH 1; MOV ax, sv0; POPTO 0"},

@@ -131,6 +131,9 @@ TEST(Scripts, ReferencesNeverOutliveTheirSlots)
     expectValues({
         {"var f = [x] x; &f(1) + f(2)", "3"},
         {"var f = [x] x; (&f(1)) * f(2) - f(5)", "-3"},
+        {"var f = [a, b] a - b; var g = [x] x; f(&g(10), g(3))", "7"},
+        {"var g = [x] x; var y = &g(10); g(3); y", "10"},
+        {"var g = [x] x; var y = &(1 + 2); g(5); y", "3"},
         {"{ var x = 1; iif(1, &x, 2) }", "1"},
         {"var g = [] { var x = 3; iif(0, 2, &x) }; g()", "3"},
         {"if (var t = 0; &t) 5", "0"},
