@@ -476,12 +476,12 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
             CachedOperand& od = out.od[i];
             od.kind = m_code.peekByte();
             switch (od.kind) {
-            case OD_BOOL: od.literal = readBool(); break;
-            case OD_INT: od.literal = readInt(); break;
-            case OD_OFFSET: od.literal = readOffset(); break;
-            case OD_DOU: od.literal = readFloat(); break;
-            case OD_IMAG: od.literal = readImag(); break;
-            case OD_STR: od.literal = readStr(); break;
+            case OD_BOOL:
+            case OD_INT:
+            case OD_OFFSET:
+            case OD_DOU:
+            case OD_IMAG:
+            case OD_STR: od.literal = readOperand(); break;  // literals: built once
             case OD_STACKVAR:
             case OD_STACK:
                 od.place = kSlot;

@@ -8,6 +8,12 @@
 // handle's operations and goes on until the program ends; ax then holds the
 // result. Names the compiler did not bind are resolved by the environment.
 //
+// An instruction whose operands are literals, slots or ax is decoded once,
+// at its first visit, and kept with links to the instructions that follow
+// it; integer steps (arithmetic, comparisons, moves, conditional jumps) then
+// work on the slots' values in place, with the results the value handle's
+// operations give. The rest runs as described above.
+//
 // Every read is checked against the program's length and every opcode and
 // operand kind against the known ones: a malformed program ends with an error
 // report, never with a read outside its bytes. Every failure inside a run
