@@ -51,6 +51,9 @@ public:
     HugeImag log(const HugeImag& base) const;
     HugeImag pow(const HugeImag& w) const;
     HugeImag pow(const HugeFloat& p) const;
+    // The principal square root (real part >= 0), truncated like the real
+    // square root; exact whenever the root is (sqrt(-4) = 2i, sqrt(3+4i) = 2+i).
+    HugeImag sqrt() const;
     HugeImag exp() const;
 
     std::string toString(XFormatRule rule) const;

@@ -65,6 +65,27 @@ HugeImag HugeImag::pow(const HugeFloat& p) const
     return HugeImag(g * cos(t.im), g * sin(t.im));
 }
 
+// Halves of the modulus: t = sqrt((|z| + |re|) / 2) is the part on the side
+// of the larger real magnitude and the other part is |im| / 2t, so no
+// difference of near-equal numbers is ever taken. One guard limb.
+HugeImag HugeImag::sqrt() const
+{
+    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    if (im.isZero()) {
+        if (!re.isNegative() || re.isZero())
+            return HugeImag(re.isZero() ? HugeFloat(0, p) : re.asPrec(p).sqrt(), HugeFloat(0, p));
+        return HugeImag(HugeFloat(0, p), (-re).asPrec(p).sqrt());
+    }
+    const HugeFloat a = re.asPrec(p + 1), b = im.asPrec(p + 1);
+    const HugeFloat m = (a * a + b * b).sqrt();
+    const HugeFloat t = (m + a.abs()).divPow2(1).sqrt();
+    const HugeFloat other = b.abs() / t.mulPow2(1);
+    const bool below = b.isNegative();
+    if (!re.isNegative())
+        return HugeImag(t.asPrec(p), (below ? -other : other).asPrec(p));
+    return HugeImag(other.asPrec(p), (below ? -t : t).asPrec(p));
+}
+
 HugeImag HugeImag::exp() const
 {
     HugeFloat g = huge::exp(re);

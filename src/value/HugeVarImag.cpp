@@ -61,7 +61,7 @@ const HugeImag& unitI()
     return i;
 }
 
-HugeImag csqrt(const HugeImag& w) { return w.pow(HugeFloat(0.5, 1)); }
+HugeImag csqrt(const HugeImag& w) { return w.sqrt(); }
 
 int precOf(const HugeImag& z) { return std::max(1, std::max(z.re.precision(), z.im.precision())); }
 

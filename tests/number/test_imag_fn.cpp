@@ -114,6 +114,46 @@ TEST_F(ImagFn, ExponentialAndPower)
     }
 }
 
+// Principal square roots against the polar form computed by MPFR:
+// sqrt|z| (cos(t/2) + i sin(t/2)) with t = atan2(b, a); roots that are
+// exact come out exact.
+TEST_F(ImagFn, SquareRoot)
+{
+    for (int n : {1, 2, 8}) {
+        const long bits = 64L * n + 64;
+        for (const Point& p : kPoints) {
+            SCOPED_TRACE(testing::Message() << p.re << " + " << p.im << "i");
+            const HugeImag r = HugeImag(HugeFloat(p.re, n), HugeFloat(p.im, n)).sqrt();
+            Mpfr a(bits), b(bits), m(bits), t(bits), c(bits), s(bits);
+            mpfr_set_d(a, p.re, MPFR_RNDN);
+            mpfr_set_d(b, p.im, MPFR_RNDN);
+            mpfr_hypot(m, a, b, MPFR_RNDN);
+            mpfr_sqrt(m, m, MPFR_RNDN);
+            mpfr_atan2(t, b, a, MPFR_RNDN);
+            mpfr_div_2ui(t, t, 1, MPFR_RNDN);
+            mpfr_sin_cos(s, c, t, MPFR_RNDN);
+            mpfr_mul(c, c, m, MPFR_RNDN);
+            mpfr_mul(s, s, m, MPFR_RNDN);
+            expectClose(r.re, c, n, 2);
+            expectClose(r.im, s, n, 2);
+        }
+    }
+    struct Exact
+    {
+        double re, im, rootRe, rootIm;
+    };
+    const Exact exact[] = {{-4, 0, 0, 2}, {4, 0, 2, 0},   {3, 4, 2, 1},    {-3, -4, 1, -2},
+                           {0, 2, 1, 1},  {0, -8, 2, -2}, {5, -12, 3, -2}, {-5, 12, 2, 3}, {0, 0, 0, 0}};
+    for (const Exact& e : exact) {
+        for (int n : {1, 3}) {
+            const HugeImag r = HugeImag(HugeFloat(e.re, n), HugeFloat(e.im, n)).sqrt();
+            EXPECT_EQ(r.re.toDouble(), e.rootRe) << e.re << " + " << e.im << "i";
+            EXPECT_EQ(r.im.toDouble(), e.rootIm) << e.re << " + " << e.im << "i";
+            EXPECT_TRUE((r.re - HugeFloat(e.rootRe, n)).isZero() && (r.im - HugeFloat(e.rootIm, n)).isZero());
+        }
+    }
+}
+
 TEST_F(ImagFn, LogarithmOfZeroIsAnError)
 {
     HugeImag zero(HugeFloat(0, 1), HugeFloat(0, 1));

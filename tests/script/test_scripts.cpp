@@ -62,6 +62,25 @@ TEST(Scripts, ExpressionsAndLiterals)
     });
 }
 
+// A zero reached from negative operands is zero, and square roots that are
+// exact print exactly.
+TEST(Scripts, NegativeZerosAndExactRoots)
+{
+    expectValues({
+        {"-3 % 3 == 0", "true"},
+        {"-3 / 5 < 0", "false"},
+        {"-3 / 5 == 0 && -3 / 5 >= 0", "true"},
+        {"var z = -5 - -5; z == 0", "true"},
+        {"(-3 / 5).sqrt()", "0"},
+        {"sqrt(-4)", "2i"},
+        {"sqrt(-4.0)", "2i"},
+        {"(-4).sqrt()", "2i"},
+        {"sqrt(3 + 4i)", "2 + 1i"},
+        {"(-3 - 4i).sqrt()", "1 - 2i"},
+        {"sqrt(2i)", "1 + 1i"},
+    });
+}
+
 TEST(Scripts, StatementsAndLoops)
 {
     expectValues({
