@@ -8,6 +8,7 @@
 
 #include "FloatRef.h"
 #include "HugeImag.h"
+#include "HugeInteger.h"
 
 using floatref::Mpfr;
 using huge::HugeFloat;
@@ -152,6 +153,48 @@ TEST_F(ImagFn, SquareRoot)
             EXPECT_TRUE((r.re - HugeFloat(e.rootRe, n)).isZero() && (r.im - HugeFloat(e.rootIm, n)).isZero());
         }
     }
+}
+
+// Whole powers multiply: against MPFR's products of the exact parts, and a
+// negative exponent through the reciprocal: (1 + 2i)^-2 = (-3 - 4i) / 25.
+TEST_F(ImagFn, WholePowers)
+{
+    for (int n : {1, 2, 8}) {
+        const long bits = 64L * n + 64;
+        const HugeImag z(HugeFloat(1.25, n), HugeFloat(-0.75, n));
+        const HugeImag w = z.pow(huge::HugeInteger(13));
+        // (a + bi)^13 in MPFR, one multiplication at a time
+        Mpfr a(bits), b(bits), re(bits), im(bits), t(bits), u(bits);
+        mpfr_set_d(a, 1.25, MPFR_RNDN);
+        mpfr_set_d(b, -0.75, MPFR_RNDN);
+        mpfr_set_ui(re, 1, MPFR_RNDN);
+        mpfr_set_ui(im, 0, MPFR_RNDN);
+        for (int k = 0; k < 13; ++k) {
+            mpfr_mul(t, re, a, MPFR_RNDN);
+            mpfr_mul(u, im, b, MPFR_RNDN);
+            mpfr_sub(t, t, u, MPFR_RNDN);
+            mpfr_mul(u, re, b, MPFR_RNDN);
+            mpfr_fma(im, im, a, u, MPFR_RNDN);
+            mpfr_set(re, t, MPFR_RNDN);
+        }
+        expectClose(w.re, re, n, 4);
+        expectClose(w.im, im, n, 4);
+
+        const HugeImag v = HugeImag(HugeFloat(1, n), HugeFloat(2, n)).pow(huge::HugeInteger(-2));
+        Mpfr x(bits), y(bits);
+        mpfr_set_si(x, -3, MPFR_RNDN);
+        mpfr_div_ui(x, x, 25, MPFR_RNDN);
+        mpfr_set_si(y, -4, MPFR_RNDN);
+        mpfr_div_ui(y, y, 25, MPFR_RNDN);
+        expectClose(v.re, x, n, 3);
+        expectClose(v.im, y, n, 3);
+    }
+    // i^(2^70 + 1) = i: the unit circle keeps every square exact
+    huge::HugeInteger e(1);
+    e = (e << 70) + huge::HugeInteger(1);
+    const HugeImag r = HugeImag(HugeFloat(0, 1), HugeFloat(1, 1)).pow(e);
+    EXPECT_TRUE(r.re.isZero());
+    EXPECT_EQ(r.im.toDouble(), 1.0);
 }
 
 TEST_F(ImagFn, LogarithmOfZeroIsAnError)
