@@ -51,6 +51,12 @@ public:
     HugeImag log(const HugeImag& base) const;
     HugeImag pow(const HugeImag& w) const;
     HugeImag pow(const HugeFloat& p) const;
+    // A whole power by repeated squaring (no logarithm: (1 + i)^2 is 2i
+    // exactly); a negative n gives 1 / z^-n.
+    HugeImag pow(const HugeInteger& n) const;
+    // The principal square root (real part >= 0), truncated like the real
+    // square root; exact whenever the root is (sqrt(-4) = 2i, sqrt(3+4i) = 2+i).
+    HugeImag sqrt() const;
     HugeImag exp() const;
 
     std::string toString(XFormatRule rule) const;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "HugeImag.h"
+#include "HugeInteger.h"
 
 namespace huge {
 
@@ -63,6 +64,46 @@ HugeImag HugeImag::pow(const HugeFloat& p) const
     HugeImag t = ln() * p;
     HugeFloat g = huge::exp(t.re);
     return HugeImag(g * cos(t.im), g * sin(t.im));
+}
+
+HugeImag HugeImag::pow(const HugeInteger& n) const
+{
+    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    const HugeImag one(HugeFloat(1, p), HugeFloat(0, p));
+    const uint64_t bits = static_cast<uint64_t>(n.bitLength());
+    if (bits == 0)
+        return one;
+    HugeImag r = one;
+    HugeImag b(re.asPrec(p), im.asPrec(p));
+    const uint64_t* l = n.limbs();
+    for (uint64_t i = 0; i < bits; ++i) {
+        if ((l[i / 64] >> (i % 64)) & 1)
+            r = r * b;
+        if (i + 1 < bits)  // no square beyond the top bit: it could overflow for nothing
+            b = b * b;
+    }
+    return n.isNegative() ? one / r : r;
+}
+
+// Halves of the modulus: t = sqrt((|z| + |re|) / 2) is the part on the side
+// of the larger real magnitude and the other part is |im| / 2t, so no
+// difference of near-equal numbers is ever taken. One guard limb.
+HugeImag HugeImag::sqrt() const
+{
+    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    if (im.isZero()) {
+        if (!re.isNegative() || re.isZero())
+            return HugeImag(re.isZero() ? HugeFloat(0, p) : re.asPrec(p).sqrt(), HugeFloat(0, p));
+        return HugeImag(HugeFloat(0, p), (-re).asPrec(p).sqrt());
+    }
+    const HugeFloat a = re.asPrec(p + 1), b = im.asPrec(p + 1);
+    const HugeFloat m = (a * a + b * b).sqrt();
+    const HugeFloat t = (m + a.abs()).divPow2(1).sqrt();
+    const HugeFloat other = b.abs() / t.mulPow2(1);
+    const bool below = b.isNegative();
+    if (!re.isNegative())
+        return HugeImag(t.asPrec(p), (below ? -other : other).asPrec(p));
+    return HugeImag(other.asPrec(p), (below ? -t : t).asPrec(p));
 }
 
 HugeImag HugeImag::exp() const

@@ -126,8 +126,8 @@ public:
     HugeInteger operator<<(uint64_t s) const;
     HugeInteger operator>>(uint64_t s) const;
 
-    // ---- comparisons (a negative zero is below a positive zero; a null
-    // integer equals either zero) -------------------------------------------
+    // ---- comparisons (every zero is equal: a null integer, a positive and a
+    // negative zero) ---------------------------------------------------------
     bool operator==(const HugeInteger& b) const noexcept;
     bool operator!=(const HugeInteger& b) const noexcept { return !(*this == b); }
     bool operator==(int64_t v) const noexcept;

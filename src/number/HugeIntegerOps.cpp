@@ -70,14 +70,17 @@ HugeInteger addSigned(const Mag& a, const Mag& b, uint64_t n, bool negateB)
     return r;
 }
 
-// Three-way comparison of two sign-magnitude values (sign bytes first, a
-// negative zero below a positive one).
+// Three-way comparison of two sign-magnitude values (sign bytes first; a
+// zero magnitude is zero whatever its sign byte says).
 int compareSigned(uint8_t sa, const uint64_t* a, uint64_t na, uint8_t sb, const uint64_t* b, uint64_t nb) noexcept
 {
     sa = sa ? 1 : 0;
     sb = sb ? 1 : 0;
-    if (sa != sb)
+    if (sa != sb) {
+        if (limbIsZero(a, na) && limbIsZero(b, nb))
+            return 0;
         return sa ? -1 : 1;
+    }
     int c = limbCompareInt(a, b, na, nb);
     return sa ? -c : c;
 }
@@ -438,7 +441,7 @@ bool HugeInteger::operator==(const HugeInteger& b) const noexcept
     if (b.isNull())
         return isZero();
     if ((signByte() != 0) != (b.signByte() != 0))
-        return false;
+        return isZero() && b.isZero();  // a negative zero is zero
     return limbCompareInt(m_limbs, b.m_limbs, size(), b.size()) == 0;
 }
 

@@ -49,7 +49,7 @@ HugeInteger topLimbs(const HugeInteger& c, uint64_t k)
 
 HugeInteger HugeInteger::sqrt() const
 {
-    if (isNegative())
+    if (isNegative() && !isZero())
         throw std::runtime_error("Negative numbers cannot be squared");
     const int32_t b = bitLength();
     if (b == 0)

@@ -127,22 +127,11 @@ HugeVariant sqrt_(const HugeVariant* a, int n)
 {
     if (n == 0)
         return zero();
-    const HugeFloat h(0.5, 1);
     switch (a[0].typeId()) {
-    case VT_FLOAT: {
-        const HugeFloat& x = a[0].asFloat_();
-        if (!x.isNegative())
-            return HugeVariant(x.sqrt());
-        return HugeVariant(HugeImag(x, HugeFloat(0.0, 1)).pow(h));
-    }
-    case VT_INT: {
-        const HugeInteger& x = a[0].asInt_();
-        if (!x.isNegative())
-            return HugeVariant(x.sqrt());
-        return HugeVariant(HugeImag(HugeFloat(x), HugeFloat(0.0, 1)).pow(h));
-    }
-    case VT_IMAG: return HugeVariant(a[0].asImag_().pow(h));
-    case VT_MOD: return HugeVariant(a[0].asMod_().sqrt());
+    case VT_FLOAT:
+    case VT_INT:
+    case VT_IMAG:
+    case VT_MOD: return a[0].callMethod("sqrt", nullptr, 0);  // the kind's own root
     default: return HugeVariant();
     }
 }

@@ -75,6 +75,22 @@ void XScriptRunner::init(const Program& program)
     m_code.setCursor(2);
 }
 
+void XScriptRunner::shareDecoded(const std::shared_ptr<XScriptDecoded>& decoded)
+{
+    if (!decoded)
+        return;
+    XScriptDecoded& d = *decoded;
+    if (d.m_program != m_code.data() || d.m_size != m_code.size() || d.m_start != m_codeStart) {
+        d.instrs.clear();
+        d.index.clear();
+        d.m_program = m_code.data();
+        d.m_size = m_code.size();
+        d.m_start = m_codeStart;
+    }
+    m_decoded = decoded;
+    m_dec = m_decoded.get();
+}
+
 void XScriptRunner::fail(const xstd::XSourceLocation& where, const std::string& mess) const
 {
     xstd::raise(xstd::XExceptionItem(where, kCategory).setMess(mess).setExtend("progPos", progPos()));
@@ -412,6 +428,8 @@ HugeVariant XScriptRunner::run()
 {
     // A closure start outside the program ends the run at once.
     m_code.setCursor(m_codeStart < 0 ? m_code.size() : static_cast<size_t>(m_codeStart));
+    if (!m_dec)
+        shareDecoded(std::make_shared<XScriptDecoded>());
     try {
         for (;;) {
             if (instructionCache)
@@ -438,26 +456,26 @@ int32_t XScriptRunner::cachedAt(size_t pos)
     if (m_codeStart < 0 || pos < static_cast<size_t>(m_codeStart) || pos >= m_code.size())
         return -1;
     const size_t k = pos - static_cast<size_t>(m_codeStart);
-    if (k >= m_cacheIndex.size())
-        m_cacheIndex.resize(k + 1, -1);
-    const int32_t i = m_cacheIndex[k];
+    if (k >= m_dec->index.size())
+        m_dec->index.resize(k + 1, -1);
+    const int32_t i = m_dec->index[k];
     if (i != -1)
         return i < 0 ? -1 : i;
     CachedInstr ci;
     if (!decodeAt(pos, ci)) {
-        m_cacheIndex[k] = -2;
+        m_dec->index[k] = -2;
         return -1;
     }
     ci.pos = static_cast<uint32_t>(pos);
-    m_cache.push_back(std::move(ci));
-    m_cacheIndex[k] = static_cast<int32_t>(m_cache.size() - 1);
-    return m_cacheIndex[k];
+    m_dec->instrs.push_back(std::move(ci));
+    m_dec->index[k] = static_cast<int32_t>(m_dec->instrs.size() - 1);
+    return m_dec->index[k];
 }
 
 int32_t XScriptRunner::followSlow(int32_t from, bool jumped)
 {
     const int32_t i = cachedAt(m_code.cursor());  // may move the cache
-    (jumped ? m_cache[from].jumpTo : m_cache[from].nextTo) = i;
+    (jumped ? m_dec->instrs[from].jumpTo : m_dec->instrs[from].nextTo) = i;
     return i;
 }
 
@@ -476,12 +494,12 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
             CachedOperand& od = out.od[i];
             od.kind = m_code.peekByte();
             switch (od.kind) {
-            case OD_BOOL: od.literal = readBool(); break;
-            case OD_INT: od.literal = readInt(); break;
-            case OD_OFFSET: od.literal = readOffset(); break;
-            case OD_DOU: od.literal = readFloat(); break;
-            case OD_IMAG: od.literal = readImag(); break;
-            case OD_STR: od.literal = readStr(); break;
+            case OD_BOOL:
+            case OD_INT:
+            case OD_OFFSET:
+            case OD_DOU:
+            case OD_IMAG:
+            case OD_STR: od.literal = readOperand(); break;  // literals: built once
             case OD_STACKVAR:
             case OD_STACK:
                 od.place = kSlot;
@@ -658,7 +676,7 @@ void XScriptRunner::runCached()
 {
     int32_t at = cachedAt(m_code.cursor());
     while (at >= 0) {
-        const CachedInstr& ci = m_cache[static_cast<size_t>(at)];
+        const CachedInstr& ci = m_dec->instrs[static_cast<size_t>(at)];
         // Slot operands that do not exist yet are appended by the byte path.
         if (m_stack.size() < ci.slotsNeeded) {
             m_code.setCursor(ci.pos);

@@ -8,6 +8,12 @@
 // handle's operations and goes on until the program ends; ax then holds the
 // result. Names the compiler did not bind are resolved by the environment.
 //
+// An instruction whose operands are literals, slots or ax is decoded once,
+// at its first visit, and kept with links to the instructions that follow
+// it; integer steps (arithmetic, comparisons, moves, conditional jumps) then
+// work on the slots' values in place, with the results the value handle's
+// operations give. The rest runs as described above.
+//
 // Every read is checked against the program's length and every opcode and
 // operand kind against the known ones: a malformed program ends with an error
 // report, never with a read outside its bytes. Every failure inside a run
@@ -24,6 +30,8 @@
 #include "XScriptRunStack.h"
 
 namespace huge {
+
+class XScriptDecoded;
 
 class XScriptRunner
 {
@@ -74,6 +82,12 @@ public:
     // the decoded path must agree with, for tests and measurements.
     static void setInstructionCache(bool on) noexcept;
 
+    // Runs keep their decoded instructions in `decoded` (which must stay
+    // with one program that does not change, as a closure's does), so that
+    // later runs from the same start find them; a record made for another
+    // program or start is emptied first.
+    void shareDecoded(const std::shared_ptr<XScriptDecoded>& decoded);
+
     int32_t progPos() const noexcept { return static_cast<int32_t>(m_code.cursor()); }
     int32_t codeStart() const noexcept { return m_codeStart; }
     int32_t size() const noexcept { return static_cast<int32_t>(m_code.size()); }
@@ -82,6 +96,7 @@ public:
     XScriptEnv& env() noexcept { return *m_env; }
 
 private:
+    friend class XScriptDecoded;
     // An instruction decoded at the first visit of its position, so that a
     // loop neither decodes its literals nor walks its bytes again. Only
     // instructions whose operands are literals, slots or ax are kept; the
@@ -111,12 +126,7 @@ private:
     // visit), -1 when it is not kept.
     int32_t cachedAt(size_t pos);
     // The instruction that runs after `from` (at the cursor), remembered.
-    int32_t follow(int32_t from, bool jumped)
-    {
-        const CachedInstr& ci = m_cache[static_cast<size_t>(from)];
-        const int32_t link = jumped ? ci.jumpTo : ci.nextTo;
-        return link >= 0 ? link : followSlow(from, jumped);
-    }
+    int32_t follow(int32_t from, bool jumped);
     int32_t followSlow(int32_t from, bool jumped);
     bool decodeAt(size_t pos, CachedInstr& out);
     void runCached();
@@ -164,8 +174,27 @@ private:
     // where a loop alternates the two kinds instead of making new values.
     HugeVariant m_spareInt;
     HugeVariant m_spareBool;
-    std::vector<CachedInstr> m_cache;
-    std::vector<int32_t> m_cacheIndex;  // by position - code start: -1 not seen, -2 not cached
+    std::shared_ptr<XScriptDecoded> m_decoded;
+    XScriptDecoded* m_dec = nullptr;
 };
+
+// The instructions a runner decoded, kept for further runs of the same
+// program from the same start (the calls of one closure share them).
+class XScriptDecoded
+{
+    friend class XScriptRunner;
+    const void* m_program = nullptr;  // the program's bytes, size and start they belong to
+    size_t m_size = 0;
+    int32_t m_start = 0;
+    std::vector<XScriptRunner::CachedInstr> instrs;
+    std::vector<int32_t> index;  // by position - code start: -1 not seen, -2 not cached
+};
+
+inline int32_t XScriptRunner::follow(int32_t from, bool jumped)
+{
+    const CachedInstr& ci = m_dec->instrs[static_cast<size_t>(from)];
+    const int32_t link = jumped ? ci.jumpTo : ci.nextTo;
+    return link >= 0 ? link : followSlow(from, jumped);
+}
 
 }  // namespace huge

@@ -11,7 +11,7 @@ static_assert(HugeVariant::kindUnits<XVarClosure>() < 64, "a closure kind fits a
 
 ClosureVarInfo::ClosureVarInfo(const ClosureVarInfo& o)
     : prog(o.prog), maxStack(o.maxStack), env_(o.env_), start(o.start), params(o.params), progHold(o.progHold),
-      envHold(o.envHold), m_vars(std::make_shared<std::vector<HugeVariant>>(*o.m_vars))
+      envHold(o.envHold), decoded(o.decoded), m_vars(std::make_shared<std::vector<HugeVariant>>(*o.m_vars))
 {
 }
 
@@ -26,6 +26,7 @@ ClosureVarInfo& ClosureVarInfo::operator=(const ClosureVarInfo& o)
         params = c.params;
         progHold = std::move(c.progHold);
         envHold = std::move(c.envHold);
+        decoded = std::move(c.decoded);
         m_vars = std::move(c.m_vars);
     }
     return *this;
@@ -82,6 +83,9 @@ void XVarClosure::exec(HugeVariant& result, const HugeVariant* args, int argc) c
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptRunner").setMess("A closure without a program"));
     }
     XScriptRunner runner(prog, m_info.maxStack, m_info.start, env, vars.get());
+    if (!m_info.decoded)
+        m_info.decoded = std::make_shared<XScriptDecoded>();
+    runner.shareDecoded(m_info.decoded);
     for (int i = 0; i < argc; ++i) {
         // The arguments are the caller's slots: their values pass into the
         // new frame, a reference argument as a reference.

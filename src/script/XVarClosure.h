@@ -20,6 +20,7 @@
 namespace huge {
 
 class XScriptEnv;
+class XScriptDecoded;
 
 struct ClosureVarInfo
 {
@@ -31,6 +32,9 @@ struct ClosureVarInfo
 
     std::shared_ptr<const std::vector<uint8_t>> progHold;
     std::shared_ptr<XScriptEnv> envHold;
+    // The body's decoded instructions, shared by the calls (and copies) of
+    // the closure; made at the first call.
+    mutable std::shared_ptr<XScriptDecoded> decoded;
 
     ClosureVarInfo() : m_vars(std::make_shared<std::vector<HugeVariant>>()) {}
     // Copies every field; the closure variables are copied one by one.

@@ -182,7 +182,7 @@ void HugeVarFloat::callMethod(HugeVariant& result, const std::string& name, cons
         result = HugeVariant(x.isNegative() ? -x : x);
     } else if (name == "sqrt") {
         if (x.isNegative())
-            result = HugeVariant(complexOf(x).pow(HugeFloat(0.5, 1)));
+            result = HugeVariant(complexOf(x).sqrt());
         else
             result = HugeVariant(x.sqrt());
     } else if (name == "prec" || name == "size") {

@@ -61,7 +61,7 @@ const HugeImag& unitI()
     return i;
 }
 
-HugeImag csqrt(const HugeImag& w) { return w.pow(HugeFloat(0.5, 1)); }
+HugeImag csqrt(const HugeImag& w) { return w.sqrt(); }
 
 int precOf(const HugeImag& z) { return std::max(1, std::max(z.re.precision(), z.im.precision())); }
 
@@ -191,7 +191,10 @@ void HugeVarImag::div(HugeVariant& result, const HugeVariant& left, const HugeVa
 void HugeVarImag::pow(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
     Operands o(left, right);
-    result = HugeVariant(o.l->pow(*o.r));
+    if (o.r->im.isZero() && o.r->re.isInteger())
+        result = HugeVariant(o.l->pow(o.r->re.toInteger()));  // whole powers multiply
+    else
+        result = HugeVariant(o.l->pow(*o.r));
 }
 
 // ---- elementary functions -------------------------------------------------------------------

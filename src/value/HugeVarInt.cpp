@@ -111,7 +111,8 @@ xstd::XString HugeVarInt::typeName() const { return "HugeInteger"; }
 size_t HugeVarInt::sizeOf() const { return sizeof(HugeVarInt); }
 bool HugeVarInt::isNull() const { return m_value.isNull(); }
 bool HugeVarInt::isZero() const { return m_value.isZero(); }
-bool HugeVarInt::isNegative() const { return !m_value.isNull() && m_value.isNegative(); }
+// A negative zero is zero, not negative.
+bool HugeVarInt::isNegative() const { return m_value.isNegative() && !m_value.isZero(); }
 void* HugeVarInt::valuePtr() const { return const_cast<HugeInteger*>(&m_value); }
 
 std::vector<uint8_t> HugeVarInt::toData() const
@@ -160,8 +161,7 @@ void HugeVarInt::callMethod(HugeVariant& result, const std::string& name, const 
         result = HugeVariant(isNegative() ? -m_value : m_value);
     } else if (name == "sqrt") {
         if (isNegative()) {
-            HugeImag z(floatOf(m_value), floatZero());
-            result = HugeVariant(z.pow(HugeFloat(0.5, 1)));
+            result = HugeVariant(HugeImag(floatOf(m_value), floatZero()).sqrt());
         } else {
             result = HugeVariant(m_value.sqrt());
         }

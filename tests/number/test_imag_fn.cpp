@@ -8,6 +8,7 @@
 
 #include "FloatRef.h"
 #include "HugeImag.h"
+#include "HugeInteger.h"
 
 using floatref::Mpfr;
 using huge::HugeFloat;
@@ -112,6 +113,88 @@ TEST_F(ImagFn, ExponentialAndPower)
         expectClose(w.re, c, n, 28);
         expectClose(w.im, s, n, 28);
     }
+}
+
+// Principal square roots against the polar form computed by MPFR:
+// sqrt|z| (cos(t/2) + i sin(t/2)) with t = atan2(b, a); roots that are
+// exact come out exact.
+TEST_F(ImagFn, SquareRoot)
+{
+    for (int n : {1, 2, 8}) {
+        const long bits = 64L * n + 64;
+        for (const Point& p : kPoints) {
+            SCOPED_TRACE(testing::Message() << p.re << " + " << p.im << "i");
+            const HugeImag r = HugeImag(HugeFloat(p.re, n), HugeFloat(p.im, n)).sqrt();
+            Mpfr a(bits), b(bits), m(bits), t(bits), c(bits), s(bits);
+            mpfr_set_d(a, p.re, MPFR_RNDN);
+            mpfr_set_d(b, p.im, MPFR_RNDN);
+            mpfr_hypot(m, a, b, MPFR_RNDN);
+            mpfr_sqrt(m, m, MPFR_RNDN);
+            mpfr_atan2(t, b, a, MPFR_RNDN);
+            mpfr_div_2ui(t, t, 1, MPFR_RNDN);
+            mpfr_sin_cos(s, c, t, MPFR_RNDN);
+            mpfr_mul(c, c, m, MPFR_RNDN);
+            mpfr_mul(s, s, m, MPFR_RNDN);
+            expectClose(r.re, c, n, 2);
+            expectClose(r.im, s, n, 2);
+        }
+    }
+    struct Exact
+    {
+        double re, im, rootRe, rootIm;
+    };
+    const Exact exact[] = {{-4, 0, 0, 2}, {4, 0, 2, 0},   {3, 4, 2, 1},    {-3, -4, 1, -2},
+                           {0, 2, 1, 1},  {0, -8, 2, -2}, {5, -12, 3, -2}, {-5, 12, 2, 3}, {0, 0, 0, 0}};
+    for (const Exact& e : exact) {
+        for (int n : {1, 3}) {
+            const HugeImag r = HugeImag(HugeFloat(e.re, n), HugeFloat(e.im, n)).sqrt();
+            EXPECT_EQ(r.re.toDouble(), e.rootRe) << e.re << " + " << e.im << "i";
+            EXPECT_EQ(r.im.toDouble(), e.rootIm) << e.re << " + " << e.im << "i";
+            EXPECT_TRUE((r.re - HugeFloat(e.rootRe, n)).isZero() && (r.im - HugeFloat(e.rootIm, n)).isZero());
+        }
+    }
+}
+
+// Whole powers multiply: against MPFR's products of the exact parts, and a
+// negative exponent through the reciprocal: (1 + 2i)^-2 = (-3 - 4i) / 25.
+TEST_F(ImagFn, WholePowers)
+{
+    for (int n : {1, 2, 8}) {
+        const long bits = 64L * n + 64;
+        const HugeImag z(HugeFloat(1.25, n), HugeFloat(-0.75, n));
+        const HugeImag w = z.pow(huge::HugeInteger(13));
+        // (a + bi)^13 in MPFR, one multiplication at a time
+        Mpfr a(bits), b(bits), re(bits), im(bits), t(bits), u(bits);
+        mpfr_set_d(a, 1.25, MPFR_RNDN);
+        mpfr_set_d(b, -0.75, MPFR_RNDN);
+        mpfr_set_ui(re, 1, MPFR_RNDN);
+        mpfr_set_ui(im, 0, MPFR_RNDN);
+        for (int k = 0; k < 13; ++k) {
+            mpfr_mul(t, re, a, MPFR_RNDN);
+            mpfr_mul(u, im, b, MPFR_RNDN);
+            mpfr_sub(t, t, u, MPFR_RNDN);
+            mpfr_mul(u, re, b, MPFR_RNDN);
+            mpfr_fma(im, im, a, u, MPFR_RNDN);
+            mpfr_set(re, t, MPFR_RNDN);
+        }
+        expectClose(w.re, re, n, 4);
+        expectClose(w.im, im, n, 4);
+
+        const HugeImag v = HugeImag(HugeFloat(1, n), HugeFloat(2, n)).pow(huge::HugeInteger(-2));
+        Mpfr x(bits), y(bits);
+        mpfr_set_si(x, -3, MPFR_RNDN);
+        mpfr_div_ui(x, x, 25, MPFR_RNDN);
+        mpfr_set_si(y, -4, MPFR_RNDN);
+        mpfr_div_ui(y, y, 25, MPFR_RNDN);
+        expectClose(v.re, x, n, 3);
+        expectClose(v.im, y, n, 3);
+    }
+    // i^(2^70 + 1) = i: the unit circle keeps every square exact
+    huge::HugeInteger e(1);
+    e = (e << 70) + huge::HugeInteger(1);
+    const HugeImag r = HugeImag(HugeFloat(0, 1), HugeFloat(1, 1)).pow(e);
+    EXPECT_TRUE(r.re.isZero());
+    EXPECT_EQ(r.im.toDouble(), 1.0);
 }
 
 TEST_F(ImagFn, LogarithmOfZeroIsAnError)

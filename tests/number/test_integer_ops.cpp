@@ -141,19 +141,15 @@ TEST(HugeIntegerOps, RandomAgainstGmp)
         EXPECT_EQ(c.isNegative(), nb <= na && a.isNegative());
 
         // comparisons
-        // a negative zero lies below a positive zero
-        int ref = mpz_cmp(x.z, y.z);
-        if (a.isZero() && b.isZero())
-            ref = int(b.isNegative()) - int(a.isNegative());
+        // a negative zero is zero, as in GMP
+        const int ref = mpz_cmp(x.z, y.z);
         EXPECT_EQ(a < b, ref < 0);
         EXPECT_EQ(a <= b, ref <= 0);
         EXPECT_EQ(a > b, ref > 0);
         EXPECT_EQ(a >= b, ref >= 0);
         EXPECT_EQ(a == b, ref == 0);
         EXPECT_EQ(a != b, ref != 0);
-        int refv = mpz_cmp_si(x.z, v);
-        if (a.isZero() && v == 0)
-            refv = a.isNegative() ? -1 : 0;
+        const int refv = mpz_cmp_si(x.z, v);
         EXPECT_EQ(a < v, refv < 0);
         EXPECT_EQ(a >= v, refv >= 0);
         EXPECT_EQ(a == v, refv == 0);
@@ -216,10 +212,10 @@ TEST(HugeIntegerOps, SignedDivisionTable)
         }
         EXPECT_EQ(r.isNegative(), c.a < 0);
     }
-    // -3 / 5 is a negative zero: zero, yet below a positive zero
+    // -3 / 5 is a negative zero: it keeps its sign byte but equals zero
     HugeInteger nz = HugeInteger(-3) / HugeInteger(5);
-    EXPECT_TRUE(nz.isZero());
-    EXPECT_TRUE(nz < HugeInteger(0));
+    EXPECT_TRUE(nz.isZero() && nz.isNegative());
+    EXPECT_TRUE(nz == HugeInteger(0) && !(nz < HugeInteger(0)) && !(nz > HugeInteger(0)));
 }
 
 TEST(HugeIntegerOps, DivisionByZeroThrows)

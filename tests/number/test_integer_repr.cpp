@@ -113,8 +113,8 @@ TEST(HugeIntegerRepr, InPlaceChanges)
     EXPECT_EQ(c.size(), 2u);
     HugeInteger z(0);
     z.negate();
-    EXPECT_TRUE(z.isZero());
-    EXPECT_TRUE(z < HugeInteger(0));
+    EXPECT_TRUE(z.isZero() && z.isNegative());
+    EXPECT_TRUE(z == HugeInteger(0) && !(z < HugeInteger(0)));
     EXPECT_TRUE(is(make({5, 0, 0}, true).trimmedCopy(), {5}, false));
     HugeInteger t = make({1, 2});
     ~t;  // in place on a non-const integer
@@ -241,12 +241,15 @@ TEST(HugeIntegerRepr, BitwiseAndComparisonEdges)
 
     HugeInteger nz = HugeInteger(-5) - HugeInteger(-5);
     HugeInteger pz(0), null;
-    EXPECT_TRUE(nz.isZero());
-    EXPECT_TRUE(nz < pz);
-    EXPECT_FALSE(nz == pz);
-    EXPECT_TRUE(nz == null && null == nz);
-    EXPECT_TRUE(null > nz && null >= nz && !(null < nz));
-    EXPECT_TRUE(null <= pz && null >= pz);
+    EXPECT_TRUE(nz.isZero() && nz.isNegative());
+    // every zero is equal to every other: negative, positive and null
+    for (const HugeInteger* a : {&nz, &pz, &null}) {
+        for (const HugeInteger* b : {&nz, &pz, &null}) {
+            EXPECT_TRUE(*a == *b && *a <= *b && *a >= *b);
+            EXPECT_FALSE(*a != *b || *a < *b || *a > *b);
+        }
+        EXPECT_TRUE(*a == int64_t(0) && !(*a < int64_t(0)) && *a > int64_t(-1));
+    }
     EXPECT_TRUE(null > HugeInteger(-1));
     EXPECT_TRUE(null == int64_t(0) && null > int64_t(-1));
     EXPECT_TRUE(HugeInteger(-5) < HugeInteger(-3));

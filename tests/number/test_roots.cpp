@@ -110,14 +110,16 @@ TEST(IntegerSqrt, RandomValuesAndSquaresAgainstGmp)
 TEST(IntegerSqrt, NegativeValuesAreRefused)
 {
     EXPECT_THROW(fromText("-4").sqrt(), std::runtime_error);
-    HugeInteger negZero(0, 1);
-    negZero.negate();
     try {
-        negZero.sqrt();
-        FAIL() << "a negative zero has no square root here";
+        fromText("-1").sqrt();
+        FAIL() << "-1 has no integer square root";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Negative numbers cannot be squared");
     }
+    // a negative zero is zero
+    HugeInteger negZero(0, 1);
+    negZero.negate();
+    EXPECT_TRUE(negZero.sqrt().isZero());
     EXPECT_TRUE(HugeInteger().sqrt().isZero());
 }
 

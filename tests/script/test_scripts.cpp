@@ -90,6 +90,34 @@ TEST(Scripts, CallsMemberCallsAndConditions)
     });
 }
 
+// A zero reached from negative operands is zero, and square roots and
+// powers that are exact print exactly.
+TEST(Scripts, NegativeZerosAndExactRootsAndPowers)
+{
+    expectValues({
+        {"-3 % 3 == 0", "true"},
+        {"-3 / 5 < 0", "false"},
+        {"-3 / 5 == 0 && -3 / 5 >= 0", "true"},
+        {"var z = -5 - -5; z == 0", "true"},
+        {"(-3 / 5).sqrt()", "0"},
+        {"sqrt(-4)", "2i"},
+        {"sqrt(-4.0)", "2i"},
+        {"(-4).sqrt()", "2i"},
+        {"sqrt(3 + 4i)", "2 + 1i"},
+        {"(-3 - 4i).sqrt()", "1 - 2i"},
+        {"sqrt(2i)", "1 + 1i"},
+        // whole powers of complex numbers multiply (Gaussian integers stay exact)
+        {"(1+1i)**2", "2i"},
+        {"1i**2", "-1"},
+        {"(2+0i)**3", "8"},
+        {"(3+4i)**2.0", "-7 + 24i"},
+        {"(1.5+0.5i)**3", "2.25 + 3.25i"},
+        {"(1+1i)**100", "-1125899906842624"},
+        {"1i**(2**70+1)", "1i"},
+        {"(1+1i)**0", "1"},
+    });
+}
+
 TEST(Scripts, StatementsAndLoops)
 {
     expectValues({
