@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the compiler tests: compile a text and read the program back.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +11,20 @@
 #include "XScript.h"
 
 namespace scripttest {
+
+// Runs check on every case of a table; a compile or run report fails that
+// case with the report's text instead of ending the test.
+template <class Cases, class Check>
+void forEachCase(const Cases& cases, Check check)
+{
+    for (const auto& c : cases) {
+        try {
+            check(c);
+        } catch (const xstd::XExceptionItems& e) {
+            ADD_FAILURE() << c.text << ": " << e.toString();
+        }
+    }
+}
 
 // One operand, short: ax, 5, 3%s0 (modular on slot 0), sv1 (variable slot),
 // s2 (temporary slot), cv0 (captured), @40 (jump target), name (external),

@@ -18,13 +18,7 @@ struct ListingCase
 
 void expectListings(const std::vector<ListingCase>& cases)
 {
-    for (const ListingCase& c : cases) {
-        try {
-            EXPECT_EQ(compileListing(c.text), c.code) << c.text;
-        } catch (const xstd::XExceptionItems& e) {
-            ADD_FAILURE() << c.text << ": " << e.toString();
-        }
-    }
+    scripttest::forEachCase(cases, [](const ListingCase& c) { EXPECT_EQ(compileListing(c.text), c.code) << c.text; });
 }
 
 TEST(ScriptCompiler, ExpressionsFollowThePrecedenceTable)

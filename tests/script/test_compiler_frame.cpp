@@ -52,13 +52,7 @@ TEST(ScriptCompilerFrame, HeaderAndClosuresHoldTheirLargestSlotCount)
         // The outer closure copies its captured a into a slot of its own for the inner one.
         {"var a = 1; var h = [] ([] a)", "2;0,1"},
     };
-    for (const Case& c : cases) {
-        try {
-            EXPECT_EQ(frameSizes(c.text), c.sizes) << c.text;
-        } catch (const xstd::XExceptionItems& e) {
-            ADD_FAILURE() << c.text << ": " << e.toString();
-        }
-    }
+    scripttest::forEachCase(cases, [](const Case& c) { EXPECT_EQ(frameSizes(c.text), c.sizes) << c.text; });
 }
 
 TEST(ScriptCompilerFrame, CompileReturnsWhereTheValueIs)

@@ -28,13 +28,7 @@ struct ScriptCase
 
 void expectValues(const std::vector<ScriptCase>& cases)
 {
-    for (const ScriptCase& c : cases) {
-        try {
-            EXPECT_EQ(runScript(c.text), c.value) << c.text;
-        } catch (const xstd::XExceptionItems& e) {
-            ADD_FAILURE() << c.text << ": " << e.toString();
-        }
-    }
+    scripttest::forEachCase(cases, [](const ScriptCase& c) { EXPECT_EQ(runScript(c.text), c.value) << c.text; });
 }
 
 TEST(Scripts, ExpressionsAndLiterals)
