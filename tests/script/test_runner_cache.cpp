@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "HugeVariant.h"
 #include "XScript.h"
+#include "XScriptEnv.h"
 #include "XScriptRunner.h"
 #include "python_ref.h"
+#include "script_test_util.h"
 
 namespace {
 
@@ -81,6 +84,89 @@ TEST(RunnerCache, DecodedPathAgreesWithTheByteReader)
     };
     for (const char* text : scripts)
         EXPECT_EQ(outcome(text, true), outcome(text, false)) << text;
+}
+
+// The outcome of running a raw program, as outcome() gives it for a script.
+std::string programOutcome(const std::vector<uint8_t>& bytes, bool cached)
+{
+    huge::XScriptRunner::setInstructionCache(cached);
+    std::string out;
+    try {
+        huge::XScriptEnv_base env;
+        huge::XScriptRunner runner(bytes, env);
+        const huge::HugeVariant v = runner.run();
+        out = std::string(v.typeName().c_str()) + ":" + v.toString().c_str();
+    } catch (const xstd::XExceptionItems& e) {
+        out = "error:" + e.toString();
+    }
+    huge::XScriptRunner::setInstructionCache(true);
+    return out;
+}
+
+// Random programs of integer, comparison, move, stack, reference and jump
+// instructions over literals, slots that may not exist yet and ax. Jumps
+// only go forward to instruction starts (or the end), so every program ends.
+TEST(RunnerCache, RandomProgramsRunAlikeBothWays)
+{
+    using namespace huge;
+    using scripttest::Prog;
+    // The integer steps come several times over, so that programs get far.
+    const xop_type ops[] = {OP_MOV,     OP_MOV,      OP_MOV,       OP_ADD,      OP_ADD,      OP_DEC,    OP_MUL,
+                            OP_DIV,     OP_PERCENT,  OP_EQU,       OP_NOTEQU,   OP_LESS,     OP_LESS,   OP_GREAT,
+                            OP_LESSEQU, OP_GREATEQU, OP_ADD_TO,    OP_ADD_TO,   OP_DEC_TO,   OP_MUL_TO, OP_DIV_TO,
+                            OP_PER_TO,  OP_PUSH,     OP_PUSH,      OP_PUSH_NULL, OP_POP,     OP_POPTO,  OP_JMP,
+                            OP_JMP_TRUE, OP_JMP_FALSE, OP_NEG,     OP_NOT,      OP_REF,      OP_PUSH_REF, OP_BIT_SHL,
+                            OP_POW};
+    const unsigned seed = 20261214;
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 3000; ++round) {
+        Prog p(static_cast<uint16_t>(5 + pick(4)));
+        std::vector<int32_t> starts;
+        std::vector<std::pair<int32_t, size_t>> jumps;  // offset operand place, instruction number
+        const int count = 3 + pick(25);
+        for (int k = 0; k < count; ++k) {
+            starts.push_back(p.here());
+            const xop_type op = ops[pick(sizeof ops / sizeof ops[0])];
+            p.op(op);
+            auto operand = [&] {
+                const int r = pick(20);
+                if (r < 7)
+                    p.i(pick(7) - 3);
+                else if (r < 9)
+                    p.big((huge::HugeInteger(1) << 70) + huge::HugeInteger(pick(5) - 2));
+                else if (r < 10)
+                    p.t(pick(2) == 1);
+                else if (r < 11)
+                    p.s(pick(2) ? "a" : "");
+                else if (r < 15)
+                    p.var(static_cast<uint16_t>(pick(5)));
+                else if (r < 17)
+                    p.slot(static_cast<uint16_t>(pick(5)));
+                else
+                    p.ax();
+            };
+            if (op == OP_POPTO) {
+                p.i(pick(5));
+            } else if (op == OP_JMP || op == OP_JMP_TRUE || op == OP_JMP_FALSE) {
+                if (op != OP_JMP)
+                    operand();
+                jumps.push_back({p.here(), starts.size() - 1});
+                p.off(0);
+            } else {
+                for (int n = xopOperandCount(op); n > 0; --n)
+                    operand();
+            }
+        }
+        const int32_t end = p.here();
+        for (const auto& j : jumps) {
+            const size_t from = j.second + 1 + static_cast<size_t>(pick(4));
+            p.patch(j.first, from < starts.size() ? starts[from] : end);
+        }
+        const std::string cached = programOutcome(p.bytes, true);
+        const std::string plain = programOutcome(p.bytes, false);
+        ASSERT_EQ(cached, plain) << "seed " << seed << ", round " << round;
+    }
 }
 
 TEST(RunnerCache, IntegerLoopsMatchPython)
