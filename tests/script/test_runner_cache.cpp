@@ -19,21 +19,32 @@
 
 namespace {
 
-// "kind:value", or "error:" and the whole report (messages and positions).
-std::string outcome(const std::string& text, bool cached)
+// What run gives with the decoded instructions on or off: "kind:value", or
+// "error:" and the whole report (messages and positions).
+template <class Run>
+std::string outcomeOf(Run run, bool cached)
 {
     huge::XScriptRunner::setInstructionCache(cached);
     std::string out;
     try {
-        huge::XScript script(text);
-        script.compile();
-        const huge::HugeVariant v = script.run(nullptr);
+        const huge::HugeVariant v = run();
         out = std::string(v.typeName().c_str()) + ":" + v.toString().c_str();
     } catch (const xstd::XExceptionItems& e) {
         out = "error:" + e.toString();
     }
     huge::XScriptRunner::setInstructionCache(true);
     return out;
+}
+
+std::string outcome(const std::string& text, bool cached)
+{
+    return outcomeOf(
+        [&text] {
+            huge::XScript script(text);
+            script.compile();
+            return script.run(nullptr);
+        },
+        cached);
 }
 
 TEST(RunnerCache, DecodedPathAgreesWithTheByteReader)
@@ -86,21 +97,15 @@ TEST(RunnerCache, DecodedPathAgreesWithTheByteReader)
         EXPECT_EQ(outcome(text, true), outcome(text, false)) << text;
 }
 
-// The outcome of running a raw program, as outcome() gives it for a script.
 std::string programOutcome(const std::vector<uint8_t>& bytes, bool cached)
 {
-    huge::XScriptRunner::setInstructionCache(cached);
-    std::string out;
-    try {
-        huge::XScriptEnv_base env;
-        huge::XScriptRunner runner(bytes, env);
-        const huge::HugeVariant v = runner.run();
-        out = std::string(v.typeName().c_str()) + ":" + v.toString().c_str();
-    } catch (const xstd::XExceptionItems& e) {
-        out = "error:" + e.toString();
-    }
-    huge::XScriptRunner::setInstructionCache(true);
-    return out;
+    return outcomeOf(
+        [&bytes] {
+            huge::XScriptEnv_base env;
+            huge::XScriptRunner runner(bytes, env);
+            return runner.run();
+        },
+        cached);
 }
 
 // Random programs of integer, comparison, move, stack, reference and jump
