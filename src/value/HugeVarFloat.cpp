@@ -8,6 +8,7 @@
 #include "HugeImag.h"
 #include "HugeInteger.h"
 #include "HugeMod.h"
+#include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 
 namespace huge {
@@ -24,49 +25,12 @@ const HugeFloat& one()
 
 HugeFloat floatZero() { return HugeFloat(0, 1); }
 
-// v converted by its own kind (a handle without a kind is the null value).
-HugeVariant kindAsType(const HugeVariant& v, int id)
-{
-    return v.kind() ? v.kind()->asType(id) : HugeVariant();
-}
+using kindhelp::kindAsType;
+using kindhelp::shiftCount;
 
 // The two operands of a two-operand slot read as floats, in script order.
 // Converted operands live in the holders as long as the references are used.
-struct Operands
-{
-    HugeVariant lHolder, rHolder;
-    const HugeFloat* l;
-    const HugeFloat* r;
-
-    Operands(const HugeVariant& left, const HugeVariant& right)
-    {
-        const EHugeVarType lt = left.typeId(), rt = right.typeId();
-        if (lt == rt) {
-            l = &left.asFloat_();
-            r = &right.asFloat_();
-        } else if (lt != VT_FLOAT) {
-            lHolder = left.asType(VT_FLOAT);
-            l = &lHolder.asFloat_();
-            r = &right.asFloat_();
-        } else {
-            rHolder = kindAsType(right, VT_FLOAT);
-            l = &left.asFloat_();
-            r = &rHolder.asFloat_();
-        }
-    }
-};
-
-// A shift count: an integer directly, anything else by its own asType 2,
-// cut to 32 bits.
-int32_t shiftCount(const HugeVariant& count)
-{
-    int64_t n;
-    if (count.typeId() == VT_INT)
-        n = count.asInt_().toInt64();
-    else
-        n = kindAsType(count, VT_INT).asInt_().toInt64();
-    return static_cast<int32_t>(static_cast<uint32_t>(n));
-}
+typedef kindhelp::SameKindOperands<HugeFloat, VT_FLOAT, &HugeVariant::asFloat_> Operands;
 
 HugeFloat scale(const HugeFloat& x, int32_t n, bool right)
 {

@@ -29,29 +29,7 @@ namespace {
 using kindhelp::kindAsType;
 
 // Both operands as complex numbers, in script order; null reads as 0.
-struct Operands
-{
-    HugeVariant lHolder, rHolder;
-    const HugeImag* l;
-    const HugeImag* r;
-
-    Operands(const HugeVariant& left, const HugeVariant& right)
-    {
-        const EHugeVarType lt = left.typeId(), rt = right.typeId();
-        if (lt == rt) {
-            l = &left.asImag_();
-            r = &right.asImag_();
-        } else if (lt != VT_IMAG) {
-            lHolder = left.asType(VT_IMAG);
-            l = &lHolder.asImag_();
-            r = &right.asImag_();
-        } else {
-            rHolder = kindAsType(right, VT_IMAG);
-            l = &left.asImag_();
-            r = &rHolder.asImag_();
-        }
-    }
-};
+typedef kindhelp::SameKindOperands<HugeImag, VT_IMAG, &HugeVariant::asImag_> Operands;
 
 HugeFloat fl(int v, int prec = 1) { return HugeFloat(v, prec); }
 HugeImag cx(int re, int im, int prec = 1) { return HugeImag(fl(re, prec), fl(im, prec)); }

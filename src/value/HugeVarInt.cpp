@@ -44,29 +44,7 @@ using kindhelp::kindAsType;
 // The two operands of a two-operand slot read as integers, in script order.
 // A converted operand lives in its holder while the references are used; a
 // conversion to null reads as 0.
-struct Operands
-{
-    HugeVariant lHolder, rHolder;
-    const HugeInteger* l;
-    const HugeInteger* r;
-
-    Operands(const HugeVariant& left, const HugeVariant& right)
-    {
-        const EHugeVarType lt = left.typeId(), rt = right.typeId();
-        if (lt == rt) {
-            l = &left.asInt_();
-            r = &right.asInt_();
-        } else if (lt != VT_INT) {
-            lHolder = left.asType(VT_INT);
-            l = &lHolder.asInt_();
-            r = &right.asInt_();
-        } else {
-            rHolder = kindAsType(right, VT_INT);
-            l = &left.asInt_();
-            r = &rHolder.asInt_();
-        }
-    }
-};
+typedef kindhelp::SameKindOperands<HugeInteger, VT_INT, &HugeVariant::asInt_> Operands;
 
 int precOf(const HugeInteger& v) { return v.size() ? static_cast<int>(v.size()) : 1; }
 HugeFloat floatOf(const HugeInteger& v) { return HugeFloat(v); }

@@ -30,29 +30,7 @@ constexpr uint64_t kMaxBuiltText = kHugeLimbLimit * 8;
 
 // The text of an operand: its own text when it is a string, else its
 // conversion to a string (null gives the empty text).
-struct Texts
-{
-    HugeVariant lHolder, rHolder;
-    const xstd::XString* l;
-    const xstd::XString* r;
-
-    Texts(const HugeVariant& left, const HugeVariant& right)
-    {
-        const EHugeVarType lt = left.typeId(), rt = right.typeId();
-        if (lt == rt) {
-            l = &left.asString_();
-            r = &right.asString_();
-        } else if (lt != VT_STRING) {
-            lHolder = left.asType(VT_STRING);
-            l = &lHolder.asString_();
-            r = &right.asString_();
-        } else {
-            rHolder = kindAsType(right, VT_STRING);
-            l = &left.asString_();
-            r = &rHolder.asString_();
-        }
-    }
-};
+typedef kindhelp::SameKindOperands<xstd::XString, VT_STRING, &HugeVariant::asString_> Texts;
 
 // Lexicographic order over unsigned bytes: <0, 0 or >0.
 int compareBytes(const std::string& a, const std::string& b)
