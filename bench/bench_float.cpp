@@ -14,6 +14,7 @@
 #include <string>
 
 #include "HugeFloat.h"
+#include "bench_numbers.h"
 
 using huge::HugeFloat;
 
@@ -29,14 +30,7 @@ HugeFloat randomFloat(std::mt19937_64& rng, int n)
     return x;
 }
 
-void toMpfr(const HugeFloat& x, mpfr_t out)
-{
-    mpz_t z;
-    mpz_init(z);
-    mpz_import(z, static_cast<size_t>(x.precision()), -1, 8, 0, 0, x.mantissa());
-    mpfr_set_z_2exp(out, z, x.exponent() + 1 - 64L * x.precision(), MPFR_RNDN);
-    mpz_clear(z);
-}
+using benchnumbers::toMpfr;
 
 struct Operands {
     HugeFloat a, b;

@@ -14,22 +14,14 @@
 #include <string>
 
 #include "HugeFloat.h"
+#include "bench_numbers.h"
 #include "HugeFloatConst.h"
 
 using huge::HugeFloat;
 
 namespace {
 
-void toMpfr(const HugeFloat& x, mpfr_t out)
-{
-    mpz_t z;
-    mpz_init(z);
-    mpz_import(z, static_cast<size_t>(x.precision()), -1, 8, 0, 0, x.mantissa());
-    mpfr_set_z_2exp(out, z, x.exponent() + 1 - 64L * x.precision(), MPFR_RNDN);
-    if (x.isNegative())
-        mpfr_neg(out, out, MPFR_RNDN);
-    mpz_clear(z);
-}
+using benchnumbers::toMpfr;
 
 // An argument with every mantissa bit in play, as a decimal literal gives.
 struct Argument {

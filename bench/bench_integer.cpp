@@ -17,30 +17,15 @@
 #include <vector>
 
 #include "HugeInteger.h"
+#include "bench_numbers.h"
 #include "HugeKernels.h"
 
 using huge::HugeInteger;
 
 namespace {
 
-std::vector<uint64_t> randomLimbs(size_t n, uint64_t seed)
-{
-    std::mt19937_64 rng(seed);
-    std::vector<uint64_t> v(n);
-    for (auto& x : v)
-        x = rng();
-    v[n - 1] |= uint64_t(1) << 63;
-    return v;
-}
-
-HugeInteger toHuge(const std::vector<uint64_t>& l)
-{
-    HugeInteger r;
-    r.resize(l.size(), false);
-    for (size_t i = 0; i < l.size(); ++i)
-        r[i] = l[i];
-    return r;
-}
+using benchnumbers::randomLimbs;
+using benchnumbers::toHuge;
 
 void toMpz(mpz_t z, const std::vector<uint64_t>& l)
 {
