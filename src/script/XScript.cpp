@@ -441,21 +441,17 @@ void XScript_base::decodeTo(const XScriptBuilder::InstructionSink& perInstructio
     reader.decodeTo(perInstruction);
 }
 
-XCStoken XScript_base::tokenAt(int line, int col)
+// The last token that starts before the lexer's position is `past` the place
+// asked for, read from the start of the text; null when the text cannot be
+// read that far. The lexer's position is left as it was.
+XCStoken XScript_base::lastTokenBefore(const std::function<bool(const XStringPos&)>& past)
 {
-    if (line < 0 || col < 0)
-        return XCStoken();
     const XStringPos saved = m_lexer->position();
     XScopeGuard restore([this, saved] { m_lexer->setPosition(saved); });
     m_lexer->setPosition(XStringPos());
     XCStoken candidate;
     try {
-        for (;;) {
-            if (m_lexer->isEnd())
-                break;
-            const XStringPos& p = m_lexer->position();
-            if (p.line + 1 > line || (p.line + 1 == line && p.pos - p.lineStart > col))
-                break;
+        while (!m_lexer->isEnd() && !past(m_lexer->position())) {
             XCStoken tok(m_lexer->next());
             if (tok.xstd::XToken::type != XTokenType::Null)
                 candidate = tok;
@@ -463,6 +459,16 @@ XCStoken XScript_base::tokenAt(int line, int col)
     } catch (const std::exception&) {
         return XCStoken();
     }
+    return candidate;
+}
+
+XCStoken XScript_base::tokenAt(int line, int col)
+{
+    if (line < 0 || col < 0)
+        return XCStoken();
+    const XCStoken candidate = lastTokenBefore([line, col](const XStringPos& p) {
+        return p.line + 1 > line || (p.line + 1 == line && p.pos - p.lineStart > col);
+    });
     const XStringPos& c = candidate.position;
     if (candidate.xstd::XToken::type != XTokenType::Null && c.line + 1 == line && c.pos - c.lineStart <= col)
         return candidate;
@@ -473,21 +479,7 @@ XCStoken XScript_base::tokenAt(int pos)
 {
     if (pos < 0 || pos >= m_lexer->sourceSize())
         return XCStoken();
-    const XStringPos saved = m_lexer->position();
-    XScopeGuard restore([this, saved] { m_lexer->setPosition(saved); });
-    m_lexer->setPosition(XStringPos());
-    XCStoken candidate;
-    try {
-        for (;;) {
-            if (m_lexer->isEnd() || m_lexer->position().pos > pos)
-                break;
-            XCStoken tok(m_lexer->next());
-            if (tok.xstd::XToken::type != XTokenType::Null)
-                candidate = tok;
-        }
-    } catch (const std::exception&) {
-        return XCStoken();
-    }
+    const XCStoken candidate = lastTokenBefore([pos](const XStringPos& p) { return p.pos > pos; });
     if (candidate.xstd::XToken::type != XTokenType::Null && candidate.position.pos <= pos)
         return candidate;
     return XCStoken();

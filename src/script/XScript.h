@@ -203,6 +203,7 @@ private:
     XCStoken finishOperand(XCStoken L, int32_t base);
     static bool usesSlotsFrom(const XCStoken& tok, int32_t base);
     XCStoken readBlockOrStatement(XCStoken& end);
+    XCStoken lastTokenBefore(const std::function<bool(const XStringPos&)>& past);
     void requireBody(const XCStoken& first);
     XCStoken resolveIn(size_t level, const std::string& name);
     ScopeRecord& frameAt(size_t level);
