@@ -88,7 +88,6 @@ void XScriptRunner::shareDecoded(const std::shared_ptr<XScriptDecoded>& decoded)
         d.m_start = m_codeStart;
     }
     m_decoded = decoded;
-    m_dec = m_decoded.get();
 }
 
 void XScriptRunner::fail(const xstd::XSourceLocation& where, const std::string& mess) const
@@ -428,7 +427,7 @@ HugeVariant XScriptRunner::run()
 {
     // A closure start outside the program ends the run at once.
     m_code.setCursor(m_codeStart < 0 ? m_code.size() : static_cast<size_t>(m_codeStart));
-    if (!m_dec)
+    if (!m_decoded)
         shareDecoded(std::make_shared<XScriptDecoded>());
     try {
         for (;;) {
@@ -456,26 +455,26 @@ int32_t XScriptRunner::cachedAt(size_t pos)
     if (m_codeStart < 0 || pos < static_cast<size_t>(m_codeStart) || pos >= m_code.size())
         return -1;
     const size_t k = pos - static_cast<size_t>(m_codeStart);
-    if (k >= m_dec->index.size())
-        m_dec->index.resize(k + 1, -1);
-    const int32_t i = m_dec->index[k];
+    if (k >= m_decoded->index.size())
+        m_decoded->index.resize(k + 1, -1);
+    const int32_t i = m_decoded->index[k];
     if (i != -1)
         return i < 0 ? -1 : i;
     CachedInstr ci;
     if (!decodeAt(pos, ci)) {
-        m_dec->index[k] = -2;
+        m_decoded->index[k] = -2;
         return -1;
     }
     ci.pos = static_cast<uint32_t>(pos);
-    m_dec->instrs.push_back(std::move(ci));
-    m_dec->index[k] = static_cast<int32_t>(m_dec->instrs.size() - 1);
-    return m_dec->index[k];
+    m_decoded->instrs.push_back(std::move(ci));
+    m_decoded->index[k] = static_cast<int32_t>(m_decoded->instrs.size() - 1);
+    return m_decoded->index[k];
 }
 
 int32_t XScriptRunner::followSlow(int32_t from, bool jumped)
 {
     const int32_t i = cachedAt(m_code.cursor());  // may move the cache
-    (jumped ? m_dec->instrs[from].jumpTo : m_dec->instrs[from].nextTo) = i;
+    (jumped ? m_decoded->instrs[from].jumpTo : m_decoded->instrs[from].nextTo) = i;
     return i;
 }
 
@@ -529,15 +528,11 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
 
 HugeVariant XScriptRunner::operandOf(const CachedOperand& od)
 {
-    switch (od.kind) {
-    case OD_STACKVAR:
-    case OD_STACK: return HugeVariant(&m_stack.at(od.slot));
-    case OD_AX: return HugeVariant(&m_ax);
-    default:
-        // The literal's own copy, even of a null-acting one (an empty text
-        // stays a text), as reading it afresh gives.
-        return od.literal.kind() ? od.literal.kind()->copy() : HugeVariant();
-    }
+    if (od.place != kLiteral)
+        return HugeVariant(&handleOf(od));
+    // The literal's own copy, even of a null-acting one (an empty text stays
+    // a text), as reading it afresh gives.
+    return od.literal.kind() ? od.literal.kind()->copy() : HugeVariant();
 }
 
 void XScriptRunner::cachedStep(const CachedInstr& ci)
@@ -627,43 +622,36 @@ HugeInteger product(uint8_t op, const HugeInteger& a, const HugeInteger& b)
 
 }  // namespace
 
-inline void XScriptRunner::parkAx() noexcept
+template <class Kind>
+inline Kind* XScriptRunner::axAs(HugeVariant& spare)
 {
     HugeVar* k = m_ax.kind();
-    if (!k)
-        return;
-    if (isKind<HugeVarInt>(k) && !m_spareInt.kind())
-        m_ax.swap(m_spareInt);
-    else if (isKind<HugeVarBool>(k) && !m_spareBool.kind())
-        m_ax.swap(m_spareBool);
+    if (k && isKind<Kind>(k))
+        return static_cast<Kind*>(k);
+    if (k) {
+        HugeVariant& park = isKind<HugeVarInt>(k) ? m_spareInt : m_spareBool;
+        if (park.kind() || (!isKind<HugeVarInt>(k) && !isKind<HugeVarBool>(k)))
+            return nullptr;
+        m_ax.swap(park);
+    }
+    if (!spare.kind())
+        return nullptr;
+    m_ax.swap(spare);
+    return static_cast<Kind*>(m_ax.kind());
 }
 
 inline void XScriptRunner::setAxBool(bool b)
 {
-    HugeVar* k = m_ax.kind();
-    if (!k || !isKind<HugeVarBool>(k)) {
-        parkAx();
-        if (m_ax.kind() || !m_spareBool.kind()) {
-            setAx(HugeVariant(b));
-            return;
-        }
-        m_ax.swap(m_spareBool);
-        k = m_ax.kind();
-    }
-    static_cast<HugeVarBool*>(k)->setValue(b);
+    if (HugeVarBool* k = axAs<HugeVarBool>(m_spareBool))
+        k->setValue(b);
+    else
+        setAx(HugeVariant(b));
 }
 
 inline HugeInteger* XScriptRunner::axInt()
 {
-    HugeVar* k = m_ax.kind();
-    if (!k || !isKind<HugeVarInt>(k)) {
-        parkAx();
-        if (m_ax.kind() || !m_spareInt.kind())
-            return nullptr;
-        m_ax.swap(m_spareInt);
-        k = m_ax.kind();
-    }
-    return &static_cast<HugeVarInt*>(k)->mutableValue();
+    HugeVarInt* k = axAs<HugeVarInt>(m_spareInt);
+    return k ? &k->mutableValue() : nullptr;
 }
 
 // Runs cached instructions from the cursor for as long as there are some:
@@ -676,7 +664,7 @@ void XScriptRunner::runCached()
 {
     int32_t at = cachedAt(m_code.cursor());
     while (at >= 0) {
-        const CachedInstr& ci = m_dec->instrs[static_cast<size_t>(at)];
+        const CachedInstr& ci = m_decoded->instrs[static_cast<size_t>(at)];
         // Slot operands that do not exist yet are appended by the byte path.
         if (m_stack.size() < ci.slotsNeeded) {
             m_code.setCursor(ci.pos);

@@ -145,10 +145,12 @@ private:
     }
     HugeVariant operandOf(const CachedOperand& od);
     void setAxBool(bool b);
-    // ax's own integer, or a spare one put in ax; null when ax holds
-    // something that is neither (then setAx gives it a fresh value).
     HugeInteger* axInt();
-    void parkAx() noexcept;
+    // ax's own Kind, or the spare one moved into ax (ax's integer or boolean
+    // going to its own spare); null when ax holds something else and no
+    // spare is free (then setAx gives it a fresh value).
+    template <class Kind>
+    Kind* axAs(HugeVariant& spare);
 
     void init(const Program& program);
     // Whether h is a variable of this run (a stack slot or ax).
@@ -175,7 +177,6 @@ private:
     HugeVariant m_spareInt;
     HugeVariant m_spareBool;
     std::shared_ptr<XScriptDecoded> m_decoded;
-    XScriptDecoded* m_dec = nullptr;
 };
 
 // The instructions a runner decoded, kept for further runs of the same
@@ -192,7 +193,7 @@ class XScriptDecoded
 
 inline int32_t XScriptRunner::follow(int32_t from, bool jumped)
 {
-    const CachedInstr& ci = m_dec->instrs[static_cast<size_t>(from)];
+    const CachedInstr& ci = m_decoded->instrs[static_cast<size_t>(from)];
     const int32_t link = jumped ? ci.jumpTo : ci.nextTo;
     return link >= 0 ? link : followSlow(from, jumped);
 }
