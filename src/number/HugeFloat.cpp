@@ -10,6 +10,7 @@
 
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
+#include "HugePower.h"
 
 namespace huge {
 
@@ -885,22 +886,9 @@ HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
     int p = x.precision();
     if (p == 0)
         p = 1;
-    if (n.isZero())
-        return HugeFloat(1, p);
-    uint64_t bits = static_cast<uint64_t>(n.bitLength());
-    bool neg = n.isNegative();
-    if (bits == 1)
-        return neg ? HugeFloat(1, p) / x : x;
-    HugeFloat r(1, p);
-    HugeFloat b(x);
-    const uint64_t* l = n.limbs();
-    for (uint64_t i = 0; i < bits; ++i) {
-        if ((l[i / 64] >> (i % 64)) & 1)
-            r *= b;
-        if (i + 1 < bits)  // no square beyond the top bit: it could overflow for nothing
-            b *= b;
-    }
-    return neg ? HugeFloat(1, p) / r : r;
+    if (n.bitLength() == 1)  // x itself (not x * 1, which could differ in precision)
+        return n.isNegative() ? HugeFloat(1, p) / x : x;
+    return wholePower(x, n, HugeFloat(1, p));
 }
 
 HugeFloat pow(const HugeFloat& x, int64_t n)

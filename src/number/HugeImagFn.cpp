@@ -5,6 +5,7 @@
 
 #include "HugeImag.h"
 #include "HugeInteger.h"
+#include "HugePower.h"
 
 namespace huge {
 
@@ -69,20 +70,7 @@ HugeImag HugeImag::pow(const HugeFloat& p) const
 HugeImag HugeImag::pow(const HugeInteger& n) const
 {
     const int p = std::max(1, std::max(re.precision(), im.precision()));
-    const HugeImag one(HugeFloat(1, p), HugeFloat(0, p));
-    const uint64_t bits = static_cast<uint64_t>(n.bitLength());
-    if (bits == 0)
-        return one;
-    HugeImag r = one;
-    HugeImag b(re.asPrec(p), im.asPrec(p));
-    const uint64_t* l = n.limbs();
-    for (uint64_t i = 0; i < bits; ++i) {
-        if ((l[i / 64] >> (i % 64)) & 1)
-            r = r * b;
-        if (i + 1 < bits)  // no square beyond the top bit: it could overflow for nothing
-            b = b * b;
-    }
-    return n.isNegative() ? one / r : r;
+    return wholePower(HugeImag(re.asPrec(p), im.asPrec(p)), n, HugeImag(HugeFloat(1, p), HugeFloat(0, p)));
 }
 
 // Halves of the modulus: t = sqrt((|z| + |re|) / 2) is the part on the side
