@@ -49,6 +49,8 @@ public:
     // Throws "Zero can't be log" for 0 + 0i.
     HugeImag ln() const;
     HugeImag log(const HugeImag& base) const;
+    // A whole real exponent takes the repeated-squaring power below; any
+    // other goes through e^(w ln z).
     HugeImag pow(const HugeImag& w) const;
     HugeImag pow(const HugeFloat& p) const;
     // A whole power by repeated squaring (no logarithm: (1 + i)^2 is 2i

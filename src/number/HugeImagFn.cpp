@@ -55,6 +55,8 @@ HugeImag HugeImag::log(const HugeImag& base) const
 
 HugeImag HugeImag::pow(const HugeImag& w) const
 {
+    if (w.im.isZero() && w.re.isInteger())
+        return pow(w.re.toInteger());  // whole powers multiply
     HugeImag t = ln() * w;
     HugeFloat g = huge::exp(t.re);
     return HugeImag(g * cos(t.im), g * sin(t.im));
@@ -62,6 +64,8 @@ HugeImag HugeImag::pow(const HugeImag& w) const
 
 HugeImag HugeImag::pow(const HugeFloat& p) const
 {
+    if (p.isInteger())
+        return pow(p.toInteger());
     HugeImag t = ln() * p;
     HugeFloat g = huge::exp(t.re);
     return HugeImag(g * cos(t.im), g * sin(t.im));

@@ -39,7 +39,6 @@ const HugeImag& unitI()
     return i;
 }
 
-HugeImag csqrt(const HugeImag& w) { return w.sqrt(); }
 
 int precOf(const HugeImag& z) { return std::max(1, std::max(z.re.precision(), z.im.precision())); }
 
@@ -116,7 +115,7 @@ void HugeVarImag::callMethod(HugeVariant& result, const std::string& name, const
     } else if (name == "abs" || name == "model") {
         result = HugeVariant((m_value.re * m_value.re + m_value.im * m_value.im).sqrt());
     } else if (name == "sqrt") {
-        result = HugeVariant(csqrt(m_value));
+        result = HugeVariant(m_value.sqrt());
     } else if (name == "conj") {
         result = HugeVariant(m_value.re, -m_value.im);
     } else if (name == "angle" || name == "radian") {
@@ -169,10 +168,7 @@ void HugeVarImag::div(HugeVariant& result, const HugeVariant& left, const HugeVa
 void HugeVarImag::pow(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
     Operands o(left, right);
-    if (o.r->im.isZero() && o.r->re.isInteger())
-        result = HugeVariant(o.l->pow(o.r->re.toInteger()));  // whole powers multiply
-    else
-        result = HugeVariant(o.l->pow(*o.r));
+    result = HugeVariant(o.l->pow(*o.r));
 }
 
 // ---- elementary functions -------------------------------------------------------------------
@@ -205,13 +201,13 @@ HugeVariant HugeVarImag::tan() const
 HugeVariant HugeVarImag::asin() const
 {
     const HugeImag& z = m_value;
-    return HugeVariant(cx(0, -1) * (unitI() * z + csqrt(cx(1, 0) - z * z)).ln());
+    return HugeVariant(cx(0, -1) * (unitI() * z + (cx(1, 0) - z * z).sqrt()).ln());
 }
 
 HugeVariant HugeVarImag::acos() const
 {
     const HugeImag& z = m_value;
-    return HugeVariant(cx(0, -1) * (z + unitI() * csqrt(cx(1, 0) - z * z)).ln());
+    return HugeVariant(cx(0, -1) * (z + unitI() * (cx(1, 0) - z * z).sqrt()).ln());
 }
 
 HugeVariant HugeVarImag::atan() const
@@ -242,13 +238,13 @@ HugeVariant HugeVarImag::tanh() const
 HugeVariant HugeVarImag::asinh() const
 {
     const HugeImag& z = m_value;
-    return HugeVariant((z + csqrt(z * z + cx(1, 0))).ln());
+    return HugeVariant((z + (z * z + cx(1, 0)).sqrt()).ln());
 }
 
 HugeVariant HugeVarImag::acosh() const
 {
     const HugeImag& z = m_value;
-    return HugeVariant((z + csqrt(z * z - cx(1, 0))).ln());
+    return HugeVariant((z + (z * z - cx(1, 0)).sqrt()).ln());
 }
 
 HugeVariant HugeVarImag::atanh() const
