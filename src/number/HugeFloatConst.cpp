@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "HugeFloatConst.h"
+#include "HugeFloatLimbs.h"
 
 namespace huge {
 
@@ -69,19 +70,7 @@ HugeFloat computeGuarded(int prec, F compute)
 HugeFloat atanhOfInverse(int64_t n, int w)
 {
     const HugeFloat n2(n * n, 1);
-    HugeFloat t = HugeFloat(1, w) / HugeFloat(n, 1);
-    HugeFloat sum(t);
-    const int64_t span = 64 * static_cast<int64_t>(w) + 1;
-    for (int64_t k = 1;; ++k) {
-        t /= n2;
-        if (t.isZero())
-            break;
-        HugeFloat term = t / HugeFloat(2 * k + 1, 1);
-        if (static_cast<int64_t>(sum.exponent()) - term.exponent() > span)
-            break;
-        sum += term;
-    }
-    return sum;
+    return floatdetail::oddSeries(HugeFloat(1, w) / HugeFloat(n, 1), w, [&n2](HugeFloat& t) { t /= n2; });
 }
 
 // ln 2 = 2 atanh(1/3).

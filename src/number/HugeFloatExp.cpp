@@ -190,18 +190,7 @@ HugeFloat lnOnePlusTiny(const HugeFloat& d, int w)
 {
     HugeFloat u = d.asPrec(w) / (HugeFloat(2, w) + d);
     const HugeFloat u2 = u * u;
-    HugeFloat sum(u), t(u);
-    const int64_t span = 64 * static_cast<int64_t>(w) + 1;
-    for (int64_t k = 1;; ++k) {
-        t *= u2;
-        if (t.isZero())
-            break;
-        HugeFloat term = t / HugeFloat(2 * k + 1, 1);
-        if (static_cast<int64_t>(sum.exponent()) - term.exponent() > span)
-            break;
-        sum += term;
-    }
-    return sum.mulPow2(1);
+    return floatdetail::oddSeries(u, w, [&u2](HugeFloat& t) { t *= u2; }).mulPow2(1);
 }
 
 // ln m at w limbs for m in [0.7, 1.42), m != 1, by Newton's iteration

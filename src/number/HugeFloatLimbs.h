@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "HugeFloat.h"
 #include "HugeKernels.h"
 #include "HugeLimbs.h"
 
@@ -28,6 +29,27 @@ inline HugeLimbs zeroBlock(uint64_t n)
     if (n)
         limbZero(h.limbs(), n);
     return h;
+}
+
+// The odd series sum over k >= 0 of t_k / (2k + 1) at w limbs, with t_0 =
+// first and t_k = next(t_(k-1)) (next changes its argument in place),
+// stopped once a term falls below the sum's last place (the atanh series
+// behind ln 2 and small logarithms).
+template <class Next>
+HugeFloat oddSeries(const HugeFloat& first, int w, Next next)
+{
+    HugeFloat sum(first), t(first);
+    const int64_t span = 64 * static_cast<int64_t>(w) + 1;
+    for (int64_t k = 1;; ++k) {
+        next(t);
+        if (t.isZero())
+            break;
+        HugeFloat term = t / HugeFloat(2 * k + 1, 1);
+        if (static_cast<int64_t>(sum.exponent()) - term.exponent() > span)
+            break;
+        sum += term;
+    }
+    return sum;
 }
 
 }  // namespace floatdetail
