@@ -13,6 +13,23 @@ namespace huge {
 
 using namespace floatdetail;
 
+namespace {
+
+// The literal's integer digits and fraction digits as limbs, by the radix's
+// readers (the fraction to prec limbs).
+template <class IntReader, class FracReader>
+void parseDigits(const XNumberText& literal, int prec, HugeLimbs& il, HugeLimbs& fl)
+{
+    IntReader i;
+    i.parse(literal.int_);
+    il = std::move(i.limbs);
+    FracReader f;
+    f.parse(literal.mant, prec);
+    fl = std::move(f.limbs);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // reading
 
@@ -75,42 +92,10 @@ HugeFloat& HugeFloat::fromNumberText(const XNumberText& literal, int prec)
 
     HugeLimbs il, fl;
     switch (literal.radix) {
-    case 16: {
-        XRadixInt16 i;
-        i.parse(literal.int_);
-        il = std::move(i.limbs);
-        XRadixMantissa16 f;
-        f.parse(literal.mant, prec);
-        fl = std::move(f.limbs);
-        break;
-    }
-    case 8: {
-        XRadixInt8 i;
-        i.parse(literal.int_);
-        il = std::move(i.limbs);
-        XRadixMantissa8 f;
-        f.parse(literal.mant, prec);
-        fl = std::move(f.limbs);
-        break;
-    }
-    case 2: {
-        XRadixInt2 i;
-        i.parse(literal.int_);
-        il = std::move(i.limbs);
-        XRadixMantissa2 f;
-        f.parse(literal.mant, prec);
-        fl = std::move(f.limbs);
-        break;
-    }
-    default: {
-        XRadixInt10 i;
-        i.parse(literal.int_);
-        il = std::move(i.limbs);
-        XRadixMantissa10 f;
-        f.parse(literal.mant, prec);
-        fl = std::move(f.limbs);
-        break;
-    }
+    case 16: parseDigits<XRadixInt16, XRadixMantissa16>(literal, prec, il, fl); break;
+    case 8: parseDigits<XRadixInt8, XRadixMantissa8>(literal, prec, il, fl); break;
+    case 2: parseDigits<XRadixInt2, XRadixMantissa2>(literal, prec, il, fl); break;
+    default: parseDigits<XRadixInt10, XRadixMantissa10>(literal, prec, il, fl); break;
     }
     if (il.size() == 0 && fl.size() == 0) {
         resize(prec > 0 ? static_cast<uint64_t>(prec) : 1, false);
