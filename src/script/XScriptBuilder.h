@@ -141,6 +141,8 @@ private:
     size_t at(int32_t pos) const { return pos < 0 ? m_cursor : static_cast<size_t>(pos); }
     // Checks the kind byte at p; returns p + 1.
     size_t expectKind(size_t p, xod_type kind) const;
+    // A length-prefixed number payload of the kind, decoded into out.
+    void readNumber(xod_type kind, bool (*decode)(const uint8_t*, size_t, HugeLimbs&), HugeLimbs& out, int32_t pos);
     // A 16-bit slot or index operand of the given kind.
     uint16_t readSlotOperand(int32_t pos, xod_type kind);
     // The u16 at q, or failEnd(p) when it is not there.

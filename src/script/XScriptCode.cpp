@@ -98,16 +98,19 @@ bool XScriptCode::readBool(int32_t pos)
     return v;
 }
 
-void XScriptCode::readInt(HugeLimbs& out, int32_t pos)
+void XScriptCode::readNumber(xod_type kind, bool (*decode)(const uint8_t*, size_t, HugeLimbs&), HugeLimbs& out,
+                             int32_t pos)
 {
     size_t p = at(pos);
-    size_t q = expectKind(p, OD_INT);
+    size_t q = expectKind(p, kind);
     size_t len = u16At(p, q);
     const uint8_t* body = need(p, q + 2, len);
-    if (!decodeIntBody(body, len, out))
+    if (!decode(body, len, out))
         fail(XSOURCE_LOCATION, "Bad number operand!", static_cast<int64_t>(p));
     m_cursor = q + 2 + len;
 }
+
+void XScriptCode::readInt(HugeLimbs& out, int32_t pos) { readNumber(OD_INT, decodeIntBody, out, pos); }
 
 uint16_t XScriptCode::readModint(HugeLimbs& out, int32_t pos)
 {
@@ -130,27 +133,9 @@ int32_t XScriptCode::readOffset(int32_t pos)
     return v;
 }
 
-void XScriptCode::readFloat(HugeLimbs& out, int32_t pos)
-{
-    size_t p = at(pos);
-    size_t q = expectKind(p, OD_DOU);
-    size_t len = u16At(p, q);
-    const uint8_t* body = need(p, q + 2, len);
-    if (!decodeFloatBody(body, len, out))
-        fail(XSOURCE_LOCATION, "Bad number operand!", static_cast<int64_t>(p));
-    m_cursor = q + 2 + len;
-}
+void XScriptCode::readFloat(HugeLimbs& out, int32_t pos) { readNumber(OD_DOU, decodeFloatBody, out, pos); }
 
-void XScriptCode::readImag(HugeLimbs& out, int32_t pos)
-{
-    size_t p = at(pos);
-    size_t q = expectKind(p, OD_IMAG);
-    size_t len = u16At(p, q);
-    const uint8_t* body = need(p, q + 2, len);
-    if (!decodeFloatBody(body, len, out))
-        fail(XSOURCE_LOCATION, "Bad number operand!", static_cast<int64_t>(p));
-    m_cursor = q + 2 + len;
-}
+void XScriptCode::readImag(HugeLimbs& out, int32_t pos) { readNumber(OD_IMAG, decodeFloatBody, out, pos); }
 
 const char* XScriptCode::readStr(uint16_t& len, int32_t pos)
 {
