@@ -13,14 +13,23 @@ namespace xstd {
 
 namespace {
 
+// Creates the missing folders above a file at target.
+std::error_code makeParentDirectories(const fs::path& target)
+{
+    std::error_code ec;
+    const fs::path parent = fs::absolute(target, ec).parent_path();
+    if (!ec && !parent.empty())
+        fs::create_directories(parent, ec);
+    return ec;
+}
+
 std::string errnoMessage(int e) { return "(ErrNo: " + std::to_string(e) + "): " + std::strerror(e); }
 
-// Creates the missing folders above a file; throws filesystem_error "create_directories".
+// The same, throwing filesystem_error "create_directories" on failure.
 void makeParents(const fs::path& file)
 {
-    const fs::path parent = fs::absolute(file).parent_path();
-    if (!parent.empty())
-        fs::create_directories(parent);
+    if (const std::error_code ec = makeParentDirectories(file))
+        throw fs::filesystem_error("create_directories", file, ec);
 }
 
 // Reads up to `length` bytes into a byte container, sized to what was read.
@@ -287,12 +296,7 @@ std::error_code XFile::moveTo(const std::string& newName)
 {
     std::error_code ec;
     const fs::path target(newName);
-    const fs::path parent = fs::absolute(target, ec).parent_path();
-    if (ec)
-        return ec;
-    if (!parent.empty())
-        fs::create_directories(parent, ec);
-    if (ec)
+    if ((ec = makeParentDirectories(target)))
         return ec;
     fs::rename(path_, target, ec);
     if (ec)
@@ -306,12 +310,7 @@ std::error_code XFile::copyTo(const std::string& newName)
     std::error_code ec;
     flush();
     const fs::path target(newName);
-    const fs::path parent = fs::absolute(target, ec).parent_path();
-    if (ec)
-        return ec;
-    if (!parent.empty())
-        fs::create_directories(parent, ec);
-    if (ec)
+    if ((ec = makeParentDirectories(target)))
         return ec;
     fs::copy_file(path_, target, ec);
     return ec;
