@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
+#include "random_text.h"
 #include "XException.h"
 #include "XIniDecoder.h"
 
@@ -211,22 +210,17 @@ namespace {
 
 TEST(Ini, ArbitraryBytesEndInATreeOrAnError)
 {
-    std::mt19937 rng(54321);
     // The terminating NUL of the literal is one of the bytes.
     const char bytes[] = "[]=;#'\"\\ \n\t.ab_19\x80\xC3";
     const std::string alphabet(bytes, sizeof bytes);
-    for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        size_t n = rng() % 24;
-        for (size_t i = 0; i < n; ++i)
-            text += alphabet[rng() % alphabet.size()];
+    randomtext::forEach(54321, alphabet, 3000, 24, [](const std::string& text) {
         XKVNode node;
         try {
             XIniDecoder::decode(node, XString(text));
         } catch (const std::runtime_error&) {
         } catch (const xstd::XExceptionItems&) {
         }
-    }
+    });
 }
 
 } // namespace

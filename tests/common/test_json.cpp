@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
+#include "random_text.h"
 #include "XException.h"
 #include "XJsonDecoder.h"
 
@@ -293,22 +293,17 @@ namespace {
 // or touches memory outside the text (the sanitizer build checks the latter).
 TEST(Json, ArbitraryBytesEndInAValueOrAnError)
 {
-    std::mt19937 rng(12345);
     // The terminating NUL of the literal is one of the bytes.
     const char bytes[] = "{}[]:,'\"\\ \n\t.-+0123456789eEixabnulltrufs_\x80\xC3\xE4\xF0";
     const std::string alphabet(bytes, sizeof bytes);
-    for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        size_t n = rng() % 24;
-        for (size_t i = 0; i < n; ++i)
-            text += alphabet[rng() % alphabet.size()];
+    randomtext::forEach(12345, alphabet, 3000, 24, [](const std::string& text) {
         XKVNode node;
         try {
             XJsonDecoder::decode(node, text);
         } catch (const std::runtime_error&) {
         } catch (const xstd::XExceptionItems&) {
         }
-    }
+    });
 }
 
 } // namespace
