@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the value-kind tests: exact error texts, GMP and MPFR views of
-// our numbers.
+// Helpers of the value-kind tests: GMP and MPFR views of our numbers (the
+// exact error-text check comes from value_test_util.h).
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -14,19 +14,7 @@
 #include "HugeMod.h"
 #include "HugeVariant.h"
 #include "gmp_ref.h"
-
-// Runs stmt and expects a std::exception whose what() is exactly `text`.
-#define KIND_EXPECT_THROW(stmt, text)                                      \
-    do {                                                                   \
-        bool thrown_ = false;                                              \
-        try {                                                              \
-            stmt;                                                          \
-        } catch (const std::exception& e_) {                               \
-            thrown_ = true;                                                \
-            EXPECT_EQ(std::string(e_.what()), std::string(text)) << #stmt; \
-        }                                                                  \
-        EXPECT_TRUE(thrown_) << #stmt << " did not throw";                 \
-    } while (0)
+#include "value_test_util.h"
 
 namespace kindtest {
 

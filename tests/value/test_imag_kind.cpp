@@ -63,7 +63,7 @@ TEST(ImagKind, Arithmetic)
     expectNear(asComplex(a >> HugeVariant(1)), ca / 2.0, 0, "shr");
     expectNear(asComplex(a + HugeVariant(true)), ca + 1.0, 1e-16, "bool joins as 1");
     expectNear(asComplex(a + HugeVariant(std::vector<uint8_t>{1, 2})), ca, 0, "data joins as 0");
-    KIND_EXPECT_THROW(a / C(0, 0), "div by zero");
+    EXPECT_THROW_TEXT(a / C(0, 0), "div by zero");
 }
 
 TEST(ImagKind, PowerExpAndLogAgainstMpfr)
@@ -123,11 +123,11 @@ TEST(ImagKind, EqualityAndUnsupported)
     EXPECT_TRUE(HugeVariant(3) == C(3, 0));
     EXPECT_TRUE(C(1, 2) != C(1, -2));
     EXPECT_FALSE(C(3, 1) == HugeVariant(3));
-    KIND_EXPECT_THROW(C(1, 2) < C(2, 0), "HugeImag is not suport less(<)");
-    KIND_EXPECT_THROW(C(1, 2) % HugeVariant(2), "HugeImag is not suport per(%)");
-    KIND_EXPECT_THROW(C(1, 2) | C(1, 2), "HugeImag is not suport bitOr(|)");
-    KIND_EXPECT_THROW(C(1, 2).hex(0), "HugeImag is not suport hex()");
-    KIND_EXPECT_THROW(C(1, 2).callMethod("hex", nullptr, 0), "HugeImag is not suport hex()");
+    EXPECT_THROW_TEXT(C(1, 2) < C(2, 0), "HugeImag is not suport less(<)");
+    EXPECT_THROW_TEXT(C(1, 2) % HugeVariant(2), "HugeImag is not suport per(%)");
+    EXPECT_THROW_TEXT(C(1, 2) | C(1, 2), "HugeImag is not suport bitOr(|)");
+    EXPECT_THROW_TEXT(C(1, 2).hex(0), "HugeImag is not suport hex()");
+    EXPECT_THROW_TEXT(C(1, 2).callMethod("hex", nullptr, 0), "HugeImag is not suport hex()");
 }
 
 TEST(ImagKind, ConversionsMethodsAndText)

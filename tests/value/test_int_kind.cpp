@@ -94,23 +94,23 @@ TEST(IntKind, SmallOperatorTable)
 TEST(IntKind, Errors)
 {
     const HugeVariant seven(7), zero(0), null;
-    KIND_EXPECT_THROW(seven / zero, "div with zero");
-    KIND_EXPECT_THROW(seven % zero, "div with zero");
-    KIND_EXPECT_THROW(HugeVariant(5) / null, "div with zero");
-    KIND_EXPECT_THROW(HugeVariant(5) | HugeVariant(true), "bitOr(|) only for Integer");
-    KIND_EXPECT_THROW(HugeVariant(true) | HugeVariant(5), "bitOr(|) only for Integer");
-    KIND_EXPECT_THROW(HugeVariant(5) & HugeVariant(true), "bitAnd(|) only for Integer");
-    KIND_EXPECT_THROW(HugeVariant(5).bitXor(HugeVariant(true)), "bitXor(|) only for Integer");
-    KIND_EXPECT_THROW(HugeVariant(5) | HugeVariant(3.0), "HugeFloat is not suport bitOr(|)");
-    KIND_EXPECT_THROW(HugeVariant(5).exec(nullptr, 0), "HugeInteger is not suport exec()");
-    KIND_EXPECT_THROW(HugeVariant(5).callMethod("value", nullptr, 0), "HugeInteger is not suport value()");
-    KIND_EXPECT_THROW(HugeVariant(0).acosh(), "The definition domain of inverse hyperbolic cosine function is [1, infinite)");
-    KIND_EXPECT_THROW(HugeVariant(1).atanh(), "The definition domain of inverse hyperbolic tangent function is (- 1,1)");
-    KIND_EXPECT_THROW(HugeVariant(-5).atanh(), "The definition domain of inverse hyperbolic tangent function is (- 1,1)");
-    KIND_EXPECT_THROW(HugeVariant(2).asin(), "arcsin(x) only valid for -1<=x<=1");
-    KIND_EXPECT_THROW(HugeVariant(0).ln(), "Zero can't be log");
-    KIND_EXPECT_THROW(HugeVariant(0).callMethod("inv", nullptr, 0), "div by zero");
-    KIND_EXPECT_THROW(HugeVariant(-4).callMethod("isSquare", nullptr, 0), "Negative numbers cannot be squared");
+    EXPECT_THROW_TEXT(seven / zero, "div with zero");
+    EXPECT_THROW_TEXT(seven % zero, "div with zero");
+    EXPECT_THROW_TEXT(HugeVariant(5) / null, "div with zero");
+    EXPECT_THROW_TEXT(HugeVariant(5) | HugeVariant(true), "bitOr(|) only for Integer");
+    EXPECT_THROW_TEXT(HugeVariant(true) | HugeVariant(5), "bitOr(|) only for Integer");
+    EXPECT_THROW_TEXT(HugeVariant(5) & HugeVariant(true), "bitAnd(|) only for Integer");
+    EXPECT_THROW_TEXT(HugeVariant(5).bitXor(HugeVariant(true)), "bitXor(|) only for Integer");
+    EXPECT_THROW_TEXT(HugeVariant(5) | HugeVariant(3.0), "HugeFloat is not suport bitOr(|)");
+    EXPECT_THROW_TEXT(HugeVariant(5).exec(nullptr, 0), "HugeInteger is not suport exec()");
+    EXPECT_THROW_TEXT(HugeVariant(5).callMethod("value", nullptr, 0), "HugeInteger is not suport value()");
+    EXPECT_THROW_TEXT(HugeVariant(0).acosh(), "The definition domain of inverse hyperbolic cosine function is [1, infinite)");
+    EXPECT_THROW_TEXT(HugeVariant(1).atanh(), "The definition domain of inverse hyperbolic tangent function is (- 1,1)");
+    EXPECT_THROW_TEXT(HugeVariant(-5).atanh(), "The definition domain of inverse hyperbolic tangent function is (- 1,1)");
+    EXPECT_THROW_TEXT(HugeVariant(2).asin(), "arcsin(x) only valid for -1<=x<=1");
+    EXPECT_THROW_TEXT(HugeVariant(0).ln(), "Zero can't be log");
+    EXPECT_THROW_TEXT(HugeVariant(0).callMethod("inv", nullptr, 0), "div by zero");
+    EXPECT_THROW_TEXT(HugeVariant(-4).callMethod("isSquare", nullptr, 0), "Negative numbers cannot be squared");
 }
 
 // Whole non-negative exponents are exact for every base, negative ones too.
@@ -136,7 +136,7 @@ TEST(IntKind, PowersMatchGmp)
     EXPECT_EQ(HugeVariant(-1).pow(big).toString(), "-1");
     EXPECT_EQ(HugeVariant(1).pow(big).toString(), "1");
     EXPECT_EQ(HugeVariant(0).pow(big).toString(), "0");
-    KIND_EXPECT_THROW(HugeVariant(-2).pow(big), "Number size must less than 20800");
+    EXPECT_THROW_TEXT(HugeVariant(-2).pow(big), "Number size must less than 20800");
 }
 
 TEST(IntKind, NegativeExponentsGiveFloats)
@@ -230,7 +230,7 @@ TEST(IntKind, ComplexResultsOfNegativeOperands)
     const HugeVariant lf = HugeVariant(1000).log(HugeVariant(10));
     ASSERT_EQ(lf.typeId(), huge::VT_FLOAT);
     EXPECT_NEAR(lf.asDouble(), 3.0, 1e-14);
-    KIND_EXPECT_THROW(HugeVariant(8).log(HugeVariant(1)), "div by zero");
+    EXPECT_THROW_TEXT(HugeVariant(8).log(HugeVariant(1)), "div by zero");
 }
 
 TEST(IntKind, Methods)

@@ -83,13 +83,13 @@ TEST(ModKind, RemainderPowerAndErrors)
         EXPECT_EQ(got.asInt64(), c.value) << c.base.toString() << "^" << c.exp.toString();
         EXPECT_EQ(modOf(got), c.mod);
     }
-    KIND_EXPECT_THROW(M(2).pow(HugeVariant(-1)), "Power exponent can't be negative!");
-    KIND_EXPECT_THROW(M(5) % HugeVariant(0), "div with zero");
-    KIND_EXPECT_THROW(M(5) / M(0), "div with zero");
-    KIND_EXPECT_THROW(M(5, m7) & HugeVariant(1), "HugeMod is not suport bitAnd(&)");
-    KIND_EXPECT_THROW(M(5, m7).sin(), "HugeMod is not suport sin()");
-    KIND_EXPECT_THROW(M(5, m7).hex(0), "HugeMod is not suport hex()");
-    KIND_EXPECT_THROW(M(5, m7).callMethod("nope", nullptr, 0), "HugeMod is not suport nope()");
+    EXPECT_THROW_TEXT(M(2).pow(HugeVariant(-1)), "Power exponent can't be negative!");
+    EXPECT_THROW_TEXT(M(5) % HugeVariant(0), "div with zero");
+    EXPECT_THROW_TEXT(M(5) / M(0), "div with zero");
+    EXPECT_THROW_TEXT(M(5, m7) & HugeVariant(1), "HugeMod is not suport bitAnd(&)");
+    EXPECT_THROW_TEXT(M(5, m7).sin(), "HugeMod is not suport sin()");
+    EXPECT_THROW_TEXT(M(5, m7).hex(0), "HugeMod is not suport hex()");
+    EXPECT_THROW_TEXT(M(5, m7).callMethod("nope", nullptr, 0), "HugeMod is not suport nope()");
 }
 
 // A complex operand has no modular reading: the operation fails instead of
@@ -98,12 +98,12 @@ TEST(ModKind, ComplexOperandIsRefused)
 {
     const auto m7 = modulus(7);
     const HugeVariant z(huge::HugeFloat(1.0, 1), huge::HugeFloat(2.0, 1));
-    KIND_EXPECT_THROW(M(5, m7) + z, "HugeMod is not suport add(+)");
-    KIND_EXPECT_THROW(z + M(5, m7), "HugeMod is not suport add(+)");
-    KIND_EXPECT_THROW(M(5, m7) * z, "HugeMod is not suport mul(*)");
-    KIND_EXPECT_THROW(M(5, m7).pow(z), "HugeMod is not suport pow(^)");
-    KIND_EXPECT_THROW((void)(M(5, m7) == z), "HugeMod is not suport equ(==)");
-    KIND_EXPECT_THROW((void)(z < M(5, m7)), "HugeMod is not suport less(<)");
+    EXPECT_THROW_TEXT(M(5, m7) + z, "HugeMod is not suport add(+)");
+    EXPECT_THROW_TEXT(z + M(5, m7), "HugeMod is not suport add(+)");
+    EXPECT_THROW_TEXT(M(5, m7) * z, "HugeMod is not suport mul(*)");
+    EXPECT_THROW_TEXT(M(5, m7).pow(z), "HugeMod is not suport pow(^)");
+    EXPECT_THROW_TEXT((void)(M(5, m7) == z), "HugeMod is not suport equ(==)");
+    EXPECT_THROW_TEXT((void)(z < M(5, m7)), "HugeMod is not suport less(<)");
 }
 
 TEST(ModKind, ComparisonsMethodsAndText)
@@ -123,7 +123,7 @@ TEST(ModKind, ComparisonsMethodsAndText)
     EXPECT_EQ(M(5, m11).callMethod("isSquare", nullptr, 0).toString(), "true");
     EXPECT_EQ(M(2, m11).callMethod("canSqrt", nullptr, 0).toString(), "false");
     EXPECT_EQ(M(4).callMethod("isSquare", nullptr, 0).toString(), "false");
-    KIND_EXPECT_THROW(M(4).callMethod("inv", nullptr, 0), "inv() needs a modulus");
+    EXPECT_THROW_TEXT(M(4).callMethod("inv", nullptr, 0), "inv() needs a modulus");
 
     huge::XFormatRule rule;
     EXPECT_EQ(M(12, m7).toString(), "5");
@@ -153,7 +153,7 @@ TEST(ModKind, ModulusContext)
     EXPECT_EQ(ctx.asType(huge::VT_INT).asInt64(), 13);
     EXPECT_EQ(ctx.asType(huge::VT_BOOL).toString(), "true");
     EXPECT_TRUE(ctx.asType(huge::VT_STRING).isNull());
-    KIND_EXPECT_THROW(ctx + HugeVariant(1), "std::shared_ptr<huge::HugeInteger> is not suport add(+)");
+    EXPECT_THROW_TEXT(ctx + HugeVariant(1), "std::shared_ptr<huge::HugeInteger> is not suport add(+)");
 
     HugeVariant copy = ctx.copy();
     HugeVariant moved = ctx.move();

@@ -34,7 +34,7 @@ TEST(RefKind, ForwardsToTheVariable)
     n = HugeVariant(7);
     EXPECT_EQ(rn.asInt64(), 7);
     // Errors are the target's, with its type name.
-    KIND_EXPECT_THROW(r | HugeVariant(1.0), "HugeFloat is not suport bitOr(|)");
+    EXPECT_THROW_TEXT(r | HugeVariant(1.0), "HugeFloat is not suport bitOr(|)");
 }
 
 TEST(RefKind, ValueCopyAndCollapse)
@@ -75,7 +75,7 @@ TEST(RefKind, NullVariable)
     EXPECT_TRUE(r.callMethod("value", nullptr, 0).isNull());
     EXPECT_TRUE(r.toData().empty());
     // Asked directly, it answers as the null value does.
-    KIND_EXPECT_THROW(r.callMethod("nothing", nullptr, 0), "null is not suport nothing()");
+    EXPECT_THROW_TEXT(r.callMethod("nothing", nullptr, 0), "null is not suport nothing()");
 }
 
 TEST(RefKind, MoveTakesTheVariablesPayload)
@@ -100,9 +100,9 @@ TEST(RefKind, VariableDestroyedUnderItsReference)
         EXPECT_EQ(h->typeId(), huge::VT_NULL);
         EXPECT_EQ(h->refTarget(), nullptr);
         EXPECT_EQ(h->toString(), "");
-        KIND_EXPECT_THROW(h->callMethod("value", nullptr, 0), "reference target is gone");
-        KIND_EXPECT_THROW(h->exec(nullptr, 0), "reference target is gone");
-        KIND_EXPECT_THROW(h->toData(), "reference target is gone");
+        EXPECT_THROW_TEXT(h->callMethod("value", nullptr, 0), "reference target is gone");
+        EXPECT_THROW_TEXT(h->exec(nullptr, 0), "reference target is gone");
+        EXPECT_THROW_TEXT(h->toData(), "reference target is gone");
     }
     // Assigning to a handle whose reference lost its target replaces the reference.
     r = HugeVariant(1);
@@ -116,7 +116,7 @@ TEST(RefKind, VariableDestroyedUnderItsReference)
     HugeVariant rs(&slots[0]);
     slots.emplace_back(6);
     EXPECT_TRUE(rs.isNull());
-    KIND_EXPECT_THROW(rs.callMethod("value", nullptr, 0), "reference target is gone");
+    EXPECT_THROW_TEXT(rs.callMethod("value", nullptr, 0), "reference target is gone");
 }
 
 TEST(RefKind, ReleasingReferencesLeavesNoRegistration)
@@ -175,7 +175,7 @@ TEST(RefKind, RegistryKeepsManyTargetsApart)
         ASSERT_TRUE(refs[i]->isRef());
         if (targetGone[t]) {
             EXPECT_EQ(refs[i]->refTarget(), nullptr);
-            KIND_EXPECT_THROW(refs[i]->callMethod("value", nullptr, 0), "reference target is gone");
+            EXPECT_THROW_TEXT(refs[i]->callMethod("value", nullptr, 0), "reference target is gone");
         } else {
             EXPECT_EQ(refs[i]->refTarget(), targets[t].get());
             EXPECT_EQ(refs[i]->asInt64(), t);

@@ -51,10 +51,10 @@ TEST(StringKind, Operators)
 
 TEST(StringKind, RepetitionAndPaddingLimits)
 {
-    KIND_EXPECT_THROW(S("ab") * HugeVariant(-1), "repeat count can't be negative");
-    KIND_EXPECT_THROW(S("ab") * HugeVariant(int64_t(1) << 40), "string too long");
-    KIND_EXPECT_THROW(call(S("ab"), "padLeft", {HugeVariant(-1)}), "pad width can't be negative");
-    KIND_EXPECT_THROW(call(S("ab"), "padCenter", {HugeVariant(int64_t(1) << 40)}), "string too long");
+    EXPECT_THROW_TEXT(S("ab") * HugeVariant(-1), "repeat count can't be negative");
+    EXPECT_THROW_TEXT(S("ab") * HugeVariant(int64_t(1) << 40), "string too long");
+    EXPECT_THROW_TEXT(call(S("ab"), "padLeft", {HugeVariant(-1)}), "pad width can't be negative");
+    EXPECT_THROW_TEXT(call(S("ab"), "padCenter", {HugeVariant(int64_t(1) << 40)}), "string too long");
     // Up to the limit the operations work.
     EXPECT_EQ((S("ab") * HugeVariant(1000)).toString().size(), 2000u);
     EXPECT_EQ(call(S("ab"), "padRight", {HugeVariant(5000)}).toString().size(), 5000u);
@@ -70,8 +70,8 @@ TEST(StringKind, Comparisons)
     EXPECT_TRUE(S("abc") >= S("abc"));
     EXPECT_TRUE(S("abc") <= S("abd"));
     const HugeVariant t(xstd::XTime(int64_t(0)));
-    KIND_EXPECT_THROW(S("a") + t, "HugeInteger is not string");
-    KIND_EXPECT_THROW((void)(S("a") == t), "HugeInteger is not string");
+    EXPECT_THROW_TEXT(S("a") + t, "HugeInteger is not string");
+    EXPECT_THROW_TEXT((void)(S("a") == t), "HugeInteger is not string");
 }
 
 TEST(StringKind, Methods)
@@ -116,10 +116,10 @@ TEST(StringKind, Methods)
     }
     EXPECT_EQ(call(S("ab"), "padLeft", {HugeVariant(3), S("")}).toString(), std::string("\0ab", 3));
 
-    KIND_EXPECT_THROW(call(h, "substr", {9}), "invalid string position");
-    KIND_EXPECT_THROW(call(h, "substr", {-1}), "invalid string position");
-    KIND_EXPECT_THROW(call(h, "padLeft", {1, S("x"), S("y")}), "string is not suport padLeft()");
-    KIND_EXPECT_THROW(call(h, "upper"), "string is not suport upper()");
+    EXPECT_THROW_TEXT(call(h, "substr", {9}), "invalid string position");
+    EXPECT_THROW_TEXT(call(h, "substr", {-1}), "invalid string position");
+    EXPECT_THROW_TEXT(call(h, "padLeft", {1, S("x"), S("y")}), "string is not suport padLeft()");
+    EXPECT_THROW_TEXT(call(h, "upper"), "string is not suport upper()");
 }
 
 TEST(StringKind, Conversions)

@@ -53,7 +53,7 @@ TEST(TimeKind, CalendarMethods)
     EXPECT_EQ(method(f, "microsecond"), 678);
     EXPECT_EQ(method(f, "microseconds"), 12345678);
     EXPECT_EQ(method(f, "second"), 12);
-    KIND_EXPECT_THROW(f.callMethod("hour2", nullptr, 0), "time is not suport hour2()");
+    EXPECT_THROW_TEXT(f.callMethod("hour2", nullptr, 0), "time is not suport hour2()");
     EXPECT_EQ(f.callMethod("typeName", nullptr, 0).toString(), "time");
 }
 
@@ -85,11 +85,11 @@ TEST(TimeKind, ComparisonsOnlyWithTimes)
     EXPECT_TRUE(a <= later);
     EXPECT_FALSE(a >= later);
     EXPECT_TRUE(T(1) > T(0));  // 100-nanosecond resolution
-    KIND_EXPECT_THROW((void)(a == HugeVariant(0)), "null is not time");
-    KIND_EXPECT_THROW((void)(HugeVariant(0) < a), "null is not time");
-    KIND_EXPECT_THROW(a + HugeVariant(1), "time is not suport add(+)");
-    KIND_EXPECT_THROW(a.neg(), "time is not suport neg");
-    KIND_EXPECT_THROW(a.hex(0), "time is not suport hex()");
+    EXPECT_THROW_TEXT((void)(a == HugeVariant(0)), "null is not time");
+    EXPECT_THROW_TEXT((void)(HugeVariant(0) < a), "null is not time");
+    EXPECT_THROW_TEXT(a + HugeVariant(1), "time is not suport add(+)");
+    EXPECT_THROW_TEXT(a.neg(), "time is not suport neg");
+    EXPECT_THROW_TEXT(a.hex(0), "time is not suport hex()");
     // A null left operand asks the time's zero test.
     EXPECT_TRUE(HugeVariant() == T(5));
     EXPECT_FALSE(HugeVariant() == later);
