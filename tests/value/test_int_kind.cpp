@@ -75,18 +75,7 @@ TEST(IntKind, SmallOperatorTable)
         {6, 3, '^', 5},      {10, true, '-', 9},
     };
     for (const Case& c : cases) {
-        HugeVariant got;
-        switch (c.op) {
-        case '+': got = c.l + c.r; break;
-        case '-': got = c.l - c.r; break;
-        case '*': got = c.l * c.r; break;
-        case '/': got = c.l / c.r; break;
-        case '%': got = c.l % c.r; break;
-        case '<': got = HugeVariant(c.l < c.r); break;
-        case '|': got = c.l | c.r; break;
-        case '&': got = c.l & c.r; break;
-        case '^': got = c.l.bitXor(c.r); break;
-        }
+        const HugeVariant got = valuetest::applyOp(c.l, c.op, c.r);
         EXPECT_EQ(got.asInt64(), c.want) << c.l.toString() << ' ' << c.op << ' ' << c.r.toString();
     }
 }

@@ -39,13 +39,7 @@ TEST(ModKind, ArithmeticTakesTheCommonModulus)
         {M(5, m7), HugeVariant(), '+', 5, 7},
     };
     for (const Case& c : cases) {
-        HugeVariant got;
-        switch (c.op) {
-        case '+': got = c.l + c.r; break;
-        case '-': got = c.l - c.r; break;
-        case '*': got = c.l * c.r; break;
-        case '/': got = c.l / c.r; break;
-        }
+        const HugeVariant got = valuetest::applyOp(c.l, c.op, c.r);
         ASSERT_EQ(got.typeId(), huge::VT_MOD) << c.l.toString() << c.op << c.r.toString();
         EXPECT_EQ(got.asInt64(), c.value) << c.l.toString() << c.op << c.r.toString();
         EXPECT_EQ(modOf(got), c.mod) << c.l.toString() << c.op << c.r.toString();

@@ -38,13 +38,7 @@ TEST(StringKind, Operators)
         {S("a"), HugeVariant(), '+', "a"},
     };
     for (const Case& c : cases) {
-        HugeVariant got;
-        switch (c.op) {
-        case '+': got = c.l + c.r; break;
-        case '-': got = c.l - c.r; break;
-        case '*': got = c.l * c.r; break;
-        case '/': got = c.l / c.r; break;
-        }
+        const HugeVariant got = valuetest::applyOp(c.l, c.op, c.r);
         EXPECT_EQ(got.toString(), c.want) << c.l.toString() << ' ' << c.op << ' ' << c.r.toString();
     }
 }

@@ -32,6 +32,24 @@ inline std::vector<uint8_t> bytes(std::initializer_list<int> v)
     return b;
 }
 
+// l op r for the operator characters of the case tables: + - * / % and
+// < (a boolean), | & and ^ (exclusive or).
+inline huge::HugeVariant applyOp(const huge::HugeVariant& l, char op, const huge::HugeVariant& r)
+{
+    switch (op) {
+    case '+': return l + r;
+    case '-': return l - r;
+    case '*': return l * r;
+    case '/': return l / r;
+    case '%': return l % r;
+    case '<': return huge::HugeVariant(l < r);
+    case '|': return l | r;
+    case '&': return l & r;
+    case '^': return l.bitXor(r);
+    default: ADD_FAILURE() << "no operator " << op; return huge::HugeVariant();
+    }
+}
+
 // A data value (a handle built from a byte vector).
 inline huge::HugeVariant data(std::initializer_list<int> v) { return huge::HugeVariant(bytes(v)); }
 
