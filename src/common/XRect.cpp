@@ -399,6 +399,20 @@ XMergedRects XMergedRects::united(const XMergedRects& other) const
     return out;
 }
 
+XMergedRects XMergedRects::united(const XRect& r) const
+{
+    XMergedRects out(*this);
+    out.add(r, true);
+    return out;
+}
+
+XMergedRects XMergedRects::subtracted(const XMergedRects& other) const
+{
+    XMergedRects out(*this);
+    out.remove(other, true);
+    return out;
+}
+
 XMergedRects& XMergedRects::translate(int32_t dx, int32_t dy)
 {
     for (XRect& r : rects)

@@ -121,6 +121,9 @@ public:
     XMergedRects& intersect(const XRect& r);
     XMergedRects intersected(const XMergedRects& other) const;
     XMergedRects united(const XMergedRects& other) const;
+    // A normalised copy with the rect added / with the other set's rects removed.
+    XMergedRects united(const XRect& r) const;
+    XMergedRects subtracted(const XMergedRects& other) const;
     XMergedRects& translate(int32_t dx, int32_t dy);
     XMergedRects translated(int32_t dx, int32_t dy) const { return XMergedRects(*this).translate(dx, dy); }
     XRect boundingRect() const;

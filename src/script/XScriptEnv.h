@@ -32,6 +32,12 @@ public:
     // overrides it to copy its own state.
     virtual std::shared_ptr<XScriptEnv> share() const = 0;
 
+    // Called before an instruction stores into, or takes a reference to,
+    // the value of an external-name operand (whose payload is `data`). A
+    // plain script may replace a global entry this way; an environment
+    // that must not allow it raises an error report here instead.
+    virtual void checkWrite(const XScriptExtendData& data) { (void)data; }
+
 protected:
     XScriptEnv() = default;
     XScriptEnv(const XScriptEnv&) = default;

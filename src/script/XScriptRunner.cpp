@@ -402,6 +402,23 @@ void XScriptRunner::exec(uint8_t op, HugeVariant* o)
     }
 }
 
+bool XScriptRunner::storesInto(uint8_t op, int i)
+{
+    if (i == 1)
+        return op == OP_REF;
+    return i == 0 && (op == OP_MOV || op == OP_REF || op == OP_MODELER || op == OP_PUSH_REF ||
+                      (op >= OP_ADD_TO && op <= OP_BITSHL_TO));
+}
+
+void XScriptRunner::checkWrite(size_t pos)
+{
+    const size_t cursor = m_code.cursor();
+    uint16_t len = 0;
+    const uint8_t* p = m_code.readExtend(len, static_cast<int32_t>(pos));
+    m_code.setCursor(cursor);
+    m_env->checkWrite(XScriptExtendData(p, len));
+}
+
 bool XScriptRunner::byteStep()
 {
     const uint8_t op = readByte();
@@ -416,9 +433,20 @@ bool XScriptRunner::byteStep()
                         .setExtend("progPos", progPos()));
     }
     // Each operand is built in place (no temporary, no assignment); the ones
-    // the instruction does not take stay null.
-    HugeVariant ops[3] = {n > 0 ? readOperand() : HugeVariant(), n > 1 ? readOperand() : HugeVariant(),
-                          n > 2 ? readOperand() : HugeVariant()};
+    // the instruction does not take stay null. Where an operand starts is
+    // noted, so that an external name about to be written can be shown to
+    // the environment.
+    size_t at[3] = {0, 0, 0};
+    auto read = [this, &at](int i) {
+        at[i] = m_code.cursor();
+        return readOperand();
+    };
+    HugeVariant ops[3] = {n > 0 ? read(0) : HugeVariant(), n > 1 ? read(1) : HugeVariant(),
+                          n > 2 ? read(2) : HugeVariant()};
+    for (int i = 0; i < n; ++i) {
+        if (storesInto(op, i) && m_code.data()[at[i]] == OD_EXTEND)
+            checkWrite(at[i]);
+    }
     exec(op, ops);
     return false;
 }

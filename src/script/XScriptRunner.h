@@ -135,6 +135,11 @@ private:
     void cachedStep(const CachedInstr& ci);
     // Reads and runs the instruction at the cursor; true at the program's end.
     bool byteStep();
+    // Whether operand i of the opcode is stored into or referenced (a
+    // destination, or the source of a reference binding).
+    static bool storesInto(uint8_t op, int i);
+    // Shows the environment the external-name operand at pos before it is written.
+    void checkWrite(size_t pos);
     // The handle an operand designates: its slot, ax or the literal (which
     // the callers only read). Slot operands exist (slotsNeeded was checked).
     HugeVariant& handleOf(const CachedOperand& od)
