@@ -1,0 +1,211 @@
+#include "XCell.h"
+
+#include "XCellExtend.h"
+#include "XCellScriptItem.h"
+#include "XCellTable.h"
+
+namespace huge {
+
+XCell::XCell(int32_t row, int32_t col) : m_row(row), m_col(static_cast<int16_t>(col)) {}
+
+XCell::XCell(const XCell& other) : m_row(other.m_row), m_col(other.m_col), m_state(other.m_state)
+{
+    copyFrom(other);
+}
+
+XCell::XCell(const XCell& other, int32_t row, int32_t col) : XCell(other)
+{
+    const int32_t dRow = row - other.m_row, dCol = col - other.m_col;
+    setPosition(row, col);
+    if (m_ranges)
+        m_ranges->offset(dRow, dCol, false);
+}
+
+XCell::~XCell() = default;
+
+void XCell::copyFrom(const XCell& other)
+{
+    m_script = other.m_script;
+    m_value = HugeVariant(other.m_value);
+    copyRangesFrom(other.m_ranges.get());
+    m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
+    m_extend.reset(other.m_extend ? other.m_extend->clone() : nullptr);
+    m_valueText.reset();
+}
+
+XCell& XCell::operator=(const XCell& other)
+{
+    if (this == &other)
+        return *this;
+    m_row = other.m_row;
+    m_col = other.m_col;
+    m_script = other.m_script;
+    m_value.clear();
+    m_value = HugeVariant(other.m_value);
+    copyRangesFrom(other.m_ranges.get());
+    m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
+    if (!other.m_extend)
+        m_extend.reset();
+    else if (m_extend)
+        m_extend->assign(*other.m_extend);
+    else
+        m_extend.reset(other.m_extend->clone());
+    m_valueText.reset();
+    return *this;
+}
+
+void XCell::copyRangesFrom(const XCellRanges* list)
+{
+    if (!list) {
+        m_ranges.reset();
+        return;
+    }
+    if (m_ranges)
+        *m_ranges = *list;
+    else
+        m_ranges.reset(new XCellRanges(*list));
+    m_ranges->setOwner(this);
+}
+
+void XCell::setPosition(int32_t row, int32_t col)
+{
+    m_row = row;
+    m_col = static_cast<int16_t>(col);
+}
+
+xstd::XString XCell::name() const { return XCellRef(m_row, m_col).toString(false); }
+
+XCellRange* XCell::range(uint32_t id) const { return m_ranges ? m_ranges->find(id) : nullptr; }
+
+std::vector<XCellRangeRef> XCell::rangeRefs() const
+{
+    return m_ranges ? m_ranges->rangeRefs() : std::vector<XCellRangeRef>();
+}
+
+void XCell::setValue(const HugeVariant& v)
+{
+    m_value.clear();
+    m_value = HugeVariant(v);
+    m_valueText.reset();
+}
+
+bool XCell::isEmpty() const { return !m_script && m_value.isNull() && !m_extend; }
+
+xstd::XString XCell::text(bool showRefErrors) const
+{
+    if (m_text)
+        return *m_text;
+    if (m_script)
+        return scriptText(showRefErrors);
+    return valueText();
+}
+
+xstd::XString XCell::scriptText(bool showRefErrors) const
+{
+    if (!m_script)
+        return m_text ? *m_text : xstd::XString();
+    return m_script.text(rangeRefs(), showRefErrors);
+}
+
+const xstd::XString& XCell::valueText() const
+{
+    if (!m_valueText) {
+        const XFormatRule rule = m_extend ? m_extend->formatRule() : XFormatRule();
+        m_valueText.reset(new xstd::XString(m_value.fmt(rule)));
+    }
+    return *m_valueText;
+}
+
+XCellRanges XCell::makeRanges(XCellTable* table, const XCellRangeRefMap& refs)
+{
+    XCellRanges list;
+    list.list.reserve(refs.size());
+    for (const auto& entry : refs)
+        list.list.emplace_back(table, this, entry.second.offsetted(m_row, m_col, false));
+    return list;
+}
+
+XCellRanges* XCell::swapRanges(XCellRanges* list)
+{
+    XCellRanges* old = m_ranges.release();
+    m_ranges.reset(list);
+    if (list)
+        list->setOwner(this);
+    return old;
+}
+
+void XCell::setRanges(const XCellRanges& list) { copyRangesFrom(&list); }
+
+XCellRanges XCell::scriptRanges(XCellTable* table)
+{
+    return m_script ? makeRanges(table, m_script->ranges) : XCellRanges();
+}
+
+void XCell::resetRanges(XCellTable* table, const XCellRangeRefMap& refs)
+{
+    m_ranges.reset(new XCellRanges(makeRanges(table, refs)));
+}
+
+void XCell::updateRanges(XCellTable* table)
+{
+    if (!m_script)
+        m_ranges.reset();
+    else
+        resetRanges(table, m_script->ranges);
+}
+
+void XCell::setRangesFrom(const XCellRanges& list, int32_t row, int32_t col)
+{
+    setRanges(list);
+    m_ranges->offset(m_row - row, m_col - col, false);
+}
+
+void XCell::offset(int32_t dRow, int32_t dCol, bool force)
+{
+    setPosition(m_row + dRow, m_col + dCol);
+    if (m_ranges)
+        m_ranges->offset(dRow, dCol, force);
+}
+
+void XCell::clear()
+{
+    m_value.clear();
+    m_text.reset();
+    m_script.release();
+    m_ranges.reset();
+    m_valueText.reset();
+}
+
+void XCell::setData(const XCell* src, bool shift)
+{
+    if (!src) {
+        clear();
+        return;
+    }
+    if (src == this)
+        return;
+    m_script = src->m_script;
+    m_valueText.reset();
+    m_value.clear();
+    m_value = HugeVariant(src->m_value);
+    m_text.reset(src->m_text ? new xstd::XString(*src->m_text) : nullptr);
+    copyRangesFrom(src->m_ranges.get());
+    // A copy of a formula to another position moves its relative
+    // references and keeps its "$" ones, whichever copy makes it.
+    if (shift && m_ranges)
+        m_ranges->offset(m_row - src->m_row, m_col - src->m_col, false);
+}
+
+void XCell::setExtend(XCellExtend* extend)
+{
+    m_extend.reset(extend);
+    m_valueText.reset();
+}
+
+XCellExtend* XCell::takeExtend()
+{
+    m_valueText.reset();
+    return m_extend.release();
+}
+
+}  // namespace huge

@@ -1,0 +1,144 @@
+#pragma once
+// huge::XCell: one cell of a table.
+//
+// A cell holds its position, its text, the compiled script behind the text,
+// the references that script makes to other cells, its value, the cached
+// display text of that value and its style. A text whose compiled script
+// has references is shared: references compile relative to the cell, so one
+// pooled script serves every cell holding the same relative formula, and
+// each cell keeps its own list of the references placed at its position. A
+// text without references stays the cell's own plain text and is compiled
+// again whenever the cell is calculated.
+//
+// The reference list is the authority for what the cell refers to:
+// evaluation, the cell's text and the range index read it; moves and
+// structural edits rewrite it while the handle keeps the same script.
+//
+// States: empty (nothing), shared (pooled script and list), plain (its own
+// text), failed text (the text that failed, as far as setText_ got), value
+// only (a value or a style without a script).
+//
+// Where the members are built:
+//   XCell.cpp        construction, copies, texts, reference lists, contents
+//   XCellCalc.cpp    setText_ and calc_
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "HugeVariant.h"
+#include "XCellRangeRef.h"
+#include "XCellRanges.h"
+#include "XCellScriptRef.h"
+#include "XString.h"
+
+namespace huge {
+
+class XCellExtend;
+class XCellTable;
+
+class XCell
+{
+public:
+    // State flags: kept, copied and stored; nothing else reads them.
+    enum : uint16_t { isDeleted = 1, isInvalid = 2 };
+
+    XCell(int32_t row, int32_t col);
+    // A copy at the same position: one more count on the script, the value,
+    // a copy of the list owned by the new cell, the plain text, a clone of
+    // the style; no cached value text.
+    XCell(const XCell& other);
+    // The same placed at (row, col): the list moves by the difference, "$"
+    // coordinates staying.
+    XCell(const XCell& other, int32_t row, int32_t col);
+    virtual ~XCell();
+    XCell& operator=(const XCell& other);
+    XCell* clone(int32_t row, int32_t col) const { return new XCell(*this, row, col); }
+
+    // ---- accessors ----
+    int32_t row() const { return m_row; }
+    int32_t col() const { return m_col; }
+    // Used by the table when it places the cell.
+    void setPosition(int32_t row, int32_t col);
+    uint16_t state() const { return m_state; }
+    void setState(uint16_t state) { m_state = state; }
+    // Column letters and row + 1 ("B3" for row 2, column 1).
+    xstd::XString name() const;
+    XCellRanges* ranges() const { return m_ranges.get(); }
+    // The list entry with that id, or null.
+    XCellRange* range(uint32_t id) const;
+    std::vector<XCellRangeRef> rangeRefs() const;
+    const XCellScriptRef& script() const { return m_script; }
+    // The plain text, or null.
+    const xstd::XString* plainText() const { return m_text.get(); }
+    const HugeVariant& value() const { return m_value; }
+    // A copy of the value (a reference is dereferenced, so the cell never
+    // aliases another variable); drops the cached text.
+    void setValue(const HugeVariant& v);
+    XCellExtend* extend() const { return m_extend.get(); }
+    // No pooled script, a null value and no style (the plain text is not looked at).
+    bool isEmpty() const;
+
+    // ---- texts ----
+    // The plain text; else the shared script's text for this cell; else the value text.
+    xstd::XString text(bool showRefErrors) const;
+    // The plain text (or ""), or the pooled text rewritten with this cell's
+    // own references ("#REF#" for broken ones when asked).
+    xstd::XString scriptText(bool showRefErrors) const;
+    // The value under the style's number rule (the default rule without a
+    // style), cached until the value or the style changes.
+    const xstd::XString& valueText() const;
+    void clearValueText() { m_valueText.reset(); }
+
+    // ---- references ----
+    // A list of the relative references placed at this cell ("$" staying).
+    XCellRanges makeRanges(XCellTable* table, const XCellRangeRefMap& refs);
+    // Installs the list (owned from now on, entries re-owned); returns the
+    // previous one, whose ownership passes to the caller.
+    XCellRanges* swapRanges(XCellRanges* list);
+    void setRanges(const XCellRanges& list);
+    XCellRanges scriptRanges(XCellTable* table);
+    void resetRanges(XCellTable* table, const XCellRangeRefMap& refs);
+    void updateRanges(XCellTable* table);
+    void setRangesFrom(const XCellRanges& list, int32_t row, int32_t col);
+    void offset(int32_t dRow, int32_t dCol, bool force);
+
+    // ---- contents ----
+    // Value, plain text, script, list and cached text go; position, state and style stay.
+    void clear();
+    // Takes src's script, value, plain text and list (copied, re-owned). With
+    // shift the list moves by the position difference, "$" coordinates
+    // staying, as a copy of the formula to this position reads. Null: clear().
+    void setData(const XCell* src, bool shift);
+    // Takes ownership of the style (null allowed); drops the cached text.
+    void setExtend(XCellExtend* extend);
+    // Hands the style over to the caller; the cell keeps none.
+    XCellExtend* takeExtend();
+    // Makes the text the cell's script (compile position (row, col), -1
+    // meaning the cell's own). See XCellCalc.cpp.
+    XCell& setText_(XCellTable* table, const xstd::XString& text, int32_t row = -1, int32_t col = -1,
+                    bool replaceShared = false);
+    // Runs the script and stores its value.
+    XCell& calc_(XCellTable* table);
+
+private:
+    void copyFrom(const XCell& other);
+    // Stores a run's result: a range value becomes the value it reads, a
+    // reference its target's value.
+    void storeResult(HugeVariant&& result);
+    // The report's text as the cell's valueError value.
+    void storeError(const std::exception& report);
+    void copyRangesFrom(const XCellRanges* list);
+
+    int32_t m_row;
+    int16_t m_col;
+    uint16_t m_state = 0;
+    std::unique_ptr<XCellRanges> m_ranges;
+    XCellScriptRef m_script;
+    std::unique_ptr<xstd::XString> m_text;
+    mutable std::unique_ptr<xstd::XString> m_valueText;
+    std::unique_ptr<XCellExtend> m_extend;
+    HugeVariant m_value;
+};
+
+}  // namespace huge

@@ -1,0 +1,89 @@
+#include "XCellAction.h"
+
+#include <algorithm>
+
+#include "XCell.h"
+#include "XCellExtend.h"
+#include "XCellRangeTree.h"
+
+namespace huge {
+
+XCellAction::~XCellAction() = default;
+
+XCellAction& XCellAction::setRect(const xstd::XRect& rect)
+{
+    m_rect = rect;
+    return *this;
+}
+
+xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMergedRects* done)
+{
+    return m_table->calcRects(calcRects(kind), done);
+}
+
+XCellAction& XCellAction::clearRanges(XCellRangesMap& map)
+{
+    for (auto& entry : map)
+        delete entry.second;
+    map.clear();
+    return *this;
+}
+
+XCellAction& XCellAction::clearExtends(XCellExtendMap& map)
+{
+    for (auto& entry : map)
+        delete entry.second;
+    map.clear();
+    return *this;
+}
+
+XCellAction& XCellAction::clearCells(XCellMap& map)
+{
+    for (auto& entry : map)
+        delete entry.second;
+    map.clear();
+    return *this;
+}
+
+namespace {
+
+// The indexed references touching the area (clipped to the index).
+std::vector<XCellRange*> touching(const XCellTable& table, const xstd::XRect& rect)
+{
+    std::vector<XCellRange*> refs;
+    const xstd::XRect part = rect.intersected(table.mainRect());
+    if (part.isValid())
+        table.rangeTree()->root()->getRanges(part, refs);
+    return refs;
+}
+
+}  // namespace
+
+int32_t XCellAction::lastRow(const xstd::XRect& rect)
+{
+    int32_t last = m_table->lastUsedRow(rect);
+    for (const XCellRange* r : touching(*m_table, rect))
+        last = std::max<int32_t>(last, r->ref.to.row());
+    return last;
+}
+
+int32_t XCellAction::lastCol(const xstd::XRect& rect)
+{
+    int32_t last = m_table->lastUsedCol(rect);
+    for (const XCellRange* r : touching(*m_table, rect))
+        last = std::max<int32_t>(last, r->ref.to.col());
+    return last;
+}
+
+xstd::XMergedRects XCellAction::keysToRects(const XCellRangesMap& map)
+{
+    xstd::XMergedRects out;
+    for (const auto& entry : map) {
+        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
+        out.rects.emplace_back(row, col, row, col);
+    }
+    out.normalize();
+    return out;
+}
+
+}  // namespace huge

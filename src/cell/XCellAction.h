@@ -1,0 +1,77 @@
+#pragma once
+// huge::XCellAction: the base of every undoable edit of a page's cells (the
+// content edits of the cell engine and the style edits of the tool panels).
+//
+// An edit is pushed on the page's undo stack, which records it and runs it.
+// The protocol of every content edit:
+//   do_       frees what an earlier run saved, saves copies of what undo
+//             will need, performs the edit with the table's primitives,
+//             checks for a new reference cycle where it can make one, and
+//             keeps recalc(done) as its changed rects;
+//   undo_     gives the saved objects back (their map values become null)
+//             and keeps recalc(undone);
+//   redo_     do_ again (it saves afresh);
+//   rollback_ what undo_ does.
+// A report raised by do_ leaves the edit applied as far as it got; it stays
+// recorded, and its undo restores what do_ saved first.
+//
+// The rect queries tell the views what to select and repaint:
+// selectRects (done: after the edit; otherwise after its undo),
+// updateRects (the recalculated cells joined with the written areas),
+// refreshRects (what the model announces: updateRects), calcRects (what to
+// recalculate after the step).
+
+#include <cstdint>
+
+#include "XCellTable.h"
+#include "XRect.h"
+#include "XUndoableAction.h"
+
+namespace huge {
+
+class XCellAction : public xstd::XUndoableAction
+{
+public:
+    explicit XCellAction(XCellTable* table) : m_table(table) {}
+    XCellAction(const XCellAction&) = delete;
+    XCellAction& operator=(const XCellAction&) = delete;
+    ~XCellAction() override;
+
+    XCellAction& do_() override = 0;
+    XCellAction& undo_() override = 0;
+    // do_ again: do_ saves afresh, so redo works after any number of undos.
+    XCellAction& redo_() override { return do_(); }
+    XCellAction& rollback_() override = 0;
+
+    virtual xstd::XMergedRects selectRects(xstd::XUndoableActionType kind) = 0;
+    virtual xstd::XMergedRects updateRects(xstd::XUndoableActionType kind) = 0;
+    virtual xstd::XMergedRects refreshRects(xstd::XUndoableActionType kind) { return updateRects(kind); }
+    virtual xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) = 0;
+    virtual XCellAction& setRect(const xstd::XRect& rect);
+    virtual xstd::XRect rect() const { return m_rect; }
+
+    // Recalculates the cells of calcRects(kind) and their dependents and
+    // returns the rects of the recalculated cells. A failure raises the
+    // table's report; the cells were all calculated and *done (when given)
+    // holds their rects.
+    virtual xstd::XMergedRects recalc(xstd::XUndoableActionType kind, xstd::XMergedRects* done = nullptr);
+    // Delete every object of the map, then empty it.
+    virtual XCellAction& clearRanges(XCellRangesMap& map);
+    virtual XCellAction& clearExtends(XCellExtendMap& map);
+    virtual XCellAction& clearCells(XCellMap& map);
+    // The last row (column) in use beside an area: the largest of the last
+    // non-empty cell inside it and the last row (column) of the indexed
+    // references touching it; 0 when there are none.
+    virtual int32_t lastCol(const xstd::XRect& rect);
+    virtual int32_t lastRow(const xstd::XRect& rect);
+    // The one-cell rects of a map's keys, normalised.
+    virtual xstd::XMergedRects keysToRects(const XCellRangesMap& map);
+
+    XCellTable* table() const { return m_table; }
+
+protected:
+    XCellTable* const m_table;
+    xstd::XRect m_rect;
+};
+
+}  // namespace huge

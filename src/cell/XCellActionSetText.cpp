@@ -1,0 +1,105 @@
+#include "XCellActionSetText.h"
+
+#include "XCell.h"
+#include "XException.h"
+
+namespace huge {
+
+XCellActionSetText::XCellActionSetText(XCellTable* table, int32_t row, int32_t col, const xstd::XString& text,
+                                       bool replaceShared)
+    : XCellAction(table), m_row(row), m_col(col), m_text(text), m_replaceShared(replaceShared)
+{
+}
+
+XCellActionSetText::~XCellActionSetText()
+{
+    clearCells(m_savedCells);
+    m_text.clear();
+}
+
+XCellActionSetText& XCellActionSetText::do_()
+{
+    clearCells(m_savedCells);
+    m_table->getCells(m_savedCells, xstd::XMergedRects({cellRect()}), xstd::XOptions(CO_COPY));
+    setText_();
+    xstd::XMergedRects done;
+    try {
+        m_changedRects = recalc(xstd::XUndoableActionType::done, &done);
+    } catch (...) {
+        m_changedRects = done;
+        throw;
+    }
+    return *this;
+}
+
+void XCellActionSetText::setText_()
+{
+    if (m_text == "none")
+        return;
+    XCellTable::checkPosition(m_row, m_col);
+    if (m_text.empty()) {
+        if (XCell* cell = m_table->getCell(m_row, m_col)) {
+            m_table->removeCellRanges(cell);
+            cell->setText_(m_table, m_text, -1, -1, m_replaceShared);
+        }
+        return;
+    }
+    XCell* cell = m_table->getOrCreateCell(m_row, m_col);
+    m_table->removeCellRanges(cell);
+    cell->setText_(m_table, m_text, -1, -1, m_replaceShared);
+    m_table->addCellRanges(cell);
+    // Only cycles through the written cell can be new.
+    const std::vector<XCell*> cycle = m_table->getCyclicFrom(cell);
+    if (cycle.empty())
+        return;
+    m_table->removeCellRanges(cell);
+    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                    .setMess(xstd::format("There is a circular dependency: %s", XCellTable::cyclicText(cycle)))
+                    .setExtend("action", "setText")
+                    .setExtend("destRow", m_row)
+                    .setExtend("destCol", m_col)
+                    .setExtend("text", std::string(m_text)));
+}
+
+void XCellActionSetText::restore(xstd::XUndoableActionType kind)
+{
+    m_table->restoreCells(m_savedCells, xstd::XMergedRects({cellRect()}), xstd::XOptions(CO_TAKE));
+    xstd::XMergedRects done;
+    try {
+        m_changedRects = recalc(kind, &done);
+    } catch (...) {
+        m_changedRects = done;
+        throw;
+    }
+}
+
+XCellActionSetText& XCellActionSetText::undo_()
+{
+    restore(xstd::XUndoableActionType::undone);
+    return *this;
+}
+
+XCellActionSetText& XCellActionSetText::rollback_()
+{
+    restore(xstd::XUndoableActionType::rolledBack);
+    return *this;
+}
+
+xstd::XMergedRects XCellActionSetText::selectRects(xstd::XUndoableActionType)
+{
+    return xstd::XMergedRects({cellRect()});
+}
+
+xstd::XMergedRects XCellActionSetText::updateRects(xstd::XUndoableActionType)
+{
+    return m_changedRects.united(cellRect());
+}
+
+xstd::XMergedRects XCellActionSetText::calcRects(xstd::XUndoableActionType)
+{
+    return xstd::XMergedRects({cellRect()});
+}
+
+xstd::XRect XCellActionSetText::rect() const { return m_rect.isValid() ? m_rect : cellRect(); }
+
+}  // namespace huge

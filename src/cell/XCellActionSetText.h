@@ -1,0 +1,57 @@
+#pragma once
+// huge::XCellActionSetText: the undoable edit that sets one cell's text,
+// the road of every text typed into a cell or a script editor.
+//
+// do_ saves a copy of the cell, writes the text, checks that it closes no
+// reference cycle and recalculates the cell and its dependents. The text
+// "none" (the clipboard's empty cell) leaves the cell as it is. A refused
+// cycle leaves the cell with its new text but none of its references in the
+// range index and nothing recalculated; undo restores the saved cell.
+// After a failure that is not an error report the undo stack keeps the
+// action recorded instead of rolling it back.
+
+#include <cstdint>
+
+#include "XCellAction.h"
+#include "XString.h"
+
+namespace huge {
+
+class XCellActionSetText : public XCellAction
+{
+public:
+    // replaceShared: an already pooled script with the same bytecode takes
+    // the new text (the script editors' commit) or keeps its own (the grid).
+    XCellActionSetText(XCellTable* table, int32_t row, int32_t col, const xstd::XString& text,
+                       bool replaceShared = false);
+    ~XCellActionSetText() override;
+
+    XCellActionSetText& do_() override;
+    XCellActionSetText& undo_() override;
+    XCellActionSetText& rollback_() override;
+    bool rollbackOnError() override { return false; }
+
+    xstd::XMergedRects selectRects(xstd::XUndoableActionType kind) override;
+    xstd::XMergedRects updateRects(xstd::XUndoableActionType kind) override;
+    xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) override;
+    // The recorded rect when valid, else the target cell.
+    xstd::XRect rect() const override;
+
+    // Writes the text into the cell; raises the cycle report.
+    void setText_();
+
+    const xstd::XMergedRects& changedRects() const { return m_changedRects; }
+
+private:
+    xstd::XRect cellRect() const { return xstd::XRect(m_row, m_col, m_row, m_col); }
+    void restore(xstd::XUndoableActionType kind);
+
+    int32_t m_row;
+    int32_t m_col;
+    XCellMap m_savedCells;
+    xstd::XMergedRects m_changedRects;
+    xstd::XString m_text;
+    bool m_replaceShared;
+};
+
+}  // namespace huge

@@ -1,0 +1,139 @@
+// XCell: the two roads on which a text becomes the cell's script (setText_)
+// and the calculation of its value (calc_).
+
+#include "XCell.h"
+
+#include "XCellEnv.h"
+#include "XCellScript.h"
+#include "XCellScriptItem.h"
+#include "XCellTable.h"
+#include "XCellVarError.h"
+#include "XCellVarRange.h"
+#include "XException.h"
+#include "XScriptRunner.h"
+
+namespace huge {
+
+namespace {
+
+xstd::XExceptionItem cellItem(const xstd::XSourceLocation& where, const XCell& cell, const std::string& mess,
+                              const std::string& text)
+{
+    xstd::XExceptionItem item(where, "cell");
+    item.setMess(mess)
+        .setExtend("cellRow", cell.row())
+        .setExtend("cellCol", cell.col())
+        .setExtend("cellName", std::string(cell.name()))
+        .setExtend("text", text);
+    return item;
+}
+
+}  // namespace
+
+void XCell::storeResult(HugeVariant&& result)
+{
+    // A reference (to a global entry, say) is stored as its target's value:
+    // the cell must never alias a variable that its next value would
+    // overwrite. A range value is stored as the value it reads.
+    HugeVariant v = result.isRef() ? HugeVariant(result) : std::move(result);
+    if (const XCellRange* range = XCellVarRange::rangeOf(v)) {
+        HugeVariant read;
+        range->value(read);
+        v = std::move(read);
+    }
+    m_value.clear();
+    m_value = std::move(v);
+    m_valueText.reset();
+}
+
+void XCell::storeError(const std::exception& report)
+{
+    m_value.clear();
+    m_value = XCellVarError::make(valueError, report.what());
+    m_valueText.reset();
+}
+
+XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col, bool replaceShared)
+{
+    clear();
+    if (text.empty())
+        return *this;
+    const xstd::XString source = text[0] == '=' ? xstd::XString(text.substr(1)) : text;
+    const int32_t compileRow = row == -1 ? m_row : row;
+    const int32_t compileCol = col == -1 ? m_col : col;
+    try {
+        XCellScript script(source, compileRow, compileCol);
+        script.compile();
+        if (!script.ranges().empty() && table) {
+            if (replaceShared)
+                table->acquireScript(m_script, compileRow, compileCol, script);
+            else
+                table->shareScript(m_script, compileRow, compileCol, script);
+            m_ranges.reset(new XCellRanges(makeRanges(table, script.ranges())));
+            // Numbers alone (r:, c:, n:) depend on no cell: calculate now.
+            // With cell references the caller registers them, checks for a
+            // cycle and recalculates.
+            if (!m_ranges->hasCellRefs())
+                calc_(table);
+        } else {
+            m_text.reset(new xstd::XString(source));
+            XCellEnv env(this);
+            XScriptRunner runner(script.program(), env);
+            storeResult(runner.execute());
+        }
+    } catch (xstd::XExceptionItems& report) {
+        m_text.reset(new xstd::XString(source));
+        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::setText Error", source));
+        storeError(report);
+        throw;
+    } catch (const std::exception& e) {
+        xstd::XExceptionItems report;
+        report.append(cellItem(XSOURCE_LOCATION, *this, e.what(), source));
+        throw report;
+    }
+    return *this;
+}
+
+XCell& XCell::calc_(XCellTable*)
+{
+    if (m_script) {
+        try {
+            XCellEnv env(this);
+            XScriptRunner runner(m_script->program, env);
+            runner.shareDecoded(m_script->decoded);
+            m_valueText.reset();
+            storeResult(runner.execute());
+        } catch (xstd::XExceptionItems& report) {
+            report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(false)));
+            storeError(report);
+            throw;
+        } catch (const std::exception& e) {
+            xstd::XExceptionItems report;
+            report.append(cellItem(XSOURCE_LOCATION, *this, e.what(), text(false)));
+            storeError(report);
+        }
+        return *this;
+    }
+    if (!m_text)
+        return *this;
+    const xstd::XString source = *m_text;
+    try {
+        m_valueText.reset();
+        XCellScript script(source, m_row, m_col);
+        script.compile();
+        XCellEnv env(this);
+        XScriptRunner runner(script.program(), env);
+        storeResult(runner.execute());
+    } catch (xstd::XExceptionItems& report) {
+        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", source));
+        storeError(report);
+        throw;
+    } catch (const std::exception& e) {
+        xstd::XExceptionItems report;
+        report.append(cellItem(XSOURCE_LOCATION, *this, e.what(), source));
+        throw report;
+    }
+    return *this;
+}
+
+}  // namespace huge

@@ -1,0 +1,101 @@
+#include "XCellEnv.h"
+
+#include "XCell.h"
+#include "XCellVarError.h"
+#include "XCellVarRange.h"
+#include "XException.h"
+
+namespace huge {
+
+const char* const XCellEnv::kInvalidText = "range is invalid";
+
+namespace {
+
+// Reference payload tags: 5 a cell or cell range, 2 r:, 3 c:, 4 n:.
+bool isReferenceTag(uint8_t tag) { return tag == 5 || tag == 2 || tag == 3 || tag == 4; }
+
+uint32_t payloadId(const XScriptExtendData& data)
+{
+    const uint8_t* p = data.data();
+    return data.size() < 5 ? UINT32_MAX
+                           : static_cast<uint32_t>(p[1] | (p[2] << 8) | (p[3] << 16) | (uint32_t(p[4]) << 24));
+}
+
+}  // namespace
+
+XCellEnv::XCellEnv(XCell* cell) : m_cell(cell)
+{
+    // The environment base filled the built-in table; the cell built-ins
+    // join it the first time only (a static's initialisation runs once).
+    static const bool registered = (initCellFuncs(), true);
+    (void)registered;
+}
+
+XCellEnv::XCellEnv(const XCellEnv& live, bool) : XScriptEnv_base(live)
+{
+    std::vector<XCellRange> copy;
+    if (live.m_ranges) {
+        copy = *live.m_ranges;
+    } else if (live.m_cell && live.m_cell->ranges()) {
+        copy = live.m_cell->ranges()->list;
+        for (XCellRange& r : copy)
+            r.owner = nullptr;  // the copy does not belong to the cell
+    }
+    m_ranges = std::make_shared<const std::vector<XCellRange>>(std::move(copy));
+}
+
+XCellEnv::~XCellEnv() = default;
+
+const XCellRange* XCellEnv::find(uint32_t id) const
+{
+    if (m_ranges) {
+        const std::vector<XCellRange>& list = *m_ranges;
+        if (id < list.size() && list[id].ref.id == id)
+            return &list[id];
+        for (const XCellRange& r : list) {
+            if (r.ref.id == id)
+                return &r;
+        }
+        return nullptr;
+    }
+    return m_cell ? m_cell->range(id) : nullptr;
+}
+
+HugeVariant XCellEnv::getExtend(XScriptExtendData& data)
+{
+    if (data.size() == 0)
+        return HugeVariant();
+    const uint8_t tag = data.data()[0];
+    if (!isReferenceTag(tag))
+        return XScriptEnv_base::getExtend(data);
+    const XCellRange* range = find(payloadId(data));
+    if (range && !range->ref.isBroken())
+        return XCellVarRange::make(*range);
+    return XCellVarError::make(tag == 5 ? refError : valueError, kInvalidText);
+}
+
+std::shared_ptr<XScriptEnv> XCellEnv::share() const { return std::shared_ptr<XScriptEnv>(new XCellEnv(*this, true)); }
+
+void XCellEnv::checkWrite(const XScriptExtendData& data)
+{
+    xstd::XString name;
+    const char* what;
+    if (data.size() != 0 && isReferenceTag(data.data()[0])) {
+        const XCellRange* range = find(payloadId(data));
+        name = range ? range->ref.toString(false) : xstd::XString("?");
+        what = "A cell script can't assign to the cell reference '%s'";
+    } else {
+        od_extend rec;
+        XScriptExtendData copy(data);
+        decodeExtend(copy, rec);
+        name = rec.name;
+        what = "A cell script can't assign to the global name '%s'";
+    }
+    xstd::XExceptionItem item(XSOURCE_LOCATION, "cell");
+    item.setMess(xstd::format(what, name)).setExtend("name", std::string(name));
+    if (m_cell)
+        item.setExtend("cellName", std::string(m_cell->name()));
+    xstd::raise(item);
+}
+
+}  // namespace huge

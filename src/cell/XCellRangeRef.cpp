@@ -1,0 +1,224 @@
+#include "XCellRangeRef.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "XByteStream.h"
+
+namespace huge {
+
+bool XCellRangeRef::parse(const std::string& text)
+{
+    if (text.size() >= 2 && text[1] == ':' && (text[0] == 'r' || text[0] == 'c' || text[0] == 'n')) {
+        to = XCellRef();
+        return from.parse(text);
+    }
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        if (!from.parse(text))
+            return false;
+        to = from;
+        return true;
+    }
+    if (!from.parse(text.substr(0, colon)) || !to.parse(text.substr(colon + 1)))
+        return false;
+    normalize();
+    return true;
+}
+
+XCellRangeRef& XCellRangeRef::normalize()
+{
+    if (!from.isCell())
+        return *this;
+    if (from.row() > to.row()) {
+        const uint8_t fFlags = from.flags(), tFlags = to.flags();
+        const int32_t r = from.row();
+        from.setRaw(to.row(), from.col());
+        to.setRaw(r, to.col());
+        from.setFlags(static_cast<uint8_t>((fFlags & 0xF0) | (tFlags & 0x0F)));
+        to.setFlags(static_cast<uint8_t>((tFlags & 0xF0) | (fFlags & 0x0F)));
+    }
+    if (from.col() > to.col()) {
+        const uint8_t fFlags = from.flags(), tFlags = to.flags();
+        const int32_t c = from.col();
+        from.setRaw(from.row(), to.col());
+        to.setRaw(to.row(), c);
+        from.setFlags(static_cast<uint8_t>((fFlags & 0x0F) | (tFlags & 0xF0)));
+        to.setFlags(static_cast<uint8_t>((tFlags & 0x0F) | (fFlags & 0xF0)));
+    }
+    return *this;
+}
+
+xstd::XString XCellRangeRef::endsText(const XCellRef& a, const XCellRef& b) const
+{
+    if (!a.isCell() || a == b)
+        return a.toString(true);
+    return a.toString(true) + ":" + b.toString(true);
+}
+
+xstd::XString XCellRangeRef::toString(bool showRefErrors) const
+{
+    if (showRefErrors && isBroken())
+        return "#REF#";
+    return endsText(from, to);
+}
+
+xstd::XString XCellRangeRef::toRelString(int32_t row, int32_t col, bool showRefErrors) const
+{
+    if (showRefErrors && isBroken())
+        return "#REF#";
+    return offsetted(row, col, false).toString(false);
+}
+
+xstd::XString XCellRangeRef::toDebugString() const
+{
+    return "(" + std::to_string(pos) + ", " + std::to_string(len) + ", " + endsText(from, to) + ")";
+}
+
+xstd::XString XCellRangeRef::toRelDebugString(int32_t row, int32_t col) const
+{
+    return offsetted(row, col, false).toDebugString();
+}
+
+xstd::XString XCellRangeRef::rewrite(const std::string& text, const std::vector<XCellRangeRef>& refs,
+                                     bool showRefErrors)
+{
+    std::vector<const XCellRangeRef*> byPos;
+    byPos.reserve(refs.size());
+    for (const XCellRangeRef& r : refs)
+        byPos.push_back(&r);
+    std::stable_sort(byPos.begin(), byPos.end(),
+                     [](const XCellRangeRef* a, const XCellRangeRef* b) { return a->pos < b->pos; });
+    std::string out;
+    out.reserve(text.size() + 16);
+    size_t cursor = 0;
+    for (const XCellRangeRef* r : byPos) {
+        const size_t pos = static_cast<size_t>(r->pos);
+        if (r->pos < 0 || pos < cursor || pos > text.size())
+            continue;
+        out.append(text, cursor, pos - cursor);
+        out += r->toString(showRefErrors);
+        cursor = std::min(text.size(), pos + static_cast<size_t>(std::max<int16_t>(r->len, 0)));
+    }
+    if (cursor < text.size())
+        out.append(text, cursor, std::string::npos);
+    return out;
+}
+
+XCellRangeRef& XCellRangeRef::offset(int32_t dRow, int32_t dCol, bool force)
+{
+    from.offset(dRow, dCol, force);
+    to.offset(dRow, dCol, force);
+    return *this;
+}
+
+XCellRangeRef& XCellRangeRef::moveTo(int32_t row, int32_t col, bool force)
+{
+    from.moveTo(row, col, force);
+    to.moveTo(row, col, force);
+    return *this;
+}
+
+XCellRangeRef& XCellRangeRef::transpose(int32_t r0, int32_t c0)
+{
+    const bool cell = from.isCell();
+    from.transpose(r0, c0);
+    if (cell) {
+        to.transpose(r0, c0);
+        normalize();
+    }
+    return *this;
+}
+
+XCellRangeRef& XCellRangeRef::setCorners(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol)
+{
+    from.setRaw(fromRow, fromCol);
+    to.setRaw(toRow, toCol);
+    return *this;
+}
+
+XCellRangeRef& XCellRangeRef::moveLeftEdge(int32_t n)
+{
+    from.setCol(from.col() - n, true);
+    return *this;
+}
+
+XCellRangeRef& XCellRangeRef::moveTopEdge(int32_t n)
+{
+    from.setRow(from.row() - n, true);
+    return *this;
+}
+
+XCellRangeRef& XCellRangeRef::setColSpan(int32_t n)
+{
+    to.setCol(from.col() + n, true);
+    return *this;
+}
+
+XCellRangeRef& XCellRangeRef::setRowSpan(int32_t n)
+{
+    to.setRow(from.row() + n, true);
+    return *this;
+}
+
+bool XCellRangeRef::contains(int32_t row, int32_t col) const
+{
+    return from.row() <= row && row <= to.row() && from.col() <= col && col <= to.col();
+}
+
+xstd::XRect XCellRangeRef::toRect() const { return xstd::XRect(from.row(), from.col(), to.row(), to.col()); }
+
+XCellRangeRef& XCellRangeRef::addRefError(bool up)
+{
+    if (up)
+        ++refErrors;
+    else if (refErrors > 0)
+        --refErrors;
+    return *this;
+}
+
+std::vector<uint8_t> XCellRangeRef::toVector() const
+{
+    std::vector<uint8_t> out;
+    out.reserve(kStoredSize);
+    XByteStream w(out);
+    w.writeInt32(static_cast<int32_t>(id))
+        .writeInt32(pos)
+        .writeUInt16(static_cast<uint16_t>(len))
+        .writeUInt8(static_cast<uint8_t>(refErrors))
+        .writeInt64(static_cast<int64_t>(from.bits()))
+        .writeInt64(static_cast<int64_t>(to.bits()));
+    return out;
+}
+
+bool XCellRangeRef::fromVector(const std::vector<uint8_t>& data)
+{
+    if (data.size() < kStoredSize)
+        return false;
+    std::vector<uint8_t> bytes(data.begin(), data.begin() + kStoredSize);
+    XByteStream r(bytes);
+    id = static_cast<uint32_t>(r.readInt32());
+    pos = r.readInt32();
+    len = static_cast<int16_t>(r.readUInt16());
+    refErrors = r.readUInt8();
+    from = XCellRef::fromBits(static_cast<uint64_t>(r.readInt64()));
+    to = XCellRef::fromBits(static_cast<uint64_t>(r.readInt64()));
+    return true;
+}
+
+XScriptExtendData XCellRangeRef::toExtend() const
+{
+    XScriptExtendData out;
+    out.setTag(5);
+    out.writeU32(id);
+    const uint64_t ends[2] = {from.bits(), to.bits()};
+    for (uint64_t e : ends) {
+        uint8_t b[8];
+        for (int i = 0; i < 8; ++i)
+            b[i] = static_cast<uint8_t>(e >> (8 * i));
+        out.writeBytes(b, 8);
+    }
+    return out;
+}
+
+}  // namespace huge

@@ -1,0 +1,119 @@
+#pragma once
+// huge::XCellRangeRef: one reference occurrence as written in a cell text.
+//
+// It carries the reference's number in its script (`id`), where its word
+// stands in the text (`pos`, `len` in bytes), a count of invalidations
+// (`refErrors`; above 0 the reference is broken and prints "#REF#") and its
+// two ends. A cell reference is normalised so that `from` is the top-left
+// and `to` the bottom-right corner; a single cell has equal ends. A number
+// reference (r:, c:, n:) has its number in `from` and a zeroed `to`.
+//
+// The same record serves in two forms: relative to the compiling cell in a
+// compiled script's map, absolute in a cell's own list.
+//
+// Stored form (toVector), 27 bytes little-endian: i32 id, i32 pos, u16 len,
+// u8 refErrors (low 8 bits), then the 8 bytes of `from` and of `to`.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "XCellRef.h"
+#include "XRect.h"
+#include "XScriptData.h"
+#include "XString.h"
+
+namespace huge {
+
+class XCellRangeRef
+{
+public:
+    static constexpr size_t kStoredSize = 27;
+
+    uint32_t id = 0;
+    int32_t pos = 0;
+    int16_t len = 0;
+    uint16_t refErrors = 0;
+    XCellRef from;
+    XCellRef to;
+
+    XCellRangeRef() = default;
+    // A record whose ends are zero with the given end kind.
+    explicit XCellRangeRef(uint8_t kind)
+    {
+        from.setKind(kind);
+        to.setKind(kind);
+    }
+
+    bool isCellRef() const { return from.isCell(); }
+    bool isBroken() const { return refErrors > 0; }
+
+    // "A1", "$A$1:B7", "r:5"... into this record, which the caller zeroes
+    // first; the ends of a cell range are normalised. False for a text that
+    // is no reference or names a position out of bounds.
+    bool parse(const std::string& text);
+    // Orders the ends of a cell reference: rows and columns independently,
+    // each carrying its "$" flag.
+    XCellRangeRef& normalize();
+
+    // "#REF#" for a broken reference when asked; else the first end, or
+    // both ends joined by ":" when they differ, with their "$" marks.
+    xstd::XString toString(bool showRefErrors) const;
+    // The same for a relative record as it reads at the cell (row, col).
+    xstd::XString toRelString(int32_t row, int32_t col, bool showRefErrors) const;
+    // "(pos, len, text)" as the script listing shows it.
+    xstd::XString toDebugString() const;
+    xstd::XString toRelDebugString(int32_t row, int32_t col) const;
+
+    XCellRangeRef& offset(int32_t dRow, int32_t dCol, bool force);
+    XCellRangeRef offsetted(int32_t dRow, int32_t dCol, bool force) const
+    {
+        return XCellRangeRef(*this).offset(dRow, dCol, force);
+    }
+    XCellRangeRef& moveTo(int32_t row, int32_t col, bool force);
+    XCellRangeRef movedTo(int32_t row, int32_t col, bool force) const { return XCellRangeRef(*this).moveTo(row, col, force); }
+    XCellRangeRef& transpose(int32_t r0, int32_t c0);
+    XCellRangeRef transposed(int32_t r0, int32_t c0) const { return XCellRangeRef(*this).transpose(r0, c0); }
+
+    // The text with the token of each reference (at its position and
+    // length) replaced by the reference's own text, "#REF#" for a broken
+    // one when asked; the rest of the text follows unchanged. A reference
+    // whose place does not fit the text replaces nothing.
+    static xstd::XString rewrite(const std::string& text, const std::vector<XCellRangeRef>& refs, bool showRefErrors);
+
+    // Stores the four coordinates into the ends as they are.
+    XCellRangeRef& setCorners(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
+    XCellRangeRef& moveLeftEdge(int32_t n);
+    XCellRangeRef& moveTopEdge(int32_t n);
+    XCellRangeRef& setColSpan(int32_t n);
+    XCellRangeRef& setRowSpan(int32_t n);
+
+    bool contains(int32_t row, int32_t col) const;
+    xstd::XRect toRect() const;
+    // 0 when broken, else the first end's first field.
+    int32_t number() const { return isBroken() ? 0 : from.row(); }
+    XCellRangeRef& addRefError(bool up);
+
+    std::vector<uint8_t> toVector() const;
+    // The record from the first 27 bytes; false (the record untouched) when
+    // there are fewer.
+    bool fromVector(const std::vector<uint8_t>& data);
+    // Tag 5, u32 id, then both ends as a u16 length 8 and 8 bytes.
+    XScriptExtendData toExtend() const;
+
+    // Equal position, length and ends; id and refErrors are not compared.
+    bool operator==(const XCellRangeRef& o) const
+    {
+        return pos == o.pos && len == o.len && from == o.from && to == o.to;
+    }
+    bool operator!=(const XCellRangeRef& o) const { return !(*this == o); }
+
+private:
+    xstd::XString endsText(const XCellRef& a, const XCellRef& b) const;
+};
+
+// A compiled script's references by id, relative to the compile position.
+typedef std::map<int, XCellRangeRef> XCellRangeRefMap;
+
+}  // namespace huge

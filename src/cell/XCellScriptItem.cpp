@@ -1,0 +1,29 @@
+#include "XCellScriptItem.h"
+
+#include "XByteStream.h"
+#include "XScriptRunner.h"
+
+namespace huge {
+
+XCellScriptItem::XCellScriptItem(XCellScriptPool* pool_, int32_t row_, int32_t col_, const xstd::XString& text_,
+                                 const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
+    : pool(pool_), row(row_), col(col_), text(text_), program(std::make_shared<const std::vector<uint8_t>>(bytecode)),
+      ranges(refs), key(xstd::hash160(bytecode)), decoded(std::make_shared<XScriptDecoded>())
+{
+}
+
+XCellScriptItem::~XCellScriptItem() = default;
+
+xstd::XString XCellScriptItem::toString() const { return key.toHex() + ":" + std::to_string(count); }
+
+std::vector<uint8_t> XCellScriptItem::rangesToVector() const
+{
+    std::vector<uint8_t> out;
+    XByteStream w(out);
+    w.writeUInt16(static_cast<uint16_t>(ranges.size()));
+    for (const auto& entry : ranges)
+        w.writeBytes(entry.second.toVector());
+    return out;
+}
+
+}  // namespace huge

@@ -1,0 +1,58 @@
+#pragma once
+// huge::XCellScriptItem: one compiled cell script kept in a table's pool.
+//
+// Every cell whose text compiles to the same bytecode (the same formula
+// relative to its cell) shares one item: one program, one text and one map
+// of relative references. Cells hold it through counted handles
+// (XCellScriptRef). The bytecode, key, row and column never change; the
+// pool's acquire can replace the text and the references.
+//
+// An item lives while a handle holds it. When its pool is cleared (or
+// destroyed) the item leaves the pool but stays alive for the handles that
+// still hold it, which then free it themselves; so a handle never reaches a
+// freed item or a freed pool.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "XCellRangeRef.h"
+#include "XHash.h"
+#include "XString.h"
+
+namespace huge {
+
+class XCellScriptPool;
+class XScriptDecoded;
+
+class XCellScriptItem
+{
+public:
+    XCellScriptItem(XCellScriptPool* pool, int32_t row, int32_t col, const xstd::XString& text,
+                    const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs);
+    XCellScriptItem(const XCellScriptItem&) = delete;
+    XCellScriptItem& operator=(const XCellScriptItem&) = delete;
+    ~XCellScriptItem();
+
+    XCellScriptPool* pool;  // null once the item left its pool
+    int32_t row;
+    int32_t col;
+    xstd::XString text;
+    // Shared with the runs and the closures made by them, so a run never
+    // copies the program.
+    std::shared_ptr<const std::vector<uint8_t>> program;
+    XCellRangeRefMap ranges;
+    xstd::h160 key;
+    uint32_t count = 0;
+    // Instructions the interpreter decoded, kept for the next run.
+    std::shared_ptr<XScriptDecoded> decoded;
+
+    const std::vector<uint8_t>& bytecode() const { return *program; }
+    // The key's hex text, ":" and the count.
+    xstd::XString toString() const;
+    // A u16 count, then per reference in id order a u32 length 27 and its
+    // 27-byte stored form.
+    std::vector<uint8_t> rangesToVector() const;
+};
+
+}  // namespace huge

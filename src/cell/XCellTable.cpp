@@ -1,0 +1,242 @@
+#include "XCellTable.h"
+
+#include "XCell.h"
+#include "XCellExtend.h"
+#include "XCellRangeTree.h"
+#include "XCellScript.h"
+#include "XException.h"
+
+namespace huge {
+
+XCellTable::XCellTable(const xstd::XRect& mainRect, int32_t baseSize) : m_mainRect(mainRect)
+{
+    resetRangeTree(mainRect, baseSize);
+}
+
+XCellTable::~XCellTable()
+{
+    clear();
+    m_prototype.reset();
+}
+
+void XCellTable::checkPosition(int64_t row, int64_t col)
+{
+    if (row < 0 || row > XCellRef::kMaxRow || col < 0 || col > XCellRef::kMaxCol) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
+                        .setMess(xstd::format("A cell position must lie in rows 1 to %d and columns A to %s",
+                                              int(XCellRef::kMaxRow) + 1, XCellRef::colName(XCellRef::kMaxCol)))
+                        .setExtend("row", static_cast<int64_t>(row))
+                        .setExtend("col", static_cast<int64_t>(col)));
+    }
+}
+
+void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
+{
+    m_rangeTree.reset();
+    m_rangeTree.reset(new XCellRangeTree(mainRect, baseSize));
+    m_mainRect = mainRect;
+    m_baseSize = baseSize;
+    for (XCell* cell : m_depends) {
+        if (cell->ranges())
+            addRanges(cell->ranges());
+    }
+}
+
+void XCellTable::clear()
+{
+    for (auto& row : m_rows) {
+        for (XCell*& cell : row) {
+            delete cell;
+            cell = nullptr;
+        }
+    }
+    m_rows.clear();
+    m_depends.clear();
+    m_pool.clear();
+    // An empty index over the same rectangle: the table stays usable.
+    m_rangeTree.reset(new XCellRangeTree(m_mainRect, m_baseSize));
+}
+
+XCell* XCellTable::getCell(int32_t row, int32_t col) const
+{
+    if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
+        return nullptr;
+    const std::vector<XCell*>& r = m_rows[static_cast<size_t>(row)];
+    return static_cast<size_t>(col) < r.size() ? r[static_cast<size_t>(col)] : nullptr;
+}
+
+void XCellTable::raiseMax(int32_t row, int32_t col)
+{
+    if (row > m_maxRow)
+        m_maxRow = row;
+    if (col > m_maxCol)
+        m_maxCol = static_cast<int16_t>(col);
+}
+
+void XCellTable::coverPosition(int32_t row, int32_t col)
+{
+    if (row <= m_mainRect.x2 && col <= m_mainRect.y2)
+        return;
+    // Grow by doubling, so that filling a long column rebuilds the index
+    // only a few times.
+    xstd::XRect r = m_mainRect;
+    while (r.x2 < row)
+        r.x2 = static_cast<int32_t>(std::min<int64_t>(XCellRef::kMaxRow, 2 * int64_t(r.x2) + 1));
+    while (r.y2 < col)
+        r.y2 = static_cast<int32_t>(std::min<int64_t>(XCellRef::kMaxCol, 2 * int64_t(r.y2) + 1));
+    setMainRect(r);
+}
+
+XCell*& XCellTable::slot(int32_t row, int32_t col)
+{
+    checkPosition(row, col);
+    coverPosition(row, col);
+    if (m_rows.size() <= static_cast<size_t>(row))
+        m_rows.resize(static_cast<size_t>(row) + 1);
+    std::vector<XCell*>& r = m_rows[static_cast<size_t>(row)];
+    if (r.size() <= static_cast<size_t>(col))
+        r.resize(static_cast<size_t>(col) + 1, nullptr);
+    return r[static_cast<size_t>(col)];
+}
+
+XCell* XCellTable::getOrCreateCell(int32_t row, int32_t col)
+{
+    if (XCell* cell = getCell(row, col))
+        return cell;
+    XCell*& s = slot(row, col);
+    raiseMax(row, col);
+    s = new XCell(row, col);
+    return s;
+}
+
+XCell* XCellTable::setCell(int32_t row, int32_t col, XCell* cell)
+{
+    if (!cell) {
+        if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size() ||
+            static_cast<size_t>(col) >= m_rows[static_cast<size_t>(row)].size())
+            return nullptr;
+        XCell*& s = m_rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+        XCell* old = s;
+        s = nullptr;
+        return old;
+    }
+    XCell*& s = slot(row, col);
+    raiseMax(row, col);
+    XCell* old = s;
+    if (old == cell)
+        return nullptr;
+    removeCellRanges(old);
+    s = cell;
+    // A cell's references are absolute: they stay as they are when the
+    // cell changes place (a moved cell may still be registered).
+    cell->setPosition(row, col);
+    addCellRanges(cell);
+    return old;
+}
+
+XCell* XCellTable::newCell(int32_t row, int32_t col)
+{
+    XCell* old = getCell(row, col);
+    if (!old)
+        return nullptr;
+    removeCellRanges(old);
+    XCell* fresh = new XCell(row, col);
+    if (old->extend())
+        fresh->setExtend(old->extend()->clone());
+    m_rows[static_cast<size_t>(row)][static_cast<size_t>(col)] = fresh;
+    return old;
+}
+
+void XCellTable::collectCells(std::vector<XCell*>& out, const xstd::XMergedRects& rects, xstd::XOptions options) const
+{
+    const bool withRefsOnly = options.has(CO_CONTENT);
+    for (const xstd::XRect& rect : rects) {
+        visitCells(rect, [&](XCell* cell) {
+            if (!withRefsOnly || cell->ranges())
+                out.push_back(cell);
+        });
+    }
+}
+
+void XCellTable::setExtend(XCellExtend* prototype) { m_prototype.reset(prototype); }
+
+int32_t XCellTable::lastUsedRow(const xstd::XRect& rect) const
+{
+    if (rect.isInvalid())
+        return 0;
+    const int64_t last = std::min<int64_t>(rect.x2, int64_t(m_rows.size()) - 1);
+    for (int64_t r = last; r >= std::max(rect.x1, 0); --r) {
+        bool used = false;
+        visitCells(xstd::XRect(static_cast<int32_t>(r), rect.y1, static_cast<int32_t>(r), rect.y2),
+                   [&](XCell* cell) { used = used || !cell->isEmpty(); });
+        if (used)
+            return static_cast<int32_t>(r);
+    }
+    return 0;
+}
+
+int32_t XCellTable::lastUsedCol(const xstd::XRect& rect) const
+{
+    if (rect.isInvalid())
+        return 0;
+    int32_t best = -1;
+    visitCells(rect, [&](XCell* cell) {
+        if (!cell->isEmpty() && cell->col() > best)
+            best = cell->col();
+    });
+    return best < 0 ? 0 : best;
+}
+
+void XCellTable::shareScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script)
+{
+    m_pool.share(out, row, col, script.text(), script.program(), script.ranges());
+}
+
+void XCellTable::acquireScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script)
+{
+    m_pool.acquire(out, row, col, script.text(), script.program(), script.ranges());
+}
+
+void XCellTable::addRanges(XCellRanges* list)
+{
+    if (!list)
+        return;
+    for (XCellRange& r : *list) {
+        if (r.ref.isCellRef()) {
+            const xstd::XRect part = r.ref.toRect().intersected(m_mainRect);
+            if (part.isValid())
+                m_rangeTree->root()->insert(part, &r);
+        }
+    }
+}
+
+void XCellTable::removeRanges(XCellRanges* list)
+{
+    if (!list)
+        return;
+    for (XCellRange& r : *list) {
+        if (r.ref.isCellRef()) {
+            const xstd::XRect part = r.ref.toRect().intersected(m_mainRect);
+            if (part.isValid())
+                m_rangeTree->root()->remove(part, &r);
+        }
+    }
+}
+
+void XCellTable::addCellRanges(XCell* cell)
+{
+    if (!cell || !cell->ranges())
+        return;
+    if (m_depends.insert(cell).second)
+        addRanges(cell->ranges());
+}
+
+void XCellTable::removeCellRanges(XCell* cell)
+{
+    if (!cell || !cell->ranges())
+        return;
+    if (m_depends.erase(cell))
+        removeRanges(cell->ranges());
+}
+
+}  // namespace huge

@@ -1,0 +1,235 @@
+#pragma once
+// huge::XCellTable: the cells of one page. Every cell edit, recalculation
+// and serialisation goes through it.
+//
+// The table stores the cells in a grid of rows, keeps the set of cells whose
+// scripts have references ("Depends"), owns the range index over its main
+// rectangle, the pool of shared compiled scripts and the prototype style,
+// and records the largest row and column at which it placed cells.
+//
+// Invariants:
+//   - a cell stored at rows[r][c] has row r and column c;
+//   - every cell reference (kind 1) of a cell in the set is in the range
+//     index under its rectangle clipped to the main rectangle; number
+//     references never enter it;
+//   - a cell's references leave the index before its list changes or the
+//     cell is deleted;
+//   - every stored cell lies inside the main rectangle: placing a cell
+//     outside it grows the rectangle (and rebuilds the index), so the
+//     dependency walk always finds a cell's position in the index;
+//   - positions are bounded by XCellRef::kMaxRow and kMaxCol; placing a
+//     cell beyond them is refused with a "cellTable" report;
+//   - the range index always exists, also after clear().
+//
+// The engine runs on one thread (the UI thread); nothing here locks.
+//
+// Where the members are built:
+//   XCellTable.cpp        storage, registration, the pool's doors, last used row/column
+//   XCellTableCalc.cpp    dependency levels, cycle search, recalculation
+//   XCellTableEdit.cpp    the edit primitives: copy, move, delete, save and restore
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "XCellRef.h"
+#include "XCellScriptPool.h"
+#include "XOptions.h"
+#include "XRect.h"
+#include "XString.h"
+
+namespace huge {
+
+class XCell;
+class XCellExtend;
+class XCellRanges;
+class XCellRangeTree;
+class XCellScript;
+
+// Calculation level -> the cells to calculate at that level, ascending.
+typedef std::map<int32_t, std::vector<XCell*>> XCellLevels;
+
+// Saved state of the edits, keyed by XCellRef::positionKey.
+typedef std::map<uint64_t, XCell*> XCellMap;
+typedef std::map<uint64_t, XCellExtend*> XCellExtendMap;
+typedef std::map<uint64_t, XCellRanges*> XCellRangesMap;
+
+// Option bits of the edit primitives (XOptions enumerators).
+enum ECellOption : uint8_t {
+    CO_VALUE = 1,    // copy/move: the value only; the target keeps its object and style
+    CO_CONTENT = 2,  // copy/move: script, value and references; the target keeps its object and style.
+                     // getCells take/borrow: only cells with a reference list
+    CO_WHOLE = 3,    // copy/move: the whole cell object
+    CO_COPY = 4,     // save: copies into the map; restore: copies out of it
+    CO_TAKE = 5,     // save: the objects themselves; restore: hands them back
+    CO_BORROW = 7,   // save: pointers to objects that stay in the table
+};
+
+class XCellTable
+{
+public:
+    // A null main rectangle fails with the range index's report.
+    XCellTable(const xstd::XRect& mainRect, int32_t baseSize);
+    XCellTable(const XCellTable&) = delete;
+    XCellTable& operator=(const XCellTable&) = delete;
+    ~XCellTable();
+
+    // ---- storage ----
+    // Replaces the range index by one over mainRect and registers the
+    // references of every cell of the set in it.
+    void resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize);
+    // Deletes every cell and every pooled script; the index becomes empty
+    // (over the same rectangle). maxRow, maxCol, mainRect and the prototype stay.
+    void clear();
+    // Null for a position without a cell (negative ones included).
+    XCell* getCell(int32_t row, int32_t col) const;
+    // The cell, created when missing. A position out of bounds is refused.
+    XCell* getOrCreateCell(int32_t row, int32_t col);
+    // Puts the cell in the slot (position set, registered, the previous
+    // occupant unregistered) and returns the previous occupant. With null:
+    // empties the slot and returns its occupant, leaving its references to
+    // the caller.
+    XCell* setCell(int32_t row, int32_t col, XCell* cell);
+    // Replaces an existing cell by an empty one carrying a clone of its
+    // style; returns the old cell (unregistered), or null.
+    XCell* newCell(int32_t row, int32_t col);
+    // Stored cells inside the rectangles, rectangle by rectangle, row by
+    // row; with CO_CONTENT only cells with a reference list.
+    void collectCells(std::vector<XCell*>& out, const xstd::XMergedRects& rects,
+                      xstd::XOptions options = xstd::XOptions()) const;
+    // f(cell) for every stored cell of the rectangle, row by row; touches
+    // only the stored part of the grid.
+    template <class F>
+    void visitCells(const xstd::XRect& rect, F&& f) const;
+    void setExtend(XCellExtend* prototype);
+    XCellExtend* extend() const { return m_prototype.get(); }
+    // The largest row (column) of the rect holding a non-empty cell; 0 when none.
+    int32_t lastUsedRow(const xstd::XRect& rect) const;
+    int32_t lastUsedCol(const xstd::XRect& rect) const;
+
+    int32_t maxRow() const { return m_maxRow; }
+    int16_t maxCol() const { return m_maxCol; }
+    const xstd::XRect& mainRect() const { return m_mainRect; }
+    int32_t baseSize() const { return m_baseSize; }
+    XCellRangeTree* rangeTree() const { return m_rangeTree.get(); }
+    XCellScriptPool& scriptPool() { return m_pool; }
+    const XCellScriptPool& scriptPool() const { return m_pool; }
+    // The cells whose references are registered.
+    const std::set<XCell*>& dependCells() const { return m_depends; }
+    // Raises a "cellTable" report unless 0 <= row <= kMaxRow and 0 <= col <= kMaxCol.
+    static void checkPosition(int64_t row, int64_t col);
+
+    // ---- the pool's doors ----
+    void shareScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script);
+    void acquireScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script);
+
+    // ---- registration of references ----
+    void addCellRanges(XCell* cell);
+    void removeCellRanges(XCell* cell);
+    void addRanges(XCellRanges* list);
+    void removeRanges(XCellRanges* list);
+
+    // ---- dependencies, levels and cycles (XCellTableCalc.cpp) ----
+    // The cells to recalculate when the cells in rects changed, in levels:
+    // the owners of unbroken references touching rects (and, withOwn, the
+    // stored cells inside them), then everything depending on those.
+    XCellLevels getDependCells(const xstd::XMergedRects& rects, bool withOwn);
+    // A breadth-first walk along the index in which a cell's level is the
+    // last step at which it is reached; no seeds: every cell of the set.
+    void getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds);
+    // A reference cycle among the cells of the set, as a path in which each
+    // cell is referred to by the next; empty when there is none.
+    std::vector<XCell*> getCyclic() const;
+    // A cycle through the cell, found by following references from it;
+    // empty when the cell lies on none. An edit that writes a cell into an
+    // acyclic table can only close cycles through that cell.
+    std::vector<XCell*> getCyclicFrom(XCell* cell) const;
+    // The path's cell names joined by "->", then "->" and the first name
+    // again; each arrow goes from a cell to one that refers to it.
+    static xstd::XString cyclicText(const std::vector<XCell*>& path);
+    // Calculates the cells level by level. A cell whose calculation fails
+    // takes its error value and the others are still calculated; the first
+    // failure's report is raised afterwards. The one-cell rects of every
+    // calculated cell, normalised, are returned or, on failure, left in
+    // *done before the report is raised.
+    xstd::XMergedRects calcLevels(const XCellLevels& levels, xstd::XMergedRects* done = nullptr);
+    // Recalculates the cells in rects and every cell depending on them.
+    xstd::XMergedRects calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done = nullptr);
+    xstd::XMergedRects calcAll(xstd::XMergedRects* done = nullptr);
+
+    // ---- edit primitives (XCellTableEdit.cpp) ----
+    XCell* copyCell(const XCell* src, int32_t row, int32_t col, xstd::XOptions options);
+    XCell* moveCell(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, xstd::XOptions options);
+    void removeCell(int32_t row, int32_t col);
+    void deleteCells(const xstd::XMergedRects& rects);
+    void clearCells(const xstd::XMergedRects& rects);
+    void moveCells(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, xstd::XOptions options);
+    // Tiles the cells of src over dest; overlapping sets are refused, an
+    // empty source does nothing.
+    void copyRects(const xstd::XMergedRects& dest, const xstd::XMergedRects& src, xstd::XOptions options);
+    void transposeCells(const xstd::XRect& rect, xstd::XOptions options);
+    void setMainRect(const xstd::XRect& rect);
+
+    void getCells(XCellMap& out, const xstd::XMergedRects& rects, xstd::XOptions options);
+    void getExtends(XCellExtendMap& out, const xstd::XMergedRects& rects, xstd::XOptions options);
+    void getDependRanges(XCellRangesMap& out, const xstd::XMergedRects& rects, xstd::XOptions options);
+    void restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
+    void setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
+    void restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& limit, xstd::XOptions options);
+    // Tiles the styles saved from src (keyed by source position) over dest.
+    void pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,
+                      xstd::XOptions options);
+
+private:
+    // The slot of the position, storage grown for it (bounds checked, the
+    // main rectangle grown to cover it).
+    XCell*& slot(int32_t row, int32_t col);
+    // Grows the main rectangle so that it covers the position.
+    void coverPosition(int32_t row, int32_t col);
+    void raiseMax(int32_t row, int32_t col);
+    // Rectangles of dependency queries, clipped to the main rectangle.
+    xstd::XRect clipped(const xstd::XRect& rect) const;
+    // The owners of the unbroken references touching the cover of the cells.
+    void dependentsOf(const xstd::XMergedRects& cover, std::vector<XCell*>& owners) const;
+    // Depth-first cycle search from the roots; see getCyclic and getCyclicFrom.
+    std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, XCell* target) const;
+    // The stored cells that a cell's unbroken cell references name.
+    void referencedCells(const XCell* cell, std::vector<XCell*>& out) const;
+    // Calls f(p, q) for every destination position p of dest and its tiled
+    // source position q; nothing when src is empty.
+    void tile(const xstd::XMergedRects& dest, const xstd::XMergedRects& src,
+              const std::function<void(int32_t, int32_t, int32_t, int32_t)>& f) const;
+    void deleteSlotCell(int32_t row, int32_t col);
+
+    std::vector<std::vector<XCell*>> m_rows;
+    std::set<XCell*> m_depends;
+    std::unique_ptr<XCellRangeTree> m_rangeTree;
+    XCellScriptPool m_pool;
+    std::unique_ptr<XCellExtend> m_prototype;
+    int32_t m_maxRow = 0;
+    int16_t m_maxCol = 0;
+    xstd::XRect m_mainRect;
+    int32_t m_baseSize = 1;
+};
+
+template <class F>
+void XCellTable::visitCells(const xstd::XRect& rect, F&& f) const
+{
+    if (!rect.isValid() || rect.x2 < 0 || rect.y2 < 0)
+        return;
+    const int64_t lastRow = std::min<int64_t>(rect.x2, int64_t(m_rows.size()) - 1);
+    for (int64_t r = std::max(rect.x1, 0); r <= lastRow; ++r) {
+        const std::vector<XCell*>& row = m_rows[static_cast<size_t>(r)];
+        const int64_t lastCol = std::min<int64_t>(rect.y2, int64_t(row.size()) - 1);
+        for (int64_t c = std::max(rect.y1, 0); c <= lastCol; ++c) {
+            if (XCell* cell = row[static_cast<size_t>(c)])
+                f(cell);
+        }
+    }
+}
+
+}  // namespace huge

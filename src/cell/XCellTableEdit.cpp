@@ -1,0 +1,386 @@
+// XCellTable: the edit primitives. They copy, move, delete and clear cells,
+// save the cells, styles and reference lists an edit will change into maps
+// and give them back, tile one block over another, transpose a block and
+// grow the main rectangle. None of them is undoable by itself; the cell
+// actions build on them.
+
+#include "XCellTable.h"
+
+#include "XCell.h"
+#include "XCellExtend.h"
+#include "XCellRangeTree.h"
+#include "XException.h"
+
+namespace huge {
+
+namespace {
+
+bool valueOrContent(const xstd::XOptions& o) { return o.has(CO_VALUE) || o.has(CO_CONTENT); }
+
+}  // namespace
+
+void XCellTable::deleteSlotCell(int32_t row, int32_t col)
+{
+    XCell* cell = setCell(row, col, nullptr);
+    removeCellRanges(cell);
+    delete cell;
+}
+
+XCell* XCellTable::copyCell(const XCell* src, int32_t row, int32_t col, xstd::XOptions options)
+{
+    if (!src) {
+        XCell* target = getCell(row, col);
+        if (!target)
+            return nullptr;
+        removeCellRanges(target);
+        if (valueOrContent(options))
+            target->clear();
+        else
+            deleteSlotCell(row, col);
+        return nullptr;
+    }
+    XCell*& s = slot(row, col);
+    XCell* target = s;
+    if (!target) {
+        raiseMax(row, col);
+        if (valueOrContent(options)) {
+            target = new XCell(row, col);
+            s = target;
+        }
+    } else {
+        removeCellRanges(target);
+    }
+    if (options.has(CO_VALUE)) {
+        target->clear();
+        target->setValue(src->value());
+    } else if (options.has(CO_CONTENT)) {
+        target->setData(src, true);
+    } else {
+        XCell* copy = new XCell(*src, row, col);
+        s = copy;
+        delete target;
+        target = copy;
+    }
+    addCellRanges(target);
+    return target;
+}
+
+XCell* XCellTable::moveCell(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, xstd::XOptions options)
+{
+    const bool partial = valueOrContent(options);
+    XCell* carrier = nullptr;
+    if (partial) {
+        if (XCell* source = getCell(fromRow, fromCol)) {
+            removeCellRanges(source);
+            carrier = new XCell(*source);
+            source->clear();
+        }
+    } else {
+        // The cell itself travels; its references stay registered, since
+        // they do not change with its place.
+        carrier = setCell(fromRow, fromCol, nullptr);
+    }
+    if (!carrier) {
+        XCell* target = getCell(toRow, toCol);
+        if (!target)
+            return nullptr;
+        removeCellRanges(target);
+        if (partial)
+            target->clear();
+        else
+            deleteSlotCell(toRow, toCol);
+        return nullptr;
+    }
+    XCell*& s = slot(toRow, toCol);
+    XCell* target = s;
+    if (target)
+        removeCellRanges(target);
+    else
+        raiseMax(toRow, toCol);
+    if (!partial) {
+        delete target;
+        s = carrier;
+        carrier->setPosition(toRow, toCol);
+        addCellRanges(carrier);
+        return carrier;
+    }
+    if (!target) {
+        target = new XCell(toRow, toCol);
+        s = target;
+    }
+    if (options.has(CO_VALUE))
+        target->setValue(carrier->value());
+    else
+        target->setData(carrier, false);
+    delete carrier;
+    addCellRanges(target);
+    return target;
+}
+
+void XCellTable::removeCell(int32_t row, int32_t col)
+{
+    if (getCell(row, col))
+        deleteSlotCell(row, col);
+}
+
+void XCellTable::deleteCells(const xstd::XMergedRects& rects)
+{
+    std::vector<XCell*> cells;
+    collectCells(cells, rects);
+    for (XCell* cell : cells)
+        deleteSlotCell(cell->row(), cell->col());
+}
+
+void XCellTable::clearCells(const xstd::XMergedRects& rects)
+{
+    std::vector<XCell*> cells;
+    collectCells(cells, rects);
+    for (XCell* cell : cells) {
+        removeCellRanges(cell);
+        cell->clear();
+    }
+}
+
+void XCellTable::moveCells(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, xstd::XOptions options)
+{
+    const xstd::XRect b = rects.boundingRect();
+    if (b.isInvalid() || (dRow == 0 && dCol == 0))
+        return;
+    auto move = [&](int32_t row, int32_t col) {
+        if (rects.contains(row, col))
+            moveCell(row, col, row + dRow, col + dCol, options);
+    };
+    // Visit the positions so that no cell is overwritten before it moved.
+    if (dRow != 0) {
+        for (int64_t i = 0; i <= int64_t(b.x2) - b.x1; ++i) {
+            const int32_t row = static_cast<int32_t>(dRow < 0 ? b.x1 + i : b.x2 - i);
+            for (int32_t col = b.y1; col <= b.y2; ++col)
+                move(row, col);
+        }
+    } else {
+        for (int64_t i = 0; i <= int64_t(b.y2) - b.y1; ++i) {
+            const int32_t col = static_cast<int32_t>(dCol < 0 ? b.y1 + i : b.y2 - i);
+            for (int32_t row = b.x1; row <= b.x2; ++row)
+                move(row, col);
+        }
+    }
+}
+
+void XCellTable::tile(const xstd::XMergedRects& dest, const xstd::XMergedRects& src,
+                      const std::function<void(int32_t, int32_t, int32_t, int32_t)>& f) const
+{
+    const xstd::XRect d = dest.boundingRect();
+    const xstd::XRect s = src.boundingRect();
+    // An empty source tiles nothing (and there is nothing to divide by).
+    if (d.isInvalid() || s.isInvalid())
+        return;
+    const int64_t sRows = int64_t(s.x2) - s.x1 + 1, sCols = int64_t(s.y2) - s.y1 + 1;
+    for (int64_t i = 0; i <= int64_t(d.x2) - d.x1; ++i) {
+        for (int64_t j = 0; j <= int64_t(d.y2) - d.y1; ++j) {
+            const int32_t pr = static_cast<int32_t>(d.x1 + i), pc = static_cast<int32_t>(d.y1 + j);
+            if (dest.contains(pr, pc))
+                f(pr, pc, static_cast<int32_t>(s.x1 + i % sRows), static_cast<int32_t>(s.y1 + j % sCols));
+        }
+    }
+}
+
+void XCellTable::copyRects(const xstd::XMergedRects& dest, const xstd::XMergedRects& src, xstd::XOptions options)
+{
+    if (dest.intersects(src)) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
+                        .setMess("The target and source regions cannot overlap")
+                        .setExtend("srcRect", std::string(src.toString(0)))
+                        .setExtend("destRect", std::string(dest.toString(0))));
+    }
+    tile(dest, src, [&](int32_t pr, int32_t pc, int32_t qr, int32_t qc) {
+        if (src.contains(qr, qc))
+            copyCell(getCell(qr, qc), pr, pc, options);
+    });
+}
+
+void XCellTable::transposeCells(const xstd::XRect& rect, xstd::XOptions)
+{
+    XCellMap taken;
+    getCells(taken, xstd::XMergedRects({rect}), xstd::XOptions(CO_TAKE));
+    const int32_t r0 = rect.x1, c0 = rect.y1;
+    for (auto& entry : taken) {
+        XCell* cell = entry.second;
+        const int32_t row = r0 + (cell->col() - c0);
+        const int32_t col = c0 + (cell->row() - r0);
+        // Cell references were rewritten with the block beforehand; the
+        // numbers of r: and c: swap here.
+        if (XCellRanges* list = cell->ranges()) {
+            for (XCellRange& r : *list) {
+                if (!r.ref.isCellRef())
+                    r.ref.transpose(r0, c0);
+            }
+        }
+        if (XCellExtend* style = cell->extend())
+            style->transpose();
+        XCell* old = setCell(row, col, cell);
+        removeCellRanges(old);
+        delete old;
+        entry.second = nullptr;
+    }
+}
+
+void XCellTable::setMainRect(const xstd::XRect& rect)
+{
+    if (rect != m_mainRect)
+        resetRangeTree(rect, m_rangeTree ? m_rangeTree->baseSize() : 1);
+}
+
+void XCellTable::getCells(XCellMap& out, const xstd::XMergedRects& rects, xstd::XOptions options)
+{
+    std::vector<XCell*> cells;
+    collectCells(cells, rects);
+    for (XCell* cell : cells) {
+        const uint64_t key = XCellRef::positionKey(cell->row(), cell->col());
+        if (options.has(CO_COPY)) {
+            out[key] = new XCell(*cell);
+        } else if (options.has(CO_TAKE)) {
+            if (options.has(CO_CONTENT) && !cell->ranges())
+                continue;
+            setCell(cell->row(), cell->col(), nullptr);
+            removeCellRanges(cell);
+            out[key] = cell;
+        } else if (options.has(CO_BORROW)) {
+            if (options.has(CO_CONTENT) && !cell->ranges())
+                continue;
+            out[key] = cell;
+        }
+    }
+}
+
+void XCellTable::getExtends(XCellExtendMap& out, const xstd::XMergedRects& rects, xstd::XOptions options)
+{
+    std::vector<XCell*> cells;
+    collectCells(cells, rects);
+    for (XCell* cell : cells) {
+        if (!cell->extend())
+            continue;
+        cell->clearValueText();
+        const uint64_t key = XCellRef::positionKey(cell->row(), cell->col());
+        if (options.has(CO_COPY))
+            out[key] = cell->extend()->clone();
+        else if (options.has(CO_TAKE))
+            out[key] = cell->takeExtend();
+        else if (options.has(CO_BORROW))
+            out[key] = cell->extend();
+    }
+}
+
+void XCellTable::getDependRanges(XCellRangesMap& out, const xstd::XMergedRects& rects, xstd::XOptions options)
+{
+    for (const xstd::XRect& rect : rects) {
+        const xstd::XRect part = clipped(rect);
+        if (part.isInvalid())
+            continue;
+        std::vector<XCellRange*> refs;
+        m_rangeTree->root()->getRanges(part, refs);
+        for (XCellRange* r : refs) {
+            XCell* owner = r->owner;
+            const uint64_t key = XCellRef::positionKey(owner->row(), owner->col());
+            if (out.count(key))
+                continue;
+            if (options.has(CO_COPY)) {
+                out[key] = new XCellRanges(*owner->ranges());
+            } else if (options.has(CO_TAKE)) {
+                // The list lives on in the map, so the entries still listed
+                // in refs stay valid.
+                removeCellRanges(owner);
+                out[key] = owner->swapRanges(nullptr);
+            } else {
+                out[key] = owner->ranges();
+            }
+        }
+    }
+}
+
+void XCellTable::restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options)
+{
+    // Positions without a saved cell are emptied; only stored cells are looked at.
+    std::vector<XCell*> present;
+    collectCells(present, rects);
+    for (XCell* cell : present) {
+        if (!saved.count(XCellRef::positionKey(cell->row(), cell->col())))
+            deleteSlotCell(cell->row(), cell->col());
+    }
+    for (auto& entry : saved) {
+        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
+        if (!entry.second || !rects.contains(row, col))
+            continue;
+        if (options.has(CO_COPY)) {
+            copyCell(entry.second, row, col, xstd::XOptions(CO_WHOLE));
+        } else {
+            XCell* old = setCell(row, col, entry.second);
+            removeCellRanges(old);
+            delete old;
+            entry.second = nullptr;
+        }
+    }
+}
+
+void XCellTable::setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options)
+{
+    std::vector<XCell*> present;
+    collectCells(present, rects);
+    for (XCell* cell : present) {
+        if (!saved.count(XCellRef::positionKey(cell->row(), cell->col())))
+            cell->setExtend(nullptr);
+    }
+    for (auto& entry : saved) {
+        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
+        if (!entry.second || !rects.contains(row, col))
+            continue;
+        XCell* cell = getOrCreateCell(row, col);
+        if (options.has(CO_COPY)) {
+            cell->setExtend(entry.second->clone());
+        } else {
+            cell->setExtend(entry.second);
+            entry.second = nullptr;
+        }
+    }
+}
+
+void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& limit, xstd::XOptions options)
+{
+    for (auto& entry : saved) {
+        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
+        if (!entry.second || (!limit.empty() && !limit.contains(row, col)))
+            continue;
+        XCell* cell = getCell(row, col);
+        if (!cell)
+            continue;
+        removeCellRanges(cell);
+        if (options.has(CO_COPY)) {
+            cell->setRanges(*entry.second);
+        } else {
+            delete cell->swapRanges(entry.second);
+            entry.second = nullptr;
+        }
+        addCellRanges(cell);
+    }
+}
+
+void XCellTable::pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,
+                              xstd::XOptions options)
+{
+    tile(dest, src, [&](int32_t pr, int32_t pc, int32_t qr, int32_t qc) {
+        auto it = styles.find(XCellRef::positionKey(qr, qc));
+        if (it == styles.end() || !it->second) {
+            if (XCell* cell = getCell(pr, pc))
+                cell->setExtend(nullptr);
+            return;
+        }
+        XCell* cell = getOrCreateCell(pr, pc);
+        if (options.has(CO_TAKE)) {
+            cell->setExtend(it->second);
+            it->second = nullptr;
+        } else {
+            cell->setExtend(it->second->clone());
+        }
+    });
+}
+
+}  // namespace huge
