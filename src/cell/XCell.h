@@ -122,6 +122,8 @@ public:
     XCell& calc_(XCellTable* table);
 
 private:
+    friend class XCellTable;
+
     void copyFrom(const XCell& other);
     // Stores a run's result: a range value becomes the value it reads, a
     // reference its target's value.
@@ -139,6 +141,12 @@ private:
     mutable std::unique_ptr<xstd::XString> m_valueText;
     std::unique_ptr<XCellExtend> m_extend;
     HugeVariant m_value;
+    // The table's bookkeeping, not part of the cell's content (copies start
+    // without it): whether its references are registered, and the mark a
+    // dependency walk leaves on the cells it visits.
+    bool m_registered = false;
+    mutable uint32_t m_walk = 0;
+    mutable uint32_t m_walkIndex = 0;
 };
 
 }  // namespace huge

@@ -12,7 +12,15 @@ XCellRangeTreeNode::XCellRangeTreeNode(const xstd::XRect& rect, int32_t baseSize
 {
     const int64_t rows = rect.isValid() ? int64_t(rect.x2) - rect.x1 + 1 : 0;
     const int64_t cols = rect.isValid() ? int64_t(rect.y2) - rect.y1 + 1 : 0;
-    m_isLeaf = cols <= baseSize || rows <= baseSize;
+    const bool narrow = cols <= baseSize || rows <= baseSize;
+    m_isLeaf = narrow && rows <= std::max<int64_t>(kMaxLeafLength, baseSize) &&
+               cols <= std::max<int64_t>(kMaxLeafLength, baseSize);
+    if (narrow && !m_isLeaf) {
+        if (cols <= baseSize)
+            m_midCol = rect.y2;  // split the rows only
+        else
+            m_midRow = rect.x2;  // split the columns only
+    }
 }
 
 XCellRangeTreeNode::~XCellRangeTreeNode() = default;
@@ -46,36 +54,62 @@ bool XCellRangeTreeNode::isEmpty() const
     return true;
 }
 
-size_t XCellRangeTreeNode::rangeCount() const { return m_large ? m_large->size() : m_small.size(); }
+size_t XCellRangeTreeNode::rangeCount() const { return m_large ? m_largeCount : m_small.size(); }
 
 bool XCellRangeTreeNode::holds(const XCellRange* range) const
 {
     XCellRange* r = const_cast<XCellRange*>(range);
-    if (m_large)
-        return m_large->count(r) != 0;
+    if (m_large) {
+        auto it = m_large->find(r->ref.toRect());
+        return it != m_large->end() && it->second.place.count(r) != 0;
+    }
     return std::find(m_small.begin(), m_small.end(), r) != m_small.end();
 }
 
 bool XCellRangeTreeNode::add(XCellRange* range)
 {
-    if (m_large)
-        return m_large->insert(range).second;
-    if (std::find(m_small.begin(), m_small.end(), range) != m_small.end())
-        return false;
-    m_small.push_back(range);
-    if (m_small.size() > kSmall) {
-        m_large.reset(new std::unordered_set<XCellRange*>(m_small.begin(), m_small.end()));
-        m_small.clear();
-        m_small.shrink_to_fit();
+    if (!m_large) {
+        if (std::find(m_small.begin(), m_small.end(), range) != m_small.end())
+            return false;
+        m_small.push_back(range);
+        if (m_small.size() <= kSmall)
+            return true;
+        std::vector<XCellRange*> all;
+        all.swap(m_small);
+        m_large.reset(new Buckets);
+        for (XCellRange* r : all)
+            add(r);
+        return true;
     }
+    Bucket& b = (*m_large)[range->ref.toRect()];
+    if (!b.place.emplace(range, static_cast<uint32_t>(b.items.size())).second)
+        return false;
+    b.items.push_back(range);
+    ++m_largeCount;
     return true;
 }
 
 void XCellRangeTreeNode::erase(XCellRange* range)
 {
     if (m_large) {
-        m_large->erase(range);
-        if (m_large->empty())
+        auto it = m_large->find(range->ref.toRect());
+        if (it == m_large->end())
+            return;
+        Bucket& b = it->second;
+        auto at = b.place.find(range);
+        if (at == b.place.end())
+            return;
+        const uint32_t i = at->second;
+        b.place.erase(at);
+        if (i + 1 != b.items.size()) {
+            b.items[i] = b.items.back();
+            b.place[b.items[i]] = i;
+        }
+        b.items.pop_back();
+        --m_largeCount;
+        if (b.items.empty())
+            m_large->erase(it);
+        if (m_largeCount == 0)
             m_large.reset();
         return;
     }
@@ -90,11 +124,31 @@ template <class F>
 void XCellRangeTreeNode::eachRange(F&& f) const
 {
     if (m_large) {
-        for (XCellRange* r : *m_large)
-            f(r);
+        for (const auto& bucket : *m_large) {
+            for (XCellRange* r : bucket.second.items)
+                f(r);
+        }
     } else {
         for (XCellRange* r : m_small)
             f(r);
+    }
+}
+
+template <class F>
+void XCellRangeTreeNode::eachRangeMeeting(const xstd::XRect& rect, F&& f) const
+{
+    if (m_large) {
+        for (const auto& bucket : *m_large) {
+            if (bucket.first.intersects(rect)) {
+                for (XCellRange* r : bucket.second.items)
+                    f(r);
+            }
+        }
+    } else {
+        for (XCellRange* r : m_small) {
+            if (r->ref.toRect().intersects(rect))
+                f(r);
+        }
     }
 }
 
@@ -132,10 +186,7 @@ void XCellRangeTreeNode::remove(const xstd::XRect& rect, XCellRange* range)
 void XCellRangeTreeNode::getRanges(const xstd::XRect& rect, std::vector<XCellRange*>& out) const
 {
     if (m_isLeaf) {
-        eachRange([&](XCellRange* r) {
-            if (r->ref.toRect().intersects(rect))
-                out.push_back(r);
-        });
+        eachRangeMeeting(rect, [&](XCellRange* r) { out.push_back(r); });
         return;
     }
     eachRange([&](XCellRange* r) { out.push_back(r); });
@@ -158,18 +209,14 @@ void XCellRangeTreeNode::getRanges(const xstd::XRect& rect, std::vector<XCellRan
 void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out) const
 {
     if (m_isLeaf) {
-        eachRange([&](XCellRange* r) {
-            if (r->ref.contains(row, col))
-                out.push_back(r);
-        });
+        eachRangeMeeting(xstd::XRect(row, col, row, col), [&](XCellRange* r) { out.push_back(r); });
         return;
     }
     eachRange([&](XCellRange* r) { out.push_back(r); });
-    for (int q = 0; q < 4; ++q) {
-        const xstd::XRect quad = quadrant(q);
-        if (m_children[q] && quad.x1 <= row && row <= quad.x2 && quad.y1 <= col && col <= quad.y2)
-            m_children[q]->getRanges(row, col, out);
-    }
+    // One quadrant holds the cell (a narrow node's empty ones never do).
+    const int q = (row > m_midRow ? 2 : 0) + (col > m_midCol ? 1 : 0);
+    if (m_children[q])
+        m_children[q]->getRanges(row, col, out);
 }
 
 void XCellRangeTreeNode::collectAll(std::vector<XCellRange*>& out) const

@@ -5,17 +5,22 @@
 // four quadrants (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right),
 // each a child node made when a reference is first stored below it. A node
 // is a leaf when its row count or its column count is at most the base
-// size. A reference is stored, clipped, in every node its rectangle covers
-// exactly and in the leaves along its edges.
+// size, and it is no longer than kMaxLeafLength in the other direction: a
+// narrow node that is longer is split along its length only (its other
+// two quadrants are empty), so that a tall table does not make tall leaves
+// that every query of one cell would search through. A reference is
+// stored, clipped, in every node its rectangle covers exactly and in the
+// leaves along its edges.
 //
 // Each node keeps its references in a set that stays a short vector while
-// it is small and becomes a hash set when it grows, so that storing and
-// removing a reference is O(1) even in a node that 100,000 formulas name.
-// The node owns its children, never the references.
+// it is small and becomes hash sets, one per distinct rectangle, when it
+// grows: storing and removing a reference is O(1) even in a node that
+// 100,000 formulas name, and a query tests each rectangle once, not each
+// reference. The node owns its children, never the references.
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "XRect.h"
@@ -27,6 +32,8 @@ class XCellRange;
 class XCellRangeTreeNode
 {
 public:
+    static constexpr int64_t kMaxLeafLength = 16;
+
     XCellRangeTreeNode(const xstd::XRect& rect, int32_t baseSize);
     XCellRangeTreeNode(const XCellRangeTreeNode&) = delete;
     XCellRangeTreeNode& operator=(const XCellRangeTreeNode&) = delete;
@@ -69,14 +76,36 @@ private:
     void erase(XCellRange* range);
     template <class F>
     void eachRange(F&& f) const;
+    // f(r) for the references whose rectangle intersects rect.
+    template <class F>
+    void eachRangeMeeting(const xstd::XRect& rect, F&& f) const;
 
     xstd::XRect m_rect;
     int32_t m_midRow;
     int32_t m_midCol;
     int32_t m_baseSize;
     bool m_isLeaf;
+    struct RectHash
+    {
+        size_t operator()(const xstd::XRect& r) const
+        {
+            const uint64_t a = (uint64_t(uint32_t(r.x1)) << 32) | uint32_t(r.y1);
+            const uint64_t b = (uint64_t(uint32_t(r.x2)) << 32) | uint32_t(r.y2);
+            return std::hash<uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
+    // References of one rectangle: a vector for the queries to read, and
+    // each reference's place in it, so that a removal is a swap with the last.
+    struct Bucket
+    {
+        std::vector<XCellRange*> items;
+        std::unordered_map<XCellRange*, uint32_t> place;
+    };
+    typedef std::unordered_map<xstd::XRect, Bucket, RectHash> Buckets;
+
     std::vector<XCellRange*> m_small;
-    std::unique_ptr<std::unordered_set<XCellRange*>> m_large;
+    std::unique_ptr<Buckets> m_large;
+    size_t m_largeCount = 0;
     std::unique_ptr<XCellRangeTreeNode> m_children[4];
 };
 

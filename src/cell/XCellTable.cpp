@@ -227,16 +227,20 @@ void XCellTable::addCellRanges(XCell* cell)
 {
     if (!cell || !cell->ranges())
         return;
-    if (m_depends.insert(cell).second)
+    if (m_depends.insert(cell).second) {
+        cell->m_registered = true;
         addRanges(cell->ranges());
+    }
 }
 
 void XCellTable::removeCellRanges(XCell* cell)
 {
     if (!cell || !cell->ranges())
         return;
-    if (m_depends.erase(cell))
+    if (m_depends.erase(cell)) {
+        cell->m_registered = false;
         removeRanges(cell->ranges());
+    }
 }
 
 }  // namespace huge

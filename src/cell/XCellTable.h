@@ -33,7 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "XCellRef.h"
@@ -119,7 +119,7 @@ public:
     XCellScriptPool& scriptPool() { return m_pool; }
     const XCellScriptPool& scriptPool() const { return m_pool; }
     // The cells whose references are registered.
-    const std::set<XCell*>& dependCells() const { return m_depends; }
+    const std::unordered_set<XCell*>& dependCells() const { return m_depends; }
     // Raises a "cellTable" report unless 0 <= row <= kMaxRow and 0 <= col <= kMaxCol.
     static void checkPosition(int64_t row, int64_t col);
 
@@ -142,7 +142,8 @@ public:
     // last step at which it is reached; no seeds: every cell of the set.
     void getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds);
     // A reference cycle among the cells of the set, as a path in which each
-    // cell is referred to by the next; empty when there is none.
+    // cell is referred to by the next; empty when there is none. The walk
+    // starts from the cells in row-then-column order.
     std::vector<XCell*> getCyclic() const;
     // A cycle through the cell, found by following references from it;
     // empty when the cell lies on none. An edit that writes a cell into an
@@ -193,8 +194,15 @@ private:
     void raiseMax(int32_t row, int32_t col);
     // Rectangles of dependency queries, clipped to the main rectangle.
     xstd::XRect clipped(const xstd::XRect& rect) const;
-    // The owners of the unbroken references touching the cover of the cells.
-    void dependentsOf(const xstd::XMergedRects& cover, std::vector<XCell*>& owners) const;
+    // The cells to calculate, as (level, cell) by level: the stored cells in
+    // rects (withOwn) and the owners of the unbroken references touching
+    // rects, or the seeds (no seeds and no rects: every registered cell),
+    // and every cell depending on them.
+    std::vector<std::pair<int32_t, XCell*>> levelOrder(const xstd::XMergedRects* rects, bool withOwn,
+                                                       const std::vector<XCell*>& seeds) const;
+    xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done);
+    // The one-cell rects of the cells, normalised.
+    static xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order);
     // Depth-first cycle search from the roots; see getCyclic and getCyclicFrom.
     std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, XCell* target) const;
     // The stored cells that a cell's unbroken cell references name.
@@ -206,7 +214,7 @@ private:
     void deleteSlotCell(int32_t row, int32_t col);
 
     std::vector<std::vector<XCell*>> m_rows;
-    std::set<XCell*> m_depends;
+    std::unordered_set<XCell*> m_depends;
     std::unique_ptr<XCellRangeTree> m_rangeTree;
     XCellScriptPool m_pool;
     std::unique_ptr<XCellExtend> m_prototype;
@@ -214,6 +222,8 @@ private:
     int16_t m_maxCol = 0;
     xstd::XRect m_mainRect;
     int32_t m_baseSize = 1;
+    // Numbers the dependency walks, whose marks the cells keep.
+    mutable uint32_t m_walk = 0;
 };
 
 template <class F>

@@ -4,89 +4,147 @@
 #include "XCellTable.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "XCell.h"
 #include "XCellRangeTree.h"
+#include "XCellRangeTreeNode.h"
 #include "XException.h"
 
 namespace huge {
 
-namespace {
-
-void sortUnique(std::vector<XCell*>& v)
-{
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-}
-
-}  // namespace
-
 xstd::XRect XCellTable::clipped(const xstd::XRect& rect) const { return rect.intersected(m_mainRect); }
-
-void XCellTable::dependentsOf(const xstd::XMergedRects& cover, std::vector<XCell*>& owners) const
-{
-    std::vector<XCellRange*> refs;
-    refs.reserve(1024);
-    for (const xstd::XRect& rect : cover) {
-        const xstd::XRect part = clipped(rect);
-        if (part.isValid())
-            m_rangeTree->root()->getRanges(part, refs);
-    }
-    std::sort(refs.begin(), refs.end());
-    refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
-    m_rangeTree->ownerCells(owners, refs, false);
-}
 
 XCellLevels XCellTable::getDependCells(const xstd::XMergedRects& rects, bool withOwn)
 {
-    std::vector<XCell*> seeds;
-    seeds.reserve(1024);
-    dependentsOf(rects, seeds);
-    if (withOwn)
-        collectCells(seeds, rects);
     XCellLevels out;
-    if (seeds.empty())
-        return out;
-    sortUnique(seeds);
-    getCalcLevels(out, seeds);
+    for (const auto& entry : levelOrder(&rects, withOwn, {}))
+        out[entry.first].push_back(entry.second);
     return out;
 }
 
 void XCellTable::getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds)
 {
-    std::unordered_map<XCell*, int32_t> level;
-    std::vector<XCell*> frontier = seeds;
-    if (seeds.empty())
-        frontier.assign(m_depends.begin(), m_depends.end());
-    level.reserve(frontier.size() * 2);
-    for (XCell* cell : frontier)
-        level[cell] = 0;
-    std::vector<XCell*> next;
-    xstd::XMergedRects cover;
-    // A cell's level is the last step at which it is reached, so it comes
-    // after every cell it depends on. On a cycle the cells are reached
-    // again and again while their number stops growing: the step bound
-    // ends the walk there.
-    for (int64_t step = 1; !frontier.empty() && step < 2 * int64_t(level.size()); ++step) {
-        cover.rects.clear();
-        cover.rects.reserve(frontier.size());
-        for (const XCell* cell : frontier)
-            cover.rects.emplace_back(cell->row(), cell->col(), cell->row(), cell->col());
-        cover.normalize();
-        next.clear();
-        dependentsOf(cover, next);
-        sortUnique(next);
-        for (XCell* cell : next)
-            level[cell] = static_cast<int32_t>(step);
-        frontier.swap(next);
+    for (const auto& entry : levelOrder(nullptr, false, seeds))
+        out[entry.first].push_back(entry.second);
+}
+
+std::vector<std::pair<int32_t, XCell*>> XCellTable::levelOrder(const xstd::XMergedRects* rects, bool withOwn,
+                                                               const std::vector<XCell*>& seeds) const
+{
+    // A cell's level is the length of the longest path of references that
+    // leads to it from a seed, so it comes after every cell it depends on.
+    // The cells are found breadth first along the range index, each asked
+    // once for the references touching it (the edges of the walk); then
+    // they are placed in dependency order: a cell once every edge into it
+    // comes from a placed cell. Each cell and each edge is handled once,
+    // whatever the depth, and nothing is hashed or sorted.
+    struct Node
+    {
+        XCell* cell;
+        int32_t level;
+        uint32_t waiting;  // edges from cells not placed yet
+        uint32_t firstEdge;
+        uint32_t edgeCount;
+    };
+    std::vector<Node> nodes;
+    std::vector<uint32_t> edges;  // the nodes owning the references that touch a node's cell
+    // A cell visited by this walk carries its mark and its node's index.
+    const uint32_t walk = ++m_walk;
+    auto enter = [&](XCell* cell) {
+        if (cell->m_walk != walk) {
+            cell->m_walk = walk;
+            cell->m_walkIndex = static_cast<uint32_t>(nodes.size());
+            nodes.push_back(Node{cell, 0, 0, 0, 0});
+        }
+        return cell->m_walkIndex;
+    };
+    std::vector<XCellRange*> found;
+    if (rects) {
+        for (const xstd::XRect& rect : *rects) {
+            const xstd::XRect part = clipped(rect);
+            if (part.isInvalid())
+                continue;
+            int64_t stored = 0;
+            if (withOwn) {
+                visitCells(part, [&](XCell* cell) {
+                    enter(cell);
+                    ++stored;
+                });
+            }
+            // The references to positions without a cell find their owners
+            // only here; those to stored cells are found from the cells.
+            if (stored < part.area()) {
+                found.clear();
+                m_rangeTree->root()->getRanges(part, found);
+                for (XCellRange* r : found) {
+                    if (!r->ref.isBroken())
+                        enter(r->owner);
+                }
+            }
+        }
+    } else if (seeds.empty()) {
+        nodes.reserve(m_depends.size());
+        for (XCell* cell : m_depends)
+            enter(cell);
+    } else {
+        for (XCell* cell : seeds)
+            enter(cell);
     }
-    // Within a level the cells follow identity order, a fixed order for the run.
-    std::vector<std::pair<XCell*, int32_t>> sorted(level.begin(), level.end());
-    std::sort(sorted.begin(), sorted.end());
-    for (const auto& entry : sorted)
-        out[entry.second].push_back(entry.first);
+    const XCellRangeTreeNode* root = m_rangeTree->root();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const XCell* cell = nodes[i].cell;
+        found.clear();
+        if (m_mainRect.x1 <= cell->row() && cell->row() <= m_mainRect.x2 && m_mainRect.y1 <= cell->col() &&
+            cell->col() <= m_mainRect.y2)
+            root->getRanges(cell->row(), cell->col(), found);
+        const size_t first = edges.size();
+        for (XCellRange* r : found) {
+            if (!r->ref.isBroken())
+                edges.push_back(enter(r->owner));
+        }
+        nodes[i].firstEdge = static_cast<uint32_t>(first);
+        nodes[i].edgeCount = static_cast<uint32_t>(edges.size() - first);
+    }
+    for (uint32_t target : edges)
+        ++nodes[target].waiting;
+
+    std::vector<uint32_t> ready;
+    ready.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].waiting == 0)
+            ready.push_back(static_cast<uint32_t>(i));
+    }
+    int32_t top = 0;
+    for (size_t k = 0; k < ready.size(); ++k) {
+        const Node& u = nodes[ready[k]];
+        top = std::max(top, u.level);
+        for (uint32_t e = u.firstEdge; e < u.firstEdge + u.edgeCount; ++e) {
+            Node& v = nodes[edges[e]];
+            v.level = std::max(v.level, u.level + 1);
+            if (--v.waiting == 0)
+                ready.push_back(edges[e]);
+        }
+    }
+    // Cells on a cycle (and those behind one) are never placed: they come
+    // last, each once.
+    for (Node& n : nodes) {
+        if (n.waiting > 0)
+            n.level = top + 1;
+    }
+    // By level; within a level in the order the walk found the cells, a
+    // fixed order for the run.
+    std::vector<uint32_t> start(static_cast<size_t>(top) + 3, 0);
+    for (const Node& n : nodes)
+        ++start[static_cast<size_t>(n.level) + 1];
+    for (size_t l = 1; l < start.size(); ++l)
+        start[l] += start[l - 1];
+    std::vector<std::pair<int32_t, XCell*>> order(nodes.size());
+    for (const Node& n : nodes)
+        order[start[static_cast<size_t>(n.level)]++] = {n.level, n.cell};
+    return order;
 }
 
 void XCellTable::referencedCells(const XCell* cell, std::vector<XCell*>& out) const
@@ -148,7 +206,11 @@ std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, XCel
 
 std::vector<XCell*> XCellTable::getCyclic() const
 {
-    return findCycle(std::vector<XCell*>(m_depends.begin(), m_depends.end()), nullptr);
+    std::vector<XCell*> roots(m_depends.begin(), m_depends.end());
+    std::sort(roots.begin(), roots.end(), [](const XCell* a, const XCell* b) {
+        return a->row() != b->row() ? a->row() < b->row() : a->col() < b->col();
+    });
+    return findCycle(roots, nullptr);
 }
 
 std::vector<XCell*> XCellTable::getCyclicFrom(XCell* cell) const
@@ -170,22 +232,54 @@ xstd::XString XCellTable::cyclicText(const std::vector<XCell*>& path)
 
 xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMergedRects* done)
 {
-    xstd::XMergedRects rects;
-    std::unique_ptr<xstd::XExceptionItems> firstFailure;
+    std::vector<std::pair<int32_t, XCell*>> order;
     for (const auto& level : levels) {
-        for (XCell* cell : level.second) {
-            // A failing cell keeps its error value and the others go on, so
-            // that no cell is left with a stale value; the report comes after.
-            try {
-                cell->calc_(this);
-            } catch (const xstd::XExceptionItems& report) {
-                if (!firstFailure)
-                    firstFailure.reset(new xstd::XExceptionItems(report));
-            }
-            rects.rects.emplace_back(cell->row(), cell->col(), cell->row(), cell->col());
-        }
+        for (XCell* cell : level.second)
+            order.emplace_back(level.first, cell);
+    }
+    return calcOrdered(order, done);
+}
+
+xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order)
+{
+    // Column runs of the cells first, so that the normalisation sees a few
+    // strips instead of one rect per cell.
+    std::vector<uint64_t> keys;
+    keys.reserve(order.size());
+    for (const auto& entry : order) {
+        const XCell* c = entry.second;
+        keys.push_back((uint64_t(uint32_t(c->col())) << 32) | uint32_t(c->row()));
+    }
+    std::sort(keys.begin(), keys.end());
+    xstd::XMergedRects rects;
+    for (size_t i = 0; i < keys.size();) {
+        const int32_t col = static_cast<int32_t>(keys[i] >> 32);
+        const int32_t row = static_cast<int32_t>(uint32_t(keys[i]));
+        size_t j = i + 1;
+        while (j < keys.size() && keys[j] == keys[j - 1] + 1)
+            ++j;
+        rects.rects.emplace_back(row, col, row + static_cast<int32_t>(j - i) - 1, col);
+        i = j;
     }
     rects.normalize();
+    return rects;
+}
+
+xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order,
+                                           xstd::XMergedRects* done)
+{
+    std::unique_ptr<xstd::XExceptionItems> firstFailure;
+    for (const auto& entry : order) {
+        // A failing cell keeps its error value and the others go on, so
+        // that no cell is left with a stale value; the report comes after.
+        try {
+            entry.second->calc_(this);
+        } catch (const xstd::XExceptionItems& report) {
+            if (!firstFailure)
+                firstFailure.reset(new xstd::XExceptionItems(report));
+        }
+    }
+    xstd::XMergedRects rects = cellRects(order);
     if (firstFailure) {
         if (done)
             *done = rects;
@@ -196,15 +290,14 @@ xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMerg
 
 xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done)
 {
-    return calcLevels(getDependCells(rects, true), done);
+    return calcOrdered(levelOrder(&rects, true, {}), done);
 }
 
 xstd::XMergedRects XCellTable::calcAll(xstd::XMergedRects* done)
 {
-    XCellLevels levels;
-    if (!m_depends.empty())
-        getCalcLevels(levels, {});
-    return calcLevels(levels, done);
+    if (m_depends.empty())
+        return xstd::XMergedRects();
+    return calcOrdered(levelOrder(nullptr, false, {}), done);
 }
 
 }  // namespace huge
