@@ -1,0 +1,171 @@
+// The set-text edits: one cell and a matrix of texts, with their undo, redo,
+// cycle reports and the rects they report.
+
+#include <gtest/gtest.h>
+
+#include "XCellActionSetTexts.h"
+#include "cell_test_util.h"
+
+using namespace huge;
+using celltest::Page;
+using celltest::TestStyle;
+using celltest::styleOf;
+
+namespace {
+
+std::string setTexts(Page& p, const xstd::XMergedRects& dest, const XCellActionSetTexts::Matrix& texts)
+{
+    try {
+        p.undo.do_(new XCellActionSetTexts(&p.table, dest, texts));
+    } catch (const xstd::XExceptionItems& e) {
+        return e.mess();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(CellSetText, NoneEmptyAndUndo)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("B1", "A1 + 1");
+    p.put("A1", "none");  // recorded, changes nothing
+    EXPECT_EQ(p.value("A1"), "1");
+    EXPECT_EQ(p.undo.undoCount(), 3u);
+    p.undo.undo_();
+    EXPECT_EQ(p.value("A1"), "1");
+
+    p.put("C5", "");  // no cell made
+    EXPECT_EQ(p.cell("C5"), nullptr);
+    p.cell("A1")->setExtend(new TestStyle(4));
+    p.put("A1", "");  // contents go, the style stays
+    ASSERT_NE(p.cell("A1"), nullptr);
+    EXPECT_EQ(styleOf(p.cell("A1")), 4);
+    EXPECT_EQ(p.value("B1"), "1");
+
+    p.undo.undo_();
+    EXPECT_EQ(p.value("A1"), "1");
+    EXPECT_EQ(p.value("B1"), "2");
+    p.undo.redo_();
+    EXPECT_EQ(p.value("B1"), "1");
+    p.undo.undo_();
+    p.undo.undo_();  // the empty text on C5
+    p.undo.undo_();  // the undone "none"
+    p.undo.undo_();  // B1 did not exist before
+    EXPECT_EQ(p.cell("B1"), nullptr);
+    EXPECT_EQ(p.indexedAt("A1"), 0u);
+}
+
+TEST(CellSetText, CyclesAreRefused)
+{
+    Page p;
+    p.put("A1", "5");
+    p.put("B1", "A1 + 1");
+    const struct { const char* cell; const char* text; const char* cycle; int row, col; } cases[] = {
+        {"C3", "C3 + 1", "C3->C3", 2, 2},
+        {"A1", "B1 * 2", "B1->A1->B1", 0, 0},
+        {"A1", "sum(A1:B1)", "A1->A1", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            p.undo.do_(new XCellActionSetText(&p.table, c.row, c.col, c.text));
+            ADD_FAILURE() << "no cycle reported";
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_EQ(e.mess(), std::string("There is a circular dependency: ") + c.cycle);
+            EXPECT_EQ(e.getExtendString("action"), "setText");
+            EXPECT_EQ(e.getExtendInt("destRow"), c.row);
+            EXPECT_EQ(e.getExtendInt("destCol"), c.col);
+            EXPECT_EQ(e.getExtendString("text"), c.text);
+        }
+        // The cell keeps the text, uncalculated, and none of its references is indexed.
+        const XCell* cell = p.table.getCell(c.row, c.col);
+        EXPECT_EQ(cell->text(true), c.text);
+        EXPECT_TRUE(p.table.getCyclicFrom(const_cast<XCell*>(cell)).size() > 0);
+        p.undo.undo_();
+    }
+    EXPECT_EQ(p.value("A1"), "5");
+    EXPECT_EQ(p.value("B1"), "6");
+    EXPECT_EQ(p.cell("C3"), nullptr);
+    p.put("A1", "7");  // the index holds no live cycle: edits go on
+    EXPECT_EQ(p.value("B1"), "8");
+}
+
+TEST(CellSetText, RectsTheEditReports)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("A2", "A1 + 1");
+    p.put("A3", "A2 + 1");
+    XCellActionSetText edit(&p.table, 0, 0, "5");
+    EXPECT_EQ(edit.rect(), xstd::XRect(0, 0, 0, 0));
+    edit.setRect(xstd::XRect(4, 4, 4, 4));
+    EXPECT_EQ(edit.rect(), xstd::XRect(4, 4, 4, 4));
+    XCellActionSetText* pushed = new XCellActionSetText(&p.table, 0, 0, "5");
+    p.undo.do_(pushed);
+    EXPECT_EQ(pushed->updateRects(xstd::XUndoableActionType::done), xstd::XMergedRects({xstd::XRect(0, 0, 2, 0)}));
+    EXPECT_EQ(pushed->selectRects(xstd::XUndoableActionType::undone), xstd::XMergedRects({xstd::XRect(0, 0, 0, 0)}));
+    EXPECT_FALSE(pushed->rollbackOnError());
+    EXPECT_EQ(p.value("A3"), "7");
+}
+
+TEST(CellSetTexts, MatrixTilesPadsAndSkips)
+{
+    Page p;
+    // 2x2 over 3x5: the cell at offsets (2, 4) gets texts[0][0].
+    EXPECT_EQ(setTexts(p, xstd::XMergedRects({xstd::XRect(0, 0, 2, 4)}), {{"1", "2"}, {"3", "4"}}), "");
+    EXPECT_EQ(p.value("E3"), "1");
+    EXPECT_EQ(p.value("E2"), "3");
+    EXPECT_EQ(p.value("D3"), "2");
+
+    // Rows of lengths 3 and 1 over 2x3: the short row is padded with "none".
+    Page q;
+    q.put("B2", "\"keep\"");
+    q.put("C2", "\"keep too\"");
+    EXPECT_EQ(setTexts(q, xstd::XMergedRects({xstd::XRect(0, 0, 1, 2)}), {{"a", "b", "c"}, {"d"}}), "");
+    EXPECT_EQ(q.value("C1"), "c");
+    EXPECT_EQ(q.value("A2"), "d");
+    EXPECT_EQ(q.value("B2"), "keep");
+    EXPECT_EQ(q.value("C2"), "keep too");
+
+    // Two disjoint rects are walked over their bounding rect from its corner.
+    Page r;
+    r.put("B1", "between");
+    EXPECT_EQ(setTexts(r, xstd::XMergedRects({xstd::XRect(0, 0, 0, 0), xstd::XRect(0, 2, 0, 2)}), {{"1", "2", "3"}}),
+              "");
+    EXPECT_EQ(r.value("A1"), "1");
+    EXPECT_EQ(r.value("B1"), "between");
+    EXPECT_EQ(r.value("C1"), "3");
+    r.undo.undo_();
+    EXPECT_EQ(r.cell("A1"), nullptr);
+    EXPECT_EQ(r.value("B1"), "between");
+}
+
+TEST(CellSetTexts, ACycleLeavesNoReferenceOfTheRefusedCells)
+{
+    Page p;
+    p.put("C1", "1");
+    const std::string error =
+        setTexts(p, xstd::XMergedRects({xstd::XRect(0, 0, 0, 1)}), {{"B1 + C1", "A1 + 1"}});
+    EXPECT_NE(error.find("There is a circular dependency: "), std::string::npos) << error;
+    EXPECT_EQ(p.text("A1"), "B1 + C1");
+    EXPECT_EQ(p.text("B1"), "A1 + 1");
+    EXPECT_EQ(p.indexedAt("A1"), 0u);
+    EXPECT_EQ(p.indexedAt("B1"), 0u);
+    EXPECT_EQ(p.indexedAt("C1"), 0u);
+    p.put("C1", "2");  // no live cycle to walk into
+    p.undo.undo_();
+    p.undo.undo_();
+    EXPECT_EQ(p.cell("A1"), nullptr);
+    EXPECT_EQ(p.cell("B1"), nullptr);
+
+    // A text that fails to compile ends the write; undo restores it all.
+    p.put("A2", "old");
+    EXPECT_NE(setTexts(p, xstd::XMergedRects({xstd::XRect(1, 0, 1, 2)}), {{"1", "2 +", "3"}}), "");
+    EXPECT_EQ(p.value("A2"), "1");
+    EXPECT_EQ(p.cell("C2"), nullptr);
+    p.undo.undo_();
+    EXPECT_EQ(p.value("A2"), "old");
+    EXPECT_EQ(p.cell("B2"), nullptr);
+}

@@ -1,0 +1,193 @@
+// The cell table: storage and its bounds, registration, the levels of the
+// dependency walk, cycle search and text, and recalculation that goes on
+// past a failing cell.
+
+#include <gtest/gtest.h>
+
+#include "XCellRangeTree.h"
+#include "cell_test_util.h"
+
+using namespace huge;
+using celltest::Page;
+using celltest::at;
+
+namespace {
+
+// Cells written without the edit's checks: the way to build a table that
+// holds a cycle.
+void raw(Page& p, const std::string& name, const std::string& text)
+{
+    const XCellRef r = at(name);
+    XCell* cell = p.table.getOrCreateCell(r.row(), r.col());
+    p.table.removeCellRanges(cell);
+    cell->setText_(&p.table, text);
+    p.table.addCellRanges(cell);
+}
+
+std::map<std::string, int> levelsOf(const XCellLevels& levels)
+{
+    std::map<std::string, int> out;
+    for (const auto& level : levels) {
+        for (const XCell* c : level.second) {
+            EXPECT_EQ(out.count(c->name()), 0u) << c->name() << " twice";
+            out[c->name()] = level.first;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CellTable, StorageAndBounds)
+{
+    Page p;
+    XCellTable& t = p.table;
+    EXPECT_EQ(t.getCell(-1, 0), nullptr);
+    EXPECT_EQ(t.getCell(0, -1), nullptr);
+    EXPECT_EQ(t.getCell(5000, 5), nullptr);
+    XCell* c = t.getOrCreateCell(40, 3);
+    EXPECT_EQ(t.maxRow(), 40);
+    EXPECT_EQ(t.maxCol(), 3);
+    EXPECT_EQ(t.getOrCreateCell(40, 3), c);
+    t.getOrCreateCell(2, 1);
+    EXPECT_EQ(t.maxRow(), 40);
+    EXPECT_EQ(c->name(), "D41");
+
+    // Positions past row 1048576 or column AVLH are refused, wherever they come from.
+    EXPECT_THROW(t.getOrCreateCell(1048576, 0), xstd::XExceptionItems);
+    EXPECT_THROW(t.getOrCreateCell(0, 32768), xstd::XExceptionItems);
+    EXPECT_THROW(t.getOrCreateCell(-1, 0), xstd::XExceptionItems);
+    EXPECT_NE(p.set("A1", "A1048577"), "");
+    XCellActionSetText far(&t, 1048576, 0, "1");
+    EXPECT_THROW(far.do_(), xstd::XExceptionItems);
+    EXPECT_EQ(t.maxRow(), 40);
+}
+
+TEST(CellTable, MainRectangleGrowsToCoverPlacedCells)
+{
+    Page p;
+    p.put("B1", "A5000 + 1");  // refers outside the grid before the cell exists
+    p.put("B2", "A2000 * 2");
+    p.put("A2000", "21");
+    p.put("A5000", "1");
+    EXPECT_EQ(p.value("B2"), "42");
+    EXPECT_EQ(p.value("B1"), "2");
+    EXPECT_GE(p.table.mainRect().x2, 4999);
+    EXPECT_EQ(p.table.mainRect().y2, 256);
+    p.put("A5000", "9");
+    EXPECT_EQ(p.value("B1"), "10");
+}
+
+TEST(CellTable, SetCellAndClear)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("B1", "A1 + 1");
+    XCell* b1 = p.table.setCell(0, 1, nullptr);
+    ASSERT_NE(b1, nullptr);
+    EXPECT_EQ(p.table.getCell(0, 1), nullptr);
+    EXPECT_EQ(p.indexedAt("A1"), 1u);  // its references stay for the caller to take out
+    p.table.removeCellRanges(b1);
+    delete b1;
+    EXPECT_EQ(p.indexedAt("A1"), 0u);
+
+    p.put("B1", "A1 + 1");
+    p.table.clear();
+    EXPECT_EQ(p.table.getCell(0, 0), nullptr);
+    EXPECT_EQ(p.table.scriptPool().size(), 0u);
+    ASSERT_NE(p.table.rangeTree(), nullptr);  // still usable
+    p.undo.clear();
+    p.put("A1", "2");
+    p.put("B1", "A1 + 1");
+    p.put("A1", "5");
+    EXPECT_EQ(p.value("B1"), "6");
+}
+
+TEST(CellTable, LevelsOfTheWorkedExamples)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("B1", "A1+1");
+    p.put("C1", "A1+B1");
+    XCellLevels levels;
+    p.table.getCalcLevels(levels, {p.cell("A1")});
+    EXPECT_EQ(levelsOf(levels), (std::map<std::string, int>{{"A1", 0}, {"B1", 1}, {"C1", 2}}));
+
+    // A chain of 20 cells seeded with its head has 20 levels of one cell.
+    Page chain;
+    chain.put("A1", "1");
+    for (int i = 2; i <= 20; ++i)
+        chain.put("A" + std::to_string(i), "A" + std::to_string(i - 1) + " + 1");
+    XCellLevels steps;
+    chain.table.getCalcLevels(steps, {chain.cell("A1")});
+    ASSERT_EQ(steps.size(), 20u);
+    for (const auto& level : steps) {
+        ASSERT_EQ(level.second.size(), 1u);
+        EXPECT_EQ(level.second[0]->row(), level.first);
+    }
+    EXPECT_EQ(chain.value("A20"), "20");
+    EXPECT_TRUE(chain.table.getCyclic().empty());
+
+    // A broken reference makes no dependency.
+    p.cell("C1")->ranges()->list[1].ref.addRefError(true);
+    XCellLevels fromB1 = p.table.getDependCells(xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)}), true);
+    EXPECT_EQ(levelsOf(fromB1), (std::map<std::string, int>{{"B1", 0}}));
+
+    Page empty;
+    EXPECT_TRUE(empty.table.calcAll().empty());
+}
+
+TEST(CellTable, CyclesAndTheirTexts)
+{
+    const struct { std::vector<std::pair<const char*, const char*>> cells; const char* text; } cases[] = {
+        {{{"A1", "A1+1"}}, "A1->A1"},
+        {{{"A1", "B1"}, {"B1", "A1"}}, "B1->A1->B1"},
+        {{{"A1", "B1"}, {"B1", "C1"}, {"C1", "A1"}}, "C1->B1->A1->C1"},
+        {{{"A1", "B1 + C1"}, {"B1", "A1"}, {"C1", "2"}}, "B1->A1->B1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Page p;
+        for (const auto& cell : c.cells)
+            raw(p, cell.first, cell.second);
+        const std::vector<XCell*> path = p.table.getCyclic();
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(XCellTable::cyclicText(path), c.text);
+        // The walk that orders a recalculation ends and calculates each cell once.
+        XCellLevels levels;
+        p.table.getCalcLevels(levels, {p.cell("A1")});
+        EXPECT_EQ(levelsOf(levels).count("A1"), 1u);
+        EXPECT_NO_THROW(p.table.calcAll());
+    }
+}
+
+TEST(CellTable, AFailingCellLeavesNoOtherCellStale)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("B1", "10 / (A1 - 2)");
+    p.put("C1", "A1 + 1");
+    p.put("D1", "B1");
+    p.put("E1", "C1 * 10");
+    EXPECT_NE(p.set("A1", "2"), "");  // B1 divides by zero: the edit reports it ...
+    EXPECT_EQ(p.value("C1"), "3");   // ... after every other cell is calculated
+    EXPECT_EQ(p.value("E1"), "30");
+    EXPECT_EQ(p.value("B1").rfind("valueError: ", 0), 0u);
+    EXPECT_EQ(p.value("D1"), p.value("B1"));  // a reader of the failed cell gets its error value
+    const auto* action = static_cast<XCellActionSetText*>(p.undo.topUndo());
+    EXPECT_TRUE(action->changedRects().contains(xstd::XRect(0, 0, 0, 4)));
+    p.undo.undo_();
+    EXPECT_EQ(p.value("B1"), "-10");
+    EXPECT_EQ(p.value("E1"), "20");
+}
+
+TEST(CellTable, LastUsedRowAndColumn)
+{
+    Page p;
+    p.put("B3", "1");
+    p.put("D2", "2");
+    EXPECT_EQ(p.table.lastUsedRow(xstd::XRect(0, 0, 10, 10)), 2);
+    EXPECT_EQ(p.table.lastUsedCol(xstd::XRect(0, 0, 10, 10)), 3);
+    EXPECT_EQ(p.table.lastUsedRow(xstd::XRect(2, 0, 10, 2)), 2);  // only in its first row
+    EXPECT_EQ(p.table.lastUsedRow(xstd::XRect(5, 5, 9, 9)), 0);
+}

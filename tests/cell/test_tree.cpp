@@ -1,0 +1,152 @@
+// The range index: where references are stored, queries, bounds and the
+// O(1) maintenance of a node that many formulas name.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "XCellRange.h"
+#include "XCellRangeTree.h"
+#include "XException.h"
+
+using namespace huge;
+
+namespace {
+
+XCellRange rangeOf(const std::string& text)
+{
+    XCellRange r;
+    EXPECT_TRUE(r.ref.parse(text)) << text;
+    return r;
+}
+
+// The nodes holding the reference, with their depth below the root.
+void holders(const XCellRangeTreeNode* node, const XCellRange* r, int depth,
+             std::vector<std::pair<xstd::XRect, int>>& out)
+{
+    if (node->holds(r))
+        out.emplace_back(node->rect(), depth);
+    for (int q = 0; q < 4; ++q) {
+        if (node->child(q))
+            holders(node->child(q), r, depth + 1, out);
+    }
+}
+
+std::vector<std::pair<xstd::XRect, int>> holdersOf(const XCellRangeTree& tree, const XCellRange& r)
+{
+    std::vector<std::pair<xstd::XRect, int>> out;
+    holders(tree.root(), &r, 0, out);
+    return out;
+}
+
+void insert(XCellRangeTree& tree, XCellRange& r)
+{
+    const xstd::XRect part = r.ref.toRect().intersected(tree.rect());
+    if (part.isValid())
+        tree.root()->insert(part, &r);
+}
+
+void remove(XCellRangeTree& tree, XCellRange& r)
+{
+    const xstd::XRect part = r.ref.toRect().intersected(tree.rect());
+    if (part.isValid())
+        tree.root()->remove(part, &r);
+}
+
+}  // namespace
+
+TEST(CellRangeTree, WhereReferencesAreStored)
+{
+    XCellRangeTree tree(xstd::XRect(0, 0, 1024, 256), 4);
+    XCellRange a1 = rangeOf("A1");
+    insert(tree, a1);
+    const auto h = holdersOf(tree, a1);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].first, xstd::XRect(0, 0, 8, 2));
+    EXPECT_EQ(h[0].second, 7);
+    EXPECT_EQ(tree.getRanges(xstd::XRect(0, 0, 0, 0)), std::vector<XCellRange*>{&a1});
+
+    XCellRange corner = rangeOf("IW1025");  // the cell (1024, 256)
+    insert(tree, corner);
+    ASSERT_EQ(holdersOf(tree, corner).size(), 1u);
+    EXPECT_EQ(holdersOf(tree, corner)[0].first, xstd::XRect(1009, 253, 1024, 256));
+    EXPECT_EQ(holdersOf(tree, corner)[0].second, 6);
+
+    XCellRange all = rangeOf("A1:IW1025");
+    insert(tree, all);
+    ASSERT_EQ(holdersOf(tree, all).size(), 1u);
+    EXPECT_EQ(holdersOf(tree, all)[0].second, 0);
+    for (const xstd::XRect& q : {xstd::XRect(500, 100, 500, 100), xstd::XRect(0, 0, 1024, 256)}) {
+        std::vector<XCellRange*> found = tree.getRanges(q);
+        EXPECT_NE(std::find(found.begin(), found.end(), &all), found.end());
+    }
+    std::vector<XCellRange*> every = tree.getRanges(tree.rect());
+    std::sort(every.begin(), every.end());
+    every.erase(std::unique(every.begin(), every.end()), every.end());
+    EXPECT_EQ(every.size(), 3u);
+}
+
+TEST(CellRangeTree, InsertTwiceRemoveOnceAndBounds)
+{
+    XCellRangeTree tree(xstd::XRect(0, 0, 1024, 256), 4);
+    XCellRange box = rangeOf("A1:B2");
+    insert(tree, box);
+    insert(tree, box);
+    EXPECT_EQ(tree.getRanges(xstd::XRect(1, 1, 1, 1)).size(), 1u);
+    remove(tree, box);
+    EXPECT_TRUE(tree.getAllRanges().empty());
+    EXPECT_TRUE(tree.root()->isEmpty());  // the nodes made for it are gone
+
+    try {
+        tree.getRanges(xstd::XRect(0, 0, 2000, 0));
+        ADD_FAILURE() << "out of bound query answered";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess(), "Rect is out of bound");
+        EXPECT_EQ(e.getExtendString("nodeRect"), xstd::XRect(0, 0, 1024, 256).toString());
+    }
+    EXPECT_THROW(XCellRangeTree(xstd::XRect(), 4), xstd::XExceptionItems);
+
+    // Partly outside: stored for its inside part; wholly outside: not at all.
+    XCellRange across = rangeOf("IV1:IZ1");
+    XCellRange outside = rangeOf("JA1:JB2");
+    insert(tree, across);
+    insert(tree, outside);
+    EXPECT_EQ(tree.getRanges(xstd::XRect(0, 256, 0, 256)).size(), 1u);
+    EXPECT_EQ(tree.getAllRanges().size(), holdersOf(tree, across).size());
+}
+
+TEST(CellRangeTree, LeafShapes)
+{
+    // Narrow in one direction and at most 16 long in the other: a leaf.
+    EXPECT_TRUE(XCellRangeTreeNode(xstd::XRect(0, 0, 15, 2), 4).isLeaf());
+    EXPECT_TRUE(XCellRangeTreeNode(xstd::XRect(0, 0, 0, 9), 4).isLeaf());
+    EXPECT_FALSE(XCellRangeTreeNode(xstd::XRect(0, 0, 4, 4), 4).isLeaf());
+    // Longer narrow nodes split along their length only.
+    XCellRangeTreeNode tall(xstd::XRect(0, 0, 99, 2), 4);
+    EXPECT_FALSE(tall.isLeaf());
+    EXPECT_EQ(tall.quadrant(0), xstd::XRect(0, 0, 49, 2));
+    EXPECT_EQ(tall.quadrant(2), xstd::XRect(50, 0, 99, 2));
+    EXPECT_FALSE(tall.quadrant(1).isValid());
+    EXPECT_FALSE(tall.quadrant(3).isValid());
+}
+
+TEST(CellRangeTree, AHotNodeHoldsManyReferences)
+{
+    // 100,000 formulas naming $A$1 share one leaf; adding and removing them
+    // one by one stays cheap, and queries of the neighbours do not read them.
+    XCellRangeTree tree(xstd::XRect(0, 0, 1024, 256), 4);
+    std::vector<XCellRange> refs(100000, rangeOf("$A$1"));
+    XCellRange neighbour = rangeOf("B2");
+    for (XCellRange& r : refs)
+        insert(tree, r);
+    insert(tree, neighbour);
+    EXPECT_EQ(tree.getRanges(0, 0).size(), refs.size());
+    EXPECT_EQ(tree.getRanges(1, 1), std::vector<XCellRange*>{&neighbour});
+    for (size_t i = 0; i < refs.size(); i += 2)
+        remove(tree, refs[i]);
+    EXPECT_EQ(tree.getRanges(0, 0).size(), refs.size() / 2);
+    for (size_t i = 1; i < refs.size(); i += 2)
+        remove(tree, refs[i]);
+    remove(tree, neighbour);
+    EXPECT_TRUE(tree.root()->isEmpty());
+}

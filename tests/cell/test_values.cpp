@@ -1,0 +1,110 @@
+// The range value and the cell error value: what scripts compute with a
+// reference, the range call and members, and how errors print, convert and
+// compare.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "HugeVariant.h"
+#include "XCellVarError.h"
+#include "cell_test_util.h"
+
+using namespace huge;
+using celltest::Page;
+
+TEST(CellErrorValue, PrintsConvertsAndCompares)
+{
+    EXPECT_EQ(XCellVarError::make(refError, "range is invalied").toString(), "refError:range is invalied");
+    EXPECT_EQ(XCellVarError::make(valueError, "x").toString(), "valueError: x");
+    EXPECT_EQ(XCellVarError::make(static_cast<ECellVarErrorType>(7), "x").toString(), "unknownError: x");
+    HugeVariant cleared = XCellVarError::make(refError, "x");
+    cleared.kind()->clear();
+    EXPECT_EQ(cleared.kind()->toString(), "noerror");
+    EXPECT_TRUE(cleared.isNull());
+
+    const HugeVariant ref = XCellVarError::make(refError, "r");
+    const HugeVariant val = XCellVarError::make(valueError, "v");
+    EXPECT_EQ(ref.asType(VT_BOOL).toString(), "true");
+    EXPECT_EQ(ref.asType(VT_INT).toString(), "2");
+    EXPECT_EQ(ref.asType(VT_FLOAT).asDouble(), 2.0);
+    EXPECT_EQ(ref.asType(VT_STRING).toString(), "refError:r");
+    EXPECT_THROW(ref.asType(VT_TIME), std::runtime_error);
+
+    EXPECT_TRUE(ref == XCellVarError::make(refError, "other text"));
+    EXPECT_TRUE(ref > val);
+    EXPECT_FALSE(ref < val);
+    const HugeVariant two(2);
+    EXPECT_FALSE(ref == two);
+    EXPECT_TRUE(ref != two);
+    EXPECT_FALSE(ref > two);
+    EXPECT_FALSE(ref < two);
+    EXPECT_FALSE(two == ref);
+    try {
+        (void)(ref + two);
+        ADD_FAILURE() << "an error added";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "ECellVarErrorType is not suport add(+)");
+    }
+}
+
+TEST(CellRangeValue, ActsAsTheReferencedValue)
+{
+    Page p;
+    p.put("A1", "3");
+    p.put("A2", "2 ** 70");
+    const struct { const char* text; const char* want; } cases[] = {
+        {"A1 + 1", "4"},
+        {"1 - A1", "-2"},
+        {"A5 + 5", "5"},  // an empty cell acts as null
+        {"A1 * A2", "3541774862152233910272"},
+        {"A2 >> 60", "1024"},
+        {"-A1", "-3"},
+        {"A1 == 3", "true"},
+        {"A1 < A2", "true"},
+        {"A1 ^| 5", "6"},
+        {"A1", "3"},
+        {"r:7 + c:2", "9"},
+        {"A1.value() + 1", "4"},
+        {"A1.hex()", "0x3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        p.put("C1", c.text);
+        EXPECT_EQ(p.value("C1"), c.want);
+    }
+}
+
+TEST(CellRangeValue, CallAndMembers)
+{
+    Page p;
+    p.put("B2", "22");
+    p.put("C5", "35");
+    p.put("A1", "\"x\"");
+    const struct { const char* text; const char* want; } cases[] = {
+        {"A1:B2(1, 1)", "22"},
+        {"A1:C5(4, 2)", "35"},
+        {"A1:C5(r:4, c:2)", "35"},
+        {"A1:C5(c:2, r:4)", "35"},
+        {"A1:B2(0, 1)", ""},  // an empty position reads null
+        {"A1:B2(0, 2)", "refError:range is invalied"},
+        {"A1:B2(-1, 0)", "refError:range is invalied"},
+        {"A1:B2(2 ** 80, 0)", "refError:range is invalied"},
+        {"A1:B2(1)", "valueError: here should 2 args"},
+        {"A1:C5.height()", "5"},
+        {"A1:C5.width()", "3"},
+        {"A1:C5.top()", "0"},
+        {"A1:C5.right()", "2"},
+        {"A1:C5.name()", "A1:C5"},
+        {"B2.text()", "22"},
+        {"D9.text()", ""},
+        {"B2.code()", "22"},
+        {"D9.code()", ""},
+        {"r:5.name()", "r:5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        p.put("E1", c.text);
+        EXPECT_EQ(p.value("E1"), c.want);
+    }
+}
