@@ -46,6 +46,7 @@ namespace huge {
 
 class XCell;
 class XCellExtend;
+class XCellRange;
 class XCellRanges;
 class XCellRangeTree;
 class XCellScript;
@@ -198,11 +199,12 @@ private:
     // rects (withOwn) and the owners of the unbroken references touching
     // rects, or the seeds (no seeds and no rects: every registered cell),
     // and every cell depending on them.
-    std::vector<std::pair<int32_t, XCell*>> levelOrder(const xstd::XMergedRects* rects, bool withOwn,
-                                                       const std::vector<XCell*>& seeds) const;
+    // The result lives in a buffer of the table until the next walk.
+    const std::vector<std::pair<int32_t, XCell*>>& levelOrder(const xstd::XMergedRects* rects, bool withOwn,
+                                                              const std::vector<XCell*>& seeds) const;
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done);
     // The one-cell rects of the cells, normalised.
-    static xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order);
+    xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const;
     // Depth-first cycle search from the roots; see getCyclic and getCyclicFrom.
     std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, XCell* target) const;
     // The stored cells that a cell's unbroken cell references name.
@@ -224,6 +226,23 @@ private:
     int32_t m_baseSize = 1;
     // Numbers the dependency walks, whose marks the cells keep.
     mutable uint32_t m_walk = 0;
+    // The walks' buffers, kept from one walk to the next so that a large
+    // recalculation does not fault in fresh memory every time. Walks never
+    // nest.
+    struct WalkNode
+    {
+        XCell* cell;
+        int32_t level;
+        uint32_t waiting;  // edges from cells not placed yet
+        uint32_t firstEdge;
+        uint32_t edgeCount;
+    };
+    mutable std::vector<WalkNode> m_walkNodes;
+    mutable std::vector<uint32_t> m_walkEdges;
+    mutable std::vector<uint32_t> m_walkReady;
+    mutable std::vector<XCellRange*> m_walkFound;
+    mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
+    mutable std::vector<uint64_t> m_walkKeys;
 };
 
 template <class F>

@@ -31,8 +31,8 @@ void XCellTable::getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seed
         out[entry.first].push_back(entry.second);
 }
 
-std::vector<std::pair<int32_t, XCell*>> XCellTable::levelOrder(const xstd::XMergedRects* rects, bool withOwn,
-                                                               const std::vector<XCell*>& seeds) const
+const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd::XMergedRects* rects, bool withOwn,
+                                                                      const std::vector<XCell*>& seeds) const
 {
     // A cell's level is the length of the longest path of references that
     // leads to it from a seed, so it comes after every cell it depends on.
@@ -41,16 +41,11 @@ std::vector<std::pair<int32_t, XCell*>> XCellTable::levelOrder(const xstd::XMerg
     // they are placed in dependency order: a cell once every edge into it
     // comes from a placed cell. Each cell and each edge is handled once,
     // whatever the depth, and nothing is hashed or sorted.
-    struct Node
-    {
-        XCell* cell;
-        int32_t level;
-        uint32_t waiting;  // edges from cells not placed yet
-        uint32_t firstEdge;
-        uint32_t edgeCount;
-    };
-    std::vector<Node> nodes;
-    std::vector<uint32_t> edges;  // the nodes owning the references that touch a node's cell
+    typedef WalkNode Node;
+    std::vector<Node>& nodes = m_walkNodes;
+    std::vector<uint32_t>& edges = m_walkEdges;  // the nodes owning the references that touch a node's cell
+    nodes.clear();
+    edges.clear();
     // A cell visited by this walk carries its mark and its node's index.
     const uint32_t walk = ++m_walk;
     auto enter = [&](XCell* cell) {
@@ -61,7 +56,7 @@ std::vector<std::pair<int32_t, XCell*>> XCellTable::levelOrder(const xstd::XMerg
         }
         return cell->m_walkIndex;
     };
-    std::vector<XCellRange*> found;
+    std::vector<XCellRange*>& found = m_walkFound;
     if (rects) {
         for (const xstd::XRect& rect : *rects) {
             const xstd::XRect part = clipped(rect);
@@ -111,7 +106,8 @@ std::vector<std::pair<int32_t, XCell*>> XCellTable::levelOrder(const xstd::XMerg
     for (uint32_t target : edges)
         ++nodes[target].waiting;
 
-    std::vector<uint32_t> ready;
+    std::vector<uint32_t>& ready = m_walkReady;
+    ready.clear();
     ready.reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].waiting == 0)
@@ -141,7 +137,8 @@ std::vector<std::pair<int32_t, XCell*>> XCellTable::levelOrder(const xstd::XMerg
         ++start[static_cast<size_t>(n.level) + 1];
     for (size_t l = 1; l < start.size(); ++l)
         start[l] += start[l - 1];
-    std::vector<std::pair<int32_t, XCell*>> order(nodes.size());
+    std::vector<std::pair<int32_t, XCell*>>& order = m_walkOrder;
+    order.resize(nodes.size());
     for (const Node& n : nodes)
         order[start[static_cast<size_t>(n.level)]++] = {n.level, n.cell};
     return order;
@@ -240,12 +237,12 @@ xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMerg
     return calcOrdered(order, done);
 }
 
-xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order)
+xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const
 {
     // Column runs of the cells first, so that the normalisation sees a few
     // strips instead of one rect per cell.
-    std::vector<uint64_t> keys;
-    keys.reserve(order.size());
+    std::vector<uint64_t>& keys = m_walkKeys;
+    keys.clear();
     for (const auto& entry : order) {
         const XCell* c = entry.second;
         keys.push_back((uint64_t(uint32_t(c->col())) << 32) | uint32_t(c->row()));

@@ -52,6 +52,19 @@ TEST(CellEnv, NamesResolveThroughTheGlobalTable)
     }
 }
 
+TEST(CellEnv, ACellNeverHoldsAReferenceToAGlobal)
+{
+    // A text that is a global's name yields a reference to the table's
+    // entry; the cell keeps the entry's value, so its next value cannot
+    // land in the global table.
+    Page p;
+    p.put("A1", "true");
+    EXPECT_FALSE(p.cell("A1")->value().isRef());
+    p.put("A1", "false");
+    p.put("A2", "true");
+    EXPECT_EQ(p.value("A2"), "true");
+}
+
 TEST(CellEnv, CellScriptsCannotChangeGlobalsOrOtherCells)
 {
     Page p;

@@ -63,6 +63,21 @@ TEST(CellTable, StorageAndBounds)
     EXPECT_EQ(t.maxRow(), 40);
 }
 
+TEST(CellTable, RangeWalksAreBoundedByWhatIsStored)
+{
+    Page p;
+    p.put("B2", "1");
+    XCellRange whole(&p.table, nullptr, XCellRangeRef());
+    ASSERT_TRUE(whole.ref.parse("A1:AVLH1048576"));
+    EXPECT_EQ(whole.cells(), std::vector<XCell*>{p.cell("B2")});
+    EXPECT_EQ(whole.countValues(), 1);
+    // Creating every cell of a huge rectangle is refused, not attempted.
+    EXPECT_THROW(whole.createCells(), xstd::XExceptionItems);
+    XCellRange small(&p.table, nullptr, XCellRangeRef());
+    ASSERT_TRUE(small.ref.parse("A1:B2"));
+    EXPECT_EQ(small.createCells().size(), 4u);
+}
+
 TEST(CellTable, MainRectangleGrowsToCoverPlacedCells)
 {
     Page p;
