@@ -30,6 +30,7 @@
 #include "XCellRangeRef.h"
 #include "XCellRanges.h"
 #include "XCellScriptRef.h"
+#include "XException.h"
 #include "XString.h"
 
 namespace huge {
@@ -130,6 +131,10 @@ private:
     void storeResult(HugeVariant&& result);
     // The report's text as the cell's valueError value.
     void storeError(const std::exception& report);
+    // Runs a program compiled from the cell's plain text and stores its result.
+    void runProgram(const std::vector<uint8_t>& program);
+    // A report of one "cell" item made from another exception.
+    xstd::XExceptionItems wrapped(const std::exception& e, const std::string& text) const;
     void copyRangesFrom(const XCellRanges* list);
 
     int32_t m_row;

@@ -5,6 +5,7 @@
 #include "XCell.h"
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
+#include "XException.h"
 
 namespace huge {
 
@@ -19,6 +20,17 @@ XCellAction& XCellAction::setRect(const xstd::XRect& rect)
 xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMergedRects* done)
 {
     return m_table->calcRects(calcRects(kind), done);
+}
+
+void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)
+{
+    xstd::XMergedRects done;
+    try {
+        changed = recalc(kind, &done);
+    } catch (const xstd::XExceptionItems&) {
+        changed = done;
+        throw;
+    }
 }
 
 XCellAction& XCellAction::clearRanges(XCellRangesMap& map)

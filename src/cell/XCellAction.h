@@ -70,6 +70,10 @@ public:
     XCellTable* table() const { return m_table; }
 
 protected:
+    // changed := recalc(kind); when the recalculation reports a failure,
+    // changed still becomes the rects of the cells it calculated.
+    void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);
+
     XCellTable* const m_table;
     xstd::XRect m_rect;
 };

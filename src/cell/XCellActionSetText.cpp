@@ -22,13 +22,7 @@ XCellActionSetText& XCellActionSetText::do_()
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, xstd::XMergedRects({cellRect()}), xstd::XOptions(CO_COPY));
     setText_();
-    xstd::XMergedRects done;
-    try {
-        m_changedRects = recalc(xstd::XUndoableActionType::done, &done);
-    } catch (...) {
-        m_changedRects = done;
-        throw;
-    }
+    recalcInto(m_changedRects, xstd::XUndoableActionType::done);
     return *this;
 }
 
@@ -64,13 +58,7 @@ void XCellActionSetText::setText_()
 void XCellActionSetText::restore(xstd::XUndoableActionType kind)
 {
     m_table->restoreCells(m_savedCells, xstd::XMergedRects({cellRect()}), xstd::XOptions(CO_TAKE));
-    xstd::XMergedRects done;
-    try {
-        m_changedRects = recalc(kind, &done);
-    } catch (...) {
-        m_changedRects = done;
-        throw;
-    }
+    recalcInto(m_changedRects, kind);
 }
 
 XCellActionSetText& XCellActionSetText::undo_()

@@ -23,13 +23,7 @@ XCellActionSetTexts& XCellActionSetTexts::do_()
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, m_destRects, xstd::XOptions(CO_COPY));
     setRectTexts_();
-    xstd::XMergedRects done;
-    try {
-        m_changedRects = recalc(xstd::XUndoableActionType::done, &done);
-    } catch (...) {
-        m_changedRects = done;
-        throw;
-    }
+    recalcInto(m_changedRects, xstd::XUndoableActionType::done);
     return *this;
 }
 
@@ -109,13 +103,7 @@ std::vector<XCell*> XCellActionSetTexts::refuseCycles(const std::vector<XCell*>&
 void XCellActionSetTexts::restore(xstd::XUndoableActionType kind)
 {
     m_table->restoreCells(m_savedCells, m_destRects, xstd::XOptions(CO_TAKE));
-    xstd::XMergedRects done;
-    try {
-        m_changedRects = recalc(kind, &done);
-    } catch (...) {
-        m_changedRects = done;
-        throw;
-    }
+    recalcInto(m_changedRects, kind);
 }
 
 XCellActionSetTexts& XCellActionSetTexts::undo_()

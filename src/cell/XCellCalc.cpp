@@ -53,6 +53,13 @@ void XCell::storeError(const std::exception& report)
     m_valueText.reset();
 }
 
+void XCell::runProgram(const std::vector<uint8_t>& program)
+{
+    XCellEnv env(this);
+    XScriptRunner runner(program, env);
+    storeResult(runner.execute());
+}
+
 XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col, bool replaceShared)
 {
     clear();
@@ -77,9 +84,7 @@ XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row
                 calc_(table);
         } else {
             m_text.reset(new xstd::XString(source));
-            XCellEnv env(this);
-            XScriptRunner runner(script.program(), env);
-            storeResult(runner.execute());
+            runProgram(script.program());
         }
     } catch (xstd::XExceptionItems& report) {
         m_text.reset(new xstd::XString(source));
@@ -87,51 +92,46 @@ XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row
         storeError(report);
         throw;
     } catch (const std::exception& e) {
-        xstd::XExceptionItems report;
-        report.append(cellItem(XSOURCE_LOCATION, *this, e.what(), source));
-        throw report;
+        throw wrapped(e, source);
     }
     return *this;
 }
 
+xstd::XExceptionItems XCell::wrapped(const std::exception& e, const std::string& text) const
+{
+    xstd::XExceptionItems report;
+    report.append(cellItem(XSOURCE_LOCATION, *this, e.what(), text));
+    return report;
+}
+
 XCell& XCell::calc_(XCellTable*)
 {
-    if (m_script) {
-        try {
+    if (!m_script && !m_text)
+        return *this;
+    try {
+        m_valueText.reset();
+        if (m_script) {
             XCellEnv env(this);
             XScriptRunner runner(m_script->program, env);
             runner.shareDecoded(m_script->decoded);
-            m_valueText.reset();
             storeResult(runner.execute());
-        } catch (xstd::XExceptionItems& report) {
-            report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(false)));
-            storeError(report);
-            throw;
-        } catch (const std::exception& e) {
-            xstd::XExceptionItems report;
-            report.append(cellItem(XSOURCE_LOCATION, *this, e.what(), text(false)));
-            storeError(report);
+        } else {
+            // The plain road compiles its text again at the cell's own position.
+            XCellScript script(*m_text, m_row, m_col);
+            script.compile();
+            runProgram(script.program());
         }
-        return *this;
-    }
-    if (!m_text)
-        return *this;
-    const xstd::XString source = *m_text;
-    try {
-        m_valueText.reset();
-        XCellScript script(source, m_row, m_col);
-        script.compile();
-        XCellEnv env(this);
-        XScriptRunner runner(script.program(), env);
-        storeResult(runner.execute());
     } catch (xstd::XExceptionItems& report) {
-        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", source));
+        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(false)));
         storeError(report);
         throw;
     } catch (const std::exception& e) {
-        xstd::XExceptionItems report;
-        report.append(cellItem(XSOURCE_LOCATION, *this, e.what(), source));
-        throw report;
+        // On the shared road the failure becomes the cell's error value
+        // without ending the recalculation; on the plain road it is raised.
+        const xstd::XExceptionItems report = wrapped(e, text(false));
+        if (!m_script)
+            throw report;
+        storeError(report);
     }
     return *this;
 }

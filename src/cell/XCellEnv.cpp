@@ -48,16 +48,8 @@ XCellEnv::~XCellEnv() = default;
 
 const XCellRange* XCellEnv::find(uint32_t id) const
 {
-    if (m_ranges) {
-        const std::vector<XCellRange>& list = *m_ranges;
-        if (id < list.size() && list[id].ref.id == id)
-            return &list[id];
-        for (const XCellRange& r : list) {
-            if (r.ref.id == id)
-                return &r;
-        }
-        return nullptr;
-    }
+    if (m_ranges)
+        return XCellRanges::find(*m_ranges, id);
     return m_cell ? m_cell->range(id) : nullptr;
 }
 

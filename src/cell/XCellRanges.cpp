@@ -36,7 +36,9 @@ XCellRange* XCellRanges::find(uint32_t id)
     return const_cast<XCellRange*>(static_cast<const XCellRanges*>(this)->find(id));
 }
 
-const XCellRange* XCellRanges::find(uint32_t id) const
+const XCellRange* XCellRanges::find(uint32_t id) const { return find(list, id); }
+
+const XCellRange* XCellRanges::find(const std::vector<XCellRange>& list, uint32_t id)
 {
     // Lists are built in id order from 0, so the entry usually sits at its id.
     if (id < list.size() && list[id].ref.id == id)

@@ -36,6 +36,8 @@ public:
     // The first element with that id, or null.
     XCellRange* find(uint32_t id);
     const XCellRange* find(uint32_t id) const;
+    // The same in any list of bound references.
+    static const XCellRange* find(const std::vector<XCellRange>& list, uint32_t id);
     // A cell reference contains the position / meets the rectangle.
     bool contains(int32_t row, int32_t col) const;
     bool intersects(const xstd::XRect& rect) const;

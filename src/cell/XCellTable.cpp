@@ -197,31 +197,26 @@ void XCellTable::acquireScript(XCellScriptRef& out, int32_t row, int32_t col, XC
     m_pool.acquire(out, row, col, script.text(), script.program(), script.ranges());
 }
 
-void XCellTable::addRanges(XCellRanges* list)
+void XCellTable::indexRanges(XCellRanges* list, bool add)
 {
     if (!list)
         return;
     for (XCellRange& r : *list) {
-        if (r.ref.isCellRef()) {
-            const xstd::XRect part = r.ref.toRect().intersected(m_mainRect);
-            if (part.isValid())
-                m_rangeTree->root()->insert(part, &r);
-        }
+        if (!r.ref.isCellRef())
+            continue;
+        // The parts outside the main rectangle are not indexed.
+        const xstd::XRect part = r.ref.toRect().intersected(m_mainRect);
+        if (part.isInvalid())
+            continue;
+        if (add)
+            m_rangeTree->root()->insert(part, &r);
+        else
+            m_rangeTree->root()->remove(part, &r);
     }
 }
 
-void XCellTable::removeRanges(XCellRanges* list)
-{
-    if (!list)
-        return;
-    for (XCellRange& r : *list) {
-        if (r.ref.isCellRef()) {
-            const xstd::XRect part = r.ref.toRect().intersected(m_mainRect);
-            if (part.isValid())
-                m_rangeTree->root()->remove(part, &r);
-        }
-    }
-}
+void XCellTable::addRanges(XCellRanges* list) { indexRanges(list, true); }
+void XCellTable::removeRanges(XCellRanges* list) { indexRanges(list, false); }
 
 void XCellTable::addCellRanges(XCell* cell)
 {

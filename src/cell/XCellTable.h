@@ -214,6 +214,10 @@ private:
     void tile(const xstd::XMergedRects& dest, const xstd::XMergedRects& src,
               const std::function<void(int32_t, int32_t, int32_t, int32_t)>& f) const;
     void deleteSlotCell(int32_t row, int32_t col);
+    // Unregisters the cell at the position and clears it (partial) or deletes it.
+    void emptyPosition(int32_t row, int32_t col, bool partial);
+    // Inserts (add) or removes the cell references of a list in the index.
+    void indexRanges(XCellRanges* list, bool add);
 
     std::vector<std::vector<XCell*>> m_rows;
     std::unordered_set<XCell*> m_depends;

@@ -26,17 +26,22 @@ void XCellTable::deleteSlotCell(int32_t row, int32_t col)
     delete cell;
 }
 
+void XCellTable::emptyPosition(int32_t row, int32_t col, bool partial)
+{
+    XCell* target = getCell(row, col);
+    if (!target)
+        return;
+    removeCellRanges(target);
+    if (partial)
+        target->clear();
+    else
+        deleteSlotCell(row, col);
+}
+
 XCell* XCellTable::copyCell(const XCell* src, int32_t row, int32_t col, xstd::XOptions options)
 {
     if (!src) {
-        XCell* target = getCell(row, col);
-        if (!target)
-            return nullptr;
-        removeCellRanges(target);
-        if (valueOrContent(options))
-            target->clear();
-        else
-            deleteSlotCell(row, col);
+        emptyPosition(row, col, valueOrContent(options));
         return nullptr;
     }
     XCell*& s = slot(row, col);
@@ -81,14 +86,7 @@ XCell* XCellTable::moveCell(int32_t fromRow, int32_t fromCol, int32_t toRow, int
         carrier = setCell(fromRow, fromCol, nullptr);
     }
     if (!carrier) {
-        XCell* target = getCell(toRow, toCol);
-        if (!target)
-            return nullptr;
-        removeCellRanges(target);
-        if (partial)
-            target->clear();
-        else
-            deleteSlotCell(toRow, toCol);
+        emptyPosition(toRow, toCol, partial);
         return nullptr;
     }
     XCell*& s = slot(toRow, toCol);
