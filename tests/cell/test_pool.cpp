@@ -35,7 +35,8 @@ TEST(CellPool, EqualFormulasShareOneItem)
     EXPECT_EQ(item->count, 3u);
     b1 = p.cell("B2")->script();  // another handle of the same item: no change
     EXPECT_EQ(item->count, 3u);
-    b1 = b1;
+    const XCellScriptRef& same = b1;
+    b1 = same;  // itself
     EXPECT_EQ(item->count, 3u);
     b1.release();
     p.table.deleteCells(xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)}));
