@@ -122,6 +122,8 @@ void put(const char* name)
 
 }  // namespace
 
+// Writes the process-wide built-in table, which only the engine's one
+// thread (the UI thread) touches; the cell environment calls it once.
 void XCellEnv::initCellFuncs()
 {
     put<sum>("sum");

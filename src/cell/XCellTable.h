@@ -139,8 +139,10 @@ public:
     // the owners of unbroken references touching rects (and, withOwn, the
     // stored cells inside them), then everything depending on those.
     XCellLevels getDependCells(const xstd::XMergedRects& rects, bool withOwn);
-    // A breadth-first walk along the index in which a cell's level is the
-    // last step at which it is reached; no seeds: every cell of the set.
+    // The seeds and every cell depending on them, directly or through other
+    // cells, by level: a cell's level is the longest chain of references
+    // that leads to it from a seed, so it comes after every cell it depends
+    // on. Cells on a cycle come last, each once. No seeds: every cell of the set.
     void getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds);
     // A reference cycle among the cells of the set, as a path in which each
     // cell is referred to by the next; empty when there is none. The walk

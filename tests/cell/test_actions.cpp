@@ -110,6 +110,28 @@ TEST(CellSetText, RectsTheEditReports)
     EXPECT_EQ(p.value("A3"), "7");
 }
 
+TEST(CellActionBase, LastRowAndKeyRects)
+{
+    Page p;
+    XCellActionSetText edit(&p.table, 0, 0, "1");
+    EXPECT_EQ(edit.rect(), xstd::XRect(0, 0, 0, 0));
+    EXPECT_EQ(edit.lastRow(xstd::XRect(2, 2, 5, 5)), 0);
+    // A reference held outside the area that reaches into it counts.
+    p.put("H1", "sum(A1:B20)");
+    EXPECT_EQ(edit.lastRow(xstd::XRect(2, 0, 5, 0)), 19);
+    EXPECT_EQ(edit.lastCol(xstd::XRect(2, 0, 5, 0)), 1);
+    p.put("C30", "7");
+    EXPECT_EQ(edit.lastRow(xstd::XRect(0, 0, 100, 5)), 29);
+
+    XCellRangesMap keys;
+    EXPECT_TRUE(edit.keysToRects(keys).empty());
+    keys[XCellRef::positionKey(3, 1)] = nullptr;
+    keys[XCellRef::positionKey(3, 2)] = nullptr;
+    EXPECT_EQ(edit.keysToRects(keys), xstd::XMergedRects({xstd::XRect(3, 1, 3, 2)}));
+    edit.clearRanges(keys);
+    EXPECT_TRUE(keys.empty());
+}
+
 TEST(CellSetTexts, MatrixTilesPadsAndSkips)
 {
     Page p;
