@@ -54,83 +54,78 @@ bool XCellRangeTreeNode::isEmpty() const
     return true;
 }
 
-size_t XCellRangeTreeNode::rangeCount() const { return m_large ? m_largeCount : m_small.size(); }
+size_t XCellRangeTreeNode::rangeCount() const { return m_large ? m_large->place.size() : m_small.size(); }
 
 bool XCellRangeTreeNode::holds(const XCellRange* range) const
 {
     XCellRange* r = const_cast<XCellRange*>(range);
-    if (m_large) {
-        auto it = m_large->find(r->ref.toRect());
-        return it != m_large->end() && it->second.place.count(r) != 0;
-    }
-    return std::find(m_small.begin(), m_small.end(), r) != m_small.end();
+    if (m_large)
+        return m_large->place.count(r) != 0;
+    return std::any_of(m_small.begin(), m_small.end(), [r](const Entry& e) { return e.range == r; });
 }
 
 bool XCellRangeTreeNode::add(XCellRange* range)
 {
+    const xstd::XRect rect = range->ref.toRect();
     if (!m_large) {
-        if (std::find(m_small.begin(), m_small.end(), range) != m_small.end())
+        if (holds(range))
             return false;
-        m_small.push_back(range);
+        m_small.push_back(Entry{rect, range});
         if (m_small.size() <= kSmall)
             return true;
-        std::vector<XCellRange*> all;
+        std::vector<Entry> all;
         all.swap(m_small);
-        m_large.reset(new Buckets);
-        for (XCellRange* r : all)
-            add(r);
+        m_large.reset(new Large);
+        for (const Entry& e : all)
+            add(e.range);
         return true;
     }
-    Bucket& b = (*m_large)[range->ref.toRect()];
-    if (!b.place.emplace(range, static_cast<uint32_t>(b.items.size())).second)
+    std::vector<XCellRange*>& bucket = m_large->buckets[rect];
+    if (!m_large->place.emplace(range, static_cast<uint32_t>(bucket.size())).second)
         return false;
-    b.items.push_back(range);
-    ++m_largeCount;
+    bucket.push_back(range);
     return true;
 }
 
 void XCellRangeTreeNode::erase(XCellRange* range)
 {
-    if (m_large) {
-        auto it = m_large->find(range->ref.toRect());
-        if (it == m_large->end())
-            return;
-        Bucket& b = it->second;
-        auto at = b.place.find(range);
-        if (at == b.place.end())
-            return;
-        const uint32_t i = at->second;
-        b.place.erase(at);
-        if (i + 1 != b.items.size()) {
-            b.items[i] = b.items.back();
-            b.place[b.items[i]] = i;
+    if (!m_large) {
+        auto it = std::find_if(m_small.begin(), m_small.end(), [range](const Entry& e) { return e.range == range; });
+        if (it != m_small.end()) {
+            *it = m_small.back();
+            m_small.pop_back();
         }
-        b.items.pop_back();
-        --m_largeCount;
-        if (b.items.empty())
-            m_large->erase(it);
-        if (m_largeCount == 0)
-            m_large.reset();
         return;
     }
-    auto it = std::find(m_small.begin(), m_small.end(), range);
-    if (it != m_small.end()) {
-        *it = m_small.back();
-        m_small.pop_back();
+    auto at = m_large->place.find(range);
+    if (at == m_large->place.end())
+        return;
+    const uint32_t i = at->second;
+    m_large->place.erase(at);
+    auto it = m_large->buckets.find(range->ref.toRect());
+    std::vector<XCellRange*>& bucket = it->second;
+    if (i + 1 != bucket.size()) {
+        bucket[i] = bucket.back();
+        m_large->place[bucket[i]] = i;
     }
+    bucket.pop_back();
+    if (bucket.empty())
+        m_large->buckets.erase(it);
+    if (m_large->place.empty())
+        m_large.reset();
 }
 
 template <class F>
 void XCellRangeTreeNode::eachRange(F&& f) const
 {
     if (m_large) {
-        for (const auto& bucket : *m_large) {
-            for (XCellRange* r : bucket.second.items)
+        for (const auto& bucket : m_large->buckets) {
+            for (XCellRange* r : bucket.second)
                 f(r);
         }
     } else {
-        for (XCellRange* r : m_small)
-            f(r);
+        for (const Entry& e : m_small)
+            f(e.range);
     }
 }
 
@@ -138,16 +133,16 @@ template <class F>
 void XCellRangeTreeNode::eachRangeMeeting(const xstd::XRect& rect, F&& f) const
 {
     if (m_large) {
-        for (const auto& bucket : *m_large) {
+        for (const auto& bucket : m_large->buckets) {
             if (bucket.first.intersects(rect)) {
-                for (XCellRange* r : bucket.second.items)
+                for (XCellRange* r : bucket.second)
                     f(r);
             }
         }
     } else {
-        for (XCellRange* r : m_small) {
-            if (r->ref.toRect().intersects(rect))
-                f(r);
+        for (const Entry& e : m_small) {
+            if (e.rect.intersects(rect))
+                f(e.range);
         }
     }
 }

@@ -70,7 +70,7 @@ public:
 
 private:
     // Linear scans below this many entries, a hash set from there on.
-    static constexpr size_t kSmall = 16;
+    static constexpr size_t kSmall = 64;
 
     bool add(XCellRange* range);
     void erase(XCellRange* range);
@@ -94,18 +94,24 @@ private:
             return std::hash<uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
         }
     };
-    // References of one rectangle: a vector for the queries to read, and
-    // each reference's place in it, so that a removal is a swap with the last.
-    struct Bucket
+    // A small set: each reference beside its rectangle, so that a scan
+    // reads one contiguous vector.
+    struct Entry
     {
-        std::vector<XCellRange*> items;
+        xstd::XRect rect;
+        XCellRange* range;
+    };
+    // A large set: the references of each rectangle in a vector for the
+    // queries to read, and each reference's place in its vector, so that a
+    // removal is a swap with the last.
+    struct Large
+    {
+        std::unordered_map<xstd::XRect, std::vector<XCellRange*>, RectHash> buckets;
         std::unordered_map<XCellRange*, uint32_t> place;
     };
-    typedef std::unordered_map<xstd::XRect, Bucket, RectHash> Buckets;
 
-    std::vector<XCellRange*> m_small;
-    std::unique_ptr<Buckets> m_large;
-    size_t m_largeCount = 0;
+    std::vector<Entry> m_small;
+    std::unique_ptr<Large> m_large;
     std::unique_ptr<XCellRangeTreeNode> m_children[4];
 };
 
