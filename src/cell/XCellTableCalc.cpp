@@ -4,8 +4,6 @@
 #include "XCellTable.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "XCell.h"
