@@ -11,6 +11,7 @@
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -870,7 +871,7 @@ HugeFloat HugeFloat::sqrt() const
     int p = precision();
     HugeFloat halved(*this);
     halved.setExponent(exponent() / 2);  // C++ division truncates toward zero
-    if (p >= 3) {
+    if (p >= kSqrtHalfStartLimbs) {
         HugeFloat r = newtonSqrt(*this, asPrec(p / 2 + 1).sqrt().asPrec(p));
         if (!nearBinadeEdge(r))
             return r;

@@ -16,6 +16,7 @@
 #include "HugeFloatQuad.h"
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -122,7 +123,7 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
         return HugeFloat(1, w);
     HugeFloat r = arg.asPrec(w);
     const int64_t re = r.exponent();
-    const int64_t S = std::max<int64_t>(8, static_cast<int64_t>(std::sqrt(32.0 * w)));
+    const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * w)));
     const int s = re > -S ? static_cast<int>(S + re) : 0;
     r.setExponent(checkedExponent(re - s));
     const int64_t span = 64 * static_cast<int64_t>(w) + 1;
@@ -204,7 +205,7 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
     // its operands from the place of the larger one, here 1, and m < 1
     // has its lowest bit one place further down.
     HugeFloat d = m.asPrec(m.precision() + 1) - HugeFloat(1, 1);
-    if (d.exponent() < -32)
+    if (d.exponent() < kLnSeriesExponent)
         return lnOnePlusTiny(d, w);
     int steps[40];
     int n = 0;

@@ -10,17 +10,13 @@
 
 #include "HugeKernels.h"
 #include "HugeScratch.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
 thread_local HugeScratchStack hugeScratchStack;
 
 namespace {
-
-constexpr uint64_t kKaratsubaThreshold = 24;   // schoolbook at and below
-constexpr uint64_t kSquareThreshold = 32;      // schoolbook squaring below
-constexpr uint64_t kToomThreshold = 180;       // Toom-3 at and above
-constexpr uint64_t kDivThreshold = 40;         // recursive division at and above
 
 
 // d[0..n) = a - b, returns the borrow (no negation).

@@ -125,7 +125,7 @@ void karatsubaSquare(const uint64_t* a, uint64_t n, uint64_t* out);
 // Same contract as limbDivRem, but divide-and-conquer for large operands.
 uint64_t limbDivRemFast(uint64_t* num, const uint64_t* v, uint64_t nn, uint64_t nv, uint64_t* q);
 
-// ---- number theory on limb arrays (built with the number theory) ----------
+// ---- number theory on limb arrays (HugeModInverse.cpp) --------------------
 // a (na limbs) replaced by its inverse modulo m (nm limbs), binary method.
 void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm);
 
