@@ -44,7 +44,7 @@ bool isExactOne(const uint64_t* m, uint64_t q, int64_t e)
 // Returns 1 when the product of the mantissas reached 2.
 int mulMantissa(uint64_t* m, const uint64_t* b, uint64_t q, uint64_t* scratch)
 {
-    limbMul(m, q, b, q, scratch);
+    limbMul(scratch, m, q, b, q);
     if (scratch[2 * q - 1] & kTopBit) {
         limbCopy(m, scratch + q, q);
         return 1;
@@ -56,7 +56,7 @@ int mulMantissa(uint64_t* m, const uint64_t* b, uint64_t q, uint64_t* scratch)
 
 int sqrMantissa(uint64_t* m, uint64_t q, uint64_t* scratch)
 {
-    limbSqr(m, q, scratch);
+    limbSqr(scratch, m, q);
     if (scratch[2 * q - 1] & kTopBit) {
         limbCopy(m, scratch + q, q);
         return 1;

@@ -79,8 +79,8 @@ void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm)
     v.resize(w, false);
     x1.resize(w, false);
     x2.resize(w, false);
-    limbCopyZeroExtend(u.limbs(), a, w, la);
-    limbCopyZeroExtend(v.limbs(), m, w, ma);
+    limbCopyZeroExtend(u.limbs(), w, a, la);
+    limbCopyZeroExtend(v.limbs(), w, m, ma);
     limbZero(x1.limbs(), w);
     limbZero(x2.limbs(), w);
     x1[0] = 1;
@@ -89,7 +89,7 @@ void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm)
     auto halve = [&](HugeLimbs& x, uint64_t t) {
         while (t > 0) {
             if (x[0] & 1)
-                limbAddTo(x.limbs(), m, w, ma);
+                limbAddTo(x.limbs(), w, m, ma);
             uint64_t z = std::min(limbCountTrailingZeros(x.limbs(), w), t);
             limbShr(x.limbs(), w, z);
             t -= z;
@@ -97,12 +97,12 @@ void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm)
     };
     // x = x - y modulo m, both in [0, m).
     auto subtractMod = [&](HugeLimbs& x, const HugeLimbs& y) {
-        if (limbSubFrom(x.limbs(), y.limbs(), w, w)) {
+        if (limbSubFrom(x.limbs(), w, y.limbs(), w)) {
             // x < y: the kernel left |x - y|; the residue is m - |x - y|.
             HugeLimbs t;
             t.resize(w, false);
-            limbCopyZeroExtend(t.limbs(), m, w, ma);
-            limbSubFrom(t.limbs(), x.limbs(), w, w);
+            limbCopyZeroExtend(t.limbs(), w, m, ma);
+            limbSubFrom(t.limbs(), w, x.limbs(), w);
             limbCopy(x.limbs(), t.limbs(), w);
         }
     };
@@ -128,10 +128,10 @@ void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm)
             }
         }
         if (limbCompare(u.limbs(), v.limbs(), w) > 0) {
-            limbSubFrom(u.limbs(), v.limbs(), w, w);
+            limbSubFrom(u.limbs(), w, v.limbs(), w);
             subtractMod(x1, x2);
         } else {
-            limbSubFrom(v.limbs(), u.limbs(), w, w);
+            limbSubFrom(v.limbs(), w, u.limbs(), w);
             subtractMod(x2, x1);
         }
         // u and v keep the gcd of a and m; it shows as a zero when it is not 1.
@@ -158,7 +158,7 @@ HugeInteger HugeInteger::modInverse(const HugeInteger& m) const
     HugeInteger r = reduce(*this, mm);
     HugeInteger result;
     result.resize(std::max<uint64_t>({size(), m.size(), mm.size()}), false);
-    limbCopyZeroExtend(result.limbs(), r.limbs(), result.size(), r.size());
+    limbCopyZeroExtend(result.limbs(), result.size(), r.limbs(), r.size());
     if (mm.isOne()) {
         result.setZero();
         return result;

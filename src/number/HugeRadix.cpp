@@ -199,10 +199,10 @@ HugeInteger parseRecursive(const char* s, size_t count, TenPowers& powers)
     const HugeInteger& p = powers[k];
     const uint64_t np = p.significantLength();
     std::vector<uint64_t> t(nh + np);
-    limbMul(p.limbs(), np, hi.limbs(), nh, t.data());
+    limbMul(t.data(), p.limbs(), np, hi.limbs(), nh);
     const uint64_t nl = lo.significantLength();
     if (nl > 0)
-        limbAddTo(t.data(), lo.limbs(), nh + np, nl);
+        limbAddTo(t.data(), nh + np, lo.limbs(), nl);
     return integerFromLimbs(t.data(), nh + np);
 }
 
