@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "HugeVariant.h"
-#include "XScriptBuilder.h"
+#include "XScriptCode.h"
 #include "XScriptData.h"
 #include "XScriptEnv.h"
 #include "XScriptRunStack.h"
