@@ -1,5 +1,6 @@
 // The compiler frame: slot tables, token helpers, the compile entry, listings
-// and the token lookup by place.
+// and the token lookup by place. Running a compiled program is
+// XScriptRun.cpp's business: the compiler does not include the interpreter.
 
 #include "XScript.h"
 
@@ -7,9 +8,6 @@
 #include <map>
 #include <stdexcept>
 
-#include "HugeVariant.h"
-#include "XScriptEnv.h"
-#include "XScriptRunner.h"
 
 namespace huge {
 
@@ -413,18 +411,6 @@ XCStoken XScript_base::compile(XDebugInfo* debugInfo)
         throw report;
     }
     return result;
-}
-
-HugeVariant XScript_base::run(XScriptEnv* env)
-{
-    if (env) {
-        XScriptRunner runner(m_program, *env);
-        return runner.run();
-    }
-    // The base environment fills the built-in table on first use.
-    XScriptEnv_base base;
-    XScriptRunner runner(m_program, base);
-    return runner.run();
 }
 
 // ---- listings and lookups --------------------------------------------------------
