@@ -16,6 +16,16 @@
 // Names bind to the innermost frame's slots first, then to the variables of
 // every enclosing frame, which a closure captures by value; a name that no
 // frame holds is an external name resolved by the environment at run time.
+//
+// Where the members are built:
+//   XScript.cpp        slot tables (ScopeRecord, ClosureFrame), the
+//                      precedence table, token and frame helpers, errors,
+//                      compile(), decode(), decodeTo(), tokenAt()
+//   XScriptExpr.cpp    expressions: eval, getData, getParams,
+//                      getInvokeParams, getClouserParams, operand chains
+//   XScriptStmt.cpp    statements: compileStatement, compileVar, compileIf,
+//                      compileFor, compileIif, compileClosure, resolveName
+//   XScriptRun.cpp     run(): the one member that uses the interpreter
 
 #include <cstdint>
 #include <functional>
