@@ -81,7 +81,8 @@ public:
 
     // Whether runs keep decoded instructions (on by default). Off, every
     // instruction is read from its bytes at every visit: the reference that
-    // the decoded path must agree with, for tests and measurements.
+    // the decoded path must agree with, for tests and measurements. One
+    // switch for the process, not locked (the engine runs on one thread).
     static void setInstructionCache(bool on) noexcept;
 
     // Runs keep their decoded instructions in `decoded` (which must stay

@@ -332,3 +332,17 @@ TEST(LimbKernels, LargeProductsAndQuotients)
         ASSERT_EQ(Limbs(num.begin(), num.begin() + n), rr);
     }
 }
+
+#ifndef NDEBUG
+// The checked build (the sanitizer build defines no NDEBUG) stops at a
+// broken precondition instead of computing garbage.
+TEST(LimbKernelsDeathTest, StatedPreconditionsAreChecked)
+{
+    Limbs a{1, 2}, b{3, 4, 5}, q(3);
+    const Limbs low{1};  // top bit clear: not a normalised divisor
+    EXPECT_DEATH(limbAddTo(a.data(), a.size(), b.data(), b.size()), "m >= n");
+    EXPECT_DEATH(limbDiv1(q.data(), a.data(), a.size(), 0), "v != 0");
+    EXPECT_DEATH(limbDivRem(q.data(), a.data(), a.size(), low.data(), low.size()), "nv - 1");
+    EXPECT_DEATH(limbMul(a.data(), a.data(), 1, b.data(), 1), "limbDisjoint");
+}
+#endif
