@@ -62,7 +62,7 @@ u64 pollardRhoWord(u64 n)
                 break;
             }
             q = nq;
-            if (k % 127 == 0) {
+            if (k % kPollardWordBatch == 0) {
                 u64 g = gcdWord(q, n);
                 if (g != 1 && g != n)
                     return g;

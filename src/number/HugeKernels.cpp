@@ -3,6 +3,7 @@
 // schoolbook product and the classical long division.
 
 #include "HugeKernels.h"
+#include "HugeTuning.h"
 
 #include <utility>
 
@@ -516,7 +517,7 @@ uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noe
 uint64_t limbSubMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
 {
 #if defined(__x86_64__)
-    if (useMulx && n >= 8) {
+    if (useMulx && n >= kMulxSubMulLimbs) {
         // d - a k = ~(~d + a k) over n limbs, with the carry of the sum as
         // the borrow.
         for (uint64_t i = 0; i < n; ++i)

@@ -15,6 +15,10 @@ constexpr uint64_t kSquareThreshold = 32;     // schoolbook squaring below, limb
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
 
+// The subtracting row (limbSubMul1) takes the mulx path through the
+// complement from this many limbs on (HugeKernels.cpp).
+constexpr uint64_t kMulxSubMulLimbs = 8;
+
 // ---- radix conversion (HugeRadix.cpp) --------------------------------------
 // Divide-and-conquer conversions fall back to the single-limb loops below
 // this many limbs.
@@ -34,8 +38,10 @@ constexpr unsigned kTrialDivisionBits = 32;
 // The primes below this bound are tried by division before Miller-Rabin and
 // before Pollard's rho.
 constexpr uint32_t kSmallPrimeLimit = 1 << 12;
-// Differences multiplied together before one gcd in Pollard's rho.
+// Differences multiplied together before one gcd in Pollard's rho, for
+// integers and for words.
 constexpr uint64_t kPollardBatch = 128;
+constexpr unsigned kPollardWordBatch = 127;
 
 // ---- factorial (HugeIntegerRoots.cpp) -------------------------------------
 // Ranges of at most this many factors are multiplied word by word; longer
