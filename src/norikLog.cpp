@@ -21,6 +21,8 @@ void norik::logError(const xstd::XString& text)
 void norik::logText(const xstd::XString& text)
 {
     m_tbSysInfo->moveCursor(QTextCursor::End);
+    // Plain text in the log's own format, not in the red of an error line before it.
+    m_tbSysInfo->setCurrentCharFormat(QTextCharFormat());
     m_tbSysInfo->insertPlainText(utf8(text));
 }
 
