@@ -65,6 +65,10 @@ int main(int argc, char* argv[])
     } catch (...) {
         return XApplication::startupFailed(std::current_exception(), "working folder", XSOURCE_LOCATION);
     }
+    // The program draws no OpenGL; probing for it on X costs about 100 ms of
+    // start-up. A value set by the user is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     XApplication app(argc, argv);
     XApplication::setWindowIcon(QIcon("./icons/application.ico"));
 
