@@ -3,7 +3,8 @@
 # Extra arguments go to cmake's configure step (for example -DNORIK_SANITIZE=ON).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 bc
+tools/install-deps.sh libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 bc \
+  xvfb xauth xdotool fonts-wqy-microhei
 builddir=${NORIK_BUILD_DIR:-build/test}
 cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORIK_BUILD_TESTS=ON "$@"
 cmake --build "$builddir"
