@@ -13,20 +13,6 @@
 
 namespace {
 
-void pumpEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-QToolButton* toolButton(norik* w, const QString& text)
-{
-    for (QToolButton* b : w->toolBar()->findChildren<QToolButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 [[noreturn]] void throwReport()
 {
     xstd::XExceptionItems e;

@@ -30,12 +30,6 @@ QColor colorOf(QTextDocument* doc, const QString& text, int from)
     return c.charFormat().foreground().color();
 }
 
-void pumpEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 TEST(Log, StartupLinesComeFirstInOrder)

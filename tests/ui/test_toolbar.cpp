@@ -12,16 +12,6 @@
 #include "XSignalBlocker.h"
 #include "ui_test_util.h"
 
-namespace {
-QToolButton* toolButton(norik* w, const QString& text)
-{
-    for (QToolButton* b : w->toolBar()->findChildren<QToolButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-} // namespace
-
 TEST(ToolBar, PanelSwitchesKeepExactlyOneChecked)
 {
     WindowFixture f;

@@ -2,10 +2,13 @@
 // Helpers of the widget tests: a temporary working folder, a main window
 // built in it, and the answering of modal windows.
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +16,22 @@
 #include "XMessBox.h"
 #include "XModal.h"
 #include "norik.h"
+
+// Runs the posted events and zero timers a few times over.
+inline void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The tool bar button with that text, or null.
+inline QToolButton* toolButton(norik* w, const QString& text)
+{
+    for (QToolButton* b : w->toolBar()->findChildren<QToolButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
 
 // Makes a fresh temporary folder the working folder while it lives.
 class TempWorkDir
