@@ -41,10 +41,10 @@ void drawSplash(QPainter& p, const QRectF& r)
     QFont title("DejaVu Sans", 40, QFont::Bold);
     p.setFont(title);
     p.drawText(QRectF(185, 45, r.width() - 200, 70), Qt::AlignLeft | Qt::AlignVCenter, "norik");
-    QFont sub("DejaVu Sans", 13);
+    QFont sub("DejaVu Sans", 12);
     p.setFont(sub);
     p.setPen(QColor(200, 215, 235));
-    p.drawText(QRectF(188, 115, r.width() - 200, 40), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(188, 112, r.width() - 210, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                "arbitrary-precision calculation in a spreadsheet");
 }
 
