@@ -56,8 +56,38 @@ bool mainWindowShown()
     return false;
 }
 
-// One start of the program; answers the milliseconds to its shown main window (-1 on failure).
-double timeOneStart(const std::string& exe, const std::string& appData)
+// The processor time (user + system) a process has used so far, in ms.
+double cpuMs(pid_t pid)
+{
+    std::string stat = run("cat /proc/" + std::to_string(pid) + "/stat 2>/dev/null");
+    size_t p = stat.rfind(')');
+    if (p == std::string::npos)
+        return -1;
+    // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
+    std::vector<std::string> fields;
+    size_t i = p + 2;
+    while (i < stat.size()) {
+        size_t e = stat.find(' ', i);
+        fields.push_back(stat.substr(i, e - i));
+        if (e == std::string::npos)
+            break;
+        i = e + 1;
+    }
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+    return ticks * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+struct Start
+{
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+// One start of the program: the wall time to its shown main window and the
+// processor time it had used by then (wallMs -1 on failure).
+Start timeOneStart(const std::string& exe, const std::string& appData)
 {
     const Clock::time_point t0 = Clock::now();
     pid_t pid = fork();
@@ -68,18 +98,19 @@ double timeOneStart(const std::string& exe, const std::string& appData)
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    double ms = -1;
+    Start s;
     while (msSince(t0) < 20000) {
         if (mainWindowShown()) {
-            ms = msSince(t0);
+            s.wallMs = msSince(t0);
+            s.cpuMs = cpuMs(pid);
             break;
         }
         if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return -1;
+            return s;
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return ms;
+    return s;
 }
 
 } // namespace
@@ -107,20 +138,23 @@ int main(int argc, char** argv)
     char dir[] = "/tmp/norik-bench-XXXXXX";
     if (!mkdtemp(dir))
         return 1;
-    std::vector<double> starts;
+    std::vector<double> walls, cpus;
     for (int i = 0; i < 7; ++i) {
-        double ms = timeOneStart(exe, dir);
-        if (ms < 0) {
+        Start s = timeOneStart(exe, dir);
+        if (s.wallMs < 0) {
             std::fprintf(stderr, "norik did not show its window\n");
             return 1;
         }
-        starts.push_back(ms);
+        walls.push_back(s.wallMs);
+        cpus.push_back(s.cpuMs);
     }
     run(std::string("rm -rf ") + dir);
-    std::sort(starts.begin(), starts.end());
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
     std::printf("initHugeTables(64) alone:            %8.1f ms\n", tables);
     std::printf("start to shown main window (median): %8.1f ms   (best %.1f, worst %.1f, %zu runs)\n",
-                starts[starts.size() / 2], starts.front(), starts.back(), starts.size());
+                walls[walls.size() / 2], walls.front(), walls.back(), walls.size());
+    std::printf("processor time of norik until then:  %8.1f ms   (median)\n", cpus[cpus.size() / 2]);
     std::printf("target: under 500 ms\n");
     return 0;
 }
