@@ -7,6 +7,9 @@
 #
 #   xvfb_session.sh <path of the built norik>
 #
+# It is started from another working folder: the program makes its own folder
+# the working folder, so the layout file must land beside it.
+#
 # Skips (exit 77) only where Xvfb cannot run here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,16 +28,16 @@ if [ "${1:-}" != "--inside" ]; then
   fi
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
-  mkdir -p "$tmp/app" "$tmp/appdata" "$tmp/fb"
+  mkdir -p "$tmp/app" "$tmp/appdata" "$tmp/fb" "$tmp/elsewhere"
   cp "$exe" "$tmp/app/"
   cp -r "$(dirname "$exe")"/icons "$(dirname "$exe")"/config "$(dirname "$exe")"/doc "$tmp/app/"
   exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp"
 fi
 
 tmp=$2
-cd "$tmp/app"
+cd "$tmp/elsewhere"
 unset QT_QPA_PLATFORM
-APPDATA="$tmp/appdata" ./norik >"$tmp/out.txt" 2>"$tmp/err.txt" &
+APPDATA="$tmp/appdata" ../app/norik >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=$!
 
 fail() {
@@ -89,7 +92,7 @@ answer_exit_dialog Escape
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "Escape in the exit dialog ended the program"
 xdotool search --onlyvisible --name '^退出提示$' >/dev/null 2>&1 && fail "the exit dialog stayed open after Escape"
-[ -e layout/norik.ini ] && fail "the layout was written although the close was refused"
+[ -e "$tmp/app/layout/norik.ini" ] && fail "the layout was written although the close was refused"
 
 answer_exit_dialog Return
 for _ in $(seq 1 100); do
@@ -103,6 +106,6 @@ rc=$?
 set -e
 [ "$rc" = 0 ] || fail "exit code $rc"
 for key in geometry windowState splitterSize1 splitterSize2; do
-  grep -q "^$key=" layout/norik.ini || fail "layout/norik.ini lacks $key"
+  grep -q "^$key=" "$tmp/app/layout/norik.ini" || fail "layout/norik.ini beside the program lacks $key"
 done
 echo "PASS: window shown ($colours colours), Escape kept it, 退出 closed it with exit code 0, layout written"
