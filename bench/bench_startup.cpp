@@ -4,9 +4,10 @@
 //
 //   xvfb-run -a build/bench/bench/bench_startup [path of norik]
 //
-// The window is found with xdotool (visible, named "norik", as wide as the
-// main window), polled every few milliseconds; the figure includes that
-// polling's granularity. Target: under 0.5 s.
+// The window is watched for by tests/tools/xscreen.py (one X connection that
+// polls the top-level windows every millisecond for a viewable one named
+// "norik" as wide as the main window), started and connected before the
+// program. Target: under 0.5 s.
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,10 @@
 #include <vector>
 
 #include "HugeFloat.h"
+
+#ifndef NORIK_XSCREEN
+#define NORIK_XSCREEN "tests/tools/xscreen.py"
+#endif
 
 namespace {
 
@@ -38,22 +43,13 @@ std::string run(const std::string& command)
     return out;
 }
 
-bool mainWindowShown()
+bool readLine(FILE* f, std::string& line)
 {
-    const std::string ids = run("xdotool search --onlyvisible --name '^norik$' 2>/dev/null");
-    size_t pos = 0;
-    while (pos < ids.size()) {
-        size_t end = ids.find('\n', pos);
-        std::string id = ids.substr(pos, end - pos);
-        pos = end == std::string::npos ? ids.size() : end + 1;
-        if (id.empty())
-            continue;
-        std::string geometry = run("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-        size_t w = geometry.find("WIDTH=");
-        if (w != std::string::npos && std::atoi(geometry.c_str() + w + 6) >= 1000)
-            return true;
-    }
-    return false;
+    char buf[256];
+    if (!fgets(buf, sizeof buf, f))
+        return false;
+    line = buf;
+    return true;
 }
 
 // The processor time (user + system) a process has used so far, in ms.
@@ -89,6 +85,10 @@ struct Start
 // processor time it had used by then (wallMs -1 on failure).
 Start timeOneStart(const std::string& exe, const std::string& appData)
 {
+    FILE* watcher = popen("python3 " NORIK_XSCREEN " wait norik 1000 20", "r");
+    std::string line;
+    if (!watcher || !readLine(watcher, line) || line != "ready\n")
+        return Start();
     const Clock::time_point t0 = Clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -99,15 +99,11 @@ Start timeOneStart(const std::string& exe, const std::string& appData)
         _exit(127);
     }
     Start s;
-    while (msSince(t0) < 20000) {
-        if (mainWindowShown()) {
-            s.wallMs = msSince(t0);
-            s.cpuMs = cpuMs(pid);
-            break;
-        }
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return s;
+    if (readLine(watcher, line)) {
+        s.wallMs = msSince(t0);
+        s.cpuMs = cpuMs(pid);
     }
+    pclose(watcher);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return s;

@@ -66,12 +66,13 @@ find_window() {
   return 1
 }
 
+timeout 30 xdotool search --sync --onlyvisible --name '^norik$' >/dev/null || fail "no window named norik within 30 s"
 main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s"
 
 # Wait until it is painted: many colours and a good part of the screen not background.
 painted=0
 for _ in $(seq 1 100); do
-  read -r colours share < <(python3 "$here/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "$tmp/screen.png")
+  read -r colours share < <(python3 "$here/../tools/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "$tmp/screen.png")
   if [ "$colours" -gt 20 ] && python3 -c "import sys; sys.exit(0 if float('$share') > 0.1 else 1)"; then
     painted=1
     break
@@ -81,7 +82,7 @@ done
 [ "$painted" = 1 ] || fail "the screen stayed blank ($colours colours, $share not background)"
 
 answer_exit_dialog() {
-  python3 "$here/xscreen.py" close "$main"
+  python3 "$here/../tools/xscreen.py" close "$main"
   local dialog
   dialog=$(find_window "退出提示" 300 10) || fail "no exit dialog after WM_DELETE_WINDOW"
   xdotool windowfocus --sync "$dialog"

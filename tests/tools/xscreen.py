@@ -6,6 +6,11 @@
                                           file (XWD format); writes a PNG when asked
   xscreen.py close <window id>            sends WM_DELETE_WINDOW to the window, as a
                                           window manager's close button does
+  xscreen.py wait <name> <min width> <s>  waits for a viewable top-level window of that
+                                          name and at least that width, polling every
+                                          millisecond from one connection; prints
+                                          "ready" once connected and the window id when
+                                          found (exit 1 after the timeout)
 """
 import ctypes
 import struct
@@ -57,7 +62,7 @@ def stats(path, png=None):
     print(len(counts), "%.4f" % (1 - background / total))
 
 
-def close(window):
+def open_display():
     x = ctypes.cdll.LoadLibrary("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XInternAtom.restype = ctypes.c_ulong
@@ -65,6 +70,65 @@ def close(window):
     display = x.XOpenDisplay(None)
     if not display:
         raise SystemExit("cannot open the display")
+    return x, display
+
+
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+def wait(name, min_width, timeout):
+    import time
+    x, display = open_display()
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                             ctypes.POINTER(ctypes.c_uint)]
+    x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
+    x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    root = x.XDefaultRootWindow(display)
+    wanted = name.encode()
+    print("ready", flush=True)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        if x.XQueryTree(display, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n)):
+            found = None
+            for i in range(n.value):
+                w = children[i]
+                attrs = WindowAttributes()
+                if not x.XGetWindowAttributes(display, w, ctypes.byref(attrs)):
+                    continue
+                if attrs.map_state != 2 or attrs.width < min_width:  # 2: IsViewable
+                    continue
+                title = ctypes.c_char_p()
+                if x.XFetchName(display, w, ctypes.byref(title)) and title.value == wanted:
+                    found = w
+                if title:
+                    x.XFree(title)
+                if found:
+                    break
+            if children:
+                x.XFree(children)
+            if found:
+                print(found, flush=True)
+                return
+        time.sleep(0.001)
+    raise SystemExit(1)
+
+
+def close(window):
+    x, display = open_display()
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -94,5 +158,7 @@ if __name__ == "__main__":
         stats(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
     elif len(sys.argv) == 3 and sys.argv[1] == "close":
         close(int(sys.argv[2]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "wait":
+        wait(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
     else:
         raise SystemExit(__doc__)
