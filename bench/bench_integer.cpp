@@ -40,7 +40,7 @@ void oursKernelMul(benchmark::State& st)
     auto a = randomLimbs(n, 1), b = randomLimbs(n, 2);
     std::vector<uint64_t> d(2 * n);
     for (auto _ : st) {
-        huge::limbMul(a.data(), n, b.data(), n, d.data());
+        huge::limbMul(d.data(), a.data(), n, b.data(), n);
         benchmark::DoNotOptimize(d.data());
     }
 }
@@ -63,7 +63,7 @@ void oursKernelDiv(benchmark::State& st)
     std::vector<uint64_t> num(2 * n), q(n + 1);
     for (auto _ : st) {
         num = a;
-        q[n] = huge::limbDivRemFast(num.data(), v.data(), 2 * n, n, q.data());
+        q[n] = huge::limbDivRemFast(q.data(), num.data(), 2 * n, v.data(), n);
         benchmark::DoNotOptimize(q.data());
     }
 }

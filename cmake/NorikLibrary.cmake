@@ -1,5 +1,11 @@
 # norik_library(<name> [DEPS <targets>...])
 # One static library per source folder, made of every .cpp in the folder.
+# The folder's own headers are its public interface; the layers above see
+# them (and those of the layers below) through DEPS, nothing else: src/ itself
+# is on no include path, so no "folder/Header.h" reaches across the layers.
+# Headers in the folder's internal/ subfolder are on the library's private
+# include path; the folder's own tests and benchmarks reach them through
+# <name>_internals.
 # A folder that has no sources yet becomes an interface library so that the
 # layers above can already name it.
 function(norik_library name)
@@ -7,12 +13,20 @@ function(norik_library name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_sources)
     add_library(${name} STATIC ${_sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/internal)
+    if(_sources)
+      target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/internal)
+    endif()
+    add_library(${name}_internals INTERFACE)
+    target_include_directories(${name}_internals INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/internal)
+    target_link_libraries(${name}_internals INTERFACE ${name})
   endif()
 endfunction()
 

@@ -91,7 +91,8 @@ private:
     std::variant<std::monostate, int64_t, double, std::string> v_;
 };
 
-// One level of context of a report.
+// One level of context of a report. Items are held by value in a report,
+// so the class has no virtual members (a derived item would be sliced).
 class XExceptionItem
 {
 public:
@@ -107,21 +108,21 @@ public:
 
     // Sets a named value: an existing key keeps its place and takes the new
     // value (and kind); a new key is appended.
-    virtual XExceptionItem& setExtend(const std::string& key, const XExceptionValue& value);
-    virtual XExceptionItem& setExtend(const std::string& key, const std::string& value);
-    virtual XExceptionItem& setExtend(const std::string& key, double value);
-    virtual XExceptionItem& setExtend(const std::string& key, uint64_t value);
-    virtual XExceptionItem& setExtend(const std::string& key, int64_t value);
-    virtual XExceptionItem& setExtend(const std::string& key, int32_t value);
-    virtual XExceptionValue getExtend(const std::string& key) const;
-    virtual XExceptionItem& setType(const std::string& type);
-    virtual std::string type() const;
-    virtual XExceptionItem& setDetail(const std::string& detail);
-    virtual std::string detail() const;
-    virtual XExceptionItem& setMess(const std::string& mess);
-    virtual std::string mess() const;
-    virtual std::string toString() const;
-    virtual std::string toHtml() const;
+    XExceptionItem& setExtend(const std::string& key, const XExceptionValue& value);
+    XExceptionItem& setExtend(const std::string& key, const std::string& value);
+    XExceptionItem& setExtend(const std::string& key, double value);
+    XExceptionItem& setExtend(const std::string& key, uint64_t value);
+    XExceptionItem& setExtend(const std::string& key, int64_t value);
+    XExceptionItem& setExtend(const std::string& key, int32_t value);
+    XExceptionValue getExtend(const std::string& key) const;
+    XExceptionItem& setType(const std::string& type);
+    std::string type() const;
+    XExceptionItem& setDetail(const std::string& detail);
+    std::string detail() const;
+    XExceptionItem& setMess(const std::string& mess);
+    std::string mess() const;
+    std::string toString() const;
+    std::string toHtml() const;
 
     // Convenience overloads for the remaining integer types and C strings.
     XExceptionItem& setExtend(const std::string& key, const char* value) { return setExtend(key, std::string(value ? value : "")); }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,24 +149,13 @@ public:
     XString& toLocal();
     XString toLocalCopy() const;
 
-    // ---- splitting, replacing and regular expressions -----------------------
+    // ---- splitting and replacing (regular expressions: XStringRegex.h) ------
     size_t split(const std::string& sep, std::vector<XString>& pieces) const;
     size_t split(char sep, std::vector<XString>& pieces) const;
     std::vector<XString> split(const std::string& sep) const;
     std::vector<XString> split(char sep) const;
     XString replaceAllCopy(const std::string& from, const std::string& to) const;
     XString& replaceAll(const std::string& from, const std::string& to);
-    bool regexMatch(const std::regex& re) const;
-    bool regexSearch(const std::regex& re) const;
-    size_t regexCount(const std::regex& re) const;
-    size_t regexPos(const std::regex& re, size_t n) const;
-    XString regexGet(const std::regex& re, size_t n) const;
-    size_t regexFindAll(const std::regex& re, std::vector<XString>& pieces) const;
-    std::vector<XString> regexFindAll(const std::regex& re) const;
-    std::vector<size_t> regexPositions(const std::regex& re) const;
-    size_t regexSplit(const std::regex& re, std::vector<XString>& pieces) const;
-    std::vector<XString> regexSplit(const std::regex& re) const;
-    XString regexReplace(const std::regex& re, const std::string& fmt) const;
 };
 
 XString operator-(const XString& a, const std::string& s);

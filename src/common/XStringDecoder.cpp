@@ -109,18 +109,6 @@ void XStringDecoder::resetNewlineCount() { newlines = 0; }
 
 char XStringDecoder::current() const { return byteAt(cur.pos); }
 
-int32_t XStringDecoder::matchRegex(const std::regex& re) const
-{
-    if (isEnd())
-        return 0;
-    std::cmatch m;
-    const char* first = text.data() + cur.pos;
-    const char* last = text.data() + size;
-    if (!std::regex_search(first, last, m, re))
-        return 0;
-    return static_cast<int32_t>(m.length(0));
-}
-
 bool XStringDecoder::isCharIn(const XCharSet& set) const
 {
     return set.contains(static_cast<unsigned char>(current()));

@@ -21,7 +21,6 @@
 // the end of the text. Every character counts one in charIndex.
 
 #include <cstdint>
-#include <regex>
 #include <string>
 
 #include "XNumberText.h"
@@ -44,6 +43,7 @@ public:
 
     // Starts over on a new text at the zero position; saved positions stay.
     XStringDecoder& setText(const XString& source);
+    const XString& source() const { return text; }
 
     // ---- tests and searches (the position does not move) ----
     virtual bool isEnd() const;
@@ -51,9 +51,6 @@ public:
     virtual void resetNewlineCount();
     // The byte at the position; 0 at the end.
     virtual char current() const;
-    // Length of the first match of `re` searched from the position to the
-    // end (the match may begin after the position); 0 when there is none.
-    virtual int32_t matchRegex(const std::regex& re) const;
     virtual bool isCharIn(const XCharSet& set) const;
     virtual bool startsWith(const std::string& s) const;
     virtual bool startsWith(const char* s, int32_t n) const;

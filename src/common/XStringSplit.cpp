@@ -1,4 +1,4 @@
-// Splitting, replacing and regular expressions over XString.
+// Splitting and replacing over XString.
 
 #include "XString.h"
 
@@ -67,74 +67,6 @@ XString& XString::replaceAll(const std::string& from, const std::string& to)
     XString r = replaceAllCopy(from, to);
     swap(r);
     return *this;
-}
-
-bool XString::regexMatch(const std::regex& re) const { return std::regex_match(cbegin(), cend(), re); }
-
-bool XString::regexSearch(const std::regex& re) const { return std::regex_search(cbegin(), cend(), re); }
-
-size_t XString::regexCount(const std::regex& re) const
-{
-    return static_cast<size_t>(std::distance(std::sregex_iterator(cbegin(), cend(), re), std::sregex_iterator()));
-}
-
-size_t XString::regexPos(const std::regex& re, size_t n) const
-{
-    size_t k = 0;
-    for (std::sregex_iterator it(cbegin(), cend(), re), end; it != end; ++it, ++k)
-        if (k == n)
-            return static_cast<size_t>(it->position(0));
-    return k;
-}
-
-XString XString::regexGet(const std::regex& re, size_t n) const
-{
-    size_t k = 0;
-    for (std::sregex_iterator it(cbegin(), cend(), re), end; it != end; ++it, ++k)
-        if (k == n)
-            return XString(it->str(0));
-    return XString();
-}
-
-size_t XString::regexFindAll(const std::regex& re, std::vector<XString>& pieces) const
-{
-    for (std::sregex_iterator it(cbegin(), cend(), re), end; it != end; ++it)
-        pieces.emplace_back(it->str(0));
-    return pieces.size();
-}
-
-std::vector<XString> XString::regexFindAll(const std::regex& re) const
-{
-    std::vector<XString> pieces;
-    regexFindAll(re, pieces);
-    return pieces;
-}
-
-std::vector<size_t> XString::regexPositions(const std::regex& re) const
-{
-    std::vector<size_t> r;
-    for (std::sregex_iterator it(cbegin(), cend(), re), end; it != end; ++it)
-        r.push_back(static_cast<size_t>(it->position(0)));
-    return r;
-}
-
-size_t XString::regexSplit(const std::regex& re, std::vector<XString>& pieces) const
-{
-    for (std::sregex_token_iterator it(cbegin(), cend(), re, -1), end; it != end; ++it)
-        pieces.emplace_back(it->str());
-    return pieces.size();
-}
-
-std::vector<XString> XString::regexSplit(const std::regex& re) const
-{
-    std::vector<XString> pieces;
-    regexSplit(re, pieces);
-    return pieces;
-}
-
-XString XString::regexReplace(const std::regex& re, const std::string& fmt) const
-{
-    return XString(std::regex_replace(static_cast<const std::string&>(*this), re, fmt));
 }
 
 } // namespace xstd

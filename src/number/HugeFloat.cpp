@@ -11,6 +11,7 @@
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -553,7 +554,7 @@ void addCore(const HugeFloat& a, const HugeFloat& b, bool flipB, HugeFloat& out)
 
     bool neg;
     if (sa == sb) {
-        uint64_t carry = limbAddTo(A.limbs(), B.limbs(), N, N);
+        uint64_t carry = limbAddTo(A.limbs(), N, B.limbs(), N);
         if (carry) {
             limbShrSmall(A.limbs(), N, 1);
             A.limbs()[N - 1] |= kTopBit;
@@ -561,7 +562,7 @@ void addCore(const HugeFloat& a, const HugeFloat& b, bool flipB, HugeFloat& out)
         }
         neg = sa;
     } else {
-        uint64_t borrow = limbSubFrom(A.limbs(), B.limbs(), N, N);
+        uint64_t borrow = limbSubFrom(A.limbs(), N, B.limbs(), N);
         if (limbIsZero(A.limbs(), N)) {
             A.setExponent(0);
             A.setSignByte(0);
@@ -585,7 +586,7 @@ void mulCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
     uint64_t N = std::max(na, nb);
     HugeLimbs P;
     P.resize(na + nb, false);
-    limbMul(a.limbs(), na, b.limbs(), nb, P.limbs());
+    limbMul(P.limbs(), a.limbs(), na, b.limbs(), nb);
     int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
     uint64_t np = na + nb;
     if (P.limbs()[np - 1] & kTopBit)
@@ -611,7 +612,7 @@ void divCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
     placeTop(D.limbs(), N + nb, a.limbs(), na);
     HugeLimbs Q;
     Q.resize(N, false);
-    uint64_t q = limbDivRemFast(D.limbs(), b.limbs(), N + nb, nb, Q.limbs());
+    uint64_t q = limbDivRemFast(Q.limbs(), D.limbs(), N + nb, b.limbs(), nb);
     int64_t e = static_cast<int64_t>(a.exponent()) - b.exponent();
     if (q) {
         limbShrSmall(Q.limbs(), N, 1);
@@ -746,7 +747,7 @@ int compareMagnitude(const HugeFloat& a, const HugeFloat& b)
     int32_t ea = a.exponent(), eb = b.exponent();
     if (ea != eb)
         return ea < eb ? -1 : 1;
-    uint64_t c = limbCompareFrac(a.limbs(), b.limbs(), a.size(), b.size());
+    uint64_t c = limbCompareFrac(a.limbs(), a.size(), b.limbs(), b.size());
     return c == 0 ? 0 : (c == 1 ? 1 : -1);
 }
 
@@ -870,7 +871,7 @@ HugeFloat HugeFloat::sqrt() const
     int p = precision();
     HugeFloat halved(*this);
     halved.setExponent(exponent() / 2);  // C++ division truncates toward zero
-    if (p >= 3) {
+    if (p >= kSqrtHalfStartLimbs) {
         HugeFloat r = newtonSqrt(*this, asPrec(p / 2 + 1).sqrt().asPrec(p));
         if (!nearBinadeEdge(r))
             return r;

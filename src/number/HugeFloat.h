@@ -8,6 +8,19 @@
 // A float without a block, or whose top limb is 0, is zero.  There is no
 // infinity, NaN or negative zero.  Arithmetic truncates; nothing rounds
 // unless it says so.
+//
+// Where the members and functions are built:
+//   HugeFloat.cpp          representation, construction, precision, queries,
+//                          conversions, parts, sign and scaling, arithmetic,
+//                          comparisons, square root, whole-exponent powers
+//   HugeFloatRead.cpp      fromString, fromNumberText, assignLimbs
+//   HugeFloatText.cpp      text forms and operator<<
+//   HugeFloatRandom.cpp    randomize
+//   HugeFloatConst.cpp     the cached constants pi, e, log2Of10, log2OfE
+//   HugeFloatExp.cpp       logarithms, exponentials, general powers
+//   HugeFloatTrig.cpp      trigonometric and inverse trigonometric functions
+//   HugeFloatTables.cpp    initHugeTables and the tables behind the two above
+//   HugeFloatQuad.cpp      the one-limb fast paths of both (internal)
 
 #include <cstdint>
 #include <iosfwd>

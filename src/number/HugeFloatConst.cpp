@@ -6,6 +6,8 @@
 // the quartic iteration for pi multiplies the truncation of its last steps
 // by some thousands, and the series for e truncates one term per few bits;
 // 64 guard bits absorb both, so the cut value is the truncated constant.
+// The caches are function statics without a lock: the engine runs on one
+// thread, the user interface's.
 
 #include <algorithm>
 

@@ -16,6 +16,7 @@
 #include "HugeFloatQuad.h"
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -43,7 +44,7 @@ bool isExactOne(const uint64_t* m, uint64_t q, int64_t e)
 // Returns 1 when the product of the mantissas reached 2.
 int mulMantissa(uint64_t* m, const uint64_t* b, uint64_t q, uint64_t* scratch)
 {
-    limbMul(m, q, b, q, scratch);
+    limbMul(scratch, m, q, b, q);
     if (scratch[2 * q - 1] & kTopBit) {
         limbCopy(m, scratch + q, q);
         return 1;
@@ -55,7 +56,7 @@ int mulMantissa(uint64_t* m, const uint64_t* b, uint64_t q, uint64_t* scratch)
 
 int sqrMantissa(uint64_t* m, uint64_t q, uint64_t* scratch)
 {
-    limbSqr(m, q, scratch);
+    limbSqr(scratch, m, q);
     if (scratch[2 * q - 1] & kTopBit) {
         limbCopy(m, scratch + q, q);
         return 1;
@@ -122,7 +123,7 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
         return HugeFloat(1, w);
     HugeFloat r = arg.asPrec(w);
     const int64_t re = r.exponent();
-    const int64_t S = std::max<int64_t>(8, static_cast<int64_t>(std::sqrt(32.0 * w)));
+    const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * w)));
     const int s = re > -S ? static_cast<int>(S + re) : 0;
     r.setExponent(checkedExponent(re - s));
     const int64_t span = 64 * static_cast<int64_t>(w) + 1;
@@ -204,7 +205,7 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
     // its operands from the place of the larger one, here 1, and m < 1
     // has its lowest bit one place further down.
     HugeFloat d = m.asPrec(m.precision() + 1) - HugeFloat(1, 1);
-    if (d.exponent() < -32)
+    if (d.exponent() < kLnSeriesExponent)
         return lnOnePlusTiny(d, w);
     int steps[40];
     int n = 0;

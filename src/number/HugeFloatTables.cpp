@@ -4,6 +4,7 @@
 
 #include "HugeLogTable.h"
 #include "HugeTrigTable.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -69,7 +70,7 @@ void HugeTrigTable::build(uint32_t p, uint32_t n)
 void initHugeTables(int prec)
 {
     hugeLogTable.build(prec);
-    hugeTrigTable.build(static_cast<uint32_t>(prec), 4096);
+    hugeTrigTable.build(static_cast<uint32_t>(prec), kTrigTableSteps);
 }
 
 }  // namespace huge

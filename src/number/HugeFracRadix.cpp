@@ -301,7 +301,7 @@ XRadixMantissa& XRadixMantissa10::parse(const std::string& text, int prec)
             scale *= 10;
         }
         w[n] = chunk;
-        limbDiv1(w, n + 1, scale, w);
+        limbDiv1(w, w, n + 1, scale);
         end = start;
     }
     uint64_t k = 0;
@@ -335,7 +335,7 @@ std::string XRadixMantissa10::format(const XFormatRule& rule) const
     std::string t;
     t.reserve(static_cast<size_t>(d));
     for (int64_t i = 0; i < d; ++i) {
-        limbMul1(w, m, 10, w);
+        limbMul1(w, w, m, 10);
         t.push_back(static_cast<char>('0' + w[m]));
         w[m] = 0;
     }
@@ -373,7 +373,7 @@ std::vector<uint8_t> XRadixMantissa10::toDigits(const XFormatRule& rule, int64_t
         uint64_t scale = 1;
         for (uint64_t i = 0; i < take; ++i)
             scale *= 10;
-        limbMul1(w + lo, m - lo, scale, w + lo);
+        limbMul1(w + lo, w + lo, m - lo, scale);
         uint64_t chunk = w[m];
         w[m] = 0;
         for (uint64_t i = take; i-- > 0;) {

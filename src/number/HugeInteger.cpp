@@ -133,7 +133,7 @@ void HugeInteger::grow(uint64_t n)
         return;
     uint64_t* p = allocateLimbs(n);
     if (m_limbs) {
-        limbCopyZeroExtend(p, m_limbs, n, old);
+        limbCopyZeroExtend(p, n, m_limbs, old);
         limbHeader(p)->sign = limbHeader(m_limbs)->sign;
         releaseLimbs(m_limbs);
     } else {
@@ -176,7 +176,7 @@ void HugeInteger::addCarry(uint64_t carry)
 HugeInteger& HugeInteger::operator~() noexcept
 {
     if (m_limbs)
-        limbNot(m_limbs, size(), m_limbs);
+        limbNot(m_limbs, m_limbs, size());
     return *this;
 }
 

@@ -9,8 +9,12 @@
 //   HugeIntegerOps.cpp     + - ++ -- bitwise, shifts, comparisons
 //   HugeIntegerMul.cpp     multiplication and division
 //   HugeIntegerText.cpp    text forms and reading
-//   HugeIntegerRoots.cpp   square root and powers
-//   HugeNumberTheory.cpp   modular arithmetic, primality, factoring, random primes
+//   HugeIntegerRoots.cpp   square root, powers and the factorial
+//   HugeModPow.cpp         modular powers and products, square roots modulo a prime
+//   HugeModInverse.cpp     modular inverse, gcd and lcm
+//   HugePrimality.cpp      primality and random primes
+//   HugeFactor.cpp         factoring
+//   HugeTotient.cpp        Euler's totient, multiplicative order, primitive roots
 
 #include <cstdint>
 #include <map>
@@ -177,19 +181,23 @@ public:
     HugeInteger& fromString(const std::string& text);
     HugeInteger& fromString(const char* text, int count);
 
-    // ---- modular arithmetic and primality (HugeNumberTheory.cpp) ---------
+    // ---- modular arithmetic (HugeModPow.cpp, HugeModInverse.cpp) ---------
     HugeInteger modInverse(const HugeInteger& m) const;
     HugeInteger powMod(const HugeInteger& e, const HugeInteger& m) const;
     HugeInteger mulMod(HugeInteger b, const HugeInteger& m) const;
     HugeInteger sqrtMod(const HugeInteger& p) const;
     static HugeInteger tonelliShanks(const HugeInteger& a, const HugeInteger& p);
     bool canSqrtMod(const HugeInteger& p) const;
-    bool isPrime(int rounds = 20) const;
-    bool millerRabin(int rounds) const;
     HugeInteger gcd(const HugeInteger& b) const;
     HugeInteger lcm(const HugeInteger& b) const;
 
-    // ---- factoring and arithmetic functions (HugeNumberTheory.cpp) -------
+    // ---- primality (HugePrimality.cpp) -----------------------------------
+    bool isPrime(int rounds = 20) const;
+    bool millerRabin(int rounds) const;
+    static HugeInteger randomPrime(int bits);
+
+    // ---- factoring (HugeFactor.cpp) and the arithmetic functions built on
+    // it (HugeTotient.cpp) ----------------------------------------------------
     void factorize(HugeFactors& map) const;
     static void splitFactors(const HugeInteger& m, HugeFactors& map);
     static HugeInteger pollardRho(const HugeInteger& n);
@@ -200,8 +208,9 @@ public:
     HugeInteger order(const HugeInteger& a) const;
     HugeInteger orderWithFactors(const HugeInteger& a, const HugeFactors& map) const;
     HugeInteger primeRoot() const;
+
+    // ---- factorial (HugeIntegerRoots.cpp) --------------------------------
     HugeInteger factorial() const;
-    static HugeInteger randomPrime(int bits);
 };
 
 // Operator forms of the power and the greatest common divisor.

@@ -67,7 +67,7 @@ HugeInteger divideMagnitudes(const HugeInteger& a, const HugeInteger& b, HugeInt
     if (B < 64) {
         uint64_t n = limbsFor(A);
         HugeInteger q = block(n);
-        uint64_t rem = limbDiv1(a.limbs(), n, b.limbs()[0], q.limbs());
+        uint64_t rem = limbDiv1(q.limbs(), a.limbs(), n, b.limbs()[0]);
         if (r)
             *r = oneLimb(rem, sa);
         return q;
@@ -86,18 +86,18 @@ HugeInteger divideMagnitudes(const HugeInteger& a, const HugeInteger& b, HugeInt
         limbCopy(num.get(), a.limbs(), na);
     } else {
         limbZero(num.get(), na);
-        limbShlSmallToExt(a.limbs(), an, s, num.get());
-        limbShlSmallTo(b.limbs(), nb, s, vbuf.get());
+        limbShlSmallToExt(num.get(), a.limbs(), an, s);
+        limbShlSmallTo(vbuf.get(), b.limbs(), nb, s);
         v = vbuf.get();
     }
     HugeInteger q = block(na - nb + 1);
-    q.limbs()[na - nb] = limbDivRemFast(num.get(), v, na, nb, q.limbs());
+    q.limbs()[na - nb] = limbDivRemFast(q.limbs(), num.get(), na, v, nb);
     if (r) {
         HugeInteger t = block(nb);
         if (s == 0)
             limbCopy(t.limbs(), num.get(), nb);
         else
-            limbShrSmallToDrop(num.get(), nb + 1, s, t.limbs());
+            limbShrSmallToDrop(t.limbs(), num.get(), nb + 1, s);
         t.setSignByte(sa);
         *r = std::move(t);
     }
@@ -114,12 +114,12 @@ HugeInteger HugeInteger::mul(const HugeInteger& a, const HugeInteger& b)
     HugeInteger r = block(na + nb);
     if (nb == 1) {
         r.limbs()[na] = 0;
-        limbMul1(a.limbs(), na, b.limbs()[0], r.limbs());
+        limbMul1(r.limbs(), a.limbs(), na, b.limbs()[0]);
     } else if (na == 1) {
         r.limbs()[nb] = 0;
-        limbMul1(b.limbs(), nb, a.limbs()[0], r.limbs());
+        limbMul1(r.limbs(), b.limbs(), nb, a.limbs()[0]);
     } else {
-        limbMul(a.limbs(), na, b.limbs(), nb, r.limbs());
+        limbMul(r.limbs(), a.limbs(), na, b.limbs(), nb);
     }
     r.setSignByte((a.isNegative() != b.isNegative()) ? 1 : 0);
     return r;
@@ -132,7 +132,7 @@ HugeInteger HugeInteger::mul(const HugeInteger& a, int64_t v)
         return oneLimb(0, 0);
     HugeInteger r = block(n + 1);
     r.limbs()[n] = 0;
-    limbMul1(a.limbs(), n, magnitude64(v), r.limbs());
+    limbMul1(r.limbs(), a.limbs(), n, magnitude64(v));
     r.setSignByte(static_cast<uint8_t>((a.isNegative() ? 1 : 0) ^ (v < 0 ? 1 : 0)));
     return r;
 }
@@ -153,7 +153,7 @@ HugeInteger HugeInteger::divModWord(const HugeInteger& a, uint64_t d, HugeIntege
     if (n == 0)
         return oneLimb(0, 0);
     HugeInteger q = block(n);
-    uint64_t rem = limbDiv1(a.limbs(), n, d, q.limbs());
+    uint64_t rem = limbDiv1(q.limbs(), a.limbs(), n, d);
     r = oneLimb(rem, 0);
     return q;
 }
@@ -164,7 +164,7 @@ HugeInteger HugeInteger::divWord(const HugeInteger& a, uint64_t d)
     if (n == 0)
         return oneLimb(0, 0);
     HugeInteger q = block(n);
-    limbDiv1(a.limbs(), n, d, q.limbs());
+    limbDiv1(q.limbs(), a.limbs(), n, d);
     return q;
 }
 

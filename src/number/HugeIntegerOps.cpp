@@ -50,21 +50,21 @@ HugeInteger addSigned(const Mag& a, const Mag& b, uint64_t n, bool negateB)
     HugeInteger r = block(n);
     uint64_t* d = r.limbs();
     if (sa == sb) {
-        uint64_t carry = limbAdd(a.p, b.p, a.n, b.n, d);
+        uint64_t carry = limbAdd(d, a.p, a.n, b.p, b.n);
         r.setSignByte(sa);
         r.addCarry(carry);
     } else if (!negateB) {
         // Sum with different signs: the negative one is subtracted.
         if (sa) {
-            uint64_t lt = limbSub(b.p, a.p, b.n, a.n, d);  // |b| < |a| -> negative
+            uint64_t lt = limbSub(d, b.p, b.n, a.p, a.n);  // |b| < |a| -> negative
             r.setSignByte(lt ? 1 : 0);
         } else {
-            uint64_t lt = limbSub(a.p, b.p, a.n, b.n, d);
+            uint64_t lt = limbSub(d, a.p, a.n, b.p, b.n);
             r.setSignByte(lt ? 1 : 0);
         }
     } else {
         // Difference with equal sign bytes: |a| - |b|, the borrow flips a's sign.
-        uint64_t lt = limbSub(a.p, b.p, a.n, b.n, d);
+        uint64_t lt = limbSub(d, a.p, a.n, b.p, b.n);
         r.setSignByte(static_cast<uint8_t>(sa ^ (lt ? 1 : 0)));
     }
     return r;
@@ -81,7 +81,7 @@ int compareSigned(uint8_t sa, const uint64_t* a, uint64_t na, uint8_t sb, const 
             return 0;
         return sa ? -1 : 1;
     }
-    int c = limbCompareInt(a, b, na, nb);
+    int c = limbCompareInt(a, na, b, nb);
     return sa ? -c : c;
 }
 
@@ -177,25 +177,25 @@ static void addInPlace(HugeInteger& a, const Mag& b, uint64_t nb, bool negateB)
             // A carry would need a block the pool refuses: find out before
             // writing, so that the error leaves a unchanged.
             std::unique_ptr<uint64_t[]> t(new uint64_t[na]);
-            if (limbAdd(p, b.p, na, b.n, t.get()))
+            if (limbAdd(t.get(), p, na, b.p, b.n))
                 a.addCarry(1);  // throws the size error
             limbCopy(p, t.get(), na);
             return;
         }
-        uint64_t carry = limbAddTo(p, b.p, na, b.n);
+        uint64_t carry = limbAddTo(p, na, b.p, b.n);
         a.addCarry(carry);
         return;
     }
     if (!negateB) {
         if (sa) {
-            uint64_t lt = limbSub(b.p, p, b.n, na, p);
+            uint64_t lt = limbSub(p, b.p, b.n, p, na);
             a.setSignByte(lt ? 1 : 0);
         } else {
-            uint64_t lt = limbSubFrom(p, b.p, na, b.n);
+            uint64_t lt = limbSubFrom(p, na, b.p, b.n);
             a.setSignByte(lt ? 1 : 0);
         }
     } else {
-        uint64_t lt = limbSubFrom(p, b.p, na, b.n);
+        uint64_t lt = limbSubFrom(p, na, b.p, b.n);
         a.setSignByte(static_cast<uint8_t>(sa ^ (lt ? 1 : 0)));
     }
 }
@@ -303,7 +303,7 @@ HugeInteger HugeInteger::operator--(int)
 
 namespace {
 
-typedef void (*BitKernel)(const uint64_t*, const uint64_t*, uint64_t, uint64_t, uint64_t*);
+typedef void (*BitKernel)(uint64_t*, const uint64_t*, uint64_t, const uint64_t*, uint64_t);
 
 HugeInteger bitwise(const HugeInteger& a, const HugeInteger& b, BitKernel kernel)
 {
@@ -314,9 +314,9 @@ HugeInteger bitwise(const HugeInteger& a, const HugeInteger& b, BitKernel kernel
     HugeInteger r = block(n);
     Mag x = magOf(a), y = magOf(b);
     if (x.n >= y.n)
-        kernel(x.p, y.p, n, y.n, r.limbs());
+        kernel(r.limbs(), x.p, n, y.p, y.n);
     else
-        kernel(y.p, x.p, n, x.n, r.limbs());
+        kernel(r.limbs(), y.p, n, x.p, x.n);
     return r;
 }
 
@@ -327,12 +327,12 @@ void bitwiseAssign(HugeInteger& a, const HugeInteger& b, BitKernel kernel)
         if (na == 0)
             return;
         Mag y = magOf(b);
-        kernel(a.limbs(), y.p, na, y.n, a.limbs());
+        kernel(a.limbs(), a.limbs(), na, y.p, y.n);
         return;
     }
     HugeInteger r = block(nb);
     Mag x = magOf(a);
-    kernel(b.limbs(), x.p, nb, x.n, r.limbs());
+    kernel(r.limbs(), b.limbs(), nb, x.p, x.n);
     a = std::move(r);
 }
 
@@ -366,7 +366,7 @@ HugeInteger HugeInteger::operator~() const
     if (size() == 0)
         return r;
     r = block(size());
-    limbNot(m_limbs, size(), r.limbs());
+    limbNot(r.limbs(), m_limbs, size());
     return r;
 }
 
@@ -394,7 +394,7 @@ HugeInteger shiftedLeft(const HugeInteger& a, uint64_t s)
         r.setSignByte(a.signByte());
         return r;
     }
-    limbCopyZeroExtend(r.limbs(), a.limbs(), need, n);
+    limbCopyZeroExtend(r.limbs(), need, a.limbs(), n);
     if (bits)
         limbShl(r.limbs(), need, s);
     r.setSignByte(a.isNegative() ? 1 : 0);
@@ -442,7 +442,7 @@ bool HugeInteger::operator==(const HugeInteger& b) const noexcept
         return isZero();
     if ((signByte() != 0) != (b.signByte() != 0))
         return isZero() && b.isZero();  // a negative zero is zero
-    return limbCompareInt(m_limbs, b.m_limbs, size(), b.size()) == 0;
+    return limbCompareInt(m_limbs, size(), b.m_limbs, b.size()) == 0;
 }
 
 bool HugeInteger::operator==(int64_t v) const noexcept

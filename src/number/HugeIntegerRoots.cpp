@@ -1,10 +1,12 @@
-// Integer square root and integer power.
+// Integer square root, integer power and the factorial.
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "HugeInteger.h"
 #include "HugeKernels.h"
+#include "HugeNumberTheory.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -130,6 +132,44 @@ HugeInteger& HugeInteger::powAssign(const HugeInteger& e)
 HugeInteger pow(const HugeInteger& a, const HugeInteger& b)
 {
     return a.pow(b);
+}
+
+// ---------------------------------------------------------------------------
+// Factorial
+
+namespace {
+
+// The product lo * (lo + 1) * ... * hi, split in halves so that the large
+// products meet operands of equal size.
+HugeInteger rangeProduct(uint64_t lo, uint64_t hi)
+{
+    if (hi - lo < kFactorialLeaf) {
+        HugeInteger r(1, 1);
+        uint64_t word = 1;
+        for (uint64_t k = lo; k <= hi; ++k) {
+            if (static_cast<uint128_t>(word) * k >= (uint128_t(1) << 63)) {
+                r = r * static_cast<int64_t>(word);
+                word = 1;
+            }
+            word *= k;
+        }
+        return nt::magnitude(r * static_cast<int64_t>(word));
+    }
+    uint64_t mid = lo + (hi - lo) / 2;
+    return nt::magnitude(rangeProduct(lo, mid) * rangeProduct(mid + 1, hi));
+}
+
+}  // namespace
+
+HugeInteger HugeInteger::factorial() const
+{
+    if (isZero() || isOne() || isNegative())
+        return HugeInteger(1, 1);
+    // Beyond 2^20 the product has far more than the pool's largest block
+    // (1,331,136 bits): fail at once rather than after hours of products.
+    if (bitLength() > 20)
+        throw std::runtime_error("Number size must less than " + std::to_string(kHugeLimbLimit));
+    return rangeProduct(2, (*this)[0]);
 }
 
 } // namespace huge

@@ -3,6 +3,7 @@
 // schoolbook product and the classical long division.
 
 #include "HugeKernels.h"
+#include "HugeTuning.h"
 
 #include <utility>
 
@@ -79,7 +80,7 @@ void limbCopy(uint64_t* d, const uint64_t* a, uint64_t n) noexcept
         d[i] = a[i];
 }
 
-void limbCopyZeroExtend(uint64_t* d, const uint64_t* a, uint64_t dm, uint64_t m) noexcept
+void limbCopyZeroExtend(uint64_t* d, uint64_t dm, const uint64_t* a, uint64_t m) noexcept
 {
     uint64_t c = dm < m ? dm : m;
     for (uint64_t i = c; i-- > 0;)
@@ -146,7 +147,7 @@ int limbCompare(const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
     return 0;
 }
 
-int limbCompareInt(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept
+int limbCompareInt(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     if (m > n) {
         if (!limbIsZero(a + n, m - n))
@@ -160,7 +161,7 @@ int limbCompareInt(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n)
     return limbCompare(a, b, m);
 }
 
-int limbCompareFrac(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept
+int limbCompareFrac(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     uint64_t c = m < n ? m : n;
     for (uint64_t k = 1; k <= c; ++k) {
@@ -177,7 +178,7 @@ int limbCompareFrac(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n
 
 // ---- addition and subtraction ---------------------------------------------
 
-uint64_t limbAdd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept
+uint64_t limbAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     if (m < n) {
         std::swap(a, b);
@@ -192,8 +193,9 @@ uint64_t limbAdd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, u
     return c;
 }
 
-uint64_t limbAddTo(uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept
+uint64_t limbAddTo(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
+    assert(m >= n);
     unsigned char c = 0;
     uint64_t i = 0;
     for (; i < n; ++i)
@@ -203,7 +205,7 @@ uint64_t limbAddTo(uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexc
     return c;
 }
 
-uint64_t limbSub(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept
+uint64_t limbSub(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     unsigned char c = 0;
     uint64_t common = m < n ? m : n;
@@ -223,8 +225,9 @@ uint64_t limbSub(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, u
     return c;
 }
 
-uint64_t limbSubFrom(uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept
+uint64_t limbSubFrom(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
+    assert(m >= n);
     unsigned char c = 0;
     uint64_t i = 0;
     for (; i < n; ++i)
@@ -256,10 +259,10 @@ uint64_t limbDec(uint64_t* a, uint64_t n) noexcept
 
 void limbShlSmall(uint64_t* a, uint64_t n, unsigned s) noexcept
 {
-    limbShlSmallTo(a, n, s, a);
+    limbShlSmallTo(a, a, n, s);
 }
 
-void limbShlSmallTo(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept
+void limbShlSmallTo(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept
 {
     s &= 63;
     if (s == 0) {
@@ -271,7 +274,7 @@ void limbShlSmallTo(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noex
     d[0] = a[0] << s;
 }
 
-void limbShlSmallToExt(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept
+void limbShlSmallToExt(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept
 {
     s &= 63;
     if (s == 0) {
@@ -303,15 +306,15 @@ void limbShl(uint64_t* a, uint64_t n, uint64_t s) noexcept
         limbZero(a, w);
     }
     if (b)
-        limbShlSmallTo(a + w, n - w, b, a + w);
+        limbShlSmallTo(a + w, a + w, n - w, b);
 }
 
 void limbShrSmall(uint64_t* a, uint64_t n, unsigned s) noexcept
 {
-    limbShrSmallTo(a, n, s, a);
+    limbShrSmallTo(a, a, n, s);
 }
 
-void limbShrSmallTo(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept
+void limbShrSmallTo(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept
 {
     s &= 63;
     if (s == 0) {
@@ -323,7 +326,7 @@ void limbShrSmallTo(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noex
     d[n - 1] = a[n - 1] >> s;
 }
 
-void limbShrSmallToDrop(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept
+void limbShrSmallToDrop(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept
 {
     s &= 63;
     if (s == 0) {
@@ -350,19 +353,20 @@ void limbShr(uint64_t* a, uint64_t n, uint64_t s) noexcept
         limbZero(a + n - w, w);
     }
     if (b)
-        limbShrSmallTo(a, n - w, b, a);
+        limbShrSmallTo(a, a, n - w, b);
 }
 
 // ---- bitwise --------------------------------------------------------------
 
-void limbNot(const uint64_t* a, uint64_t n, uint64_t* d) noexcept
+void limbNot(uint64_t* d, const uint64_t* a, uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
         d[i] = ~a[i];
 }
 
-void limbAnd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept
+void limbAnd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
+    assert(m >= n && n >= 1);
     bool ext = (b[n - 1] >> 63) != 0;
     for (uint64_t i = 0; i < n; ++i)
         d[i] = a[i] & b[i];
@@ -370,8 +374,9 @@ void limbAnd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint6
         d[i] = ext ? a[i] : 0;
 }
 
-void limbOr(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept
+void limbOr(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
+    assert(m >= n && n >= 1);
     bool ext = (b[n - 1] >> 63) != 0;
     for (uint64_t i = 0; i < n; ++i)
         d[i] = a[i] | b[i];
@@ -379,8 +384,9 @@ void limbOr(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64
         d[i] = ext ? ~uint64_t(0) : a[i];
 }
 
-void limbXor(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept
+void limbXor(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
+    assert(m >= n && n >= 1);
     bool ext = (b[n - 1] >> 63) != 0;
     for (uint64_t i = 0; i < n; ++i)
         d[i] = a[i] ^ b[i];
@@ -390,8 +396,9 @@ void limbXor(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint6
 
 // ---- multiplication and division ------------------------------------------
 
-void limbMul1(const uint64_t* a, uint64_t n, uint64_t k, uint64_t* d) noexcept
+void limbMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
 {
+    assert(k != 0);
     if (k == 1) {
         limbCopy(d, a, n);
         return;
@@ -510,7 +517,7 @@ uint64_t limbAddMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noe
 uint64_t limbSubMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept
 {
 #if defined(__x86_64__)
-    if (useMulx && n >= 8) {
+    if (useMulx && n >= kMulxSubMulLimbs) {
         // d - a k = ~(~d + a k) over n limbs, with the carry of the sum as
         // the borrow.
         for (uint64_t i = 0; i < n; ++i)
@@ -533,22 +540,26 @@ uint64_t limbSubMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noe
     return borrow;
 }
 
-uint64_t limbDiv1(const uint64_t* a, uint64_t n, uint64_t d, uint64_t* q) noexcept
+uint64_t limbDiv1(uint64_t* q, const uint64_t* a, uint64_t n, uint64_t v) noexcept
 {
+    assert(v != 0);
     uint64_t r = 0;
     for (uint64_t i = n; i-- > 0;)
-        q[i] = divWord128(r, a[i], d, &r);
+        q[i] = divWord128(r, a[i], v, &r);
     return r;
 }
 
-void limbMulAdd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept
+void limbMulAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
+    assert(limbIsZero(d, m));
+    assert(limbDisjoint(d, m + n, a, m) && limbDisjoint(d, m + n, b, n));
     for (uint64_t j = 0; j < n; ++j)
         d[j + m] = limbAddMul1(d + j, a, m, b[j]);
 }
 
-uint64_t limbDivRem(uint64_t* num, const uint64_t* v, uint64_t nn, uint64_t nv, uint64_t* q) noexcept
+uint64_t limbDivRem(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv) noexcept
 {
+    assert(nn >= nv && nv >= 1 && (v[nv - 1] >> 63) != 0);
     // Top quotient limb: the top nv limbs of the numerator are below 2V.
     uint64_t* top = num + (nn - nv);
     uint64_t qtop = 0;

@@ -10,17 +10,13 @@
 
 #include "HugeKernels.h"
 #include "HugeScratch.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
 thread_local HugeScratchStack hugeScratchStack;
 
 namespace {
-
-constexpr uint64_t kKaratsubaThreshold = 24;   // schoolbook at and below
-constexpr uint64_t kSquareThreshold = 32;      // schoolbook squaring below
-constexpr uint64_t kToomThreshold = 180;       // Toom-3 at and above
-constexpr uint64_t kDivThreshold = 40;         // recursive division at and above
 
 
 // d[0..n) = a - b, returns the borrow (no negation).
@@ -93,13 +89,13 @@ bool absDiff(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noex
     return true;
 }
 
-void schoolMul(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n, uint64_t* d) noexcept
+void schoolMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     limbZero(d, m);
-    limbMulAdd(a, b, m, n, d);
+    limbMulAdd(d, a, m, b, n);
 }
 
-void schoolSqr(const uint64_t* a, uint64_t n, uint64_t* d) noexcept
+void schoolSqr(uint64_t* d, const uint64_t* a, uint64_t n) noexcept
 {
     if (n == 1) {
         uint128_t p = static_cast<uint128_t>(a[0]) * a[0];
@@ -138,10 +134,10 @@ uint64_t karatsubaScratch(uint64_t n)
 }
 
 // out[0..2n) = a * b; ws holds karatsubaScratch(n) limbs.
-void kmul(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out, uint64_t* ws)
+void kmul(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* ws)
 {
     if (n <= kKaratsubaThreshold) {
-        schoolMul(a, n, b, n, out);
+        schoolMul(out, a, n, b, n);
         return;
     }
     uint64_t l = (n + 1) / 2, h = n - l;
@@ -152,12 +148,12 @@ void kmul(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out, uint6
     uint64_t* next = ws + 6 * l + 4;
 
     // |a0 - a1| and |b0 - b1| over l limbs (a1 and b1 have h <= l limbs).
-    bool sa = limbSub(a, a + l, l, h, da) != 0;
-    bool sb = limbSub(b, b + l, l, h, db) != 0;
+    bool sa = limbSub(da, a, l, a + l, h) != 0;
+    bool sb = limbSub(db, b, l, b + l, h) != 0;
 
-    kmul(a, b, l, out, next);                     // z0 in out[0..2l)
-    kmul(a + l, b + l, h, out + 2 * l, next);    // z2 in out[2l..2n)
-    kmul(da, db, l, t, next);                     // |a0-a1| |b0-b1|
+    kmul(out, a, b, l, next);                     // z0 in out[0..2l)
+    kmul(out + 2 * l, a + l, b + l, h, next);    // z2 in out[2l..2n)
+    kmul(t, da, db, l, next);                     // |a0-a1| |b0-b1|
 
     // mid = z0 + z2 -/+ t, a non-negative value of at most 2l + 1 limbs.
     limbCopy(mid, out, 2 * l);
@@ -185,10 +181,10 @@ uint64_t ksqrScratch(uint64_t n)
     return s + 8;
 }
 
-void ksqr(const uint64_t* a, uint64_t n, uint64_t* out, uint64_t* ws)
+void ksqr(uint64_t* out, const uint64_t* a, uint64_t n, uint64_t* ws)
 {
     if (n < kSquareThreshold) {
-        schoolSqr(a, n, out);
+        schoolSqr(out, a, n);
         return;
     }
     uint64_t l = (n + 1) / 2, h = n - l;
@@ -196,10 +192,10 @@ void ksqr(const uint64_t* a, uint64_t n, uint64_t* out, uint64_t* ws)
     uint64_t* t = ws + l;           // 2l limbs
     uint64_t* mid = ws + 3 * l;     // 2l + 1 limbs
     uint64_t* next = ws + 5 * l + 4;
-    limbSub(a, a + l, l, h, da);
-    ksqr(a, l, out, next);
-    ksqr(a + l, h, out + 2 * l, next);
-    ksqr(da, l, t, next);
+    limbSub(da, a, l, a + l, h);
+    ksqr(out, a, l, next);
+    ksqr(out + 2 * l, a + l, h, next);
+    ksqr(t, da, l, next);
     limbCopy(mid, out, 2 * l);
     mid[2 * l] = 0;
     addInto(mid, 2 * l + 1, out + 2 * l, 2 * h);
@@ -248,12 +244,12 @@ void divExact3(uint64_t* a, uint64_t n) noexcept
 {
     // Exact division by 3 through a plain one-limb division (the remainder
     // is 0 by construction).
-    limbDiv1(a, n, 3, a);
+    limbDiv1(a, a, n, 3);
 }
 
-void mulDispatch(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out);
+void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n);
 
-void toom3(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out)
+void toom3(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
 {
     uint64_t k = (n + 2) / 3;
     uint64_t r = n - 2 * k;  // length of the top parts, 1..k
@@ -298,16 +294,16 @@ void toom3(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out)
     bool am = eval(a, ea1, eam, ea2);
     bool bm = eval(b, eb1, ebm, eb2);
 
-    mulDispatch(ea1, eb1, e, v1);
-    mulDispatch(eam, ebm, e, vm);
-    mulDispatch(ea2, eb2, e, v2);
+    mulDispatch(v1, ea1, eb1, e);
+    mulDispatch(vm, eam, ebm, e);
+    mulDispatch(v2, ea2, eb2, e);
 
     // v0 = a0 b0 in out[0..2k), vinf = a2 b2 in out[4k..2n).
-    mulDispatch(a, b, k, out);
+    mulDispatch(out, a, b, k);
     if (r == k)
-        mulDispatch(a + 2 * k, b + 2 * k, k, out + 4 * k);
+        mulDispatch(out + 4 * k, a + 2 * k, b + 2 * k, k);
     else
-        limbMul(a + 2 * k, r, b + 2 * k, r, out + 4 * k);
+        limbMul(out + 4 * k, a + 2 * k, r, b + 2 * k, r);
 
     // Interpolation of c0 + c1 X + c2 X^2 + c3 X^3 + c4 X^4 (c0 = v0,
     // c4 = vinf), signed values at length pl:
@@ -360,15 +356,15 @@ void toom3(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out)
     addAt(w0, 3 * k);
 }
 
-void mulDispatch(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out)
+void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
 {
     if (n <= kKaratsubaThreshold) {
-        schoolMul(a, n, b, n, out);
+        schoolMul(out, a, n, b, n);
     } else if (n < kToomThreshold) {
         HugeScratch ws(karatsubaScratch(n));
-        kmul(a, b, n, out, ws.get());
+        kmul(out, a, b, n, ws.get());
     } else {
-        toom3(a, b, n, out);
+        toom3(out, a, b, n);
     }
 }
 
@@ -379,11 +375,11 @@ void mulDispatch(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out
 uint64_t div2nByN(uint64_t* q, uint64_t* np, const uint64_t* dp, uint64_t n, uint64_t* tp)
 {
     if (n < kDivThreshold)
-        return limbDivRem(np, dp, 2 * n, n, q);
+        return limbDivRem(q, np, 2 * n, dp, n);
     uint64_t lo = n / 2, hi = n - lo;
 
     uint64_t qh = div2nByN(q + lo, np + 2 * lo, dp + lo, hi, tp);
-    limbMul(q + lo, hi, dp, lo, tp);
+    limbMul(tp, q + lo, hi, dp, lo);
     uint64_t cy = subN(np + lo, np + lo, tp, n);
     if (qh)
         cy += subN(np + n, np + n, dp, lo);
@@ -393,7 +389,7 @@ uint64_t div2nByN(uint64_t* q, uint64_t* np, const uint64_t* dp, uint64_t n, uin
     }
 
     uint64_t ql = div2nByN(q, np + hi, dp + hi, lo, tp);
-    limbMul(dp, hi, q, lo, tp);
+    limbMul(tp, dp, hi, q, lo);
     cy = subN(np, np, tp, n);
     if (ql)
         cy += subN(np + lo, np + lo, dp, hi);
@@ -411,10 +407,10 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
     uint64_t k = nv - qn;
     uint64_t qh;
     if (qn < kDivThreshold)
-        qh = limbDivRem(w + k, v + k, 2 * qn, qn, q);
+        qh = limbDivRem(q, w + k, 2 * qn, v + k, qn);
     else
         qh = div2nByN(q, w + k, v + k, qn, tp);
-    limbMul(q, qn, v, k, tp);
+    limbMul(tp, q, qn, v, k);
     uint64_t cy = subN(w, w, tp, nv);
     if (qh)
         cy += subN(w + qn, w + qn, v, k);
@@ -428,44 +424,49 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
 
 // ---- entry points ------------------------------------------------------------
 
-void karatsubaMul(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out)
+void karatsubaMul(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
 {
+    assert(n >= 1 && limbDisjoint(out, 2 * n, a, n) && limbDisjoint(out, 2 * n, b, n));
     HugeScratch ws(karatsubaScratch(n));
-    kmul(a, b, n, out, ws.get());
+    kmul(out, a, b, n, ws.get());
 }
 
-void karatsubaSquare(const uint64_t* a, uint64_t n, uint64_t* out)
+void karatsubaSquare(uint64_t* out, const uint64_t* a, uint64_t n)
 {
+    assert(n >= 1 && limbDisjoint(out, 2 * n, a, n));
     HugeScratch ws(ksqrScratch(n));
-    ksqr(a, n, out, ws.get());
+    ksqr(out, a, n, ws.get());
 }
 
-void limbSqr(const uint64_t* a, uint64_t n, uint64_t* d)
+void limbSqr(uint64_t* d, const uint64_t* a, uint64_t n)
 {
+    assert(n >= 1 && limbDisjoint(d, 2 * n, a, n));
     if (n >= kToomThreshold) {
-        toom3(a, a, n, d);
+        toom3(d, a, a, n);
     } else if (n < kSquareThreshold) {
-        schoolSqr(a, n, d);
+        schoolSqr(d, a, n);
     } else {
-        karatsubaSquare(a, n, d);
+        karatsubaSquare(d, a, n);
     }
 }
 
-void limbMul(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n, uint64_t* d)
+void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n)
 {
+    assert(m >= 1 && n >= 1);
+    assert(limbDisjoint(d, m + n, a, m) && limbDisjoint(d, m + n, b, n));
     if (m < n) {
         std::swap(a, b);
         std::swap(m, n);
     }
     if (n <= kKaratsubaThreshold) {
-        schoolMul(a, m, b, n, d);
+        schoolMul(d, a, m, b, n);
         return;
     }
     if (m == n) {
         if (a == b)
-            limbSqr(a, n, d);
+            limbSqr(d, a, n);
         else
-            mulDispatch(a, b, n, d);
+            mulDispatch(d, a, b, n);
         return;
     }
     // Unbalanced: n-limb slices of a times b, accumulated.
@@ -474,18 +475,19 @@ void limbMul(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n, uint6
     for (uint64_t off = 0; off < m; off += n) {
         uint64_t c = m - off < n ? m - off : n;
         if (c == n)
-            mulDispatch(a + off, b, n, tmp.get());
+            mulDispatch(tmp.get(), a + off, b, n);
         else
-            limbMul(b, n, a + off, c, tmp.get());
+            limbMul(tmp.get(), b, n, a + off, c);
         addInto(d + off, m + n - off, tmp.get(), c + n);
     }
 }
 
-uint64_t limbDivRemFast(uint64_t* num, const uint64_t* v, uint64_t nn, uint64_t nv, uint64_t* q)
+uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv)
 {
+    assert(nn >= nv && nv >= 1 && (v[nv - 1] >> 63) != 0);
     uint64_t qn = nn - nv;
     if (nv < kDivThreshold || qn < kDivThreshold)
-        return limbDivRem(num, v, nn, nv, q);
+        return limbDivRem(q, num, nn, v, nv);
 
     uint64_t* top = num + qn;
     uint64_t qtop = 0;

@@ -53,7 +53,8 @@ private:
 };
 
 // The one pool of the process (constant-initialised, so usable from any
-// static initialiser).
+// static initialiser). Not locked: the engine runs on one thread, the user
+// interface's.
 extern HugeLimbPool hugeLimbPool;
 
 inline uint64_t* allocateLimbs(uint64_t n) { return hugeLimbPool.allocate(n); }

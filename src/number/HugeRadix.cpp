@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "HugeKernels.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -21,10 +22,6 @@ typedef unsigned __int128 u128;
 constexpr uint64_t kTen19 = 10000000000000000000ULL;
 constexpr uint64_t kTen19Inv = static_cast<uint64_t>(~static_cast<u128>(0) / kTen19);  // floor((2^128-1)/d) - 2^64
 constexpr size_t kChunkDigits = 19;
-
-// Divide-and-conquer conversions fall back to the single-limb loops below
-// this many limbs.
-constexpr uint64_t kBaseLimbs = 32;
 
 static_assert(kTen19 >> 63, "10^19 must be normalised");
 
@@ -130,7 +127,7 @@ private:
 // out + width, zero-padded on the left.
 void formatBase(const uint64_t* a, uint64_t n, char* out, size_t width)
 {
-    uint64_t t[kBaseLimbs];
+    uint64_t t[kRadixBaseLimbs];
     n = significant(a, n);
     std::memcpy(t, a, n * sizeof(uint64_t));
     char* p = out + width;
@@ -150,7 +147,7 @@ void formatRecursive(const HugeInteger& x, size_t k, TenPowers& powers, char* ou
 {
     const size_t width = kChunkDigits << k;
     const uint64_t n = x.significantLength();
-    if (k == 0 || n <= kBaseLimbs) {
+    if (k == 0 || n <= kRadixBaseLimbs) {
         formatBase(x.limbs(), n, out, width);
         return;
     }
@@ -160,10 +157,10 @@ void formatRecursive(const HugeInteger& x, size_t k, TenPowers& powers, char* ou
     formatRecursive(r, k - 1, powers, out + width / 2);
 }
 
-// The value of count decimal digits (count <= 19 * kBaseLimbs).
+// The value of count decimal digits (count <= 19 * kRadixBaseLimbs).
 HugeInteger parseBase(const char* s, size_t count)
 {
-    uint64_t t[kBaseLimbs + 1];
+    uint64_t t[kRadixBaseLimbs + 1];
     uint64_t n = 0;
     size_t first = count % kChunkDigits;
     if (first == 0)
@@ -184,7 +181,7 @@ HugeInteger parseRecursive(const char* s, size_t count, TenPowers& powers)
         ++s;
         --count;
     }
-    if (count <= kChunkDigits * kBaseLimbs)
+    if (count <= kChunkDigits * kRadixBaseLimbs)
         return parseBase(s, count);
     // The largest block 19 * 2^k below the length splits it into a high
     // part of at most as many digits and a low part of exactly that many.
@@ -202,10 +199,10 @@ HugeInteger parseRecursive(const char* s, size_t count, TenPowers& powers)
     const HugeInteger& p = powers[k];
     const uint64_t np = p.significantLength();
     std::vector<uint64_t> t(nh + np);
-    limbMul(p.limbs(), np, hi.limbs(), nh, t.data());
+    limbMul(t.data(), p.limbs(), np, hi.limbs(), nh);
     const uint64_t nl = lo.significantLength();
     if (nl > 0)
-        limbAddTo(t.data(), lo.limbs(), nh + np, nl);
+        limbAddTo(t.data(), nh + np, lo.limbs(), nl);
     return integerFromLimbs(t.data(), nh + np);
 }
 
@@ -445,7 +442,7 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
     // two of blocks once the divide-and-conquer split is taken.
     size_t k = 0;
     std::string buf;
-    if (n <= kBaseLimbs) {
+    if (n <= kRadixBaseLimbs) {
         buf.assign((n * 64 / 63 + 1) * kChunkDigits, '0');
         formatBase(a, n, &buf[0], buf.size());
     } else {

@@ -37,7 +37,8 @@ private:
     std::mt19937_64 m_engine64;
 };
 
-// The one pair of engines of the process.
+// The one pair of engines of the process; not locked (the engine runs on
+// the user interface's thread).
 extern HugeRandom hugeRandom;
 
 // Fills `count` bytes with entropy from the operating system (getrandom,

@@ -1,5 +1,6 @@
 // The compiler frame: slot tables, token helpers, the compile entry, listings
-// and the token lookup by place.
+// and the token lookup by place. Running a compiled program is
+// XScriptRun.cpp's business: the compiler does not include the interpreter.
 
 #include "XScript.h"
 
@@ -7,9 +8,6 @@
 #include <map>
 #include <stdexcept>
 
-#include "HugeVariant.h"
-#include "XScriptEnv.h"
-#include "XScriptRunner.h"
 
 namespace huge {
 
@@ -110,22 +108,22 @@ const std::map<std::string, int>& precedenceTable()
             for (const char* op : ops)
                 t[op] = p;
         };
-        put({"(", "{", "["}, 256);
-        put({"."}, 255);
-        put({"**", "^"}, 254);
-        put({"_~", "_!", "_-", "_+", "_&"}, 253);
-        put({">>", "<<"}, 252);
-        put({"^|", "|", "&"}, 251);
-        put({"%"}, 250);
-        put({"*", "/"}, 249);
-        put({"+", "-"}, 248);
-        put({"==", "!=", "<", "<=", ">", ">="}, 247);
-        put({"&&"}, 246);
-        put({"||"}, 245);
-        put({"=", "+=", "-=", "*=", "**=", "^=", "/=", "%=", "|=", "&=", "^|=", "<<=", ">>="}, 244);
-        put({"_base_"}, 2);
-        put({")", "}", "]", ",", ";"}, 1);
-        put({""}, 0);
+        put({"(", "{", "["}, XScript_base::kPrecCall);
+        put({"."}, XScript_base::kPrecMember);
+        put({"**", "^"}, XScript_base::kPrecPower);
+        put({"_~", "_!", "_-", "_+", "_&"}, XScript_base::kPrecPrefix);
+        put({">>", "<<"}, XScript_base::kPrecShift);
+        put({"^|", "|", "&"}, XScript_base::kPrecBitwise);
+        put({"%"}, XScript_base::kPrecPercent);
+        put({"*", "/"}, XScript_base::kPrecMul);
+        put({"+", "-"}, XScript_base::kPrecAdd);
+        put({"==", "!=", "<", "<=", ">", ">="}, XScript_base::kPrecCompare);
+        put({"&&"}, XScript_base::kPrecAnd);
+        put({"||"}, XScript_base::kPrecOr);
+        put({"=", "+=", "-=", "*=", "**=", "^=", "/=", "%=", "|=", "&=", "^|=", "<<=", ">>="}, XScript_base::kPrecAssign);
+        put({"_base_"}, XScript_base::kPrecBase);
+        put({")", "}", "]", ",", ";"}, XScript_base::kPrecCloser);
+        put({""}, XScript_base::kPrecNone);
         return t;
     }();
     return table;
@@ -145,7 +143,7 @@ int XScript_base::precedence(const std::string& op)
 {
     const auto& table = precedenceTable();
     auto it = table.find(op);
-    return it == table.end() ? 0 : it->second;
+    return it == table.end() ? kPrecNone : it->second;
 }
 
 uint32_t XScript_base::line() const { return static_cast<uint32_t>(m_lexer->position().line + 1); }
@@ -413,18 +411,6 @@ XCStoken XScript_base::compile(XDebugInfo* debugInfo)
         throw report;
     }
     return result;
-}
-
-HugeVariant XScript_base::run(XScriptEnv* env)
-{
-    if (env) {
-        XScriptRunner runner(m_program, *env);
-        return runner.run();
-    }
-    // The base environment fills the built-in table on first use.
-    XScriptEnv_base base;
-    XScriptRunner runner(m_program, base);
-    return runner.run();
 }
 
 // ---- listings and lookups --------------------------------------------------------

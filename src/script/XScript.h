@@ -16,6 +16,16 @@
 // Names bind to the innermost frame's slots first, then to the variables of
 // every enclosing frame, which a closure captures by value; a name that no
 // frame holds is an external name resolved by the environment at run time.
+//
+// Where the members are built:
+//   XScript.cpp        slot tables (ScopeRecord, ClosureFrame), the
+//                      precedence table, token and frame helpers, errors,
+//                      compile(), decode(), decodeTo(), tokenAt()
+//   XScriptExpr.cpp    expressions: eval, getData, getParams,
+//                      getInvokeParams, getClouserParams, operand chains
+//   XScriptStmt.cpp    statements: compileStatement, compileVar, compileIf,
+//                      compileFor, compileIif, compileClosure, resolveName
+//   XScriptRun.cpp     run(): the one member that uses the interpreter
 
 #include <cstdint>
 #include <functional>
@@ -134,6 +144,27 @@ public:
     XScriptBuilder* builder() const { return m_builder; }
     XDebugInfo* debugInfo() const { return m_debug; }
 
+    // How tightly each operator binds, weakest first. Prefix operators are
+    // looked up with a leading "_" ("_-" for the minus of "-x").
+    enum Precedence : int {
+        kPrecNone = 0,       // no operator: ends every expression
+        kPrecCloser = 1,     // ) } ] , ;
+        kPrecBase = 2,       // a whole expression: every operator binds tighter
+        kPrecAssign = 244,   // = += -= *= **= ^= /= %= |= &= ^|= <<= >>= (right to left)
+        kPrecOr = 245,       // ||
+        kPrecAnd = 246,      // &&
+        kPrecCompare = 247,  // == != < <= > >=
+        kPrecAdd = 248,      // + -
+        kPrecMul = 249,      // * /
+        kPrecPercent = 250,  // %
+        kPrecBitwise = 251,  // ^| | &
+        kPrecShift = 252,    // >> <<
+        kPrecPrefix = 253,   // prefix ~ ! - + &
+        kPrecPower = 254,    // ** ^
+        kPrecMember = 255,   // .
+        kPrecCall = 256,     // ( { [
+    };
+    // The operator's Precedence; kPrecNone for a text that is none.
     static int precedence(const std::string& op);
 
     // ---- frame helpers ----
@@ -178,6 +209,22 @@ protected:
     XDebugInfo* m_debug = nullptr;
 
 private:
+    // One level of nesting (eval or a statement list) for as long as it
+    // lives, bounded so that a deeply nested text ends in an error and not in
+    // a stack overflow; the count is restored also when an error passes.
+    class NestingScope
+    {
+    public:
+        explicit NestingScope(XScript_base& s) : m_count(s.m_nesting), m_at(s.m_nesting) { s.enterNesting(); }
+        ~NestingScope() { m_count = m_at; }
+        NestingScope(const NestingScope&) = delete;
+        NestingScope& operator=(const NestingScope&) = delete;
+
+    private:
+        int& m_count;
+        int m_at;
+    };
+
     // Nesting of statement lists: 1 is the compile entry's own list.
     int m_listDepth = 0;
     // Nesting of eval and statement lists together, bounded so that a deeply
@@ -209,6 +256,7 @@ private:
     ScopeRecord& frameAt(size_t level);
     [[noreturn]] void fail(const xstd::XSourceLocation& where, const std::string& message, const XCStoken* tok = nullptr);
     void enterNesting();
+    static XCStoken operatorToken(const char* text);
 };
 
 // A compiler that owns its plain script lexer and bytecode writer: what a

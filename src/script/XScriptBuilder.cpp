@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <limits>
 
 #include "XScriptLE.h"
+#include "XScriptListing.h"
 
 namespace huge {
 
@@ -447,145 +447,21 @@ xstd::XExceptionItems XScriptBuilder::errorAtCursor(const xstd::XSourceLocation&
     return e;
 }
 
-// ---- listing ----------------------------------------------------------------------
+// ---- listing (XScriptListing.cpp) ---------------------------------------------------
 
-namespace {
-
-void emitLine(const XScriptBuilder::LineSink& sink, const std::string& line)
+uint64_t XScriptBuilder::wholeProgramSize() const
 {
-    if (sink) {
-        sink(xstd::XString(line));
-    } else {
-        std::cout << line << std::endl;
-    }
-}
-
-uint64_t programSize(const XScriptBuilder& b)
-{
-    return std::min<uint64_t>(b.used(), b.program()->size());
-}
-
-}  // namespace
-
-void XScriptBuilder::decode(const XDebugInfo* debug, const LineSink& sink)
-{
-    uint64_t size = programSize(*this);
+    const uint64_t size = std::min<uint64_t>(m_used, m_prog->size());
     if (size < 2) {
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptBuilder")
                         .setMess("Not a script, program is too small")
                         .setExtend("progSize", size));
     }
-    m_cursor = 0;
-    uint16_t maxStack = reader().maxStack();
-    emitLine(sink, "MAXSTACK\t" + std::to_string(maxStack));
-    m_cursor = 2;
-    m_depths.clear();
-    m_depths.push_back(0);
-
-    auto sourceHeader = [&]() {
-        if (!debug)
-            return;
-        xstd::XString src = debug->sourceLine(static_cast<uint32_t>(m_cursor));
-        if (src.empty())
-            return;
-        emitLine(sink, "\ncode: " + src);
-        emitLine(sink, std::string(src.size() + 6, '-'));
-    };
-
-    sourceHeader();
-    for (;;) {
-        int64_t at = static_cast<int64_t>(m_cursor);
-        uint8_t op = readByte();
-        if (op == OP_NULL)
-            break;
-        if (op <= OP_LAST) {
-            std::string name = xstd::format("%-12s", xopName(static_cast<xop_type>(op)));
-            int count = xopOperandCount(op);
-            std::vector<prog_od> ods;
-            for (int i = 0; i < count; ++i)
-                ods.push_back(readOperand(debug));
-            int64_t& top = m_depths.back();
-            std::string line;
-            int pos = static_cast<int>(at);
-            switch (op) {
-            case OP_PUSH_NULL:
-                line = xstd::format("%5d %s\t{stacksize: %lld -> %lld}", pos, name, (long long)top, (long long)(top + 1));
-                ++top;
-                break;
-            case OP_PUSH:
-            case OP_PUSH_REF:
-                line = xstd::format("%5d %s %s\t{ -> stack[%lld]}", pos, name, ods[0].displayText(), (long long)top);
-                ++top;
-                break;
-            case OP_POP:
-                line = xstd::format("%5d %s\t{stacksize: %lld -> %lld}", pos, name, (long long)top, (long long)(top - 1));
-                --top;
-                break;
-            case OP_POPTO: {
-                int64_t n = ods[0].toInt64();
-                line = xstd::format("%5d %s %s\t{stacksize: %lld -> %lld}", pos, name, ods[0].displayText(),
-                                    (long long)top, (long long)n);
-                top = n;
-                break;
-            }
-            case OP_EXEC:
-                line = xstd::format("%5d %s %s, param:%s", pos, name, ods[0].displayText(), ods[1].displayText());
-                break;
-            case OP_INVOKE:
-                line = xstd::format("%5d %s %s, name:%s, param:%s", pos, name, ods[0].displayText(),
-                                    ods[1].displayText(), ods[2].displayText());
-                break;
-            case OP_CLOSURE_BEGIN: {
-                int64_t n = ods[0].toInt64();
-                line = xstd::format("%5d %s params: %lld", pos, name, (long long)n);
-                m_depths.push_back(n);
-                break;
-            }
-            case OP_CLOSURE_END:
-                // A stray end keeps the outermost level: the listing goes on.
-                if (m_depths.size() > 1)
-                    m_depths.pop_back();
-                line = xstd::format("%5d %s", pos, name);
-                break;
-            case OP_RETURN:
-                line = xstd::format("%5d %s", pos, name);
-                break;
-            default:
-                if (count == 1)
-                    line = xstd::format("%5d %s %s", pos, name, ods[0].displayText());
-                else
-                    line = xstd::format("%5d %s %s, %s", pos, name, ods[0].displayText(), ods[1].displayText());
-                break;
-            }
-            emitLine(sink, line);
-        }
-        sourceHeader();
-    }
+    return size;
 }
 
-void XScriptBuilder::decodeTo(const InstructionSink& sink)
-{
-    uint64_t size = programSize(*this);
-    if (size < 2) {
-        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptBuilder")
-                        .setMess("Not a script, program is too small")
-                        .setExtend("progSize", size));
-    }
-    m_cursor = 2;
-    for (;;) {
-        uint8_t op = readByte();
-        if (op == OP_NULL)
-            break;
-        if (op > OP_LAST)
-            continue;
-        int count = xopOperandCount(op);
-        std::vector<prog_od> ods;
-        ods.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            ods.push_back(readOperand(nullptr));
-        if (sink)
-            sink(static_cast<xop_type>(op), ods);
-    }
-}
+void XScriptBuilder::decode(const XDebugInfo* debug, const LineSink& sink) { XScriptListing(*this).write(debug, sink); }
+
+void XScriptBuilder::decodeTo(const InstructionSink& sink) { XScriptListing(*this).walk(sink); }
 
 }  // namespace huge

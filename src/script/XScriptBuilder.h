@@ -1,12 +1,12 @@
 #pragma once
-// Writer, reader and disassembler of bytecode programs.
+// Writer and reader of bytecode programs.
 //
 // A program is one byte vector: a u16 max-stack header, then instructions
 // back to back (an opcode byte and a fixed number of operands, each a kind
 // byte and a self-delimiting payload). XScriptBuilder writes and reads such a
-// vector in place without owning it; XScriptCode is the bounds-checked,
-// allocation-light reader over constant bytes that the interpreter uses in its
-// loop and that the builder's own readers sit on.
+// vector in place without owning it; its readers sit on XScriptCode, the
+// bounds-checked reader that the interpreter uses too (XScriptCode.h). The
+// listing is XScriptListing's (XScriptListing.h).
 //
 // Every read is checked against the program's length: a truncated or
 // malformed program raises an error report, it never reads outside the bytes.
@@ -20,6 +20,7 @@
 
 #include "XCStoken.h"
 #include "XException.h"
+#include "XScriptCode.h"
 #include "XScriptData.h"
 #include "XScriptDebug.h"
 #include "XString.h"
@@ -59,102 +60,6 @@ public:
     xstd::XString displayText() const;
 };
 
-// A closure payload read in place: the captured slots stay in the program.
-struct od_closure_view
-{
-    uint32_t start = 0;
-    uint16_t maxStack = 0;
-    uint16_t params = 0;
-    uint16_t count = 0;
-    const uint8_t* slots = nullptr;  // count little-endian u16 values
-    uint16_t slot(size_t i) const { return static_cast<uint16_t>(slots[2 * i] | (slots[2 * i + 1] << 8)); }
-};
-
-// ---- checked reader ---------------------------------------------------------
-
-// A cursor over constant program bytes. Positions are signed 32-bit; -1 means
-// the cursor. Every read leaves the cursor just after the bytes it read; a
-// failing read leaves it where it was. Failures are error reports of the
-// reader's category ("scriptBuilder" unless told otherwise) with "progPos":
-//   - a wrong kind byte for a typed read: "This is not a OD_... operand!";
-//   - bytes past the end: "The end of the file has been exceeded!" with "dataSize";
-//   - a number payload that contradicts its own header: "Bad number operand!".
-class XScriptCode
-{
-public:
-    XScriptCode(const uint8_t* data, size_t size, const char* category = "scriptBuilder")
-        : m_data(data), m_size(size), m_category(category) {}
-    explicit XScriptCode(const std::vector<uint8_t>& prog, const char* category = "scriptBuilder")
-        : XScriptCode(prog.data(), prog.size(), category) {}
-
-    const uint8_t* data() const { return m_data; }
-    size_t size() const { return m_size; }
-    size_t cursor() const { return m_cursor; }
-    void setCursor(size_t c) { m_cursor = c; }
-    bool atEnd() const { return m_cursor >= m_size; }
-
-    // The max-stack header; the end-of-file report when the two bytes are missing.
-    uint16_t maxStack() const;
-
-    // The byte at p and cursor = p + 1; 0 without moving when the cursor or p
-    // has reached the end.
-    uint8_t readByte(int32_t pos = -1);
-    // The next opcode (readByte at the cursor): 0 at the end or at a 0 byte;
-    // a byte above 49 raises "Unrecognized operation instruction 'UNKNOWN'"
-    // with "operator" and "progPos" (the cursor, just after the byte).
-    uint8_t readOpcode();
-    // A program needs its two header bytes: shorter ones raise "Not a script"
-    // (category "scriptRuntime", "progSize").
-    static void checkScript(size_t size);
-
-    // The kind byte at the cursor (0 at the end), not moving.
-    uint8_t peekByte() const { return m_cursor < m_size ? m_data[m_cursor] : 0; }
-
-    bool readBool(int32_t pos = -1);
-    void readInt(HugeLimbs& out, int32_t pos = -1);
-    uint16_t readModint(HugeLimbs& out, int32_t pos = -1);  // returns the modulus slot
-    int32_t readOffset(int32_t pos = -1);
-    void readFloat(HugeLimbs& out, int32_t pos = -1);
-    void readImag(HugeLimbs& out, int32_t pos = -1);
-    // The text bytes stay in the program: a pointer and a length.
-    const char* readStr(uint16_t& len, int32_t pos = -1);
-    // The external-name block in place (after its u16 length).
-    const uint8_t* readExtend(uint16_t& len, int32_t pos = -1);
-    uint16_t readStackVar(int32_t pos = -1);
-    uint16_t readStack(int32_t pos = -1);
-    uint16_t readClosureVar(int32_t pos = -1);
-    od_closure_view readClosure(int32_t pos = -1);
-    void readReg(int32_t pos = -1);
-
-    // Copies n bytes from p; "The end of the file has been exceeded!" when
-    // they run past the end.
-    size_t readData(void* dest, size_t n, int32_t pos = -1);
-
-    // Skips one operand of any known kind at the cursor; raises for an unknown
-    // kind byte ("Unrecognized operand kind!") or a truncated payload.
-    void skipOperand();
-
-    [[noreturn]] void fail(const xstd::XSourceLocation& where, const std::string& mess, int64_t progPos) const;
-    [[noreturn]] void failEnd(const xstd::XSourceLocation& where, int64_t progPos, uint64_t dataSize) const;
-
-private:
-    size_t at(int32_t pos) const { return pos < 0 ? m_cursor : static_cast<size_t>(pos); }
-    // Checks the kind byte at p; returns p + 1.
-    size_t expectKind(size_t p, xod_type kind) const;
-    // A length-prefixed number payload of the kind, decoded into out.
-    void readNumber(xod_type kind, bool (*decode)(const uint8_t*, size_t, HugeLimbs&), HugeLimbs& out, int32_t pos);
-    // A 16-bit slot or index operand of the given kind.
-    uint16_t readSlotOperand(int32_t pos, xod_type kind);
-    // The u16 at q, or failEnd(p) when it is not there.
-    uint16_t u16At(size_t p, size_t q) const;
-    const uint8_t* need(size_t p, size_t q, size_t n) const;
-
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_cursor = 0;
-    const char* m_category;
-};
-
 // ---- writer and reader ------------------------------------------------------
 
 class XScriptBuilder
@@ -173,12 +78,16 @@ public:
     virtual od_extend extendToString(XScriptExtendData& data);
     virtual XScriptExtendData stringToExtend(const od_extend& rec);
 
-    // ---- listing ----
+    // ---- listing (XScriptListing; a builder that overrides the hooks lists
+    // its operands its own way) ----
     virtual void decode(const XDebugInfo* debug, const LineSink& sink = LineSink());
     virtual void decodeTo(const InstructionSink& sink);
 
     std::vector<uint8_t>* program() const { return m_prog; }
     uint64_t used() const { return m_used; }
+    // The bytes written (within the vector), for reading the program whole;
+    // below the two header bytes "Not a script, program is too small".
+    uint64_t wholeProgramSize() const;
     uint64_t cursor() const { return m_cursor; }
     void setCursor(uint64_t c) { m_cursor = c; }
     int32_t lastLine() const { return m_lastLine; }
@@ -248,7 +157,6 @@ protected:
     std::vector<uint8_t>* m_prog;
     uint64_t m_used;
     uint64_t m_cursor = 0;
-    std::vector<int64_t> m_depths;
     int32_t m_lastLine = -1;
 };
 

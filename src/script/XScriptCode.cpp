@@ -1,6 +1,6 @@
 // The bounds-checked operand reader over constant program bytes.
 
-#include "XScriptBuilder.h"
+#include "XScriptCode.h"
 #include "XScriptLE.h"
 
 #include <cstring>

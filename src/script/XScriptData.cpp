@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "HugeKernels.h"
 #include "XException.h"
 #include "XScriptLE.h"
 
@@ -280,21 +279,17 @@ int xopOperandCount(uint8_t op)
 
 // ---- number bodies ------------------------------------------------------------
 
-size_t intMagnitudeBytes(const HugeLimbs& v)
+size_t intMagnitudeBytes(const HugeInteger& v)
 {
     if (v.isNull())
         return 0;
-    uint64_t bits = 64 * uint64_t(v.size()) - limbCountLeadingZeros(v.limbs(), v.size());
+    uint64_t bits = 64 * uint64_t(v.size()) - v.countLeadingZeros();
     return static_cast<size_t>((bits + 7) / 8);
 }
 
 size_t floatMantissaBytes(const HugeLimbs& v)
 {
-    if (v.isNull())
-        return 0;
-    uint64_t total = 64 * uint64_t(v.size());
-    uint64_t tz = limbCountTrailingZeros(v.limbs(), v.size());
-    return static_cast<size_t>((total - tz + 7) / 8);
+    return static_cast<size_t>((v.bitsAboveLowZeros() + 7) / 8);
 }
 
 namespace {

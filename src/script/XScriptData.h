@@ -232,7 +232,7 @@ struct od_closure
 // Number payload helpers shared by the records and by the allocation-light
 // reader: the magnitude byte counts of an integer (low bytes) and of a float
 // (high bytes), and the raw codecs over a body of header + bytes.
-size_t intMagnitudeBytes(const HugeLimbs& v);
+size_t intMagnitudeBytes(const HugeInteger& v);
 size_t floatMantissaBytes(const HugeLimbs& v);
 void encodeIntBody(const HugeLimbs& v, size_t nbytes, uint8_t* p);
 void encodeFloatBody(const HugeLimbs& v, size_t nbytes, uint8_t* p);

@@ -29,7 +29,6 @@ public:
                                  int32_t p) override;
 
     // The whole text the lexer reads.
-    const xstd::XString& source() const { return text; }
     int32_t sourceSize() const { return size; }
 
     static bool isIdentifierByte(char c);

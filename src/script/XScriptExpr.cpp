@@ -1,5 +1,7 @@
 // The expression compiler: precedence climbing over operands, calls, member
-// calls, prefix operators, "&&"/"||" chains and modulus contexts.
+// calls, prefix operators, "&&"/"||" chains and modulus contexts. The
+// grammar rule each parse function handles is in the comment above it:
+// [x] is optional, {x} repeats, (x | y) is a choice, quoted texts are tokens.
 
 #include "XScript.h"
 
@@ -7,21 +9,12 @@ namespace huge {
 
 namespace {
 
-// Leaves the nesting count as it found it, also when an error passes.
-struct NestingScope
-{
-    int& count;
-    int at;
-    explicit NestingScope(int& c) : count(c), at(c - 1) {}
-    ~NestingScope() { count = at; }
-};
-
 int tokenPrecedence(const XCStoken& tok)
 {
-    return tok.xstd::XToken::type == XTokenType::Operator ? XScript_base::precedence(tok.text) : 0;
+    return tok.xstd::XToken::type == XTokenType::Operator ? XScript_base::precedence(tok.text) : XScript_base::kPrecNone;
 }
 
-bool isAssignment(const std::string& op) { return XScript_base::precedence(op) == 244; }
+bool isAssignment(const std::string& op) { return XScript_base::precedence(op) == XScript_base::kPrecAssign; }
 
 xop_type assignmentOp(const std::string& op)
 {
@@ -40,9 +33,9 @@ xop_type assignmentOp(const std::string& op)
     return OP_NULL;
 }
 
-XCStoken operatorToken(const char* text) { return XCStoken(xstd::XString(text), CT_OPERATOR); }
-
 }  // namespace
+
+XCStoken XScript_base::operatorToken(const char* text) { return XCStoken(xstd::XString(text), CT_OPERATOR); }
 
 bool XScript_base::usesSlotsFrom(const XCStoken& tok, int32_t base)
 {
@@ -107,10 +100,19 @@ void XScript_base::closeChains(XCStoken& L, std::vector<uint32_t>& orJumps, std:
     L = makeToken(CT_AX);
 }
 
+// expression(p) := operand { operator expression(q) }
+//     taking each operator that binds tighter than p; q is the operator's
+//     own precedence, one less for an assignment (they group to the right)
+// operand       := data { postfix } | prefix-op expression(kPrecPrefix)
+//                | "(" expression(kPrecBase) ")" { postfix }
+// postfix       := "(" arguments | "[" arguments | "." member
+// prefix-op     := "-" | "+" | "!" | "~" | "&"
+// "&&" and "||" short-circuit: a chain of them jumps out at its first
+// decisive operand and leaves true or false in ax. The value comes back in
+// the token; cur receives the token that ended the expression.
 XCStoken XScript_base::eval(int prec, XCStoken& cur)
 {
-    enterNesting();
-    NestingScope nesting(m_nesting);
+    NestingScope nesting(*this);
 
     const int32_t base = currentFrame().size();
     XCStoken K;
@@ -129,7 +131,7 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
         const bool postfix = K.isOperator("(") || K.isOperator("[") || K.isOperator(".");
         // A prefix operator in operand position also starts the operand of
         // another prefix operator ("- -x"); the right side of "**" stays closed to it.
-        const bool nestedPrefix = L.type == CT_NULL && K.precedence == 253 && prec <= 253;
+        const bool nestedPrefix = L.type == CT_NULL && K.precedence == kPrecPrefix && prec <= kPrecPrefix;
         const bool taken = (K.type != CT_NULL && K.precedence > prec) || postfix || nestedPrefix;
         if (!taken)
             break;
@@ -186,7 +188,7 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
             }
             if (K.isOperator("&&") || K.isOperator("||")) {
                 const bool isAnd = K.isOperator("&&");
-                const int level = isAnd ? 246 : 245;
+                const int level = isAnd ? kPrecAnd : kPrecOr;
                 emit(isAnd ? OP_JMP_FALSE : OP_JMP_TRUE);
                 writeTok(L);
                 (isAnd ? andJumps : orJumps).push_back(writeOffsetHere());
@@ -200,7 +202,7 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
             // Assignments group to the right: their right side takes a
             // following assignment too.
             const bool assign = isAssignment(K.text);
-            XCStoken R = eval(assign ? 243 : K.precedence, cur);
+            XCStoken R = eval(assign ? kPrecAssign - 1 : K.precedence, cur);
             if (assign) {
                 emit(assignmentOp(K.text));
                 writeTok(L);
@@ -218,7 +220,7 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
 
         // No operand stands before K: a grouping or a prefix operator.
         if (K.isOperator("(")) {
-            L = eval(2, cur);
+            L = eval(kPrecBase, cur);
             if (!cur.isOperator(")")) {
                 if (cur.type != CT_NULL)
                     fail(XSOURCE_LOCATION, "This must be an operator ')', but it is:[" + cur.toString(true) + "]",
@@ -227,14 +229,14 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
             cur = nextToken();
         } else if (K.isOperator("_!") || K.isOperator("_-") || K.isOperator("_~")) {
             const xop_type op = K.isOperator("_!") ? OP_NOT : K.isOperator("_-") ? OP_NEG : OP_BIT_NOT;
-            XCStoken R = eval(253, cur);
+            XCStoken R = eval(kPrecPrefix, cur);
             emit(op);
             writeTok(R);
             L = makeToken(CT_AX);
         } else if (K.isOperator("_+")) {
-            L = eval(253, cur);
+            L = eval(kPrecPrefix, cur);
         } else if (K.isOperator("_&")) {
-            L = eval(253, cur);
+            L = eval(kPrecPrefix, cur);
             L.refFlag = 1;
         } else {
             // "() + 1", "%{} + 1": an operator with nothing on its left.
@@ -251,6 +253,13 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
 
 // ---- operands --------------------------------------------------------------------
 
+// data := literal | name | "var" variables | "iif" conditional
+//       | "[" closure
+//       | "%" "(" [expression] ")" ( "{" statements "}" | expression )
+//       | "%" "{" statements "}"
+// A prefix operator, "(" or a closer in operand position gives no data (a
+// null token, the operator in cur): eval goes on from there. Otherwise cur
+// receives the token after the data.
 XCStoken XScript_base::getData(XCStoken& cur)
 {
     XCStoken T = nextToken();
@@ -292,7 +301,7 @@ XCStoken XScript_base::getData(XCStoken& cur)
             m_modMarks.push_back(0xFFFF);
             m_lexer->skipBlank();
             if (!m_lexer->startsWith(")")) {
-                XCStoken m = eval(2, R);
+                XCStoken m = eval(kPrecBase, R);
                 XCStoken q = pushNull();
                 slot = q.index;
                 emit(OP_MODELER);
@@ -318,7 +327,7 @@ XCStoken XScript_base::getData(XCStoken& cur)
             cur = nextToken();
         } else {
             putBack(R);
-            value = eval(2, cur);
+            value = eval(kPrecBase, cur);
             m_modMarks.pop_back();
             applyModulus(value);
         }
@@ -350,6 +359,9 @@ XCStoken XScript_base::getData(XCStoken& cur)
     return T;
 }
 
+// arguments := [ expression { "," expression } ] ( ")" | "]" )
+//     after "(" or "[" (open), closed by its own partner; each argument is
+//     pushed; returns their number.
 int64_t XScript_base::getParams(const XCStoken& open, XCStoken& cur)
 {
     const char* closing = nullptr;
@@ -361,7 +373,7 @@ int64_t XScript_base::getParams(const XCStoken& open, XCStoken& cur)
         fail(XSOURCE_LOCATION, "Here must be '(' or '['");
     int64_t argc = 0;
     for (;;) {
-        XCStoken a = eval(2, cur);
+        XCStoken a = eval(kPrecBase, cur);
         if (a.type == CT_NULL)
             break;
         pushValue(a);
@@ -373,6 +385,8 @@ int64_t XScript_base::getParams(const XCStoken& open, XCStoken& cur)
     return argc;
 }
 
+// member := name [ ( "(" | "[" ) arguments ]
+//     after "."; -1 when no name follows, else the number of arguments.
 int64_t XScript_base::getInvokeParams(xstd::XString& name, XCStoken& cur)
 {
     XCStoken N = nextToken();
@@ -387,6 +401,8 @@ int64_t XScript_base::getInvokeParams(xstd::XString& name, XCStoken& cur)
     return 0;
 }
 
+// parameters := [ name { "," name } ] "]"
+//     after a closure's "["; cur receives the "]".
 void XScript_base::getClouserParams(std::vector<std::string>& names, XCStoken& cur)
 {
     auto bad = [this](const XCStoken& tok) {

@@ -1,5 +1,7 @@
 #pragma once
-// The bytecode interpreter.
+// The bytecode interpreter (XScriptRunner.cpp: construction, operand
+// readers, the instructions and the byte-by-byte path;
+// XScriptRunnerCached.cpp: the decoded path).
 //
 // XScriptRunner runs one compiled program: a stack machine with one result
 // register, ax. It reads an opcode and its operands at a time, turns each
@@ -24,7 +26,7 @@
 #include <vector>
 
 #include "HugeVariant.h"
-#include "XScriptBuilder.h"
+#include "XScriptCode.h"
 #include "XScriptData.h"
 #include "XScriptEnv.h"
 #include "XScriptRunStack.h"
@@ -79,7 +81,8 @@ public:
 
     // Whether runs keep decoded instructions (on by default). Off, every
     // instruction is read from its bytes at every visit: the reference that
-    // the decoded path must agree with, for tests and measurements.
+    // the decoded path must agree with, for tests and measurements. One
+    // switch for the process, not locked (the engine runs on one thread).
     static void setInstructionCache(bool on) noexcept;
 
     // Runs keep their decoded instructions in `decoded` (which must stay
@@ -97,6 +100,9 @@ public:
 
 private:
     friend class XScriptDecoded;
+    static constexpr uint16_t kMaxSlot = 0x7FFF;  // slot indexes are read as signed 16-bit numbers
+
+    // ---- the decoded path (XScriptRunnerCached.cpp) ----
     // An instruction decoded at the first visit of its position, so that a
     // loop neither decodes its literals nor walks its bytes again. Only
     // instructions whose operands are literals, slots or ax are kept; the
@@ -152,6 +158,7 @@ private:
     template <class Kind>
     Kind* axAs(HugeVariant& spare);
 
+    // ---- the byte path and what both paths share (XScriptRunner.cpp) ----
     void init(const Program& program);
     // Whether h is a variable of this run (a stack slot or ax).
     bool inFrame(const HugeVariant* h) const noexcept { return h == &m_ax || m_stack.owns(h); }
@@ -190,6 +197,14 @@ class XScriptDecoded
     std::vector<XScriptRunner::CachedInstr> instrs;
     std::vector<int32_t> index;  // by position - code start: -1 not seen, -2 not cached
 };
+
+// Inline: both paths end most instructions here.
+inline void XScriptRunner::setAx(HugeVariant&& v)
+{
+    // A result never writes through a reference that ax holds.
+    m_ax.clear();
+    m_ax = std::move(v);
+}
 
 inline int32_t XScriptRunner::follow(int32_t from, bool jumped)
 {

@@ -1,19 +1,13 @@
 // The statement compiler: statement lists and blocks, var, if/else, for with
 // break and continue, return, iif and closure literals, and name resolution.
+// The grammar rule each parse function handles is in the comment above it,
+// in the notation of XScriptExpr.cpp.
 
 #include "XScript.h"
 
 namespace huge {
 
 namespace {
-
-struct NestingScope
-{
-    int& count;
-    int at;
-    explicit NestingScope(int& c) : count(c), at(c - 1) {}
-    ~NestingScope() { count = at; }
-};
 
 struct CountScope
 {
@@ -22,16 +16,25 @@ struct CountScope
     ~CountScope() { --count; }
 };
 
-XCStoken operatorToken(const char* text) { return XCStoken(xstd::XString(text), CT_OPERATOR); }
-
 bool isCloser(const XCStoken& t) { return t.isOperator(")") || t.isOperator("]") || t.isOperator("}"); }
 
 }  // namespace
 
+// statements := { statement }     up to a closer or the end (single: one
+//                                  statement, ended by ";" or ",")
+// statement  := ";" | ","
+//             | "var" variables
+//             | "if" conditional-statement
+//             | "for" loop
+//             | ( "return" | "ret" ) [ expression ] ";"
+//             | ( "break" | "continue" ) ";"
+//             | "{" statements "}"
+//             | expression
+// A closer ")" "]" "}" ends the list (end receives it); at the script's own
+// level it is an error.
 XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEnd)
 {
-    enterNesting();
-    NestingScope nesting(m_nesting);
+    NestingScope nesting(*this);
     CountScope lists(m_listDepth);
 
     XCStoken result;
@@ -73,7 +76,7 @@ XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEn
             } else {
                 putBack(R);
                 XCStoken e;
-                XCStoken v = eval(2, e);
+                XCStoken v = eval(kPrecBase, e);
                 end = e;
                 if (!e.isOperator(";") && e.type != CT_NULL)
                     putBack(e);
@@ -103,7 +106,7 @@ XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEn
         } else {
             m_lexer->setPosition(P);
             XCStoken e;
-            result = eval(2, e);
+            result = eval(kPrecBase, e);
             end = e;
             if (!e.isOperator(";") && e.type != CT_NULL)
                 putBack(e);
@@ -122,6 +125,8 @@ XCStoken XScript_base::compileStatement(XCStoken& end, bool single, bool popAtEn
     return result;
 }
 
+// variables := name [ "=" expression ] { "," name [ "=" expression ] }
+//     after "var"; the value is the last variable declared.
 XCStoken XScript_base::compileVar(XCStoken& end)
 {
     XCStoken result;
@@ -132,7 +137,7 @@ XCStoken XScript_base::compileVar(XCStoken& end)
                  &N);
         end = nextToken();
         if (end.isOperator("=")) {
-            XCStoken v = eval(2, end);
+            XCStoken v = eval(kPrecBase, end);
             result = pushValue(v);
             currentFrame().renameSlot(result.index, N.text);
         } else {
@@ -152,7 +157,8 @@ void XScript_base::requireBody(const XCStoken& first)
         fail(XSOURCE_LOCATION, "A statement is missing before [" + first.text + "]", &first);
 }
 
-// A braced block or a single statement, after its first token was read into end.
+// body := "{" statements "}" | statement
+//     after its first token was read into end.
 XCStoken XScript_base::readBlockOrStatement(XCStoken& end)
 {
     if (end.isOperator("{")) {
@@ -165,6 +171,11 @@ XCStoken XScript_base::readBlockOrStatement(XCStoken& end)
     return compileStatement(end, true, true);
 }
 
+// conditional-statement := "(" statements ")" body
+//                          { "else" "if" "(" statements ")" body }
+//                          [ "else" body ]
+//     after "if"; a condition may declare variables, which live to the end
+//     of the whole statement.
 XCStoken XScript_base::compileIf(XCStoken& end)
 {
     const int32_t depth0 = currentFrame().size();
@@ -224,6 +235,9 @@ XCStoken XScript_base::compileIf(XCStoken& end)
     return XCStoken();
 }
 
+// loop := "(" statement ";" expression ";" expression ")" body
+//     after "for": initialiser, condition, step; "break" and "continue" in
+//     the body leave or step the loop.
 XCStoken XScript_base::compileFor(XCStoken& end)
 {
     const size_t loopDepth = m_loops.size();
@@ -242,7 +256,7 @@ XCStoken XScript_base::compileFor(XCStoken& end)
 
     const uint32_t condPos = codePos();
     popTo(depth2, true);
-    XCStoken c = eval(2, end);
+    XCStoken c = eval(kPrecBase, end);
     emitNoLine(OP_JMP_FALSE);
     writeTok(c);
     const uint32_t exitJump = writeOffsetHere();
@@ -251,7 +265,7 @@ XCStoken XScript_base::compileFor(XCStoken& end)
 
     const uint32_t stepPos = codePos();
     popTo(depth2, true);
-    eval(2, end);
+    eval(kPrecBase, end);
     emitNoLine(OP_JMP);
     m_builder->writeOffset(od_offset{static_cast<int32_t>(condPos)}, -1);
 
@@ -275,6 +289,8 @@ XCStoken XScript_base::compileFor(XCStoken& end)
 
 // ---- iif and closures --------------------------------------------------------------
 
+// conditional := "(" expression "," expression "," expression ")"
+//     after "iif"; a null token when no "(" follows (then "iif" is a name).
 XCStoken XScript_base::compileIif(XCStoken& end)
 {
     end = nextToken();
@@ -284,7 +300,7 @@ XCStoken XScript_base::compileIif(XCStoken& end)
         if (!end.isOperator(op))
             fail(XSOURCE_LOCATION, "IIF (condition, value_1, value_2) requires three parameters", &end);
     };
-    XCStoken c = eval(2, end);
+    XCStoken c = eval(kPrecBase, end);
     emit(OP_JMP_FALSE);
     writeTok(c);
     const uint32_t F = writeOffsetHere();
@@ -293,20 +309,22 @@ XCStoken XScript_base::compileIif(XCStoken& end)
     // The result is a plain ax operand: nothing after this could tell that ax
     // refers to a slot and copy it before the slot is popped. So a reference
     // to a slot is moved as a copy.
-    XCStoken a = eval(2, end);
+    XCStoken a = eval(kPrecBase, end);
     moveToAx(a, 0, true);
     emit(OP_JMP);
     const uint32_t J = writeOffsetHere();
     require(",");
     patchOffset(F, codePos());
     popTo(depth, false);
-    XCStoken b = eval(2, end);
+    XCStoken b = eval(kPrecBase, end);
     moveToAx(b, 0, true);
     require(")");
     patchOffset(J, codePos());
     return makeToken(CT_AX);
 }
 
+// closure := parameters ( "{" statements "}" | statement )
+//     after "["; the body runs on a stack of its own.
 XCStoken XScript_base::compileClosure(XCStoken& end)
 {
     emit(OP_JMP);

@@ -1,6 +1,8 @@
 // GCC 12 reports a false maybe-uninitialized inside std::regex's compiler
 // when building with the sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 
 #include "XException.h"
 #include "XStringDecoder.h"
+#include "XStringRegex.h"
 
 using xstd::XCharSet;
 using xstd::XExceptionItems;
@@ -230,8 +233,8 @@ TEST(Decoder, SearchesDoNotMove)
     EXPECT_TRUE(l.isCharIn(XCharSet("a-c")));
 
     XStringDecoder r{XString("xx  123 45")};
-    EXPECT_EQ(r.matchRegex(std::regex("[0-9]+")), 3);
-    EXPECT_EQ(r.matchRegex(std::regex("z")), 0);
+    EXPECT_EQ(matchRegex(r, std::regex("[0-9]+")), 3);
+    EXPECT_EQ(matchRegex(r, std::regex("z")), 0);
     EXPECT_EQ(r.position().pos, 0);
 }
 

@@ -1,5 +1,7 @@
 // GCC 12 warns about std::regex internals when optimising with sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <regex>
 
 #include "XString.h"
+#include "XStringRegex.h"
 #include "python_ref.h"
 
 using xstd::XString;
@@ -98,23 +101,23 @@ TEST(Regex, MatchesAndPositions)
 {
     const std::regex digits("[0-9]+");
     XString s("a1b22c333");
-    EXPECT_EQ(s.regexCount(digits), 3u);
-    EXPECT_EQ(s.regexPositions(digits), (std::vector<size_t>{1, 3, 6}));
-    EXPECT_EQ(s.regexGet(digits, 1), "22");
-    EXPECT_EQ(s.regexGet(digits, 5), "");
-    EXPECT_EQ(s.regexPos(digits, 1), 3u);
-    EXPECT_EQ(s.regexPos(digits, 5), 3u);
-    EXPECT_EQ(s.regexFindAll(digits), (Pieces{"1", "22", "333"}));
+    EXPECT_EQ(regexCount(s, digits), 3u);
+    EXPECT_EQ(regexPositions(s, digits), (std::vector<size_t>{1, 3, 6}));
+    EXPECT_EQ(regexGet(s, digits, 1), "22");
+    EXPECT_EQ(regexGet(s, digits, 5), "");
+    EXPECT_EQ(regexPos(s, digits, 1), 3u);
+    EXPECT_EQ(regexPos(s, digits, 5), 3u);
+    EXPECT_EQ(regexFindAll(s, digits), (Pieces{"1", "22", "333"}));
     Pieces list{"pre"};
-    EXPECT_EQ(s.regexFindAll(digits, list), 4u);
-    EXPECT_EQ(XString("abc").regexCount(digits), 0u);
+    EXPECT_EQ(regexFindAll(s, digits, list), 4u);
+    EXPECT_EQ(regexCount(XString("abc"), digits), 0u);
 
-    EXPECT_FALSE(XString("abc").regexMatch(std::regex("b")));
-    EXPECT_TRUE(XString("abc").regexSearch(std::regex("b")));
-    EXPECT_TRUE(XString("abc").regexMatch(std::regex("a.c")));
+    EXPECT_FALSE(regexMatch(XString("abc"), std::regex("b")));
+    EXPECT_TRUE(regexSearch(XString("abc"), std::regex("b")));
+    EXPECT_TRUE(regexMatch(XString("abc"), std::regex("a.c")));
 
     // An empty match moves the search on by one byte.
-    EXPECT_EQ(XString("ab").regexCount(std::regex("x*")), 3u);
+    EXPECT_EQ(regexCount(XString("ab"), std::regex("x*")), 3u);
 }
 
 TEST(Regex, SplitAndReplace)
@@ -131,10 +134,10 @@ TEST(Regex, SplitAndReplace)
         {"", {""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(XString(c.text).regexSplit(digits), c.want) << c.text;
+        EXPECT_EQ(regexSplit(XString(c.text), digits), c.want) << c.text;
     Pieces list{"x"};
-    EXPECT_EQ(XString("a1b").regexSplit(digits, list), 3u);
+    EXPECT_EQ(regexSplit(XString("a1b"), digits, list), 3u);
 
-    EXPECT_EQ(XString("a1b2").regexReplace(std::regex("[0-9]"), "<$&>"), "a<1>b<2>");
-    EXPECT_EQ(XString("k=v").regexReplace(std::regex("(\\w)=(\\w)"), "$2=$1 $$"), "v=k $");
+    EXPECT_EQ(regexReplace(XString("a1b2"), std::regex("[0-9]"), "<$&>"), "a<1>b<2>");
+    EXPECT_EQ(regexReplace(XString("k=v"), std::regex("(\\w)=(\\w)"), "$2=$1 $$"), "v=k $");
 }

@@ -288,11 +288,12 @@ TEST(HugeIntegerOps, SelfAssignmentForms)
         Mpz x = Mpz(a), z;
         SCOPED_TRACE(testing::Message() << "iter " << iter << " count " << n);
         HugeInteger c = a;
+        const HugeInteger& same = c;  // the operand is the target itself
         c += c;
         mpz_add(z.z, x.z, x.z);
         EXPECT_EQ(mpz_cmp(Mpz(c).z, z.z), 0);
         c = a;
-        c -= c;
+        c -= same;
         EXPECT_TRUE(c.isZero());
         EXPECT_EQ(c.isNegative(), a.isNegative());  // (-x) - (-x) is a negative zero
         c = a;
@@ -300,13 +301,13 @@ TEST(HugeIntegerOps, SelfAssignmentForms)
         mpz_mul(z.z, x.z, x.z);
         EXPECT_EQ(mpz_cmp(Mpz(c).z, z.z), 0);
         c = a;
-        c /= c;
+        c /= same;
         EXPECT_TRUE(c == int64_t(1));
         c = a;
-        c %= c;
+        c %= same;
         EXPECT_TRUE(c.isZero());
         c = a;
-        c ^= c;
+        c ^= same;
         EXPECT_TRUE(c.isZero());
         EXPECT_EQ(c.size(), n);
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HugeInteger.h"
+#include "HugeKernels.h"
 #include "HugeRadix.h"
 #include "XFormatRule.h"
 #include "XNumberText.h"

@@ -47,15 +47,15 @@ TEST(LimbKernels, AddAndSubtractTables)
         uint64_t ret;
         std::string k = c.kernel;
         if (k == "addTo")
-            ret = limbAddTo(a.data(), c.b.data(), a.size(), c.b.size());
+            ret = limbAddTo(a.data(), a.size(), c.b.data(), c.b.size());
         else if (k == "subFrom")
-            ret = limbSubFrom(a.data(), c.b.data(), a.size(), c.b.size());
+            ret = limbSubFrom(a.data(), a.size(), c.b.data(), c.b.size());
         else {
             // A guard limb after the destination must stay untouched.
             size_t n = std::max(c.a.size(), c.b.size());
             a.assign(n + 1, 0x5555);
-            ret = k == "sub" ? limbSub(c.a.data(), c.b.data(), c.a.size(), c.b.size(), a.data())
-                             : limbAdd(c.a.data(), c.b.data(), c.a.size(), c.b.size(), a.data());
+            ret = k == "sub" ? limbSub(a.data(), c.a.data(), c.a.size(), c.b.data(), c.b.size())
+                             : limbAdd(a.data(), c.a.data(), c.a.size(), c.b.data(), c.b.size());
             EXPECT_EQ(a[n], 0x5555u);
             a.resize(n);
         }
@@ -85,8 +85,8 @@ TEST(LimbKernels, CompareTables)
         {false, {M}, {0, 1}, -1},
     };
     for (const Case& c : cases) {
-        int got = c.frac ? limbCompareFrac(c.a.data(), c.b.data(), c.a.size(), c.b.size())
-                         : limbCompareInt(c.a.data(), c.b.data(), c.a.size(), c.b.size());
+        int got = c.frac ? limbCompareFrac(c.a.data(), c.a.size(), c.b.data(), c.b.size())
+                         : limbCompareInt(c.a.data(), c.a.size(), c.b.data(), c.b.size());
         EXPECT_EQ(sgn(got), c.want) << (c.frac ? "frac " : "int ") << c.a.size() << "/" << c.b.size();
     }
 }
@@ -109,11 +109,11 @@ TEST(LimbKernels, BitwiseWidenShorterByTopBit)
     for (const Case& c : cases) {
         Limbs d(c.a.size());
         if (c.op == '^')
-            limbXor(c.a.data(), c.b.data(), c.a.size(), c.b.size(), d.data());
+            limbXor(d.data(), c.a.data(), c.a.size(), c.b.data(), c.b.size());
         else if (c.op == '|')
-            limbOr(c.a.data(), c.b.data(), c.a.size(), c.b.size(), d.data());
+            limbOr(d.data(), c.a.data(), c.a.size(), c.b.data(), c.b.size());
         else
-            limbAnd(c.a.data(), c.b.data(), c.a.size(), c.b.size(), d.data());
+            limbAnd(d.data(), c.a.data(), c.a.size(), c.b.data(), c.b.size());
         EXPECT_EQ(d, c.want) << c.op;
     }
 }
@@ -169,11 +169,11 @@ TEST(LimbKernels, ShiftEdges)
         }
     }
     Limbs ext(4, 99);
-    limbShlSmallToExt(base.data(), 3, 4, ext.data());
+    limbShlSmallToExt(ext.data(), base.data(), 3, 4);
     EXPECT_EQ(ext[3], 0u);
     EXPECT_EQ(ext[0], 0x123456789ABCDEF0ull);
     Limbs drop(3, 99);
-    limbShrSmallToDrop(base.data(), 3, 4, drop.data());
+    limbShrSmallToDrop(drop.data(), base.data(), 3, 4);
     EXPECT_EQ(drop[2], 99u);  // only n - 1 limbs written
     EXPECT_EQ(drop[1], 0x7FEDCBA987654321ull);
 }
@@ -181,17 +181,17 @@ TEST(LimbKernels, ShiftEdges)
 TEST(LimbKernels, MulAndDivWordEdges)
 {
     Limbs a = {M}, d(2);
-    limbMul1(a.data(), 1, M, d.data());
+    limbMul1(d.data(), a.data(), 1, M);
     EXPECT_EQ(d, (Limbs{1, M - 1}));
 
     // N = 2^191, V = 2^127: quotient 2^64 (top limb 1, Q = [0]), remainder 0.
     Limbs n = {0, 0, H}, v = {0, H}, q(1, 77);
-    EXPECT_EQ(limbDivRem(n.data(), v.data(), 3, 2, q.data()), 1u);
+    EXPECT_EQ(limbDivRem(q.data(), n.data(), 3, v.data(), 2), 1u);
     EXPECT_EQ(q, (Limbs{0}));
     EXPECT_EQ(n, (Limbs{0, 0, 0}));
 
     Limbs two64 = {0, 1}, q2(2);
-    EXPECT_EQ(limbDiv1(two64.data(), 2, 10, q2.data()), 6u);
+    EXPECT_EQ(limbDiv1(q2.data(), two64.data(), 2, 10), 6u);
     EXPECT_EQ(q2, (Limbs{1844674407370955161ull, 0}));
 }
 
@@ -221,12 +221,12 @@ TEST_P(LimbKernelsRandom, AgainstGmp)
 
         // a + b and |a - b| (mpn needs the larger first for subtraction)
         Limbs d(m), ref(m);
-        uint64_t c = limbAdd(a.data(), b.data(), m, n, d.data());
+        uint64_t c = limbAdd(d.data(), a.data(), m, b.data(), n);
         uint64_t rc = mpn_add(ref.data(), a.data(), m, b.data(), n);
         ASSERT_EQ(d, ref);
         ASSERT_EQ(c, rc);
         Limbs e = a;
-        ASSERT_EQ(limbAddTo(e.data(), b.data(), m, n), rc);
+        ASSERT_EQ(limbAddTo(e.data(), m, b.data(), n), rc);
         ASSERT_EQ(e, ref);
 
         Limbs bw(m, 0);
@@ -236,14 +236,14 @@ TEST_P(LimbKernelsRandom, AgainstGmp)
             mpn_sub_n(ref.data(), bw.data(), a.data(), m);
         else
             mpn_sub_n(ref.data(), a.data(), bw.data(), m);
-        ASSERT_EQ(limbSub(a.data(), b.data(), m, n, d.data()), aLess ? 1u : 0u);
+        ASSERT_EQ(limbSub(d.data(), a.data(), m, b.data(), n), aLess ? 1u : 0u);
         ASSERT_EQ(d, ref);
-        ASSERT_EQ(limbSub(b.data(), a.data(), n, m, d.data()), (!aLess && mpn_cmp(a.data(), bw.data(), m) != 0) ? 1u : 0u);
+        ASSERT_EQ(limbSub(d.data(), b.data(), n, a.data(), m), (!aLess && mpn_cmp(a.data(), bw.data(), m) != 0) ? 1u : 0u);
         ASSERT_EQ(d, ref);
         e = a;
-        ASSERT_EQ(limbSubFrom(e.data(), b.data(), m, n), aLess ? 1u : 0u);
+        ASSERT_EQ(limbSubFrom(e.data(), m, b.data(), n), aLess ? 1u : 0u);
         ASSERT_EQ(e, ref);
-        ASSERT_EQ(sgn(limbCompareInt(a.data(), b.data(), m, n)), sgn(mpn_cmp(a.data(), bw.data(), m)));
+        ASSERT_EQ(sgn(limbCompareInt(a.data(), m, b.data(), n)), sgn(mpn_cmp(a.data(), bw.data(), m)));
 
         // shifts by any count
         uint64_t s = rng() % (64 * m + 70);
@@ -261,20 +261,20 @@ TEST_P(LimbKernelsRandom, AgainstGmp)
         // one-limb product and quotient
         uint64_t k = b[0] | 1;
         Limbs p1(m + 1), rp(m + 1);
-        limbMul1(a.data(), m, k, p1.data());
+        limbMul1(p1.data(), a.data(), m, k);
         rp[m] = mpn_mul_1(rp.data(), a.data(), m, k);
         ASSERT_EQ(p1, rp);
         Limbs q1(m), rq(m);
-        ASSERT_EQ(limbDiv1(a.data(), m, k, q1.data()), mpn_divrem_1(rq.data(), 0, a.data(), m, k));
+        ASSERT_EQ(limbDiv1(q1.data(), a.data(), m, k), mpn_divrem_1(rq.data(), 0, a.data(), m, k));
         ASSERT_EQ(q1, rq);
 
         // product (every algorithm through limbMul) and square
         Limbs pr(m + n), rpr(m + n);
-        limbMul(a.data(), m, b.data(), n, pr.data());
+        limbMul(pr.data(), a.data(), m, b.data(), n);
         mpn_mul(rpr.data(), a.data(), m, b.data(), n);
         ASSERT_EQ(pr, rpr);
         Limbs sq(2 * m), rsq(2 * m);
-        limbSqr(a.data(), m, sq.data());
+        limbSqr(sq.data(), a.data(), m);
         mpn_sqr(rsq.data(), a.data(), m);
         ASSERT_EQ(sq, rsq);
 
@@ -285,8 +285,8 @@ TEST_P(LimbKernelsRandom, AgainstGmp)
         mpn_tdiv_qr(rq2.data(), rr.data(), 0, a.data(), m, v.data(), n);
         for (int fast = 0; fast < 2; ++fast) {
             Limbs num = a, q(m - n + 1, 0);
-            uint64_t top = fast ? limbDivRemFast(num.data(), v.data(), m, n, q.data())
-                                : limbDivRem(num.data(), v.data(), m, n, q.data());
+            uint64_t top = fast ? limbDivRemFast(q.data(), num.data(), m, v.data(), n)
+                                : limbDivRem(q.data(), num.data(), m, v.data(), n);
             q[m - n] = top;
             ASSERT_EQ(q, rq2) << "fast " << fast;
             ASSERT_EQ(Limbs(num.begin(), num.begin() + n), rr) << "fast " << fast;
@@ -306,15 +306,15 @@ TEST(LimbKernels, LargeProductsAndQuotients)
         SCOPED_TRACE(testing::Message() << m << "x" << n);
         Limbs a = randomLimbs(rng, m), b = randomLimbs(rng, n);
         Limbs pr(m + n), ref(m + n);
-        limbMul(a.data(), m, b.data(), n, pr.data());
+        limbMul(pr.data(), a.data(), m, b.data(), n);
         mpn_mul(ref.data(), a.data(), m, b.data(), n);
         ASSERT_EQ(pr, ref);
         if (m == n) {
             Limbs k(2 * n);
-            karatsubaMul(a.data(), b.data(), n, k.data());
+            karatsubaMul(k.data(), a.data(), b.data(), n);
             ASSERT_EQ(k, ref);
             Limbs ks(2 * n), rs(2 * n);
-            karatsubaSquare(a.data(), n, ks.data());
+            karatsubaSquare(ks.data(), a.data(), n);
             mpn_sqr(rs.data(), a.data(), n);
             ASSERT_EQ(ks, rs);
         }
@@ -327,8 +327,22 @@ TEST(LimbKernels, LargeProductsAndQuotients)
         Limbs rq(m + 1), rr(n);
         mpn_tdiv_qr(rq.data(), rr.data(), 0, num.data(), m + n, v.data(), n);
         Limbs q(m + 1);
-        q[m] = limbDivRemFast(num.data(), v.data(), m + n, n, q.data());
+        q[m] = limbDivRemFast(q.data(), num.data(), m + n, v.data(), n);
         ASSERT_EQ(q, rq);
         ASSERT_EQ(Limbs(num.begin(), num.begin() + n), rr);
     }
 }
+
+#ifndef NDEBUG
+// The checked build (the sanitizer build defines no NDEBUG) stops at a
+// broken precondition instead of computing garbage.
+TEST(LimbKernelsDeathTest, StatedPreconditionsAreChecked)
+{
+    Limbs a{1, 2}, b{3, 4, 5}, q(3);
+    const Limbs low{1};  // top bit clear: not a normalised divisor
+    EXPECT_DEATH(limbAddTo(a.data(), a.size(), b.data(), b.size()), "m >= n");
+    EXPECT_DEATH(limbDiv1(q.data(), a.data(), a.size(), 0), "v != 0");
+    EXPECT_DEATH(limbDivRem(q.data(), a.data(), a.size(), low.data(), low.size()), "nv - 1");
+    EXPECT_DEATH(limbMul(a.data(), a.data(), 1, b.data(), 1), "limbDisjoint");
+}
+#endif

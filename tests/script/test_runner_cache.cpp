@@ -82,8 +82,8 @@ TEST(RunnerCache, DecodedPathAgreesWithTheByteReader)
         "var s = 0; for (var i = 0; i < 5; i += 1) { var f = [x] x + i; s += f(10); } s",
         "%(1000003){ var p = 1; for (var i = 1; i < 100; i += 1) { p *= 12345; } p }",
         // closures called many times share their decoded body
-        "var f = [n] { var s = 0; for (var i = 0; i < n; i += 1) s += i; s }; var t = 0; "
-        "for (var j = 0; j < 20; j += 1) { t += f(j); } t",
+        ("var f = [n] { var s = 0; for (var i = 0; i < n; i += 1) s += i; s }; var t = 0; "
+         "for (var j = 0; j < 20; j += 1) { t += f(j); } t"),
         "var g = [x] [y] x * y + 1; var t = 0; for (var j = 1; j < 6; j += 1) { var h = g(j); t += h(j + 1) + h(2); } t",
         "var f = [x] iif(x > 2, x * 2, 'small'); var t = ''; for (var j = 0; j < 5; j += 1) { t += f(j); } t",
         "var f = [x] 10 / x; var t = 0; for (var j = 3; j > -2; j -= 1) { t += f(j); } t",

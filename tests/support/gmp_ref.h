@@ -5,6 +5,7 @@
 
 #include <gmp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "HugeInteger.h"
-#include "HugeKernels.h"
 
 namespace gmpref {
 
@@ -59,7 +59,7 @@ inline huge::HugeInteger fromLimbs(const std::vector<uint64_t>& limbs, bool nega
     if (limbs.empty())
         return x;
     x.resize(limbs.size(), false);
-    huge::limbCopy(x.limbs(), limbs.data(), limbs.size());
+    std::copy(limbs.begin(), limbs.end(), x.limbs());
     x.setSign(negative);
     return x;
 }
@@ -91,7 +91,7 @@ struct Mpz
         const size_t count = (mpz_sizeinbase(z, 2) + 63) / 64;
         huge::HugeInteger x(0, 1);
         x.resize(count ? count : 1, false);
-        huge::limbZero(x.limbs(), x.size());
+        x.zeroLimbs();
         size_t written = 0;
         mpz_export(x.limbs(), &written, -1, sizeof(uint64_t), 0, 0, z);
         x.setSign(mpz_sgn(z) < 0);

@@ -123,7 +123,7 @@ TEST(ImagKind, EqualityAndUnsupported)
     EXPECT_TRUE(HugeVariant(3) == C(3, 0));
     EXPECT_TRUE(C(1, 2) != C(1, -2));
     EXPECT_FALSE(C(3, 1) == HugeVariant(3));
-    EXPECT_THROW_TEXT(C(1, 2) < C(2, 0), "HugeImag is not suport less(<)");
+    EXPECT_THROW_TEXT(static_cast<void>(C(1, 2) < C(2, 0)), "HugeImag is not suport less(<)");
     EXPECT_THROW_TEXT(C(1, 2) % HugeVariant(2), "HugeImag is not suport per(%)");
     EXPECT_THROW_TEXT(C(1, 2) | C(1, 2), "HugeImag is not suport bitOr(|)");
     EXPECT_THROW_TEXT(C(1, 2).hex(0), "HugeImag is not suport hex()");

@@ -31,17 +31,17 @@ public:
     HugeVariant copy() const override { return HugeVariant::make<Probe>(m_id, m_name, m_null); }
     xstd::XString toString() const override { return m_name; }
 
-    void add(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "add", a, b); }
-    void sub(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "sub", a, b); }
-    void mul(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "mul", a, b); }
-    void div(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "div", a, b); }
-    void per(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "per", a, b); }
-    void pow(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "pow", a, b); }
-    void bitOr(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "or", a, b); }
-    void bitAnd(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "and", a, b); }
-    void bitXor(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { log(r, "xor", a, b); }
-    void shr(HugeVariant& r, const HugeVariant& c) const override { log(r, "shr", c, c); }
-    void shl(HugeVariant& r, const HugeVariant& c) const override { log(r, "shl", c, c); }
+    void add(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "add", a, b); }
+    void sub(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "sub", a, b); }
+    void mul(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "mul", a, b); }
+    void div(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "div", a, b); }
+    void per(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "per", a, b); }
+    void pow(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "pow", a, b); }
+    void bitOr(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "or", a, b); }
+    void bitAnd(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "and", a, b); }
+    void bitXor(HugeVariant& r, const HugeVariant& a, const HugeVariant& b) const override { record(r, "xor", a, b); }
+    void shr(HugeVariant& r, const HugeVariant& c) const override { record(r, "shr", c, c); }
+    void shl(HugeVariant& r, const HugeVariant& c) const override { record(r, "shl", c, c); }
     void neg(HugeVariant& r) const override { r = HugeVariant(m_name + ".neg"); }
     void bitNot(HugeVariant& r) const override { r = HugeVariant(m_name + ".not"); }
     bool equ(const HugeVariant& a, const HugeVariant& b) const override { return cmp("equ", a, b); }
@@ -52,7 +52,7 @@ public:
 
 private:
     static std::string nameOf(const HugeVariant& v) { return v.kind() ? std::string(v.kind()->typeName()) : "-"; }
-    void log(HugeVariant& r, const char* op, const HugeVariant& a, const HugeVariant& b) const
+    void record(HugeVariant& r, const char* op, const HugeVariant& a, const HugeVariant& b) const
     {
         g_log = m_name + "." + op + "(" + nameOf(a) + "," + nameOf(b) + ")";
         r = HugeVariant(g_log);

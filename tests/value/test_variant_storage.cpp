@@ -137,7 +137,8 @@ TEST(VariantStorage, MovesPassTheBlock)
     HugeVariant n;
     HugeVariant m(std::move(n));
     EXPECT_EQ(m.kind(), nullptr);
-    c = std::move(c);
+    HugeVariant& self = c;
+    c = std::move(self);
     EXPECT_EQ(c.asString_(), "text") << "self move-assignment keeps the value";
 }
 
@@ -151,7 +152,8 @@ TEST(VariantStorage, CopiesAreIndependent)
     HugeVariant c;
     c = a;
     EXPECT_EQ(c.asString_(), "abc");
-    c = c;
+    HugeVariant& self = c;
+    c = self;
     EXPECT_EQ(c.asString_(), "abc");
     // Kind objects: the const form copies, the rvalue form moves.
     huge::HugeVarString kindObject{xstd::XString("kind")};

@@ -26,6 +26,7 @@ public:
     void build(uint32_t prec, uint32_t count);
 };
 
+// Built once at start-up (initHugeTables), read by the engine's one thread.
 extern HugeTrigTable hugeTrigTable;
 
 }  // namespace huge

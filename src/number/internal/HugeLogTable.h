@@ -32,6 +32,7 @@ public:
     const HugeFloat* invRootAt(uint64_t i) const { return &invRoot[i]; }
 };
 
+// Built once at start-up (initHugeTables), read by the engine's one thread.
 extern HugeLogTable hugeLogTable;
 
 }  // namespace huge

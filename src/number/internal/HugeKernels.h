@@ -9,21 +9,32 @@
 // except the fast multiplication and division entries at the end, which take
 // scratch space from the limb pool.
 //
-// Where two arrays are given, m is the first array's length and n the
-// second's.
+// Arguments come in one order: the destination first (with its length
+// where it has its own), then each source array followed by its length, then
+// the scalars. Where two source arrays are given, m is the first array's
+// length and n the second's. The stated preconditions are assert()ed: the
+// sanitizer build checks them, the optimised builds compile them out.
 
+#include <cassert>
 #include <cstdint>
 
 namespace huge {
 
 typedef unsigned __int128 uint128_t;
 
+// True when d[0..dn) and a[0..an) share no limb (for the assertions).
+inline bool limbDisjoint(const uint64_t* d, uint64_t dn, const uint64_t* a, uint64_t an) noexcept
+{
+    const auto p = reinterpret_cast<uintptr_t>(d), q = reinterpret_cast<uintptr_t>(a);
+    return p + 8 * dn <= q || q + 8 * an <= p;
+}
+
 // ---- fill and copy --------------------------------------------------------
 void limbZero(uint64_t* d, uint64_t n) noexcept;
 // n may be 0; d may equal a.
 void limbCopy(uint64_t* d, const uint64_t* a, uint64_t n) noexcept;
 // d[0..min(dm,m)) = a, d[m..dm) = 0 when dm > m; copies from the top down.
-void limbCopyZeroExtend(uint64_t* d, const uint64_t* a, uint64_t dm, uint64_t m) noexcept;
+void limbCopyZeroExtend(uint64_t* d, uint64_t dm, const uint64_t* a, uint64_t m) noexcept;
 
 // ---- tests and counts -----------------------------------------------------
 uint64_t limbIsZero(const uint64_t* a, uint64_t n) noexcept;
@@ -36,53 +47,53 @@ uint64_t limbSignificantLength(const uint64_t* a, uint64_t n) noexcept;   // 0 f
 // ---- comparisons: 1, 0 or -1 ----------------------------------------------
 int limbCompare(const uint64_t* a, const uint64_t* b, uint64_t n) noexcept;
 // Integers aligned at limb 0 (zero top limbs do not matter).
-int limbCompareInt(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept;
+int limbCompareInt(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 // Fractions aligned at their top limbs (float mantissas).
-int limbCompareFrac(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept;
+int limbCompareFrac(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 
 // ---- addition and subtraction ---------------------------------------------
 // d[0..max(m,n)) = a + b; returns the carry. d may equal a or b.
-uint64_t limbAdd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept;
+uint64_t limbAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 // a += b in place, m >= n; returns the carry out of a's top limb.
-uint64_t limbAddTo(uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept;
+uint64_t limbAddTo(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 // d[0..max(m,n)) = |a - b|; returns 1 when a < b. d may equal a or b.
-uint64_t limbSub(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept;
+uint64_t limbSub(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 // a = |a - b| in place, m >= n; returns 1 when a < b.
-uint64_t limbSubFrom(uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n) noexcept;
+uint64_t limbSubFrom(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 uint64_t limbInc(uint64_t* a, uint64_t n) noexcept;  // carry out (a was all ones)
 uint64_t limbDec(uint64_t* a, uint64_t n) noexcept;  // borrow out (a was zero)
 
 // ---- shifts ("Small" kernels take 1 <= s <= 63 and use s mod 64) ----------
 void limbShl(uint64_t* a, uint64_t n, uint64_t s) noexcept;  // any s; s >= 64n clears
 void limbShlSmall(uint64_t* a, uint64_t n, unsigned s) noexcept;
-void limbShlSmallTo(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept;
+void limbShlSmallTo(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept;
 // d[0..n] = a << s, d[n] receiving the bits out of a's top limb.
-void limbShlSmallToExt(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept;
+void limbShlSmallToExt(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept;
 void limbShr(uint64_t* a, uint64_t n, uint64_t s) noexcept;  // any s; s >= 64n clears
 void limbShrSmall(uint64_t* a, uint64_t n, unsigned s) noexcept;
-void limbShrSmallTo(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept;
+void limbShrSmallTo(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept;
 // d[0..n-1) = low n-1 limbs of a >> s; nothing written when n = 1.
-void limbShrSmallToDrop(const uint64_t* a, uint64_t n, unsigned s, uint64_t* d) noexcept;
+void limbShrSmallToDrop(uint64_t* d, const uint64_t* a, uint64_t n, unsigned s) noexcept;
 
 // ---- bitwise (m >= n; b widened by the top bit of b[n-1]) -----------------
-void limbNot(const uint64_t* a, uint64_t n, uint64_t* d) noexcept;
-void limbAnd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept;
-void limbOr(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept;
-void limbXor(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept;
+void limbNot(uint64_t* d, const uint64_t* a, uint64_t n) noexcept;
+void limbAnd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
+void limbOr(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
+void limbXor(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 
 // ---- multiplication and division ------------------------------------------
 // d[0..n] = a * k (k != 0); for k = 1 the limbs are copied and d[n] left alone.
 // d may equal a when it has room for n + 1 limbs.
-void limbMul1(const uint64_t* a, uint64_t n, uint64_t k, uint64_t* d) noexcept;
-// q[0..n) = a / d; returns a mod d. q may equal a.
-uint64_t limbDiv1(const uint64_t* a, uint64_t n, uint64_t d, uint64_t* q) noexcept;
+void limbMul1(uint64_t* d, const uint64_t* a, uint64_t n, uint64_t k) noexcept;
+// q[0..n) = a / v; returns a mod v. q may equal a.
+uint64_t limbDiv1(uint64_t* q, const uint64_t* a, uint64_t n, uint64_t v) noexcept;
 // Schoolbook d[0..m+n) = a * b; d[0..m) must be 0 on entry; d must not
 // overlap a or b.
-void limbMulAdd(const uint64_t* a, const uint64_t* b, uint64_t m, uint64_t n, uint64_t* d) noexcept;
+void limbMulAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 // Long division of N (nn limbs) by the normalised V (nv limbs, top bit set),
 // nn >= nv >= 1: q[0..nn-nv) the quotient below its top limb, N replaced by
 // the remainder (low nv limbs, the rest 0); returns the top quotient limb.
-uint64_t limbDivRem(uint64_t* num, const uint64_t* v, uint64_t nn, uint64_t nv, uint64_t* q) noexcept;
+uint64_t limbDivRem(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv) noexcept;
 
 // Row helpers: d[0..n) += a * k, returning the carry limb; d[0..n) -= a * k,
 // returning the borrow limb.
@@ -99,6 +110,7 @@ unsigned bitLength64(uint64_t x) noexcept;
 // 128 / 64 division, hi < d: returns the quotient and stores the remainder.
 inline uint64_t divWord128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* rem) noexcept
 {
+    assert(hi < d);
 #if defined(__x86_64__)
     uint64_t q, r;
     __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
@@ -115,17 +127,18 @@ inline uint64_t divWord128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* rem) 
 // d[0..m+n) = a * b for any m, n >= 1, choosing schoolbook, Karatsuba or
 // Toom-3 by size. d must not overlap a or b. Throws the pool's size error
 // only when scratch space would exceed the pool limit.
-void limbMul(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n, uint64_t* d);
-// d[0..2n) = a * a.
-void limbSqr(const uint64_t* a, uint64_t n, uint64_t* d);
-// Karatsuba products of equal-length operands (schoolbook at 24 limbs and
-// below): out[0..2n) = a * b, and out[0..2n) = a * a.
-void karatsubaMul(const uint64_t* a, const uint64_t* b, uint64_t n, uint64_t* out);
-void karatsubaSquare(const uint64_t* a, uint64_t n, uint64_t* out);
+void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
+// d[0..2n) = a * a; d must not overlap a.
+void limbSqr(uint64_t* d, const uint64_t* a, uint64_t n);
+// Karatsuba products of equal-length operands (schoolbook at
+// kKaratsubaThreshold limbs and below): out[0..2n) = a * b, and
+// out[0..2n) = a * a; out must not overlap the operands.
+void karatsubaMul(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n);
+void karatsubaSquare(uint64_t* out, const uint64_t* a, uint64_t n);
 // Same contract as limbDivRem, but divide-and-conquer for large operands.
-uint64_t limbDivRemFast(uint64_t* num, const uint64_t* v, uint64_t nn, uint64_t nv, uint64_t* q);
+uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv);
 
-// ---- number theory on limb arrays (built with the number theory) ----------
+// ---- number theory on limb arrays (HugeModInverse.cpp) --------------------
 // a (na limbs) replaced by its inverse modulo m (nm limbs), binary method.
 void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm);
 

@@ -1,0 +1,66 @@
+#pragma once
+// Every tuning threshold of the number code in one place: the sizes at which
+// one method gives way to another. The integer thresholds change speed only;
+// the float ones choose the path a result takes and may move its last bits
+// within the error the function promises. After changing one, run the
+// benchmarks in bench/ and the tests again.
+
+#include <cstdint>
+
+namespace huge {
+
+// ---- products and quotients of limb arrays (HugeKernelsFast.cpp) ----------
+constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and below, limbs
+constexpr uint64_t kSquareThreshold = 32;     // schoolbook squaring below, limbs
+constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
+constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
+
+// The subtracting row (limbSubMul1) takes the mulx path through the
+// complement from this many limbs on (HugeKernels.cpp).
+constexpr uint64_t kMulxSubMulLimbs = 8;
+
+// ---- radix conversion (HugeRadix.cpp) --------------------------------------
+// Divide-and-conquer conversions fall back to the single-limb loops below
+// this many limbs.
+constexpr uint64_t kRadixBaseLimbs = 32;
+
+// ---- modular powers (HugeModPow.cpp) ---------------------------------------
+// The sliding window widens by one bit above each of these exponent lengths
+// (bits): 1 bit up to 7, 2 bits up to 23, ..., 6 bits above 671.
+constexpr uint64_t kPowerWindowSteps[] = {7, 23, 79, 239, 671};
+
+// ---- primality and factoring (HugePrimality.cpp, HugeFactor.cpp) ----------
+// Integers of at most this many bits are tested as one word.
+constexpr int32_t kWordPrimeBits = 32;
+// A word below 2^kTrialDivisionBits is tested by trial division, above by
+// deterministic Miller-Rabin.
+constexpr unsigned kTrialDivisionBits = 32;
+// The primes below this bound are tried by division before Miller-Rabin and
+// before Pollard's rho.
+constexpr uint32_t kSmallPrimeLimit = 1 << 12;
+// Differences multiplied together before one gcd in Pollard's rho, for
+// integers and for words.
+constexpr uint64_t kPollardBatch = 128;
+constexpr unsigned kPollardWordBatch = 127;
+
+// ---- factorial (HugeIntegerRoots.cpp) -------------------------------------
+// Ranges of at most this many factors are multiplied word by word; longer
+// ones are split in halves.
+constexpr uint64_t kFactorialLeaf = 16;
+
+// ---- floats -----------------------------------------------------------------
+// Square roots from this many limbs on start from the root at half the
+// precision plus a limb (HugeFloat.cpp); at least 3, where that is less
+// than the precision.
+constexpr int kSqrtHalfStartLimbs = 3;
+// The exponential's argument is halved s = max(kExpMinHalvings,
+// sqrt(kExpHalvingScale * limbs)) times before its series (HugeFloatExp.cpp).
+constexpr int64_t kExpMinHalvings = 8;
+constexpr double kExpHalvingScale = 32.0;
+// ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
+// (HugeFloatExp.cpp).
+constexpr int32_t kLnSeriesExponent = -32;
+// Steps of the full turn in the trigonometric table (HugeFloatTables.cpp).
+constexpr uint32_t kTrigTableSteps = 4096;
+
+}  // namespace huge
