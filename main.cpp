@@ -1,8 +1,125 @@
 // norik: arbitrary-precision calculation organised as a spreadsheet.
-#include <cstdio>
+//
+// Start-up: the program's folder becomes the working folder, the
+// application object and the splash screen come up, the locale codec becomes
+// UTF-8 and the crash reporter is installed, the float tables are built, the
+// main window is built and shown; then the event loop runs under a guard
+// that shows any escaped error in the error window and enters the loop
+// again. Only a normal return of the loop ends the program.
 
-int main(int, char**)
+#include <QFont>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QTextCodec>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "HugeFloat.h"
+#include "XApplication.h"
+#include "XCrashReport.h"
+#include "XException.h"
+#include "XMessBox.h"
+#include "XSystem.h"
+#include "norik.h"
+
+namespace {
+
+void splashMessage(const QString& text)
 {
-    std::puts("norik: the calculation libraries are built; the main window is not part of this build yet.");
+    splashScreen->showMessage(text, Qt::AlignCenter | Qt::AlignBottom, QColor(Qt::yellow));
+}
+
+// The in-process crash display after std::terminate: only on the UI thread
+// of a running application.
+bool showCrashInWindow(const std::string& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    XMessBox::showError(QString::fromUtf8(xstd::escapeHtml(text).c_str()), "");
+    return true;
+}
+
+// The crash viewer: a fresh copy of the program that the crash reporter
+// starts with the crash text; it shows the text as plain text and ends.
+int showCrashReport(int argc, char* argv[], const char* text)
+{
+    std::string report = text;
+    unsetenv(xstd::kCrashReportVariable);
+    XApplication app(argc, argv);
+    XMessBox::showError(QString::fromUtf8(xstd::escapeHtml(report).c_str()), "");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (const char* crash = std::getenv(xstd::kCrashReportVariable))
+        return showCrashReport(argc, argv, crash);
+
+    try {
+        xstd::setCurrentPath(xstd::appDir());
+    } catch (...) {
+        return XApplication::startupFailed(std::current_exception(), "working folder", XSOURCE_LOCATION);
+    }
+    // The program draws no OpenGL; probing for it on X costs about 100 ms of
+    // start-up. A value set by the user is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    XApplication app(argc, argv);
+    XApplication::setWindowIcon(QIcon("./icons/application.ico"));
+
+    std::unique_ptr<QSplashScreen> splash(new QSplashScreen(QPixmap()));
+    splashScreen = splash.get();
+    splash->setPixmap(QPixmap("./icons/main3.jpg"));
+    splash->show();
+    QFont splashFont;
+    splashFont.setFamily("微软雅黑");
+    splashFont.setPointSize(11);
+    splash->setFont(splashFont);
+
+    std::unique_ptr<norik> window;
+    QString step;
+    try {
+        step = "正在启动主窗口......";
+        splashMessage(step);
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        xstd::installCrashReporter(xstd::modulePath(), showCrashInWindow);
+
+        step = "正在初始化基础数据......";
+        splashMessage(step);
+        huge::initHugeTables(64);
+
+        step = "正在初始化主窗口......";
+        splashMessage(step);
+        window.reset(new norik(nullptr));
+        mainWindow = window.get();
+
+        step = "正在显示主窗口......";
+        splashMessage(step);
+        window->show();
+        splash->finish(window.get());
+    } catch (...) {
+        splashScreen = nullptr;
+        splash.reset();
+        return XApplication::startupFailed(std::current_exception(), step, XSOURCE_LOCATION);
+    }
+    splashScreen = nullptr;
+    splash.reset();
+
+    int rc = 0;
+    for (;;) {
+        try {
+            rc = app.exec();
+            break;
+        } catch (...) {
+            XApplication::showCaught(std::current_exception(), XSOURCE_LOCATION);
+        }
+    }
+    window.reset();
+    mainWindow = nullptr;
+    return rc;
 }

@@ -3,11 +3,13 @@
 # Extra arguments go to cmake's configure step (for example -DNORIK_SANITIZE=ON).
 set -euo pipefail
 cd "$(dirname "$0")"
+# The user interface's tests need Xvfb, xdotool and a CJK font besides Qt.
 qt=()
+ui=(xvfb xauth xdotool fonts-wqy-microhei)
 for a in "$@"; do
-  if [[ "$a" =~ ^-DNORIK_WITH_QT(:BOOL)?=(OFF|0|NO|FALSE)$ ]]; then qt=(--no-qt); fi
+  if [[ "$a" =~ ^-DNORIK_WITH_QT(:BOOL)?=(OFF|0|NO|FALSE)$ ]]; then qt=(--no-qt); ui=(); fi
 done
-tools/install-deps.sh "${qt[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 bc
+tools/install-deps.sh "${qt[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 bc "${ui[@]}"
 builddir=${NORIK_BUILD_DIR:-build/test}
 cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORIK_BUILD_TESTS=ON "$@"
 cmake --build "$builddir"

@@ -134,28 +134,58 @@ std::string computerName()
     return buf;
 }
 
-std::string userName()
+namespace {
+
+// The password-database entry of the effective user, read into buf; null
+// when there is none.
+passwd* ownEntry(passwd& pw, std::vector<char>& buf)
 {
     long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buf(hint > 0 ? static_cast<size_t>(hint) : 16384);
+    buf.resize(hint > 0 ? static_cast<size_t>(hint) : 16384);
     for (;;) {
-        passwd pw;
         passwd* found = nullptr;
         int rc = getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found);
         if (rc == ERANGE && buf.size() < (1u << 20)) {
             buf.resize(buf.size() * 2);
             continue;
         }
-        if (rc != 0 || found == nullptr || found->pw_name == nullptr)
-            return std::string();
-        return found->pw_name;
+        return rc == 0 ? found : nullptr;
     }
+}
+
+} // namespace
+
+std::string userName()
+{
+    passwd pw;
+    std::vector<char> buf;
+    passwd* found = ownEntry(pw, buf);
+    return found && found->pw_name ? std::string(found->pw_name) : std::string();
 }
 
 std::string getEnv(std::string name)
 {
     const char* v = std::getenv(name.c_str());
     return v ? std::string(v) : std::string();
+}
+
+std::string userDataDir()
+{
+    std::string dir = getEnv("APPDATA");
+    if (!dir.empty())
+        return dir;
+    dir = getEnv("XDG_DATA_HOME");
+    if (!dir.empty() && dir[0] == '/')
+        return dir;
+    std::string home = getEnv("HOME");
+    if (home.empty()) {
+        passwd pw;
+        std::vector<char> buf;
+        passwd* found = ownEntry(pw, buf);
+        if (found && found->pw_dir)
+            home = found->pw_dir;
+    }
+    return home + "/.local/share";
 }
 
 } // namespace xstd

@@ -36,5 +36,10 @@ std::string computerName();
 std::string userName();
 // The variable's value; "" when it is not set.
 std::string getEnv(std::string name);
+// The per-user data folder: $APPDATA when it is set (tests redirect it
+// there), else $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share (the home folder from the password database when HOME
+// is unset). Nothing is created.
+std::string userDataDir();
 
 } // namespace xstd

@@ -179,6 +179,39 @@ print(pwd.getpwuid(os.geteuid()).pw_name)
     EXPECT_EQ(xstd::getEnv("NORIK_TEST_VALUE"), "");
 }
 
+TEST(System, UserDataFolder)
+{
+    struct Case
+    {
+        const char* appData;
+        const char* xdgDataHome;
+        const char* home;
+        std::string want;
+    } cases[] = {
+        {"/a/roaming", "/x/data", "/h", "/a/roaming"},
+        {nullptr, "/x/data", "/h", "/x/data"},
+        {nullptr, "relative/data", "/h", "/h/.local/share"},
+        {nullptr, nullptr, "/h", "/h/.local/share"},
+        {"", "", "/home/u", "/home/u/.local/share"},
+    };
+    const std::string saved[] = {xstd::getEnv("APPDATA"), xstd::getEnv("XDG_DATA_HOME"), xstd::getEnv("HOME")};
+    const char* names[] = {"APPDATA", "XDG_DATA_HOME", "HOME"};
+    for (const Case& c : cases) {
+        const char* values[] = {c.appData, c.xdgDataHome, c.home};
+        for (int i = 0; i < 3; ++i)
+            values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+        EXPECT_EQ(xstd::userDataDir(), c.want);
+    }
+    // Without HOME the home folder comes from the password database.
+    unsetenv("APPDATA");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    std::string home = pyref::lines(pyref::run("import os, pwd\nprint(pwd.getpwuid(os.geteuid()).pw_dir)\n")).at(0);
+    EXPECT_EQ(xstd::userDataDir(), home + "/.local/share");
+    for (int i = 0; i < 3; ++i)
+        saved[i].empty() ? unsetenv(names[i]) : setenv(names[i], saved[i].c_str(), 1);
+}
+
 TEST(System, WorkingFolderAndErrno)
 {
     std::string here = xstd::currentPath();

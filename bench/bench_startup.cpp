@@ -1,0 +1,156 @@
+// Start-up time of the program: from starting the process to its main window
+// shown on the X display, beside the float tables (initHugeTables(64)) alone,
+// which start-up builds on the way. Run it under Xvfb:
+//
+//   xvfb-run -a build/bench/bench/bench_startup [path of norik]
+//
+// The window is watched for by tests/tools/xscreen.py (one X connection that
+// polls the top-level windows every millisecond for a viewable one named
+// "norik" as wide as the main window), started and connected before the
+// program. Target: under 0.5 s.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "HugeFloat.h"
+
+#ifndef NORIK_XSCREEN
+#define NORIK_XSCREEN "tests/tools/xscreen.py"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+bool readLine(FILE* f, std::string& line)
+{
+    char buf[256];
+    if (!fgets(buf, sizeof buf, f))
+        return false;
+    line = buf;
+    return true;
+}
+
+// The processor time (user + system) a process has used so far, in ms.
+double cpuMs(pid_t pid)
+{
+    std::string stat = run("cat /proc/" + std::to_string(pid) + "/stat 2>/dev/null");
+    size_t p = stat.rfind(')');
+    if (p == std::string::npos)
+        return -1;
+    // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
+    std::vector<std::string> fields;
+    size_t i = p + 2;
+    while (i < stat.size()) {
+        size_t e = stat.find(' ', i);
+        fields.push_back(stat.substr(i, e - i));
+        if (e == std::string::npos)
+            break;
+        i = e + 1;
+    }
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+    return ticks * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+struct Start
+{
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+// One start of the program: the wall time to its shown main window and the
+// processor time it had used by then (wallMs -1 on failure).
+Start timeOneStart(const std::string& exe, const std::string& appData)
+{
+    FILE* watcher = popen("python3 " NORIK_XSCREEN " wait norik 1000 20", "r");
+    std::string line;
+    if (!watcher || !readLine(watcher, line) || line != "ready\n")
+        return Start();
+    const Clock::time_point t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("APPDATA", appData.c_str(), 1);
+        unsetenv("QT_QPA_PLATFORM");
+        freopen("/dev/null", "w", stderr);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Start s;
+    if (readLine(watcher, line)) {
+        s.wallMs = msSince(t0);
+        s.cpuMs = cpuMs(pid);
+    }
+    pclose(watcher);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef NORIK_EXE
+    std::string exe = argc > 1 ? argv[1] : NORIK_EXE;
+#else
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_startup <path of norik>\n");
+        return 2;
+    }
+    std::string exe = argv[1];
+#endif
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_startup needs an X display: run it under xvfb-run\n");
+        return 2;
+    }
+
+    const Clock::time_point t0 = Clock::now();
+    huge::initHugeTables(64);
+    const double tables = msSince(t0);
+
+    char dir[] = "/tmp/norik-bench-XXXXXX";
+    if (!mkdtemp(dir))
+        return 1;
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < 7; ++i) {
+        Start s = timeOneStart(exe, dir);
+        if (s.wallMs < 0) {
+            std::fprintf(stderr, "norik did not show its window\n");
+            return 1;
+        }
+        walls.push_back(s.wallMs);
+        cpus.push_back(s.cpuMs);
+    }
+    run(std::string("rm -rf ") + dir);
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    std::printf("initHugeTables(64) alone:            %8.1f ms\n", tables);
+    std::printf("start to shown main window (median): %8.1f ms   (best %.1f, worst %.1f, %zu runs)\n",
+                walls[walls.size() / 2], walls.front(), walls.back(), walls.size());
+    std::printf("processor time of norik until then:  %8.1f ms   (median)\n", cpus[cpus.size() / 2]);
+    std::printf("target: under 500 ms\n");
+    return 0;
+}

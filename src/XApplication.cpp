@@ -1,0 +1,64 @@
+#include "XApplication.h"
+
+#include <cstdio>
+
+#include "XMessBox.h"
+
+XApplication::XApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+XApplication::~XApplication() = default;
+
+bool XApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCaught(std::current_exception(), XSOURCE_LOCATION);
+    }
+    return false;
+}
+
+xstd::XExceptionItems XApplication::reportOf(std::exception_ptr caught, const xstd::XSourceLocation& where)
+{
+    std::string text;
+    try {
+        std::rethrow_exception(caught);
+    } catch (const xstd::XExceptionItems& report) {
+        return report;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "unknown exception (not a std::exception)";
+    }
+    xstd::XExceptionItems report;
+    report.append(xstd::XExceptionItem(where, "main").setMess(text));
+    return report;
+}
+
+int XApplication::startupFailed(std::exception_ptr caught, const QString& step, const xstd::XSourceLocation& where)
+{
+    xstd::XExceptionItems report = reportOf(caught, where);
+    report.append(xstd::XExceptionItem(where, "main").setMess("start-up failed at: " + step.toStdString()));
+    if (QCoreApplication::instance())
+        XMessBox::showError(QString::fromLocal8Bit(report.toHtml().c_str()), "");
+    else
+        std::fprintf(stderr, "norik: %s\n", report.toString().c_str());
+    return 1;
+}
+
+void XApplication::showCaught(std::exception_ptr caught, const xstd::XSourceLocation& where)
+{
+    static bool showing = false; // the UI thread only
+    xstd::XExceptionItems report = reportOf(caught, where);
+    if (showing || !QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", report.toString().c_str());
+        return;
+    }
+    showing = true;
+    try {
+        XMessBox::showError(QString::fromLocal8Bit(report.toHtml().c_str()), "");
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", report.toString().c_str());
+    }
+    showing = false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The application object with the event-loop guard. An exception thrown
+// through Qt's event dispatch is not reliable on Linux, so the guard sits in
+// notify: whatever an event handler or slot lets escape is shown in the
+// error window, the event counts as not handled, and the program carries on.
+// The loop around exec() in main stays as the last guard.
+
+#include <QApplication>
+#include <exception>
+
+#include "XException.h"
+
+class XApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    XApplication(int& argc, char** argv);
+    ~XApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The report of a caught exception: an error report as it is; any other
+    // standard exception, or anything else, as a new report with one item of
+    // category "main" at `where` whose message is its text.
+    static xstd::XExceptionItems reportOf(std::exception_ptr caught, const xstd::XSourceLocation& where);
+    // Shows the report of a caught exception in the error window. While one
+    // error window is open, a further report goes to standard error instead,
+    // so that a handler that keeps failing (a timer) cannot pile up windows.
+    static void showCaught(std::exception_ptr caught, const xstd::XSourceLocation& where);
+    // A start-up step that failed with the caught exception: its report, with
+    // an item "start-up failed at: <step>", in the error window when the
+    // application object exists, else on standard error. Answers the exit code 1.
+    static int startupFailed(std::exception_ptr caught, const QString& step, const xstd::XSourceLocation& where);
+};

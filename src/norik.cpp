@@ -1,0 +1,141 @@
+// The main window: construction, accessors, the window's own keys and the
+// confirmed close.
+
+#include "norik.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QSplashScreen>
+#include <QTabWidget>
+
+#include "FrmExit.h"
+#include "KeyWordHint.h"
+#include "XScriptEnv.h"
+#include "XSystem.h"
+
+norik* mainWindow = nullptr;
+QSplashScreen* splashScreen = nullptr;
+
+const char norik::kVersion[] = "1.0.2";
+
+namespace {
+const char kLayoutFile[] = "layout/norik.ini";
+}
+
+norik::norik(QWidget* parent) : QMainWindow(parent)
+{
+    setupUi(this);
+
+    showStep("正在加载皮肤......");
+    loadStyleSheet();
+
+    showStep("正在初始化主界面initToolBar()......");
+    initToolBar();
+
+    showStep("正在初始化主界面initBaseTools()......");
+    initBaseTools();
+
+    // Each page makes its own script tools; the step only shows.
+    showStep("正在初始化主界面initScriptTools()......");
+
+    showStep("正在加载数据表loadTable()......");
+    huge::XScriptEnv_base::initVars();
+    registerPrintFunctions();
+
+    keyWordHint = new KeyWordHint();
+    loadKeywords();
+
+    // Every tab the user sees belongs to a page: the form's own tabs go.
+    for (int i = m_tabWidget->count() - 1; i >= 0; --i)
+        delete m_tabWidget->widget(i);
+    m_tabWidget->clear();
+    m_designTab = m_designTab2 = nullptr;
+    m_designLabel = m_designRangeName = m_designHintInfo = nullptr;
+
+    connect(m_tabWidget, SIGNAL(currentChanged(int)), this, SLOT(onPageBarChanged(int)));
+    connect(m_tabWidget, SIGNAL(tabCloseRequested(int)), this, SLOT(tabCloseRequested(int)));
+
+    initCache();
+    if (cacheListExists())
+        loadCacheList();
+    else
+        addPage(0, newPageName());
+
+    showStep(QString("正在初始化主界面布局restLayout(\"%1\")......").arg(kLayoutFile));
+    logText("\n欢迎使用norik!!!");
+    logText(xstd::XString("\n版本：") + kVersion);
+    logText("\n当前windows用户名：" + xstd::userName());
+    logText("\n当前windows用户数据文件夹: " + userDataDir());
+    restLayout(kLayoutFile);
+}
+
+norik::~norik()
+{
+    delete keyWordHint;
+    pages.clear();
+    auto& vars = huge::XScriptEnv_base::vars;
+    vars["print"] = m_savedPrint;
+    vars["printline"] = m_savedPrintline;
+}
+
+void norik::showStep(const QString& text)
+{
+    if (splashScreen)
+        splashScreen->showMessage(text, Qt::AlignCenter | Qt::AlignBottom, QColor(Qt::yellow));
+}
+
+// ---- accessors ----------------------------------------------------------------
+
+int norik::currentIndex() const { return m_tabWidget->currentIndex(); }
+
+int norik::currentPageIndex() const
+{
+    QWidget* w = m_tabWidget->currentWidget();
+    return w ? indexOfPage(w) : -1;
+}
+
+XTablePage* norik::currentPage() const
+{
+    int i = currentPageIndex();
+    return i < 0 ? nullptr : pages[static_cast<size_t>(i)];
+}
+
+xstd::XString norik::userDataDir() const { return xstd::userDataDir(); }
+
+// ---- keys and close -------------------------------------------------------------
+
+void norik::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_S:
+            savePage(currentIndex());
+            return;
+        case Qt::Key_O:
+            openFile(currentIndex() + 1);
+            return;
+        case Qt::Key_N:
+            newPage(currentIndex() + 1);
+            return;
+        default:
+            break;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void norik::closeEvent(QCloseEvent* event)
+{
+    std::string answer;
+    {
+        FrmExit dialog(nullptr);
+        answer = dialog.setVersion(kVersion).run();
+    }
+    if (answer != "ok") {
+        event->ignore();
+        return;
+    }
+    saveCacheListFile(true);
+    closeAllPages();
+    saveLayout(kLayoutFile);
+}

@@ -1,0 +1,178 @@
+#pragma once
+// norik: the program's one main window. Start-up builds it once and
+// publishes it through mainWindow; every other part of the user interface
+// finds the current page, view, model, cell table and undo stack through its
+// accessors.
+//
+// Where the members live:
+//   norik.cpp         constructor, destructor, accessors, keys, close
+//   norikForm.cpp     the form (setupUi, retranslateUi)
+//   norikLog.cpp      the log, the script check, print and printline
+//   norikConfig.cpp   keyword list, style sheet, window layout file
+//   norikToolBar.cpp  the tool bar and its panel switches
+//   norikPages.cpp    the page set and the per-user cache
+//
+// The engine and the window run on the UI thread only.
+
+#include <QMainWindow>
+#include <QString>
+#include <vector>
+
+#include "HugeVariant.h"
+#include "XKVNode.h"
+#include "XString.h"
+
+class KeyWordHint;
+class QFrame;
+class QGridLayout;
+class QSplashScreen;
+class QSplitter;
+class QStackedWidget;
+class QStatusBar;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class XCellTableModel;
+class XCellTableView;
+class XTablePage;
+namespace huge {
+class XCellTable;
+}
+namespace xstd {
+class XUndoableActions;
+struct XRect;
+}
+
+class norik;
+
+// The main window, set by start-up right after the window's constructor has
+// returned (null while it runs), valid until main returns.
+extern norik* mainWindow;
+// The start-up splash screen, valid during start-up only (null otherwise).
+extern QSplashScreen* splashScreen;
+
+class norik : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static const char kVersion[]; // "1.0.2"
+
+    explicit norik(QWidget* parent = nullptr);
+    ~norik() override;
+
+    // ---- accessors (change nothing) ----
+    QTabWidget* tabWidget() const { return m_tabWidget; }
+    int currentIndex() const;
+    int indexOfPage(QWidget* pageWidget) const;
+    int currentPageIndex() const;
+    XTablePage* currentPage() const;
+    XCellTableView* currentTableView() const;
+    huge::XCellTable* currentCellTable() const;
+    XCellTableModel* currentModel() const;
+    xstd::XUndoableActions* currentUndoableActions() const;
+
+    // ---- commands on the current page ----
+    void refreshRects(const std::vector<xstd::XRect>& rects);
+    void undo();
+    void redo();
+    // The per-user data folder (see xstd::userDataDir).
+    xstd::XString userDataDir() const;
+
+    // ---- log and script check ----
+    // A line break, then the text in red; the text is HTML and is not
+    // escaped: callers escape text that is not their own HTML (file names,
+    // exception texts) with xstd::escapeHtml.
+    void logError(const xstd::XString& text);
+    // Plain text appended as it is; callers begin a new line with "\n".
+    void logText(const xstd::XString& text);
+    // Compiles the script and logs its bytecode listing; runs nothing. A text
+    // that does not compile raises the compiler's error report.
+    void checkScript(const xstd::XString& script, int row, short col);
+
+    // ---- keyword list, style sheet, layout ----
+    void loadKeywords();
+    void loadStyleSheet();
+    bool restLayout(const xstd::XString& fileName);
+    void saveLayout(const xstd::XString& fileName);
+
+    // ---- tool bar and panels ----
+    void initToolBar();
+    void initBaseTools();
+    void openHelp();
+    void showBasePanel(QObject* sender);
+    void showExtraPanel(QObject* sender);
+
+    // ---- page set and per-user cache (norikPages.cpp) ----
+    XTablePage* addPage(int index, const QString& pageName);
+    void removePage(int index);
+    void closeAllPages();
+    QString newPageName() const;
+    void newPage(int index);
+    void openFile(int index);
+    void savePage(int index);
+    void savePageAs(int index);
+    void saveAll();
+    void closePagePrompt(int index);
+    void initCache();
+    bool cacheListExists();
+    void loadCacheList();
+    xstd::XKVNode saveCacheListFile(bool write);
+
+    // Shows a start-up step on the splash screen while there is one.
+    static void showStep(const QString& text);
+
+    KeyWordHint* keyWordHint = nullptr; // owned; a top-level pop-up
+    std::vector<XTablePage*> pages;     // owned, in creation order
+
+    // Set by the tool bar.
+    QToolButton* undoButton = nullptr;
+    QToolButton* redoButton = nullptr;
+    QToolButton* activePanelButton = nullptr;
+
+    // The form's widgets that other parts use.
+    QStackedWidget* stackedWidget() const { return m_stackedWidget; }
+    QFrame* baseToolFrame() const { return m_baseToolFrame; }
+    QSplitter* mainSplitter() const { return m_splitter2; }
+    QTextBrowser* sysInfo() const { return m_tbSysInfo; }
+    QToolBar* toolBar() const { return m_toolBar; }
+
+public Q_SLOTS:
+    void onPageBarChanged(int tabIndex);
+    void tabCloseRequested(int tabIndex);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupUi(QMainWindow* window);
+    void retranslateUi(QMainWindow* window);
+    void registerPrintFunctions();
+    void writeValues(const huge::HugeVariant* args, int count);
+
+    QWidget* m_centralWidget = nullptr;
+    QVBoxLayout* m_verticalLayout = nullptr;
+    QStackedWidget* m_stackedWidget = nullptr;
+    QWidget* m_stackedWidgetPage1 = nullptr;
+    QGridLayout* m_gridLayout = nullptr;
+    QFrame* m_baseToolFrame = nullptr;
+    QWidget* m_stackedWidgetPage2 = nullptr;
+    QSplitter* m_splitter2 = nullptr;
+    QTabWidget* m_tabWidget = nullptr;
+    QTextBrowser* m_tbSysInfo = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    // Design-time widgets that the constructor deletes again.
+    QWidget* m_designTab = nullptr;
+    QWidget* m_designTab2 = nullptr;
+    class QLabel* m_designLabel = nullptr;
+    class QLabel* m_designRangeName = nullptr;
+    class QLabel* m_designHintInfo = nullptr;
+
+    // The built-ins "print" and "printline" that the window's own replaced;
+    // put back by the destructor, so that no script calls into a window that is gone.
+    huge::HugeVariant m_savedPrint;
+    huge::HugeVariant m_savedPrintline;
+};

@@ -1,0 +1,63 @@
+// The log (the system-information browser), the script check and the
+// scripts' print built-ins.
+
+#include <QTextBrowser>
+
+#include "XScript.h"
+#include "XScriptDebug.h"
+#include "XScriptEnv.h"
+#include "norik.h"
+
+namespace {
+QString utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+} // namespace
+
+void norik::logError(const xstd::XString& text)
+{
+    m_tbSysInfo->moveCursor(QTextCursor::End);
+    m_tbSysInfo->insertHtml(QString("<br><span style=\"color:%1\">%2</span>").arg("#FF0000").arg(utf8(text)));
+}
+
+void norik::logText(const xstd::XString& text)
+{
+    m_tbSysInfo->moveCursor(QTextCursor::End);
+    // Plain text in the log's own format, not in the red of an error line before it.
+    m_tbSysInfo->setCurrentCharFormat(QTextCharFormat());
+    m_tbSysInfo->insertPlainText(utf8(text));
+}
+
+void norik::checkScript(const xstd::XString& script, int row, short col)
+{
+    // Waits for the cell script compiler (cell engine): until then the text
+    // compiles as a plain script, so cell references are not resolved, and
+    // row and col are not used.
+    (void)row;
+    (void)col;
+    huge::XScript compiler(script);
+    huge::XDebugInfo debug(script);
+    compiler.compile(&debug);
+    compiler.decode(&debug, [this](const xstd::XString& line) { logText("\n" + line); });
+}
+
+// Plain text, so a script's output shows exactly as printed, markup included.
+void norik::writeValues(const huge::HugeVariant* args, int count)
+{
+    for (int i = 0; i < count; ++i)
+        logText(i ? " " + args[i].toString() : args[i].toString());
+}
+
+void norik::registerPrintFunctions()
+{
+    auto& vars = huge::XScriptEnv_base::vars;
+    m_savedPrint = vars["print"];
+    m_savedPrintline = vars["printline"];
+    vars["print"].setFunc([this](const huge::HugeVariant* args, int count) {
+        writeValues(args, count);
+        return huge::HugeVariant();
+    });
+    vars["printline"].setFunc([this](const huge::HugeVariant* args, int count) {
+        logText("\n");
+        writeValues(args, count);
+        return huge::HugeVariant();
+    });
+}

@@ -1,0 +1,145 @@
+// The log: red HTML error lines, plain text, the scripts' print built-ins and
+// the script check.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <cstdlib>
+
+#include "XScript.h"
+#include "XScriptDebug.h"
+#include "XSystem.h"
+#include "ui_test_util.h"
+
+namespace {
+
+huge::HugeVariant runScript(const std::string& text)
+{
+    huge::XScript script(text);
+    script.compile();
+    return script.run(nullptr);
+}
+
+QColor colorOf(QTextDocument* doc, const QString& text, int from)
+{
+    QTextCursor c = doc->find(text, from);
+    EXPECT_FALSE(c.isNull()) << text.toStdString();
+    return c.charFormat().foreground().color();
+}
+
+} // namespace
+
+TEST(Log, StartupLinesComeFirstInOrder)
+{
+    TempWorkDir dir;
+    const QByteArray oldAppData = qgetenv("APPDATA");
+    qputenv("APPDATA", dir.path().toUtf8());
+    {
+        norik w;
+        EXPECT_EQ(w.sysInfo()->toPlainText(), QString("\n欢迎使用norik!!!\n版本：1.0.2\n当前windows用户名：%1\n当前windows用户数据文件夹: %2")
+                                                  .arg(QString::fromStdString(xstd::userName()), dir.path()));
+    }
+    qputenv("APPDATA", oldAppData);
+}
+
+TEST(Log, ErrorLinesAreRedHtmlAndTextGoesInUnchanged)
+{
+    WindowFixture f;
+    const QString before = f.log();
+    f.window->logError("abc");
+    f.window->logText("abc");
+    f.window->logText("<b>x</b>");
+    f.window->logError("<i>y</i>"); // HTML by contract: the markup is interpreted
+    EXPECT_EQ(f.log(), before + "\nabcabc<b>x</b>\ny");
+
+    QTextDocument* doc = f.window->sysInfo()->document();
+    const int start = before.size();
+    EXPECT_EQ(colorOf(doc, "abc", start), QColor(255, 0, 0));
+    // The plain text after a red line is not red.
+    QTextCursor plain = doc->find("cabc", start);
+    plain.setPosition(plain.selectionEnd());
+    EXPECT_NE(plain.charFormat().foreground().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(doc->find("<b>x</b>", start).charFormat().font().bold());
+    EXPECT_TRUE(doc->find("y", start + 10).charFormat().font().italic());
+}
+
+TEST(Log, PrintAndPrintlineWriteToTheLogAsPlainText)
+{
+    struct Case
+    {
+        const char* script;
+        const char* appended;
+    } cases[] = {
+        {"print(1, 2, 3)", "1 2 3"},
+        {"printline(1, 2, 3)", "\n1 2 3"},
+        {"print()", ""},
+        {"printline()", "\n"},
+        {"PRINT(1); PrintLine(2 ** 70)", "1\n1180591620717411303424"},
+        {"print('<b>a</b> & b')", "<b>a</b> & b"},
+        {"for (var k = 0; k < 3; k += 1) print(k)", "012"},
+    };
+    WindowFixture f;
+    for (const Case& c : cases) {
+        const QString before = f.log();
+        runScript(c.script);
+        EXPECT_EQ(f.log(), before + QString::fromUtf8(c.appended)) << c.script;
+    }
+    EXPECT_TRUE(runScript("print(1)").isNull());
+    EXPECT_TRUE(runScript("printline(1)").isNull());
+    // Markup from a script is never interpreted.
+    EXPECT_FALSE(f.window->sysInfo()->document()->find("<b>a</b>").isNull());
+}
+
+TEST(Log, PrintNoLongerReachesAWindowThatIsGone)
+{
+    {
+        WindowFixture f;
+        runScript("print(1)");
+    }
+    testing::internal::CaptureStdout();
+    runScript("print(7)");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "7");
+}
+
+TEST(Log, ScriptCheckLogsTheListingAndRunsNothing)
+{
+    WindowFixture f;
+    const std::string text = "var x = 2;\nprintline(x * 3)";
+    const QString before = f.log();
+    f.window->checkScript(text, 4, 2);
+
+    huge::XScript script(text);
+    huge::XDebugInfo debug(text);
+    script.compile(&debug);
+    std::string listing;
+    script.decode(&debug, [&](const xstd::XString& line) { listing += "\n" + line; });
+    ASSERT_NE(listing.find("printline"), std::string::npos);
+    EXPECT_EQ(f.log(), before + QString::fromStdString(listing));
+}
+
+TEST(Log, ScriptCheckCompileErrorReachesTheErrorWindowAndLogsNothing)
+{
+    WindowFixture f;
+    const QString before = f.log();
+    try {
+        f.window->checkScript("1+", 0, 0);
+        ADD_FAILURE() << "no compile error";
+    } catch (const xstd::XExceptionItems& e) {
+        std::vector<std::string> categories;
+        for (const auto& item : e.items())
+            categories.push_back(item.type());
+        EXPECT_THAT(categories, testing::Contains("compile"));
+    }
+
+    // From an event handler the report reaches the event-loop guard.
+    ModalAnswers answers;
+    QTimer::singleShot(0, f.window, [&] { f.window->checkScript("1+", 0, 0); });
+    pumpEvents();
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].title, "错误信息");
+    EXPECT_TRUE(answers.shown[0].text.contains("compile"));
+    EXPECT_EQ(f.log(), before);
+}
