@@ -3,6 +3,8 @@
 
 #include "XCell.h"
 
+#include <algorithm>
+
 #include "XCellExtend.h"
 #include "XCellScriptItem.h"
 #include "XCellTable.h"
@@ -68,6 +70,25 @@ void XCell::markBroken(const std::vector<XCellRangeRef>& stored)
             own->ref.refErrors = s.refErrors;
             marked = true;
         }
+    }
+    // A relative reference carried past the table's edge (a formula pasted
+    // near the top or the left) names no cell: it breaks, and its ends are
+    // kept inside the table so that its stored text still reads back.
+    const auto inside = [](const XCellRef& e) {
+        return e.row() >= 0 && e.row() <= XCellRef::kMaxRow && e.col() >= 0 && e.col() <= XCellRef::kMaxCol;
+    };
+    const auto clampEnd = [](XCellRef& e) {
+        e.setRaw(std::min(std::max(e.row(), 0), XCellRef::kMaxRow), std::max<int32_t>(e.col(), 0));
+    };
+    for (XCellRange& own : *m_ranges) {
+        XCellRangeRef& r = own.ref;
+        if (!r.isCellRef() || (inside(r.from) && inside(r.to)))
+            continue;
+        clampEnd(r.from);
+        clampEnd(r.to);
+        if (!r.isBroken())
+            r.refErrors = 1;
+        marked = true;
     }
     // setText_ already calculated a script of number references alone; its
     // broken numbers now read 0.

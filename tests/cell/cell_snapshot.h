@@ -95,7 +95,7 @@ inline xstd::XString cellName(int32_t row, int32_t col) { return XCellRef(row, c
 
 // Fills rows 0..rows-1, columns 0..cols-1 of the page: numbers, words,
 // texts of two words, and formulas over cells placed before them (so no
-// cycle), some cells styled or flagged. The page's table gets a stored
+// cycle) that cannot fail, some cells styled or flagged. The page's table gets a stored
 // prototype style so that pasted styles have a record to read into.
 inline void fillRandom(Page& p, std::mt19937& rng, int rows = 6, int cols = 5)
 {
@@ -117,16 +117,19 @@ inline void fillRandom(Page& p, std::mt19937& rng, int rows = 6, int cols = 5)
             } else {
                 const int k = pick(before);
                 const xstd::XString ref = cellName(k / cols, k % cols);
+                // Formulas that cannot fail, whatever their cells hold
+                // (texts, error values of references broken by a paste):
+                // plain references and counts.
                 if (kind == 2)
-                    text = ref + "+" + std::to_string(pick(9) + 1);
+                    text = ref;
                 else if (kind == 3)
-                    text = "$" + std::string(ref.substr(0, 1)) + "$" + std::string(ref.substr(1)) + "*2";
+                    text = "$" + std::string(ref.substr(0, 1)) + "$" + std::string(ref.substr(1));
                 else if (kind == 4 && r > 0)
-                    text = "sum(A1:" + cellName(r - 1, cols - 1) + ")";
+                    text = "count(A1:" + cellName(r - 1, cols - 1) + ")";
                 else if (r > 0)
                     text = "count(" + cellName(0, c) + ":" + cellName(r - 1, c) + ")";
                 else
-                    text = ref + "-1";
+                    text = "count(" + ref + ")";
             }
             p.set(name, text);
             XCell* cell = p.cell(name);
