@@ -100,7 +100,8 @@ void XCellEditor::commit()
 
 void XCellEditor::cancel()
 {
-    forBoth([this](XCellScriptEditor* e) { e->setText(originalText); });
+    // As plain text: a script such as "<b>1</b>" is not markup.
+    forBoth([this](XCellScriptEditor* e) { e->setPlainText(originalText); });
 }
 
 void XCellEditor::editorFocusIn(XCellScriptEditor*) {}

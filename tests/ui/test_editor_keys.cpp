@@ -102,6 +102,19 @@ TEST(EditorKeys, UpDownReturnAndEscDriveThePopUp)
     EXPECT_EQ(f.controller.currentText, "\nzz");
 }
 
+TEST(EditorKeys, CancelRestoresTheTextAsPlainText)
+{
+    KeysFixture f;
+    const QString original = "\"<b>x</b>\" + \"&amp;\"";
+    f.begin(original);
+    f.bar.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&f.bar, "+1");
+    QTest::keyClick(&f.bar, Qt::Key_Escape);
+    EXPECT_EQ(f.bar.toPlainText(), original);
+    EXPECT_EQ(f.cell.toPlainText(), original);
+    EXPECT_EQ(f.controller.currentText, original);
+}
+
 TEST(EditorKeys, ReturnRepeatsTheIndentation)
 {
     struct Case
