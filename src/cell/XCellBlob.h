@@ -36,9 +36,10 @@ public:
     std::vector<uint8_t> write() const;
     // The checked reader: a "cellBlob" report for a blob that is truncated,
     // carries trailing fields of the wrong shape or a position out of bounds.
-    static XCellBlob read(const std::vector<uint8_t>& blob);
+    static XCellBlob read(const std::vector<uint8_t>& blob) { return read(blob.data(), blob.size()); }
+    static XCellBlob read(const uint8_t* data, size_t size);
     // The position only (the first two fields), checked the same way.
-    static void readPosition(const std::vector<uint8_t>& blob, int32_t& row, int32_t& col);
+    static void readPosition(const uint8_t* data, size_t size, int32_t& row, int32_t& col);
 
     // Bytes a blob takes at least: its row and column.
     static constexpr size_t kMinSize = 8;

@@ -54,13 +54,20 @@ void writeRect(XByteStream& w, const xstd::XRect& rect)
 
 // The blob fields from the stream's position to the end, each checked;
 // empty fields are skipped.
-std::vector<XCellBlob> readBlobs(XByteStream& r)
+std::vector<XCellBlob> readBlobs(const std::vector<uint8_t>& data, size_t at)
 {
     std::vector<XCellBlob> blobs;
-    while (!r.atEnd()) {
-        const std::vector<uint8_t> field = r.readBytes();
-        if (!field.empty())
-            blobs.push_back(XCellBlob::read(field));
+    while (at < data.size()) {
+        if (data.size() - at < 4)
+            damagedForm("a cell's length runs past the end", data.size());
+        const size_t n = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                         uint32_t(data[at + 3]) << 24;
+        at += 4;
+        if (n > data.size() - at)
+            damagedForm("a cell runs past the end", data.size());
+        if (n != 0)
+            blobs.push_back(XCellBlob::read(data.data() + at, n));
+        at += n;
     }
     return blobs;
 }
@@ -128,12 +135,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         damagedForm("the last row or column is out of bounds", data.size());
     if (baseSize < 1 || baseSize > XCellRef::kMaxRow + 1)
         damagedForm("the index base size is out of bounds", data.size());
-    std::vector<XCellBlob> blobs;
-    try {
-        blobs = readBlobs(r);
-    } catch (const xstd::XByteStreamError& e) {
-        damagedForm(e.what(), data.size());
-    }
+    const std::vector<XCellBlob> blobs = readBlobs(data, kHeaderSize);
 
     clear();
     m_maxRow = maxRow;
@@ -232,19 +234,22 @@ bool XCellTable::loadRectsFromVector(const std::vector<uint8_t>& data, xstd::XMe
 {
     xstd::XMergedRects readRects = loadRects(data);
     std::map<uint64_t, std::vector<uint8_t>> readBlobs;
-    std::vector<uint8_t>& bytes = const_cast<std::vector<uint8_t>&>(data);  // the stream only reads
-    XByteStream r(bytes);
-    r.pos = static_cast<uint32_t>(4 + 16 * uint64_t(r.readInt32()));
-    try {
-        while (!r.atEnd()) {
-            std::vector<uint8_t> field = r.readBytes();
-            if (field.empty())
-                continue;
-            const XCellBlob b = XCellBlob::read(field);
-            readBlobs[XCellRef::positionKey(b.row, b.col)] = std::move(field);
+    const size_t n = static_cast<size_t>(static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24));
+    size_t at = 4 + 16 * n;  // loadRects checked that the rects fit
+    while (at < data.size()) {
+        if (data.size() - at < 4)
+            damagedForm("a cell's length runs past the end", data.size());
+        const size_t len = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                           uint32_t(data[at + 3]) << 24;
+        at += 4;
+        if (len > data.size() - at)
+            damagedForm("a cell runs past the end", data.size());
+        if (len != 0) {
+            const XCellBlob b = XCellBlob::read(data.data() + at, len);
+            readBlobs[XCellRef::positionKey(b.row, b.col)].assign(data.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                  data.begin() + static_cast<std::ptrdiff_t>(at + len));
         }
-    } catch (const xstd::XByteStreamError& e) {
-        damagedForm(e.what(), data.size());
+        at += len;
     }
     rects = std::move(readRects);
     blobs = std::move(readBlobs);

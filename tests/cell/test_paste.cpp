@@ -308,3 +308,27 @@ TEST(CellPaste, HugeBlockWithFewCells)
     p.undo.undo_();
     EXPECT_EQ(snapshot(p.table), before);
 }
+
+TEST(CellPaste, AFailingTextOnlyGetsItsErrorValue)
+{
+    // A block from elsewhere may hold a text that does not compile: that
+    // cell keeps the text with an error value, the others paste, and the
+    // recalculation reports the failing cell as any edit does.
+    XCellBlob bad, good;
+    bad.text = "1+";
+    good.col = 1;
+    good.text = "6*7";
+    const XCellActionSetDatas::Datas blobs = {{XCellRef::positionKey(0, 0), bad.write()},
+                                              {XCellRef::positionKey(0, 1), good.write()}};
+    Page p;
+    try {
+        p.undo.do_(new XCellActionSetDatas(&p.table, rects({"C3"}), rects({"A1:B1"}), blobs, 4));
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.getExtendString("cellName"), "C3");
+    }
+    EXPECT_EQ(p.undo.undoCount(), 1u);
+    EXPECT_EQ(p.text("C3"), "1+");
+    EXPECT_EQ(p.value("C3").rfind("valueError: ", 0), 0u) << p.value("C3");
+    EXPECT_EQ(p.value("D3"), "42");
+}
