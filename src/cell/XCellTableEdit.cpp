@@ -361,14 +361,23 @@ void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& 
         XCell* cell = getCell(row, col);
         if (!cell)
             continue;
-        removeCellRanges(cell);
+        // A registered cell stays in the set: only its entries in the index
+        // change (a large undo gives back many lists).
+        const bool registered = cell->m_registered && cell->ranges();
+        if (registered)
+            removeRanges(cell->ranges());
+        else
+            removeCellRanges(cell);
         if (options.has(CO_COPY)) {
             cell->setRanges(*entry.second);
         } else {
             delete cell->swapRanges(entry.second);
             entry.second = nullptr;
         }
-        addCellRanges(cell);
+        if (registered && cell->ranges())
+            addRanges(cell->ranges());
+        else
+            addCellRanges(cell);
     }
 }
 
