@@ -59,6 +59,12 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
 
 std::vector<XCell*> XCellActionSetDatas::paste()
 {
+    // The block repeats over the destination from its bounding rect's
+    // corner: destination (d.x1 + i, d.y1 + j) takes the source position
+    // (s.x1 + i mod rows, s.y1 + j mod cols). The work follows what is
+    // there, the stored destination cells and the images of each blob, not
+    // the area: a clipboard naming a huge rectangle with a few cells pastes
+    // as fast as a small one.
     std::vector<XCell*> linked;
     const xstd::XRect s = m_srcRects.boundingRect();
     const xstd::XRect d = m_destRects.boundingRect();
@@ -66,37 +72,51 @@ std::vector<XCell*> XCellActionSetDatas::paste()
     if (s.isInvalid() || d.isInvalid())
         return linked;
     const int64_t sRows = int64_t(s.x2) - s.x1 + 1, sCols = int64_t(s.y2) - s.y1 + 1;
-    for (const xstd::XRect& part : m_destRects) {
-        for (int64_t row = part.x1; row <= part.x2; ++row) {
-            for (int64_t col = part.y1; col <= part.y2; ++col) {
+    const auto sourceOf = [&](int64_t row, int64_t col) {
+        return XCellRef::positionKey(static_cast<int32_t>(s.x1 + (row - d.x1) % sRows),
+                                     static_cast<int32_t>(s.y1 + (col - d.y1) % sCols));
+    };
+    // Where the block has no cell, a destination cell loses its contents
+    // (not in a paste of styles).
+    if (!stylesOnly()) {
+        std::vector<XCell*> present;
+        m_table->collectCells(present, m_destRects);
+        for (XCell* cell : present) {
+            if (m_datas.count(sourceOf(cell->row(), cell->col())))
+                continue;
+            m_table->removeCellRanges(cell);
+            cell->clear();
+        }
+    }
+    for (const auto& entry : m_datas) {
+        const int64_t sr = XCellRef::keyRow(entry.first), sc = XCellRef::keyCol(entry.first);
+        if (sr < s.x1 || sr > s.x2 || sc < s.y1 || sc > s.y2)
+            continue;
+        for (int64_t row = d.x1 + (sr - s.x1); row <= d.x2; row += sRows) {
+            for (int64_t col = d.y1 + (sc - s.y1); col <= d.y2; col += sCols) {
                 const int32_t r = static_cast<int32_t>(row), c = static_cast<int32_t>(col);
-                const int32_t sr = static_cast<int32_t>(s.x1 + (row - d.x1) % sRows);
-                const int32_t sc = static_cast<int32_t>(s.y1 + (col - d.y1) % sCols);
-                auto it = m_datas.find(XCellRef::positionKey(sr, sc));
-                if (it == m_datas.end()) {
-                    if (stylesOnly())
-                        continue;
-                    if (XCell* cell = m_table->getCell(r, c)) {
-                        m_table->removeCellRanges(cell);
-                        cell->clear();
-                    }
+                if (!m_destRects.contains(r, c))
                     continue;
-                }
-                XCell* cell = m_table->getOrCreateCell(r, c);
-                m_table->removeCellRanges(cell);
-                try {
-                    cell->pasteFromVector(m_table, it->second, m_pasteMode, m_table->extend());
-                } catch (const xstd::XExceptionItems&) {
-                    // A text that fails leaves the cell its error value;
-                    // the paste goes on with the other cells.
-                }
-                m_table->addCellRanges(cell);
-                if (cell->ranges())
+                if (XCell* cell = pasteOne(r, c, entry.second))
                     linked.push_back(cell);
             }
         }
     }
     return linked;
+}
+
+XCell* XCellActionSetDatas::pasteOne(int32_t row, int32_t col, const std::vector<uint8_t>& blob)
+{
+    XCell* cell = m_table->getOrCreateCell(row, col);
+    m_table->removeCellRanges(cell);
+    try {
+        cell->pasteFromVector(m_table, blob, m_pasteMode, m_table->extend());
+    } catch (const xstd::XExceptionItems&) {
+        // A text that fails leaves the cell its error value; the paste goes
+        // on with the other cells.
+    }
+    m_table->addCellRanges(cell);
+    return cell->ranges() ? cell : nullptr;
 }
 
 void XCellActionSetDatas::putBack(bool keepSaved)

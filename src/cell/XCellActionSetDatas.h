@@ -49,6 +49,8 @@ public:
 
 private:
     void prepare();
+    // One blob into the cell at the position; the cell when it now has references.
+    XCell* pasteOne(int32_t row, int32_t col, const std::vector<uint8_t>& blob);
     bool stylesOnly() const { return m_pasteMode == XCell::pasteStyles; }
     // Puts the saved cells back, the saved map kept (copy) or handed over.
     void putBack(bool keepSaved);

@@ -63,6 +63,17 @@ TEST(CellCopyRect, OverlapIsRefusedAndBlocksTile)
     EXPECT_EQ(copy->selectRects(xstd::XUndoableActionType::done), area(0, 0, 1, 3));
     EXPECT_EQ(copy->selectRects(xstd::XUndoableActionType::undone), area(0, 0, 1, 1));
 
+    // A copied formula whose reference would leave the table breaks it.
+    Page q;
+    q.put("C3", "B2");
+    q.undo.do_(new XCellActionCopyRect(&q.table, area(2, 2, 2, 2), area(0, 0, 0, 1), kWhole));
+    EXPECT_EQ(q.text("A1"), "#REF#");
+    EXPECT_EQ(q.value("A1"), "refError:range is invalid");
+    EXPECT_EQ(q.text("B1"), "#REF#");
+    q.put("C3", "C1:C2");
+    q.undo.do_(new XCellActionCopyRect(&q.table, area(2, 2, 2, 2), area(1, 0, 1, 0), kWhole));
+    EXPECT_EQ(q.text("A2"), "#REF#");  // A0:A1 would reach above the table
+
     // One cell over 3 x 3 fills all nine; an empty source position empties.
     p.cell("B1")->setExtend(new TestStyle(3));
     p.undo.do_(new XCellActionCopyRect(&p.table, area(0, 1, 0, 1), area(4, 4, 6, 6), kWhole));

@@ -7,6 +7,7 @@
 
 #include "XCellActionDelValues.h"
 #include "XCellActionSetDatas.h"
+#include "XCellBlob.h"
 #include "cell_snapshot.h"
 
 using namespace huge;
@@ -285,4 +286,25 @@ TEST(CellEditProperties, PasteAndDeleteOnRandomTables)
         }
         EXPECT_EQ(snapshot(p.table), done);
     }
+}
+
+TEST(CellPaste, HugeBlockWithFewCells)
+{
+    // A clipboard naming the whole sheet with one cell in it: the block is
+    // pasted by what it holds, and clears every other cell of the sheet.
+    XCellBlob b;
+    b.text = "42";
+    XCellActionSetDatas::Datas blobs = {{XCellRef::positionKey(0, 0), b.write()}};
+    const xstd::XMergedRects whole({xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol)});
+    Page p;
+    p.put("A1", "1");
+    p.put("C5", "7");
+    p.put("D1", "A1*2");
+    const std::string before = snapshot(p.table);
+    p.undo.do_(new XCellActionSetDatas(&p.table, rects({"A1"}), whole, blobs, 4));
+    EXPECT_EQ(p.value("A1"), "42");
+    EXPECT_EQ(p.text("C5"), "");
+    EXPECT_EQ(p.text("D1"), "");
+    p.undo.undo_();
+    EXPECT_EQ(snapshot(p.table), before);
 }
