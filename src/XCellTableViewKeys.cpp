@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 
 #include "XCell.h"
+#include "XCellEditor.h"
+#include "XCellScriptEditor.h"
 #include "XCellTableView.h"
 #include "norik.h"
 
@@ -54,10 +56,17 @@ void XCellTableView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Escape: clearCopyCutMarks(); return;
     default: break;
     }
-    // A typed letter, digit or underscore belongs to the formula bar: it is
-    // handed over once the page attaches its edit controller, and without
-    // one nothing happens.
-    if (startsEdit(key))
+    // A typed letter, digit or underscore starts editing in the formula bar,
+    // appended to the cell's text there; the bar taking the focus begins the
+    // edit. Without an edit controller nothing happens.
+    if (startsEdit(key)) {
+        if (cellEditor && cellEditor->mainEditor) {
+            XCellScriptEditor* bar = cellEditor->mainEditor;
+            bar->setFocus();
+            bar->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+            bar->insertPlainText(e->text());
+        }
         return;
+    }
     QTableView::keyPressEvent(e);
 }

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "XCellEditor.h"
+#include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
 #include "XTracingAction.h"
@@ -140,6 +142,8 @@ bool XCellTableView::updateMoveTarget(const QPoint& pos)
 
 void XCellTableView::mousePressEvent(QMouseEvent* e)
 {
+    if (cellEditor)
+        cellEditor->hideKeyWordHint();
     if (dragState != 3 && e->button() == Qt::LeftButton) {
         const int x = e->pos().x(), y = e->pos().y();
         const bool copy = onCopyHandle(y, x);
@@ -211,6 +215,10 @@ void XCellTableView::mouseReleaseEvent(QMouseEvent* e)
 
 void XCellTableView::mouseDoubleClickEvent(QMouseEvent*)
 {
-    // A double click never opens the in-cell editor: the formula bar is
-    // where a cell is edited.
+    // A double click never opens the in-cell editor: it sends the user to
+    // the end of the formula bar's text.
+    if (cellEditor && cellEditor->mainEditor) {
+        cellEditor->mainEditor->setFocus();
+        cellEditor->mainEditor->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+    }
 }

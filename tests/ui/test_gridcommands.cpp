@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "XCellEditor.h"
+#include "XCellScriptEditor.h"
 #include "grid_fixture.h"
 #include "ui_test_util.h"
 
@@ -327,4 +329,32 @@ TEST(GridMenu, LabelsOrderAndThePartialPastesWhileACutIsPending)
     ASSERT_EQ(answers.shown.size(), 2u);
     EXPECT_EQ(answers.shown[0].text.trimmed(), "Please select one rect");
     EXPECT_EQ(answers.shown[1].text.trimmed(), "You cannot insert multiple Rect at the same time");
+}
+
+TEST(GridKeys, TypedCharactersGoToTheEndOfTheFormulaBar)
+{
+    GridFixture g;
+    XCellEditor editor;
+    XCellScriptEditor bar(nullptr);
+    editor.setMainEditor(&bar);
+    g.view->cellEditor = &editor;
+    bar.setPlainText("1+");
+    bar.moveCursor(QTextCursor::Start);
+    const struct
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    } typed[] = {
+        {Qt::Key_B, Qt::NoModifier, "b"},
+        {Qt::Key_A, Qt::ShiftModifier, "A"},
+        {Qt::Key_Underscore, Qt::ShiftModifier, "_"},
+        {Qt::Key_7, Qt::NoModifier, "7"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, "!"}, // a symbol: the grid's own keys
+    };
+    for (const auto& t : typed)
+        key(g, t.key, t.mods, t.text);
+    EXPECT_EQ(bar.toPlainText(), "1+bA_7");
+    EXPECT_EQ(bar.textCursor().position(), 6);
+    g.view->cellEditor = nullptr;
 }
