@@ -3,7 +3,8 @@
 // lines, borders, the selection outline and tint, the marks of cut cells,
 // of the edited cell and of references, and the value text) from the cell's
 // style record. It never calls the base class's painting, so Qt draws no
-// item background, highlight or focus frame of its own.
+// item background, highlight or focus frame of its own. It also supplies
+// the in-cell script editor.
 
 #include <QPoint>
 #include <QRect>
@@ -18,6 +19,17 @@ class XCellTableViewItemDelegate : public QStyledItemDelegate
 public:
     XCellTableViewItemDelegate(QObject* parent, XCellTableView* view);
     ~XCellTableViewItemDelegate() override;
+
+    // The in-cell editor: a script editor attached to the page's edit
+    // controller, filled with the cell's script text ("#REF#" for a broken
+    // reference) and covering the cell exactly.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    // Hands a changed text to the model; a failure is shown in the error
+    // window and goes no further.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The four edge passes, top, left, right, bottom; each moves its side
