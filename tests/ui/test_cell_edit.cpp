@@ -266,3 +266,58 @@ TEST(InCellEditor, CommitThroughTheDelegate)
     EXPECT_EQ(f.grid.stack.undoCount(), now);
     EXPECT_EQ(f.cellText(7, 7), "<none>");
 }
+
+TEST(CellEdit, CommitKeysAndTheKeypadEnter)
+{
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool commits;
+    } cases[] = {
+        {Qt::Key_Return, Qt::ControlModifier, true}, {Qt::Key_S, Qt::ControlModifier, true},
+        {Qt::Key_Return, Qt::ShiftModifier, true},   {Qt::Key_Return, Qt::AltModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, false},     {Qt::Key_Enter, Qt::KeypadModifier, false},
+        {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, false},
+    };
+    for (const Case& c : cases) {
+        EditFixture f;
+        f.controller.beginEdit(0, 0, "");
+        QTest::keyClicks(&f.bar, "7");
+        QTest::keyClick(&f.bar, c.key, c.mods);
+        EXPECT_EQ(f.grid.stack.undoCount(), c.commits ? 1u : 0u) << c.key << " " << c.mods;
+        if (c.commits) {
+            EXPECT_EQ(f.cellText(0, 0), "7");
+            EXPECT_EQ(f.bar.toPlainText(), "7"); // no line break went in
+        }
+    }
+}
+
+TEST(CellEdit, FocusLeavingForTheGridCommitsAndForTheOtherEditorDoesNot)
+{
+    EditFixture f;
+    QWidget window;
+    f.grid.view->setParent(&window);
+    f.bar.setParent(&window);
+    XCellScriptEditor cell(&window);
+    f.controller.setCellEditor(&cell);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    f.controller.beginEdit(0, 0, "");
+    f.bar.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.bar.hasFocus());
+    EXPECT_EQ(f.grid.view->dragState, 3);
+    f.bar.setPlainText("1 + 1");
+    cell.setFocus(); // from one editor to the other: no commit, still tracing
+    QApplication::processEvents();
+    EXPECT_EQ(f.grid.stack.undoCount(), 0u);
+    EXPECT_EQ(f.grid.view->dragState, 3);
+    f.grid.view->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.grid.stack.undoCount(), 1u);
+    EXPECT_EQ(f.grid.shown(0, 0), "2");
+    EXPECT_EQ(f.grid.view->dragState, 0);
+    f.grid.view->setParent(nullptr);
+    f.bar.setParent(nullptr);
+}
