@@ -79,6 +79,9 @@ public:
     HintHandler hintHandler;
 
 private:
+    // Pushes the set-text action; a refusal is shown in the error window
+    // and answers false.
+    bool pushText(const QString& text);
     void attach(XCellScriptEditor*& slot, XCellScriptEditor* e);
     template <typename F> void forBoth(F f)
     {

@@ -17,6 +17,7 @@
 //   XCellTableViewMouse.cpp      mouse and drags
 //   XCellTableViewMenu.cpp       context menu
 //   XCellTableViewClipboard.cpp  clipboard and style clipboard
+//   XCellTableViewRefs.cpp       reference marks of the edited cell
 
 #include <QColor>
 #include <QCursor>
@@ -197,7 +198,25 @@ public:
     QAction* actStruct[2][4] = {}; // {insert row, insert col, remove row, remove col} x {whole, block}
     QAction* actTranspose = nullptr;
 
-    // The traced references' edges (reference editing); none are traced yet.
+    // ---- reference marks of the edited cell (reference editing) ----
+    // Ends any marking, then marks the references of the cell (row, col).
+    void startRefTracing(int row, int col, const std::vector<huge::XCellRangeRef>& refs);
+    // Ends the marking; the list is dropped only when clearRefs is set.
+    void stopRefTracing(bool clearRefs);
+    // The marked reference of smallest area that holds the cell (the
+    // earlier one on equal areas); null when none.
+    huge::XCellRangeRef* refAt(int row, int col);
+    // The script text changed: its references replace the marked ones.
+    void setTraceRefs(const std::vector<huge::XCellRangeRef>& refs);
+    // Highlights the marked reference equal to ref (position, length and
+    // ends); moveToFront also makes it the first of the list.
+    void setCurrentRef(const huge::XCellRangeRef& ref, bool moveToFront);
+    xstd::XMergedRects traceRefsRects() const;
+    void repaintTraceRefs();
+    // Whether a clicked cell may now go into the edited script as a reference.
+    bool canInsertReference() const;
+
+    // The traced references' edges (reference editing).
     bool isTracedTopEdge(int row, int col) const;
     bool isTracedLeftEdge(int row, int col) const;
     bool isTracedBottomEdge(int row, int col) const;

@@ -32,6 +32,19 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // ---- in-cell editing ----
+    // A script editor registered with the grid's cell edit controller.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The cell's script text, broken references as "#REF#"; empty without a cell.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    // Sets a changed text through the model (one undo step); an unchanged
+    // text records nothing. A refusal is shown in the error window.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The text the in-cell editor shows for the cell at the index.
+    QString cellEditText(const QModelIndex& index) const;
     // The four edge passes, top, left, right, bottom; each moves its side
     // of r inward by the width it drew, so later passes draw inside it.
     void paintEdges(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,
