@@ -10,7 +10,9 @@
 // Where the members live:
 //   XCellTableView.cpp           construction, selection helpers, repaint,
 //                                current cell, header sizes
-//   XCellTableViewActions.cpp    action factories, undo listener, commands
+//   XCellTableViewActions.cpp    set-text factories, undo listener, undo, redo,
+//                                cut marks, recalculation
+//   XCellTableViewCommands.cpp   structure factories and guarded commands
 //   XCellTableViewKeys.cpp       keyboard
 //   XCellTableViewMouse.cpp      mouse and drags
 //   XCellTableViewMenu.cpp       context menu
@@ -83,10 +85,27 @@ public:
     huge::XCellAction* pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared);
     huge::XCellAction* pushSetTextsAction(const xstd::XMergedRects& destination,
                                           const std::vector<std::vector<xstd::XString>>& texts);
+    huge::XCellAction* pushInsertRowAction(int row, int count);
+    huge::XCellAction* pushInsertColAction(int col, int count);
+    huge::XCellAction* pushRemoveRowAction(int row, int count);
+    huge::XCellAction* pushRemoveColAction(int col, int count);
+    huge::XCellAction* pushInsertRowRectAction(const xstd::XRect& rect);
+    huge::XCellAction* pushInsertColRectAction(const xstd::XRect& rect);
+    huge::XCellAction* pushRemoveRowRectAction(const xstd::XRect& rect);
+    huge::XCellAction* pushRemoveColRectAction(const xstd::XRect& rect);
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type);
 
-    // ---- commands ----
+    // ---- commands: the guarded ones log a failure as a red line; a refused
+    // selection opens the error window with a short message ----
+    int insertRow();
+    int insertCol();
+    int removeRow();
+    int removeCol();
+    int insertRowRect();
+    int insertColRect();
+    int removeRowRect();
+    int removeColRect();
     void undo();
     void redo();
     void cutSelection();
@@ -160,6 +179,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // Records the current cell when asked, pushes, repaints what the action
+    // changed and selects what it leaves when asked.
+    huge::XCellAction* pushAction(huge::XCellAction* action, bool recordCurrent, bool select);
     bool inTraced(int row, int col, int edge) const;
     bool inActive(int row, int col, int edge) const;
 };
