@@ -12,9 +12,9 @@
 
 namespace {
 
-const char kShadeStyle[] = "\n\t\t\tQToolButton{border: 1px solid rgb(240,240,240);}"
-                           "\n\t\t\tQToolButton:checked{border: 2px solid rgb(255,200,200);background: rgb(255,230,230);}"
-                           "\n\t\t\tQToolButton:hover{border: 1px solid rgb(100,200,255);background-color:rgb(230,240,255);}"
+const char kShadeStyle[] = "\n\t\t\tQToolButton[checkable=\"true\"]{border: 1px solid rgb(240,240,240);}"
+                           "\n\t\t\tQToolButton[checkable=\"true\"]:checked{border: 2px solid rgb(255,200,200);background: rgb(255,230,230);}"
+                           "\n\t\t\tQToolButton[checkable=\"true\"]:hover{border: 1px solid rgb(100,200,255);background-color:rgb(230,240,255);}"
                            "\n\t\t";
 
 const int kDarkSteps = 12;
@@ -89,6 +89,9 @@ void FrmSelectColor::initColors()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // One sheet on the frame for all 1152 shades (only they are checkable):
+    // a sheet per button costs a parse and a polish each.
+    m_frame->setStyleSheet(kShadeStyle);
     const QColor none(0, 0, 0, 0);
     QToolButton* noColor = addEntry(none, colorText(none));
     noColor->setText("无颜色(透明色)");
@@ -106,7 +109,6 @@ void FrmSelectColor::initColors()
         auto shade = [&](const QColor& s, int column) {
             QToolButton* b = addEntry(s, name + ": " + colorText(s));
             b->setCheckable(true);
-            b->setStyleSheet(kShadeStyle);
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
             layout->addWidget(b, row, column);
         };

@@ -57,6 +57,10 @@ TEST(ColorButton, SizeHintAndPartsFollowTheStyle)
     EXPECT_EQ(b.dropDownRect(), QRect(26, 0, 16, 28));
     EXPECT_EQ(b.arrowRect(), QRect(28, 2, 14, 24));
     EXPECT_EQ(b.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    // The hover fill comes from the style sheet.
+    EXPECT_FALSE(b.actColor.isValid());
+    b.ensurePolished();
+    EXPECT_EQ(b.actColor, QColor(150, 200, 230));
 
     const QString text = "边框颜色";
     const QRect t = QFontMetrics(b.font()).boundingRect(text);

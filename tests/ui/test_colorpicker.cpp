@@ -161,3 +161,19 @@ TEST(ColorPicker, APickMarksItsEntryEmitsItsColourAndCloses)
         }
     }
 }
+
+TEST(ColorPicker, MarkedShadeShowsTheCheckedFrame)
+{
+    FrmSelectColor f(nullptr);
+    f.show();
+    auto* marked = qobject_cast<QToolButton*>(at(f, 5, 20));
+    auto* plain = qobject_cast<QToolButton*>(at(f, 5, 21));
+    marked->click();
+    f.show();
+    const QImage on = marked->grab().toImage();
+    const QImage off = plain->grab().toImage();
+    EXPECT_EQ(on.pixel(0, 0), qRgb(255, 200, 200));
+    EXPECT_EQ(on.pixel(1, 1), qRgb(255, 200, 200)); // two pixels wide
+    EXPECT_EQ(off.pixel(0, 0), qRgb(240, 240, 240));
+    EXPECT_NE(off.pixel(1, 1), qRgb(240, 240, 240)); // one pixel wide
+}

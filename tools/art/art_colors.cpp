@@ -1,4 +1,4 @@
-// The pictures of the colour buttons and combo boxes. The colour buttons draw
+// The pictures of the colour buttons, the combo boxes and the style brush. The colour buttons draw
 // a bar of their colour under the picture, so the pictures keep their
 // lowest rows free (8 of 24, 9 of 32).
 
@@ -75,6 +75,27 @@ void drawFontIcon(QPainter& p, const QRectF& r)
     p.drawText(QRectF(10, 14, 44, 40), Qt::AlignCenter, "T");
 }
 
+// A brush with its tip at the top left: the style brush's cursor, whose
+// hot spot is (1, 1).
+void drawBrushCursor(QPainter& p, const QRectF&)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(art::ink(), 1.2));
+    p.setBrush(art::warm());
+    QPainterPath tip;
+    tip.moveTo(1, 1);
+    tip.lineTo(8, 4);
+    tip.lineTo(4, 8);
+    tip.closeSubpath();
+    p.drawPath(tip);
+    p.setBrush(art::accent());
+    p.save();
+    p.translate(6, 6);
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-2.5, 0, 5, 16), 2, 2);
+    p.restore();
+}
+
 } // namespace
 
 NORIK_ART("icons/background.png", 24, 24, drawBackground);
@@ -82,3 +103,4 @@ NORIK_ART("icons/borderColor.png", 32, 32, drawBorderColor);
 NORIK_ART("icons/setfont_color.png", 24, 24, drawFontColor);
 NORIK_ART("icons/combobox_down_arrow.png", 12, 12, drawComboArrow);
 NORIK_ART("icons/fonticon.png", 64, 64, drawFontIcon);
+NORIK_ART("icons/brush_cursor.png", 24, 24, drawBrushCursor);
