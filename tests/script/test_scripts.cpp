@@ -233,4 +233,32 @@ TEST(Scripts, ModularExpressionsMatchPythonPow)
     }
 }
 
+TEST(Scripts, NegativeModulusReducesByItsMagnitude)
+{
+    // mod(v, -m) and a context of -m compute modulo m, as Python's % abs(m).
+    struct Mod { const char* script; const char* python; };
+    const Mod cases[] = {{"mod(-1, -7)", "-1 % 7"},
+                         {"mod(-1, 7)", "-1 % 7"},
+                         {"mod(13, -5) * 4", "13 * 4 % 5"},
+                         {"mod(3, -7) ** 5", "pow(3, 5, 7)"},
+                         {"mod(-100, -7).mod", "7"},
+                         {"%(-7){ -1 }", "-1 % 7"},
+                         {"%(-11){ 3 ** 100 }", "pow(3, 100 % 11, 11)"},
+                         {"mod(-123456789012345678901234567890, -98765432109876543)",
+                          "-123456789012345678901234567890 % 98765432109876543"}};
+    std::string py;
+    for (const Mod& c : cases)
+        py += std::string("print(") + c.python + ")\n";
+    std::istringstream expected(pyref::run(py));
+    for (const Mod& c : cases) {
+        std::string want;
+        std::getline(expected, want);
+        try {
+            EXPECT_EQ(runScript(c.script), want) << c.script;
+        } catch (const xstd::XExceptionItems& e) {
+            ADD_FAILURE() << c.script << ": " << e.toString();
+        }
+    }
+}
+
 }  // namespace
