@@ -261,4 +261,37 @@ TEST(Scripts, NegativeModulusReducesByItsMagnitude)
     }
 }
 
+TEST(Scripts, ValueOfAVariableIsTheValueOfItsExpression)
+{
+    // x.value answers as (the expression x holds).value does; Python's pow
+    // is the reference for the residue.
+    std::istringstream expected(pyref::run("print(pow(3, 5, 7)); print(pow(10, 20, 97))\n"));
+    std::string first, second;
+    std::getline(expected, first);
+    std::getline(expected, second);
+    const struct
+    {
+        const char* script;
+        std::string value;
+    } cases[] = {
+        {"var x = mod(3, 7) ** 5; x.value", first},
+        {"(mod(3, 7) ** 5).value", first},
+        {"var x = mod(3, 7) ** 5; x.value + 1", std::to_string(std::stoi(first) + 1)},
+        {"var x = mod(3, 7) ** 5; x.value.typeName", runScript("(5).typeName")},
+        {"var x = mod(3, 7) ** 5; var y = &x; y.value", first},
+        {"%(97){ var t = 10 ** 20; t.value }", second},
+        {"var s = 'ab'; s.value", "ab"},
+        {"var n = 41; n.value + 1", "42"},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(runScript(c.script), c.value) << c.script;
+        } catch (const xstd::XExceptionItems& e) {
+            ADD_FAILURE() << c.script << ": " << e.toString();
+        }
+    }
+    EXPECT_EQ(runScript("var x = mod(3, 7) ** 5; x.value.typeName"),
+              runScript("(mod(3, 7) ** 5).value.typeName"));
+}
+
 }  // namespace
