@@ -5,9 +5,19 @@
 // within the error the function promises. After changing one, run the
 // benchmarks in bench/ and the tests again.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace huge {
+
+// ---- the limb pool (HugeLimbs.cpp) -----------------------------------------
+// Each size class keeps at most kPoolClassBytes of free blocks, and at least
+// kPoolClassMinBlocks blocks whatever their size; all free lists together
+// hold at most kPoolFreeBytes. Beyond these, released blocks go back to the
+// system.
+constexpr size_t kPoolClassBytes = 64 * 1024;
+constexpr uint32_t kPoolClassMinBlocks = 2;
+constexpr size_t kPoolFreeBytes = 2 * 1024 * 1024;
 
 // ---- products and quotients of limb arrays (HugeKernelsFast.cpp) ----------
 constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and below, limbs
