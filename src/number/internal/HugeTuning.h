@@ -23,6 +23,11 @@ constexpr size_t kPoolFreeBytes = 2 * 1024 * 1024;
 constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and below, limbs
 constexpr uint64_t kSquareThreshold = 32;     // schoolbook squaring below, limbs
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
+constexpr uint64_t kToomSqrThreshold = 180;   // Toom-3 squaring at and above, limbs
+// Products by number-theoretic transforms (HugeKernelsNtt.cpp) at and above,
+// limbs of each operand.
+constexpr uint64_t kNttThreshold = 1600;
+constexpr uint64_t kNttSqrThreshold = 1400;
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
 
 // The subtracting row (limbSubMul1) takes the mulx path through the
