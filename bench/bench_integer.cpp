@@ -209,10 +209,9 @@ void gmpDecimalRead(benchmark::State& st)
 
 int main(int argc, char** argv)
 {
-    const std::vector<int64_t> sizes = {16, 256, 2048, 8000, 16000};
-    benchratio::registerPair("kernel_mul_nxn", oursKernelMul, gmpKernelMul, sizes);
-    benchratio::registerPair("kernel_sqr_n", oursKernelSqr, gmpKernelSqr, sizes);
-    benchratio::registerPair("kernel_div_2nxn", oursKernelDiv, gmpKernelDiv, sizes);
+    benchratio::registerPair("kernel_mul_nxn", oursKernelMul, gmpKernelMul, {16, 256, 2048, 8000, 16000});
+    benchratio::registerPair("kernel_sqr_n", oursKernelSqr, gmpKernelSqr, {16, 256, 2048, 8000, 16000});
+    benchratio::registerPair("kernel_div_2nxn", oursKernelDiv, gmpKernelDiv, {16, 256, 2048, 8000, 16000});
     // The integer forms stay below the pool's limit of 20,799 limbs a number.
     benchratio::registerPair("int_mul_nxn", oursIntMul, gmpIntMul, {16, 256, 2048, 8000, 10399});
     benchratio::registerPair("int_divmod_2nxn", oursIntDivMod, gmpIntDivMod, {16, 256, 2048, 8000, 10399});
