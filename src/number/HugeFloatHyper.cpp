@@ -33,28 +33,6 @@ int smallExtra(int64_t e)
     return e < 0 ? static_cast<int>((-e + 63) / 64) + 1 : 0;
 }
 
-// True when x^2 lies below 2^-(64p + 4): f(x) = x (1 + c x^2 + ...) then
-// truncates to x (c > 0) or to the float next to x toward zero (c < 0).
-bool tinyForSeries(const HugeFloat& x, int p)
-{
-    return static_cast<int64_t>(x.exponent()) < -32 * static_cast<int64_t>(p) - 3;
-}
-
-// The p-limb float next to x toward zero (x not zero).
-HugeFloat towardZero(const HugeFloat& x, int p)
-{
-    HugeFloat r = x.asPrec(p);
-    uint64_t* m = r.mantissa();
-    limbDec(m, static_cast<uint64_t>(p));
-    if (!(m[p - 1] >> 63)) {
-        // x was a power of two: the next float down has all ones one place lower
-        for (int i = 0; i < p; ++i)
-            m[i] = ~uint64_t(0);
-        r.setExponentChecked(static_cast<int64_t>(r.exponent()) - 1);
-    }
-    return r;
-}
-
 HugeFloat one(int w)
 {
     return HugeFloat(1, w);
@@ -95,12 +73,12 @@ HugeFloat tanh(const HugeFloat& x)
     if (x.isZero())
         return HugeFloat(0, p);
     if (tinyForSeries(x, p))
-        return towardZero(x, p);
+        return nextTowardZero(x, p);
     // 1 - tanh|x| is about 2 e^(-2|x|): once that is below 2^-(64p + 3) the
     // truncation is the float just below 1. (Nearer the bound the guard
     // limbs see the distance, so the bound itself need not be sharp.)
     if (x.exponent() > 30 || x.abs().toDouble() > 0.34657359027997264 * (64.0 * p + 3) + 1) {
-        HugeFloat r = towardZero(HugeFloat(1, p), p);
+        HugeFloat r = nextTowardZero(HugeFloat(1, p), p);
         return x.isNegative() ? -r : r;
     }
     const int extra = smallExtra(x.exponent());
@@ -118,7 +96,7 @@ HugeFloat asinh(const HugeFloat& x)
     if (x.isZero())
         return HugeFloat(0, p);
     if (tinyForSeries(x, p))
-        return towardZero(x, p);
+        return nextTowardZero(x, p);
     const int extra = smallExtra(x.exponent());
     return cutExactly(p, [&](int w) {
         const int W = w + extra;

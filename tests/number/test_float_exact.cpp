@@ -326,3 +326,15 @@ TEST(FloatExact, LargestFloatsPrint)
     EXPECT_EQ(t.substr(0, 17), "10^(-210721)*3.02") << t.substr(0, 40);
     EXPECT_EQ(HugeFloat(1.5, n).toString(), "1.5");
 }
+
+// Beyond the table's precision sine, cosine and tangent are truncated
+// exactly, also for large and tiny arguments and near a quadrant's end.
+TEST(FloatExact, TrigonometricFunctionsBeyondTheTable)
+{
+    const std::vector<int> precisions = {65, 130};
+    const std::vector<const char*> args = {"0.5", "-2", "100.25", "1e6", "-7.75", "0.7853981633974483", "1e-3000",
+                                           "1e-40", "3.14159", "-1.5707963267948966"};
+    expectTruncated("sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, args, precisions);
+    expectTruncated("cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, args, precisions);
+    expectTruncated("tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, args, precisions);
+}

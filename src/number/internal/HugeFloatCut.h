@@ -54,6 +54,30 @@ inline HugeFloat cutAt(const HugeFloat& y, int p, CutState s)
     return r;
 }
 
+// The p-limb float next to x toward zero (x not zero): the truncation of a
+// value just below x in magnitude, such as sin x or tanh x for a tiny x.
+inline HugeFloat nextTowardZero(const HugeFloat& x, int p)
+{
+    HugeFloat r = x.asPrec(p);
+    uint64_t* m = r.mantissa();
+    limbDec(m, static_cast<uint64_t>(p));
+    if (!(m[p - 1] >> 63)) {
+        // x was a power of two: the next float down has all ones one place lower
+        for (int i = 0; i < p; ++i)
+            m[i] = ~uint64_t(0);
+        r.setExponentChecked(static_cast<int64_t>(r.exponent()) - 1);
+    }
+    return r;
+}
+
+// True when x^2 lies below 2^-(64p + 4), so that f(x) = x (1 + c x^2 + ...)
+// truncates to x (c > 0) or to the float next to x toward zero (c < 0),
+// and no working precision could tell f(x) from an exact x.
+inline bool tinyForSeries(const HugeFloat& x, int p)
+{
+    return static_cast<int64_t>(x.exponent()) < -32 * static_cast<int64_t>(p) - 3;
+}
+
 // The truncated p-limb value of the function that compute(w) approximates
 // at w limbs.
 template <class F>
