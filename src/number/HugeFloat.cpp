@@ -870,6 +870,25 @@ HugeFloat reciprocalRoot(const HugeFloat& m, int h)
     return r;
 }
 
+// y^2 with all its 2n limbs (exact), for y of n limbs.
+HugeFloat exactSquare(const HugeFloat& y)
+{
+    const uint64_t n = y.size();
+    HugeLimbs P;
+    P.resize(2 * n, false);
+    limbSqr(P.limbs(), y.limbs(), n);
+    int64_t e = 2 * static_cast<int64_t>(y.exponent());
+    if (P.limbs()[2 * n - 1] & kTopBit)
+        e += 1;
+    else
+        limbShlSmall(P.limbs(), 2 * n, 1);
+    P.setExponent(checkedExponent(e));
+    P.setSignByte(0);
+    HugeFloat r;
+    r.swapLimbs(P);
+    return r;
+}
+
 // sqrt(m) for m in [1, 4) at p limbs, truncated exactly. y0 = m r at half
 // the precision is right to about 32p + 56 bits; one correction
 // y = y0 + r (m - y0^2) / 2, with y0^2 exact, doubles that, and the two
@@ -880,7 +899,7 @@ HugeFloat rootOfReduced(const HugeFloat& m, int p)
     const int h = (p + 1) / 2 + 2;
     const HugeFloat r = reciprocalRoot(m, h);
     const HugeFloat y0 = (m.asPrec(std::max(h, m.precision())) * r).asPrec(h);
-    const HugeFloat sq = y0.asPrec(2 * h) * y0.asPrec(2 * h);  // exact
+    const HugeFloat sq = exactSquare(y0);
     HugeFloat d = m.asPrec(2 * h + 1) - sq;
     HugeFloat y = y0.asPrec(p + 2);
     if (!d.isZero())
@@ -889,7 +908,7 @@ HugeFloat rootOfReduced(const HugeFloat& m, int p)
     if (st == CutState::Decided)
         return y.asPrec(p);
     HugeFloat s = cutAt(y, p, st);
-    auto square = [p](const HugeFloat& v) { return v.asPrec(2 * p) * v.asPrec(2 * p); };
+    auto square = [](const HugeFloat& v) { return exactSquare(v); };
     HugeFloat unit(1, 1);
     unit.setExponentChecked(static_cast<int64_t>(s.exponent()) + 1 - 64 * static_cast<int64_t>(p));
     if (square(s) > m)

@@ -408,20 +408,57 @@ HugeFloat acos(const HugeFloat& x)
 
 // atan x = asin(x / sqrt(1 + x^2)); above 1 it is pi/2 - atan(1/x), which
 // keeps the arcsine's argument at most 0.71, away from where it is steep.
+namespace {
+
+// atan a for 0 < a <= 1 at w limbs by Newton's iteration on the tangent,
+// t <- t + (a cos t - sin t) / (cos t + a sin t), from a double's start,
+// each step at twice the limbs of the one before: the last costs one sine
+// and one cosine at w limbs, cheaper than halving the angle bit by bit.
+HugeFloat atanNewton(const HugeFloat& a, int w)
+{
+    int steps[40];
+    int n = 0;
+    for (int l = w; n < 40; l = l / 2 + 1) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
+    }
+    const double d = a.toDouble();
+    HugeFloat t = d > 1e-300 ? HugeFloat(std::atan(d), 1) : a.asPrec(1);
+    while (n > 0) {
+        const int l = steps[--n];
+        HugeFloat tl = t.asPrec(l);
+        HugeFloat al = a.precision() > l ? a.asPrec(l) : a;
+        HugeFloat sv = sin(tl), cv = cos(tl);
+        HugeFloat num = al * cv - sv;
+        if (num.isZero()) {
+            t = std::move(tl);
+            continue;
+        }
+        t = tl + num / (cv + al * sv);
+    }
+    return t;
+}
+
+}  // namespace
+
+// atan x = -atan(-x), and pi/2 - atan(1/x) above 1. A tiny x has the
+// float next to it toward zero as its truncated arctangent.
 HugeFloat atan(const HugeFloat& x)
 {
     const int p = x.precision();
     if (x.isZero())
         return HugeFloat(0, 1);
-    const int w = p + 1;
-    HugeFloat ax = x.abs().asPrec(w);
-    const bool large = ax > HugeFloat(1, 1);
-    if (large)
-        ax = HugeFloat(1, w) / ax;
-    HugeFloat r = asinGuarded(ax / (HugeFloat(1, w) + ax * ax).sqrt(), w);
-    if (large)
-        r = halfPi(w) - r;
-    r = r.asPrec(p);
+    if (floatdetail::tinyForSeries(x, p))
+        return floatdetail::nextTowardZero(x, p);
+    HugeFloat r = floatdetail::cutExactly(p, [&](int w) {
+        HugeFloat ax = x.abs().asPrec(w);
+        const bool large = ax > HugeFloat(1, 1);
+        if (large)
+            ax = HugeFloat(1, w + 1) / ax;
+        HugeFloat t = atanNewton(ax, large ? w + 1 : w);
+        return large ? (halfPi(w + 1) - t).asPrec(w) : t.asPrec(w);
+    });
     return x.isNegative() ? r.negate() : r;
 }
 

@@ -338,3 +338,10 @@ TEST(FloatExact, TrigonometricFunctionsBeyondTheTable)
     expectTruncated("cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, args, precisions);
     expectTruncated("tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, args, precisions);
 }
+
+TEST(FloatExact, ArctangentIsTruncated)
+{
+    expectTruncated("atan", [](const HugeFloat& x) { return huge::atan(x); }, mpfr_atan,
+                    {"0.5", "-3", "20", "0.01", "1", "1e10", "-0.99", "1e-30", "1e-2000", "0.7853981633974483"},
+                    {1, 2, 16, 65});
+}
