@@ -97,7 +97,7 @@ int precisionArg(const HugeVariant* a, int n, const char* name)
     int64_t p = n == 0 ? 1 : a[0].toHugeInteger().toInt64();
     if (p < 1)
         throw std::runtime_error(std::string(name) + "() needs a precision of at least 1 limb");
-    if (p >= static_cast<int64_t>(kHugeLimbLimit))
+    if (p > static_cast<int64_t>(kMaxFloatLimbs))
         throw std::runtime_error(std::string(name) + "() precision is too large");
     return static_cast<int>(p);
 }

@@ -64,10 +64,6 @@ constexpr unsigned kPollardWordBatch = 127;
 constexpr uint64_t kFactorialLeaf = 16;
 
 // ---- floats -----------------------------------------------------------------
-// Square roots from this many limbs on start from the root at half the
-// precision plus a limb (HugeFloat.cpp); at least 3, where that is less
-// than the precision.
-constexpr int kSqrtHalfStartLimbs = 3;
 // The exponential's argument is halved s = max(kExpMinHalvings,
 // sqrt(kExpHalvingScale * limbs)) times before its series (HugeFloatExp.cpp).
 constexpr int64_t kExpMinHalvings = 8;
