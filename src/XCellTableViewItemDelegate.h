@@ -20,17 +20,6 @@ public:
     XCellTableViewItemDelegate(QObject* parent, XCellTableView* view);
     ~XCellTableViewItemDelegate() override;
 
-    // The in-cell editor: a script editor attached to the page's edit
-    // controller, filled with the cell's script text ("#REF#" for a broken
-    // reference) and covering the cell exactly.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
-    // Hands a changed text to the model; a failure is shown in the error
-    // window and goes no further.
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // ---- in-cell editing ----
