@@ -27,6 +27,8 @@
 //   XCellTable.cpp        storage, registration, the pool's doors, last used row/column
 //   XCellTableCalc.cpp    dependency levels, cycle search, recalculation
 //   XCellTableEdit.cpp    the edit primitives: copy, move, delete, save and restore
+//   XCellTableForms.cpp   the document, clipboard, text and key/value forms
+//   XCellTableRanges.cpp  rewriting the references into cells that move, go or turn
 
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "XCellRef.h"
+#include "XKVNode.h"
 #include "XCellScriptPool.h"
 #include "XOptions.h"
 #include "XRect.h"
@@ -188,7 +191,79 @@ public:
     void pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,
                       xstd::XOptions options);
 
+    // ---- stored forms (XCellTableForms.cpp) ----
+    // The document form: the main rectangle (grown to cover every stored
+    // cell), maxRow, maxCol and the index's base size as seven i32, then
+    // every stored cell's blob, each after the cells it refers to. A
+    // reference cycle fails it before anything is written.
+    std::vector<uint8_t> toVector() const;
+    // Replaces the table by a document form. The whole form is checked
+    // first: a damaged one raises a "cellTable" report and leaves the table
+    // as it was. Cells whose text fails (or that close a reference cycle)
+    // keep their error value; after the recalculation one report names
+    // every such cell with its text and reason, and the other cells stay.
+    void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
+    // The clipboard form: the number of rects, the rects, then the blob of
+    // every stored cell inside them. Fails on a reference cycle anywhere.
+    std::vector<uint8_t> saveRectsToVector(const xstd::XMergedRects& rects) const;
+    // Reads a clipboard form into its rects (normalised) and the blobs by
+    // source position (a later blob for a position replaces an earlier
+    // one). Checked like fromVector; on a report rects and blobs are left
+    // as they were. Answers true.
+    bool loadRectsFromVector(const std::vector<uint8_t>& data, xstd::XMergedRects& rects,
+                             std::map<uint64_t, std::vector<uint8_t>>& blobs) const;
+    xstd::XMergedRects loadRects(const std::vector<uint8_t>& data) const;
+    // The plain text beside the clipboard form: the bounding rect row by
+    // row, tab-separated, each non-null value quoted under the default
+    // number display rule, "none" elsewhere.
+    xstd::XString rectsToText(const xstd::XMergedRects& rects) const;
+    // Reads such a text back into rows of fields: split at line breaks and
+    // tabs (empty parts kept), each field unescaped, its quotes dropped.
+    static std::vector<std::vector<xstd::XString>> textToMatrix(const std::string& text);
+    xstd::XJson toJson() const;
+    void fromJson(const xstd::XJson& node, uint32_t pasteMode);
+    // A debugging dump of the pool, the dependent cells and the rows.
+    xstd::XString toString(int indent) const;
+    // Raises the "cellTable" cycle report when the table holds a cycle.
+    void checkNoCycle() const;
+    // Every stored cell: the main rectangle grown to cover them.
+    xstd::XRect storedRect() const;
+    // ---- reference rewriting (XCellTableRanges.cpp) ----
+    // They rewrite the cell references (kind 1, unbroken) that other cells
+    // hold, keep the range index in step and save each owner's whole list
+    // into `saved` under its position before its first change (a list
+    // already saved under that key stays, so one map shared by several calls
+    // holds every list as it was before the first). Only references the
+    // index finds are looked at: each area is clipped to the main rectangle
+    // for the query, while the tests below use the whole area.
+    //
+    // References into an area about to move by (dRow, dCol): a reference
+    // the area covers wholly moves, "$" parts included; on a purely vertical
+    // (horizontal) move, a reference whose top or bottom (left or right)
+    // edge lies in the area has that edge moved, as long as the range does
+    // not turn inside out. So rows inserted inside a range stretch it.
+    void moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved);
+    // References lying wholly inside the removed area get one more
+    // reference error (they print "#REF#" and evaluate to a reference error).
+    void invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved);
+    // References lying wholly inside the rect are mirrored with it about its
+    // top-left corner.
+    void transposeRanges(const xstd::XRect& rect, XCellRangesMap& saved);
+    // The rows (rows) or columns of `removed` are about to go: a reference
+    // whose columns (rows) lie within the removed band and that reaches into
+    // it from above or below shrinks to the rows that remain (an end in the
+    // removed rows moves to the first remaining row past them). References
+    // wholly inside are left to invalidateRanges; what lies beyond the band
+    // is left to moveRanges.
+    void shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved);
+
 private:
+    // The indexed references touching the rects, each once, in a fixed order.
+    std::vector<XCellRange*> touchingRanges(const xstd::XMergedRects& rects) const;
+    // Saves the owner's list under its position unless one is saved there.
+    static void saveOwnerRanges(const XCell* owner, XCellRangesMap& saved);
+    // Takes the entry out of the index, gives it the new record and indexes it again.
+    void replaceRange(XCellRange* range, const XCellRangeRef& ref);
     // The slot of the position, storage grown for it (bounds checked, the
     // main rectangle grown to cover it).
     XCell*& slot(int32_t row, int32_t col);

@@ -159,28 +159,33 @@ std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, XCel
         std::vector<XCell*> children;
         size_t next;
     };
+    // Each cell's walk mark says where it stands: 1 on the stack, 2 done.
+    const uint32_t walk = ++m_walk;
+    const auto state = [walk](const XCell* c) { return c->m_walk == walk ? c->m_walkIndex : 0u; };
+    const auto mark = [walk](const XCell* c, uint32_t s) {
+        c->m_walk = walk;
+        c->m_walkIndex = s;
+    };
     std::vector<Frame> stack;
-    std::unordered_set<const XCell*> done;
-    std::unordered_set<const XCell*> onStack;
     stack.push_back(Frame{nullptr, roots, 0});
     XCell* repeated = nullptr;
     while (!stack.empty() && !repeated) {
         Frame& top = stack.back();
         if (top.next >= top.children.size()) {
-            done.insert(top.cell);
-            onStack.erase(top.cell);
+            if (top.cell)
+                mark(top.cell, 2);
             stack.pop_back();
             continue;
         }
         XCell* child = top.children[top.next++];
-        if (done.count(child) || !child->ranges() || onStack.count(child))
+        if (!child->ranges() || state(child) != 0)
             continue;
         Frame frame{child, {}, 0};
         referencedCells(child, frame.children);
-        onStack.insert(child);
+        mark(child, 1);
         stack.push_back(std::move(frame));
         for (XCell* c : stack.back().children) {
-            if (target ? c == target : onStack.count(c) != 0) {
+            if (target ? c == target : state(c) == 1) {
                 repeated = c;
                 break;
             }

@@ -8,14 +8,22 @@
 // written as "error: " and its text on one line, and the run goes on.
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "XCell.h"
+#include "XCellActionDelValues.h"
+#include "XCellActionSetDatas.h"
+#include "XCellActionCopyRect.h"
+#include "XCellActionMoveRect.h"
 #include "XCellActionSetText.h"
+#include "XCellActionShift.h"
+#include "XCellActionTranspose.h"
 #include "XCellTable.h"
 #include "XException.h"
 #include "XUndoableAction.h"
@@ -54,6 +62,9 @@ public:
             [this](const std::string&) { print(); });
         add("undo", "undo                 undo the last edit", [this](const std::string&) { m_undo.undo_(); });
         add("redo", "redo                 redo the last undone edit", [this](const std::string&) { m_undo.redo_(); });
+        addPasteAndDelete();
+        addBlockEdits();
+        addShiftEdits();
     }
 
     // One line of input.
@@ -114,6 +125,173 @@ private:
         if (!ref.parse(name) || !ref.isCell())
             throw std::runtime_error("not a cell name: " + name);
         return ref;
+    }
+
+    // "A1" or "A1:B2".
+    static xstd::XRect rectNamed(const std::string& text)
+    {
+        huge::XCellRangeRef ref;
+        if (!ref.parse(text) || !ref.isCellRef())
+            throw std::runtime_error("not a cell or a rectangle: " + text);
+        return ref.toRect();
+    }
+
+    // The words of the rest of a line.
+    static std::vector<std::string> words(const std::string& rest, size_t count, const char* usage)
+    {
+        std::vector<std::string> out;
+        size_t i = 0;
+        while (i < rest.size()) {
+            const size_t end = rest.find_first_of(" \t", i);
+            out.push_back(rest.substr(i, end == std::string::npos ? std::string::npos : end - i));
+            i = end == std::string::npos ? rest.size() : rest.find_first_not_of(" \t", end);
+            if (i == std::string::npos)
+                break;
+        }
+        if (out.size() != count)
+            throw std::runtime_error(std::string("usage: ") + usage);
+        return out;
+    }
+
+    void addPasteAndDelete()
+    {
+        static const struct { const char* word; uint32_t mode; const char* help; } modes[] = {
+            {"paste-values", huge::XCell::pasteValues,
+             "paste-values A1:B2 D5  copy A1:B2 and paste its values at D5 (a one-cell destination\n"
+             "                       takes the block's shape, a larger one is tiled with it)"},
+            {"paste-texts", huge::XCell::pasteTexts, "paste-texts A1:B2 D5   copy and paste the formulas"},
+            {"paste-styles", huge::XCell::pasteStyles, "paste-styles A1:B2 D5  copy and paste the styles"},
+            {"paste-all", huge::XCell::pasteAll, "paste-all A1:B2 D5     copy and paste formulas and styles"},
+        };
+        for (const auto& m : modes) {
+            const uint32_t mode = m.mode;
+            const std::string usage = std::string(m.word) + " SOURCE DEST";
+            add(m.word, m.help, [this, mode, usage](const std::string& args) {
+                const std::vector<std::string> w = words(args, 2, usage.c_str());
+                paste(rectNamed(w[0]), rectNamed(w[1]), mode);
+            });
+        }
+        add("delete", "delete A1:B2         clear the cells (styled ones stay empty)", [this](const std::string& args) {
+            const std::vector<std::string> w = words(args, 1, "delete RECT");
+            m_undo.do_(new huge::XCellActionDelValues(&m_table, xstd::XMergedRects({rectNamed(w[0])})));
+        });
+        add("save", "save FILE            write the table's document form to FILE", [this](const std::string& args) {
+            const std::vector<uint8_t> data = m_table.toVector();
+            std::ofstream out(args, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            if (!out)
+                throw std::runtime_error("cannot write " + args);
+        });
+        add("open", "open FILE            replace the table by the document form in FILE", [this](const std::string& args) {
+            std::ifstream in(args, std::ios::binary);
+            if (!in)
+                throw std::runtime_error("cannot read " + args);
+            const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            m_undo.clear();
+            m_table.fromVector(data, huge::XCell::pasteAll);
+        });
+    }
+
+    // Through the clipboard's binary form, as the grid's copy and paste go.
+    void paste(const xstd::XRect& source, const xstd::XRect& dest, uint32_t mode)
+    {
+        xstd::XMergedRects rects;
+        huge::XCellActionSetDatas::Datas blobs;
+        m_table.loadRectsFromVector(m_table.saveRectsToVector(xstd::XMergedRects({source})), rects, blobs);
+        m_undo.do_(new huge::XCellActionSetDatas(&m_table, xstd::XMergedRects({dest}), rects, blobs, mode));
+    }
+
+    static int32_t number(const std::string& text)
+    {
+        size_t used = 0;
+        long v = 0;
+        try {
+            v = std::stol(text, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != text.size() || v < 0 || v > 2000000)
+            throw std::runtime_error("not a count or a row number: " + text);
+        return static_cast<int32_t>(v);
+    }
+
+    // A column as letters ("C").
+    static int32_t column(const std::string& text)
+    {
+        if (text.empty() || text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+            throw std::runtime_error("not a column: " + text);
+        return huge::XCellRef::colIndex(text);
+    }
+
+    void push(huge::XCellAction* action) { m_undo.do_(action); }
+
+    void addBlockEdits()
+    {
+        const xstd::XOptions whole{huge::CO_WHOLE};
+        add("copy", "copy SRC DEST        copy the cells of SRC (A1 or A1:B2) to the block whose top-left is DEST",
+            [this, whole](const std::string& rest) {
+                const auto w = words(rest, 2, "copy SRC DEST");
+                const xstd::XRect src = rectNamed(w[0]), at = rectNamed(w[1]);
+                const xstd::XRect dest = src.translated(at.x1 - src.x1, at.y1 - src.y1);
+                push(new huge::XCellActionCopyRect(&m_table, xstd::XMergedRects({src}), xstd::XMergedRects({dest}),
+                                                   whole));
+            });
+        add("move", "move SRC DEST        move the cells of SRC so that its top-left lands on DEST",
+            [this, whole](const std::string& rest) {
+                const auto w = words(rest, 2, "move SRC DEST");
+                const xstd::XRect src = rectNamed(w[0]), at = rectNamed(w[1]);
+                push(new huge::XCellActionMoveRect(&m_table, xstd::XMergedRects({src}), at.x1 - src.x1,
+                                                   at.y1 - src.y1, whole));
+            });
+        add("transpose",
+            "transpose SRC DEST   swap rows and columns of SRC about its top-left corner; a DEST other than\n"
+            "                     that corner moves the block there first (two edits)",
+            [this, whole](const std::string& rest) {
+                const auto w = words(rest, 2, "transpose SRC DEST");
+                xstd::XRect src = rectNamed(w[0]);
+                const xstd::XRect at = rectNamed(w[1]);
+                if (at.x1 != src.x1 || at.y1 != src.y1) {
+                    push(new huge::XCellActionMoveRect(&m_table, xstd::XMergedRects({src}), at.x1 - src.x1,
+                                                       at.y1 - src.y1, whole));
+                    src = src.translated(at.x1 - src.x1, at.y1 - src.y1);
+                }
+                push(new huge::XCellActionTranspose(&m_table, src));
+            });
+    }
+
+    void addShiftEdits()
+    {
+        add("insert-rows", "insert-rows ROW N    insert N rows before ROW (rows from 1)", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "insert-rows ROW N");
+            push(new huge::XCellActionInsertRow(&m_table, number(w[0]) - 1, number(w[1])));
+        });
+        add("remove-rows", "remove-rows ROW N    remove N rows from ROW on", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "remove-rows ROW N");
+            push(new huge::XCellActionRemoveRow(&m_table, number(w[0]) - 1, number(w[1])));
+        });
+        add("insert-cols", "insert-cols COL N    insert N columns before COL (letters)", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "insert-cols COL N");
+            push(new huge::XCellActionInsertCol(&m_table, column(w[0]), number(w[1])));
+        });
+        add("remove-cols", "remove-cols COL N    remove N columns from COL on", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "remove-cols COL N");
+            push(new huge::XCellActionRemoveCol(&m_table, column(w[0]), number(w[1])));
+        });
+        add("insert-cells-down", "insert-cells-down RECT   insert RECT's rows within its columns; cells below move down",
+            [this](const std::string& rest) {
+                push(new huge::XCellActionInsertRowRect(&m_table, rectNamed(words(rest, 1, "insert-cells-down RECT")[0])));
+            });
+        add("insert-cells-right", "insert-cells-right RECT  insert RECT's columns within its rows; cells right move right",
+            [this](const std::string& rest) {
+                push(new huge::XCellActionInsertColRect(&m_table, rectNamed(words(rest, 1, "insert-cells-right RECT")[0])));
+            });
+        add("remove-cells-up", "remove-cells-up RECT     remove RECT; cells below it move up", [this](const std::string& rest) {
+            push(new huge::XCellActionRemoveRowRect(&m_table, rectNamed(words(rest, 1, "remove-cells-up RECT")[0])));
+        });
+        add("remove-cells-left", "remove-cells-left RECT   remove RECT; cells right of it move left",
+            [this](const std::string& rest) {
+                push(new huge::XCellActionRemoveColRect(&m_table, rectNamed(words(rest, 1, "remove-cells-left RECT")[0])));
+            });
     }
 
     void setText(const std::string& name, const std::string& text)

@@ -1,0 +1,131 @@
+// Document and clipboard forms of the cell engine, each against its target:
+//   (a) save and open a 100,000-cell table: 1,000 rows of a number and 99
+//       formulas each reading its left neighbour (target: each under 200 ms);
+//   (b) copy and paste a 10,000-cell block of formulas through the
+//       clipboard's binary form, the paste an undoable edit that recalculates
+//       (target: copy and paste together under 200 ms).
+// Times are the thread's CPU time; each step runs several times and the
+// best and the median are shown.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "XCell.h"
+#include "XCellActionSetDatas.h"
+#include "XCellTable.h"
+#include "XUndoableAction.h"
+
+using namespace huge;
+
+namespace {
+
+int g_repeat = 7;
+
+double nowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::string name(int row, int col) { return XCellRef(row, col).toString(false); }
+
+struct Stats
+{
+    double best, median;
+};
+
+Stats stats(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return Stats{v.front(), v[v.size() / 2]};
+}
+
+void report(const char* what, double cells, const Stats& s, double target)
+{
+    std::printf("%-48s %8.0f cells  best %8.2f ms  median %8.2f ms  target < %.0f ms %s\n", what, cells, s.best,
+                s.median, target, s.median < target ? "(met)" : "(MISSED)");
+}
+
+// rows x cols: a number in the first column, then formulas reading the
+// cell to their left.
+void fillTable(XCellTable& table, int rows, int cols, int row0 = 0, int col0 = 0)
+{
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            XCell* cell = table.getOrCreateCell(row0 + r, col0 + c);
+            cell->setText_(&table, c == 0 ? std::to_string(r) : name(row0 + r, col0 + c - 1) + " + 1");
+            table.addCellRanges(cell);
+        }
+    }
+    table.calcAll();
+}
+
+void saveOpen()
+{
+    const int rows = 1000, cols = 100;
+    XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    fillTable(table, rows, cols);
+    std::vector<double> saves, opens;
+    size_t bytes = 0;
+    for (int i = 0; i < g_repeat; ++i) {
+        double t0 = nowMs();
+        const std::vector<uint8_t> form = table.toVector();
+        saves.push_back(nowMs() - t0);
+        bytes = form.size();
+        XCellTable back(xstd::XRect(0, 0, 1024, 256), 4);
+        t0 = nowMs();
+        back.fromVector(form, XCell::pasteAll);
+        opens.push_back(nowMs() - t0);
+    }
+    char what[96];
+    std::snprintf(what, sizeof what, "(a) save a 100,000-cell table (%zu bytes)", bytes);
+    report(what, rows * cols, stats(saves), 200);
+    report("(a) open it again", rows * cols, stats(opens), 200);
+}
+
+void copyPaste()
+{
+    const int rows = 100, cols = 100;
+    std::vector<double> copies, pastes, both;
+    for (int i = 0; i < g_repeat; ++i) {
+        XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+        xstd::XUndoableActions undo(50);
+        fillTable(table, rows, cols);
+        const xstd::XMergedRects src({xstd::XRect(0, 0, rows - 1, cols - 1)});
+        double t0 = nowMs();
+        xstd::XMergedRects rects;
+        XCellActionSetDatas::Datas blobs;
+        table.loadRectsFromVector(table.saveRectsToVector(src), rects, blobs);
+        const double copied = nowMs() - t0;
+        t0 = nowMs();
+        undo.do_(new XCellActionSetDatas(&table, xstd::XMergedRects({xstd::XRect(200, 10, 200, 10)}), rects, blobs,
+                                         XCell::pasteAll));
+        const double pasted = nowMs() - t0;
+        copies.push_back(copied);
+        pastes.push_back(pasted);
+        both.push_back(copied + pasted);
+    }
+    report("(b) copy a 10,000-cell block", rows * cols, stats(copies), 200);
+    report("(b) paste it (undoable, recalculated)", rows * cols, stats(pastes), 200);
+    report("(b) copy and paste together", rows * cols, stats(both), 200);
+}
+
+}  // namespace
+
+// Without arguments both cases run; "a" or "b" picks one (for profiling).
+int main(int argc, char** argv)
+{
+    const std::string pick = argc > 1 ? argv[1] : "ab";
+    if (argc > 2)
+        g_repeat = std::max(1, std::atoi(argv[2]));
+    if (pick.find('a') != std::string::npos)
+        saveOpen();
+    if (pick.find('b') != std::string::npos)
+        copyPaste();
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "XCellBlob.h"
+
+#include "XByteStream.h"
+#include "XCellRef.h"
+#include "XException.h"
+
+namespace huge {
+
+namespace {
+
+[[noreturn]] void damaged(const std::string& why, size_t size)
+{
+    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellBlob")
+                    .setMess("The cell data is damaged: " + why)
+                    .setExtend("size", static_cast<int64_t>(size)));
+}
+
+std::vector<uint8_t> refsToVector(const std::vector<XCellRangeRef>& refs)
+{
+    std::vector<uint8_t> out;
+    if (refs.empty())
+        return out;
+    XByteStream w(out);
+    w.writeUInt16(static_cast<uint16_t>(refs.size()));
+    for (const XCellRangeRef& r : refs)
+        w.writeBytes(r.toVector());
+    return out;
+}
+
+// A bounded reader over a blob's bytes: every read checks its length
+// against what is left first.
+class Cursor
+{
+public:
+    Cursor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    size_t left() const { return m_size - m_at; }
+    uint32_t u32(const char* what)
+    {
+        const uint8_t* b = take(4, what);
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    uint16_t u16(const char* what)
+    {
+        const uint8_t* b = take(2, what);
+        return static_cast<uint16_t>(b[0] | b[1] << 8);
+    }
+    // A u32 length and that many bytes.
+    std::pair<const uint8_t*, size_t> field(const char* what)
+    {
+        const size_t n = u32(what);
+        return {take(n, what), n};
+    }
+    const uint8_t* take(size_t n, const char* what)
+    {
+        if (n > left())
+            damaged(std::string(what) + " runs past the end", m_size);
+        const uint8_t* p = m_data + m_at;
+        m_at += n;
+        return p;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+std::vector<XCellRangeRef> refsFromBlock(const uint8_t* block, size_t size, size_t blobSize)
+{
+    std::vector<XCellRangeRef> refs;
+    if (size == 0)
+        return refs;
+    Cursor r(block, size);
+    const uint16_t count = r.u16("the reference count");
+    // Each reference takes its length word and 27 bytes: a count the block
+    // cannot hold is refused before anything is reserved.
+    if (uint64_t(count) * (4 + XCellRangeRef::kStoredSize) != r.left())
+        damaged("the reference list does not match its count", blobSize);
+    refs.reserve(count);
+    std::vector<uint8_t> word(XCellRangeRef::kStoredSize);
+    for (uint16_t i = 0; i < count; ++i) {
+        const auto f = r.field("a reference");
+        XCellRangeRef ref;
+        if (f.second != XCellRangeRef::kStoredSize)
+            damaged("a reference is not 27 bytes long", blobSize);
+        word.assign(f.first, f.first + f.second);
+        ref.fromVector(word);
+        refs.push_back(ref);
+    }
+    return refs;
+}
+
+}  // namespace
+
+std::vector<uint8_t> XCellBlob::write() const
+{
+    std::vector<uint8_t> out;
+    out.reserve(32 + text.size() + valueText.size() + style.size());
+    XByteStream w(out);
+    w.writeInt32(row).writeInt32(col).writeString(text).writeString(valueText);
+    w.writeBytes({static_cast<uint8_t>(state & 0xFF), static_cast<uint8_t>(state >> 8)});
+    w.writeBytes(refsToVector(refs));
+    w.writeBytes(style);
+    return out;
+}
+
+void XCellBlob::readPosition(const uint8_t* data, size_t size, int32_t& row, int32_t& col)
+{
+    if (size < kMinSize)
+        damaged("a cell is shorter than its position", size);
+    Cursor r(data, size);
+    row = static_cast<int32_t>(r.u32("the row"));
+    col = static_cast<int32_t>(r.u32("the column"));
+    if (row < 0 || row > XCellRef::kMaxRow || col < 0 || col > XCellRef::kMaxCol)
+        damaged("a cell lies outside the table", size);
+}
+
+XCellBlob XCellBlob::read(const uint8_t* data, size_t size)
+{
+    XCellBlob b;
+    readPosition(data, size, b.row, b.col);
+    Cursor r(data, size);
+    r.take(kMinSize, "the position");
+    const auto text = r.field("the text");
+    b.text.assign(reinterpret_cast<const char*>(text.first), text.second);
+    const auto value = r.field("the value text");
+    b.valueText.assign(reinterpret_cast<const char*>(value.first), value.second);
+    const auto state = r.field("the state");
+    if (state.second < 2)
+        damaged("the state is shorter than two bytes", size);
+    b.state = static_cast<uint16_t>(state.first[0] | state.first[1] << 8);
+    const auto refs = r.field("the references");
+    b.refs = refsFromBlock(refs.first, refs.second, size);
+    const auto style = r.field("the style");
+    b.style.assign(style.first, style.first + style.second);
+    return b;
+}
+
+}  // namespace huge
