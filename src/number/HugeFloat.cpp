@@ -848,7 +848,7 @@ HugeFloat reciprocalRoot(const HugeFloat& m, int h)
 {
     int steps[40];
     int n = 0;
-    for (int l = h; n < 40; l = l / 2 + 1) {
+    for (int l = h; n < 40; l = (l + 1) / 2) {
         steps[n++] = l;
         if (l <= 1)
             break;
@@ -894,16 +894,42 @@ HugeFloat exactSquare(const HugeFloat& y)
 // y = y0 + r (m - y0^2) / 2, with y0^2 exact, doubles that, and the two
 // guard limbs then decide the cut. Where they cannot, the square of the
 // candidate is compared with m.
+// For short numbers Heron's step y <- (y + m / y) / 2 itself, with doubling
+// limbs from a double's start, takes fewer operations.
+HugeFloat heronRoot(const HugeFloat& m, int w)
+{
+    int steps[40];
+    int n = 0;
+    for (int l = w; n < 40; l = (l + 1) / 2) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
+    }
+    HugeFloat y(std::sqrt(m.toDouble()), 1);
+    while (n > 0) {
+        const int l = steps[--n];
+        HugeFloat yl = y.asPrec(l);
+        HugeFloat ml = m.asPrec(l);
+        y = (yl + ml / yl).divPow2(1);
+    }
+    return y;
+}
+
 HugeFloat rootOfReduced(const HugeFloat& m, int p)
 {
-    const int h = (p + 1) / 2 + 2;
-    const HugeFloat r = reciprocalRoot(m, h);
-    const HugeFloat y0 = (m.asPrec(std::max(h, m.precision())) * r).asPrec(h);
-    const HugeFloat sq = exactSquare(y0);
-    HugeFloat d = m.asPrec(2 * h + 1) - sq;
-    HugeFloat y = y0.asPrec(p + 2);
-    if (!d.isZero())
-        y += (r * d.asPrec(h)).divPow2(1);
+    HugeFloat y;
+    if (p < kSqrtReciprocalLimbs) {
+        y = heronRoot(m, p + 2);
+    } else {
+        const int h = (p + 1) / 2 + 2;
+        const HugeFloat r = reciprocalRoot(m, h);
+        const HugeFloat y0 = (m.asPrec(std::max(h, m.precision())) * r).asPrec(h);
+        const HugeFloat sq = exactSquare(y0);
+        HugeFloat d = m.asPrec(2 * h + 1) - sq;
+        y = y0.asPrec(p + 2);
+        if (!d.isZero())
+            y += (r * d.asPrec(h)).divPow2(1);
+    }
     CutState st = cutState(y, p);
     if (st == CutState::Decided)
         return y.asPrec(p);

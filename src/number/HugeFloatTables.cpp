@@ -30,8 +30,16 @@ void HugeLogTable::build(int p)
     // of its last place.
     const HugeFloat unit(1, 1);
     HugeFloat r(2, p + 1);
+    const int64_t wideBits = 64 * (static_cast<int64_t>(p) + 1);
     while (count < n) {
-        r = r.sqrt();
+        // Near 1, sqrt(1 + d) = 1 + d/2 - d^2/8 + d^3/16 - ...: once d^3
+        // falls below the chain's last place two terms give the root, and
+        // the later two thirds of the chain cost no square roots.
+        HugeFloat d = r - unit;
+        if (!d.isZero() && 3 * static_cast<int64_t>(d.exponent()) < -wideBits - 8)
+            r = unit + d.divPow2(1) - (d * d).divPow2(3);
+        else
+            r = r.sqrt();
         root[count] = r.asPrec(p);
         invRoot[count] = (unit / r).asPrec(p);
         ++count;

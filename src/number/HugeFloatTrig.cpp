@@ -418,7 +418,7 @@ HugeFloat atanNewton(const HugeFloat& a, int w)
 {
     int steps[40];
     int n = 0;
-    for (int l = w; n < 40; l = l / 2 + 1) {
+    for (int l = w; n < 40; l = (l + 1) / 2) {
         steps[n++] = l;
         if (l <= 1)
             break;
@@ -451,12 +451,17 @@ HugeFloat atan(const HugeFloat& x)
         return HugeFloat(0, 1);
     if (floatdetail::tinyForSeries(x, p))
         return floatdetail::nextTowardZero(x, p);
+    // Short numbers take the arcsine of a / sqrt(1 + a^2), whose few halving
+    // steps cost less there than the sines and cosines of Newton's steps.
+    const bool newton = p >= kAtanNewtonLimbs;
     HugeFloat r = floatdetail::cutExactly(p, [&](int w) {
         HugeFloat ax = x.abs().asPrec(w);
         const bool large = ax > HugeFloat(1, 1);
         if (large)
             ax = HugeFloat(1, w + 1) / ax;
-        HugeFloat t = atanNewton(ax, large ? w + 1 : w);
+        const int v = large ? w + 1 : w;
+        HugeFloat t = newton ? atanNewton(ax, v)
+                             : asinGuarded(ax.asPrec(v) / (HugeFloat(1, v) + ax * ax).sqrt(), v);
         return large ? (halfPi(w + 1) - t).asPrec(w) : t.asPrec(w);
     });
     return x.isNegative() ? r.negate() : r;
