@@ -12,7 +12,7 @@
 //                                current cell, header sizes
 //   XCellTableViewActions.cpp    set-text factories, undo listener, undo, redo,
 //                                cut marks, recalculation
-//   XCellTableViewCommands.cpp   structure factories and guarded commands
+//   XCellTableViewCommands.cpp   the other factories and the guarded commands
 //   XCellTableViewKeys.cpp       keyboard
 //   XCellTableViewMouse.cpp      mouse and drags
 //   XCellTableViewMenu.cpp       context menu
@@ -37,6 +37,8 @@
 #include "XUndoableAction.h"
 
 class QAction;
+class QKeyEvent;
+class QMouseEvent;
 class QMenu;
 class XCellEditor;
 class XCellTableModel;
@@ -86,6 +88,15 @@ public:
     huge::XCellAction* pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared);
     huge::XCellAction* pushSetTextsAction(const xstd::XMergedRects& destination,
                                           const std::vector<std::vector<xstd::XString>>& texts);
+    huge::XCellAction* pushSetDatasAction(const xstd::XMergedRects& destination,
+                                          const std::map<uint64_t, std::vector<uint8_t>>& blobs, int pasteMode,
+                                          const xstd::XMergedRects& clipRects);
+    // Null, and nothing pushed, when no cell inside is non-empty.
+    huge::XCellAction* pushDelValuesAction(const xstd::XMergedRects& rects);
+    huge::XCellAction* pushCopyRectAction(const xstd::XMergedRects& source, const xstd::XRect& destination,
+                                          xstd::XOptions options);
+    huge::XCellAction* pushMoveRectAction(const xstd::XMergedRects& source, int dRow, int dCol, xstd::XOptions options);
+    huge::XCellAction* pushTransposeAction(const xstd::XRect& rect);
     huge::XCellAction* pushInsertRowAction(int row, int count);
     huge::XCellAction* pushInsertColAction(int col, int count);
     huge::XCellAction* pushRemoveRowAction(int row, int count);
@@ -99,6 +110,17 @@ public:
 
     // ---- commands: the guarded ones log a failure as a red line; a refused
     // selection opens the error window with a short message ----
+    // The ends of a copy or move drag (dragSourceRect to dragTargetRect).
+    int copySelectData(xstd::XOptions options);
+    int moveSelectData(xstd::XOptions options);
+    // Moves the pending cut cells to the selection's top-left.
+    void pasteCutRects();
+    int delSelectData();
+    int transposeRect();
+    // Moves pending cut cells whatever the mode, else pastes the clipboard.
+    void paste(int mode);
+    void startSumTracing();
+    void startAvgTracing();
     int insertRow();
     int insertCol();
     int removeRow();
@@ -115,6 +137,23 @@ public:
     void resizeSelectedColumns(int width);
     void resizeSelectedRows(int height);
     void setTracing(XTracingAction* tool);
+
+    // ---- clipboard: "xcalc_binary" beside tab-separated text ----
+    void copyToClipboard();
+    void pasteFromClipboard(int mode);
+
+    // ---- mouse geometry: pixel rects as {top, left, bottom, right} ----
+    xstd::XRect pixelRect(const xstd::XRect& cells) const;
+    static xstd::XRect cornerZone(const xstd::XRect& pixels, int8_t corner);
+    static xstd::XRect edgeZone(const xstd::XRect& pixels, int8_t edge);
+    bool onCopyHandle(int y, int x) const;
+    bool onMoveBorder(int y, int x) const;
+    QCursor cursorAt(QMouseEvent* e);
+    bool updateCopyTarget(const QPoint& pos);
+    bool updateMoveTarget(const QPoint& pos);
+    // The cell under pos, or the nearest cell of the grid when pos lies
+    // outside it, so a drag never reaches row or column -1.
+    QModelIndex clampedIndexAt(const QPoint& pos) const;
 
     // ---- context menu ----
     void initTableMenu();
@@ -193,6 +232,11 @@ public Q_SLOTS:
     void aboutTableMenuToShow();
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

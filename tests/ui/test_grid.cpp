@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 
 #include "XByteStream.h"
+#include "XCellScriptEditor.h"
+#include "XCellTableViewItemDelegate.h"
 #include "grid_fixture.h"
 #include "ui_test_util.h"
 
@@ -257,4 +259,59 @@ TEST(GridActions, SetTextsSelectsItsDestination)
     EXPECT_EQ(g.shown(2, 2), "");
     ASSERT_EQ(g.view->selectedRects().size(), 1u);
     EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(1, 1, 2, 2));
+}
+
+TEST(GridStyleClipboard, CopyKeepsClonesOfTheStyledCellsOnly)
+{
+    GridFixture g;
+    g.style(0, 0).colors.background = 0xFF00FF00u;
+    g.setText(1, 1, "3"); // a cell without a style
+    g.view->copyStyle(xstd::XMergedRects({xstd::XRect(0, 0, 1, 1)}));
+    ASSERT_EQ(g.view->copiedStyles.size(), 1u);
+    const auto it = g.view->copiedStyles.find(huge::XCellRef(0, 0));
+    ASSERT_NE(it, g.view->copiedStyles.end());
+    EXPECT_NE(it->second, g.view->cellAt(0, 0)); // a clone, not the cell's own
+    EXPECT_EQ(static_cast<XCalcCellExtend*>(it->second)->colors.background, 0xFF00FF00u);
+    EXPECT_EQ(g.view->copiedStyleRects.size(), 1u);
+
+    // Ctrl+Shift+C copies the selection's styles; an empty selection empties the clipboard.
+    g.view->selectionModel()->clear();
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(g.view.get(), &e);
+    EXPECT_TRUE(g.view->copiedStyles.empty());
+    EXPECT_TRUE(g.view->copiedStyleRects.empty());
+}
+
+TEST(GridInCellEdit, OnlyAChangedTextIsPushedAndFailuresOpenTheErrorWindow)
+{
+    GridFixture g;
+    g.setText(0, 0, "2");
+    g.setText(0, 1, "A1*3");
+    XCellTableViewItemDelegate* d = g.view->delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(10, 20, 80, 24);
+    const QModelIndex b1 = g.index(0, 1), c1 = g.index(0, 2);
+    std::unique_ptr<QWidget> w(d->createEditor(g.view->viewport(), option, b1));
+    auto* editor = static_cast<XCellScriptEditor*>(w.get());
+    d->updateEditorGeometry(editor, option, b1);
+    EXPECT_EQ(editor->geometry(), option.rect);
+    d->setEditorData(editor, b1);
+    EXPECT_EQ(editor->toPlainText(), "A1*3");
+    d->setModelData(editor, g.model.get(), b1); // unchanged: nothing recorded
+    d->setEditorData(editor, c1);
+    EXPECT_EQ(editor->toPlainText(), "");
+    d->setModelData(editor, g.model.get(), c1); // empty into no cell: nothing
+    EXPECT_EQ(g.stack.undoCount(), 2u);
+
+    editor->setPlainText("A1*4");
+    d->setModelData(editor, g.model.get(), b1);
+    EXPECT_EQ(g.stack.undoCount(), 3u);
+    EXPECT_EQ(g.shown(0, 1), "8");
+
+    ModalAnswers answers;
+    editor->setPlainText("1+*");
+    d->setModelData(editor, g.model.get(), c1);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].title, "错误信息");
+    EXPECT_EQ(g.stack.undoCount(), 4u); // the failed edit stays recorded
 }
