@@ -83,7 +83,7 @@ struct Failure
 
 void XCellTable::checkNoCycle() const
 {
-    const std::vector<XCell*> cycle = getCyclic();
+    const std::vector<XCell*> cycle = getCyclic(true);
     if (cycle.empty())
         return;
     const xstd::XString path = cyclicText(cycle);
@@ -157,7 +157,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     }
     // A document may hold a cycle that no edit made; its cells keep their
     // texts but leave the index, so that the page can be saved again.
-    for (std::vector<XCell*> cycle = getCyclic(); !cycle.empty(); cycle = getCyclic()) {
+    for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
         const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
         for (XCell* cell : cycle) {
             removeCellRanges(cell);
@@ -358,7 +358,7 @@ void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
             addCellRanges(cell);
         }
     }
-    for (std::vector<XCell*> cycle = getCyclic(); !cycle.empty(); cycle = getCyclic()) {
+    for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
         for (XCell* cell : cycle)
             removeCellRanges(cell);
     }
