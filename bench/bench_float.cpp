@@ -1,5 +1,5 @@
 // Float multiplication, division and square root beside MPFR at the same
-// precision (64 * limbs bits, rounding toward zero). After the run the
+// precision of 16, 64, 520 and 1,040 limbs (64 * limbs bits, rounding toward zero). After the run the
 // ratios ours / MPFR are printed per operation and size.
 
 #include <benchmark/benchmark.h>
@@ -90,12 +90,12 @@ void MpfrSqrt(benchmark::State& st)
     }
 }
 
-BENCHMARK(OursMul)->Arg(16)->Arg(64);
-BENCHMARK(MpfrMul)->Arg(16)->Arg(64);
-BENCHMARK(OursDiv)->Arg(16)->Arg(64);
-BENCHMARK(MpfrDiv)->Arg(16)->Arg(64);
-BENCHMARK(OursSqrt)->Arg(16)->Arg(64);
-BENCHMARK(MpfrSqrt)->Arg(16)->Arg(64);
+BENCHMARK(OursMul)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrMul)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursDiv)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrDiv)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursSqrt)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrSqrt)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 
 
 }  // namespace
@@ -107,10 +107,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nratio ours/MPFR (time per operation)\n");
     for (const char* op : {"Mul", "Div", "Sqrt"}) {
-        for (const char* n : {"16", "64"}) {
+        for (const char* n : {"16", "64", "520", "1040"}) {
             std::string ours = std::string("Ours") + op + "/" + n, theirs = std::string("Mpfr") + op + "/" + n;
             if (rep.ns.count(ours) && rep.ns.count(theirs) && rep.ns[theirs] > 0)
-                std::printf("  %-5s %3s limbs: %8.2f\n", op, n, rep.ns[ours] / rep.ns[theirs]);
+                std::printf("  %-5s %4s limbs: %8.2f\n", op, n, rep.ns[ours] / rep.ns[theirs]);
         }
     }
     benchmark::Shutdown();

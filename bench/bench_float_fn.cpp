@@ -1,5 +1,6 @@
 // Float functions beside MPFR at the same precision (64 * limbs bits,
-// rounding toward zero): pi computed afresh, exp, ln and sin, and the
+// rounding toward zero) at 1, 16, 64, 520 and 1,040 limbs: pi, e and ln 2
+// computed afresh, exp, ln, sin, cos and atan, and the
 // start-up build of the function tables. After the run the ratios
 // ours / MPFR are printed per function and size, and the table build time.
 
@@ -63,6 +64,42 @@ void MpfrPi(benchmark::State& st)
     mpfr_clear(r);
 }
 
+void OursE(benchmark::State& st)
+{
+    int n = static_cast<int>(st.range(0));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(huge::computeE(n));
+}
+void MpfrE(benchmark::State& st)
+{
+    // MPFR has no cached e: exp(1) is how it makes one.
+    mpfr_t r, one;
+    mpfr_inits2(64L * st.range(0), r, one, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_ui(one, 1, MPFR_RNDZ);
+    for (auto _ : st) {
+        mpfr_exp(r, one, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+    mpfr_clears(r, one, static_cast<mpfr_ptr>(nullptr));
+}
+void OursLn2(benchmark::State& st)
+{
+    int n = static_cast<int>(st.range(0));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(huge::computeLn2(n));
+}
+void MpfrLn2(benchmark::State& st)
+{
+    mpfr_t r;
+    mpfr_init2(r, 64L * st.range(0));
+    for (auto _ : st) {
+        mpfr_free_cache();
+        mpfr_const_log2(r, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+    mpfr_clear(r);
+}
+
 void OursExp(benchmark::State& st)
 {
     ensureTables();
@@ -109,20 +146,59 @@ void MpfrSin(benchmark::State& st)
     }
 }
 
+void OursCos(benchmark::State& st)
+{
+    ensureTables();
+    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(huge::cos(a.x));
+}
+void MpfrCos(benchmark::State& st)
+{
+    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        mpfr_cos(a.mr, a.mx, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+void OursAtan(benchmark::State& st)
+{
+    ensureTables();
+    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(huge::atan(a.x));
+}
+void MpfrAtan(benchmark::State& st)
+{
+    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        mpfr_atan(a.mr, a.mx, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+
 void OursInitTables(benchmark::State& st)
 {
     for (auto _ : st)
         huge::initHugeTables(static_cast<int>(st.range(0)));
 }
 
-BENCHMARK(OursPi)->Arg(16)->Arg(64)->Arg(300);
-BENCHMARK(MpfrPi)->Arg(16)->Arg(64)->Arg(300);
-BENCHMARK(OursExp)->Arg(1)->Arg(16)->Arg(64);
-BENCHMARK(MpfrExp)->Arg(1)->Arg(16)->Arg(64);
-BENCHMARK(OursLn)->Arg(1)->Arg(16)->Arg(64);
-BENCHMARK(MpfrLn)->Arg(1)->Arg(16)->Arg(64);
-BENCHMARK(OursSin)->Arg(1)->Arg(16)->Arg(64);
-BENCHMARK(MpfrSin)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(OursPi)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrPi)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursE)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrE)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursExp)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrExp)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursLn)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrLn)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursSin)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrSin)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursCos)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrCos)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(OursAtan)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+BENCHMARK(MpfrAtan)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(OursInitTables)->Arg(64)->Unit(benchmark::kMillisecond);
 
 
@@ -134,8 +210,8 @@ int main(int argc, char** argv)
     benchratio::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nratio ours/MPFR (time per operation)\n");
-    const char* sizes[] = {"1", "16", "64", "300"};
-    for (const char* op : {"Pi", "Exp", "Ln", "Sin"}) {
+    const char* sizes[] = {"1", "16", "64", "520", "1040"};
+    for (const char* op : {"Pi", "E", "Ln2", "Exp", "Ln", "Sin", "Cos", "Atan"}) {
         for (const char* n : sizes) {
             std::string ours = std::string("Ours") + op + "/" + n, theirs = std::string("Mpfr") + op + "/" + n;
             if (rep.ns.count(ours) && rep.ns.count(theirs) && rep.ns[theirs] > 0)

@@ -56,6 +56,28 @@ void gmpKernelMul(benchmark::State& st)
     }
 }
 
+void oursKernelSqr(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto a = randomLimbs(n, 1);
+    std::vector<uint64_t> d(2 * n);
+    for (auto _ : st) {
+        huge::limbSqr(d.data(), a.data(), n);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+
+void gmpKernelSqr(benchmark::State& st)
+{
+    size_t n = st.range(0);
+    auto a = randomLimbs(n, 1);
+    std::vector<uint64_t> d(2 * n);
+    for (auto _ : st) {
+        mpn_sqr(d.data(), a.data(), n);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+
 void oursKernelDiv(benchmark::State& st)
 {
     size_t n = st.range(0);
@@ -187,13 +209,14 @@ void gmpDecimalRead(benchmark::State& st)
 
 int main(int argc, char** argv)
 {
-    benchratio::registerPair("kernel_mul_nxn", oursKernelMul, gmpKernelMul, {16, 256, 2048, 16000});
-    benchratio::registerPair("kernel_div_2nxn", oursKernelDiv, gmpKernelDiv, {16, 256, 2048, 16000});
+    benchratio::registerPair("kernel_mul_nxn", oursKernelMul, gmpKernelMul, {16, 256, 2048, 8000, 16000});
+    benchratio::registerPair("kernel_sqr_n", oursKernelSqr, gmpKernelSqr, {16, 256, 2048, 8000, 16000});
+    benchratio::registerPair("kernel_div_2nxn", oursKernelDiv, gmpKernelDiv, {16, 256, 2048, 8000, 16000});
     // The integer forms stay below the pool's limit of 20,799 limbs a number.
-    benchratio::registerPair("int_mul_nxn", oursIntMul, gmpIntMul, {16, 256, 2048, 8000});
-    benchratio::registerPair("int_divmod_2nxn", oursIntDivMod, gmpIntDivMod, {16, 256, 2048, 8000});
-    benchratio::registerPair("decimal_text", oursDecimalText, gmpDecimalText, {1000, 16000});
-    benchratio::registerPair("decimal_read", oursDecimalRead, gmpDecimalRead, {1000, 16000});
+    benchratio::registerPair("int_mul_nxn", oursIntMul, gmpIntMul, {16, 256, 2048, 8000, 10399});
+    benchratio::registerPair("int_divmod_2nxn", oursIntDivMod, gmpIntDivMod, {16, 256, 2048, 8000, 10399});
+    benchratio::registerPair("decimal_text", oursDecimalText, gmpDecimalText, {256, 2048, 8000, 16000, 20799});
+    benchratio::registerPair("decimal_read", oursDecimalRead, gmpDecimalRead, {256, 2048, 8000, 16000, 20799});
 
     benchmark::Initialize(&argc, argv);
     benchratio::RatioReporter reporter;

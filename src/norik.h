@@ -11,6 +11,7 @@
 //   norikConfig.cpp   keyword list, style sheet, window layout file
 //   norikToolBar.cpp  the tool bar and its panel switches
 //   norikPages.cpp    the page set and the per-user cache
+//   norikStyle.cpp    the style and number-format commands and their slots
 //
 // The engine and the window run on the UI thread only.
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "HugeVariant.h"
+#include "XFormatRule.h"
+#include "XToolColorButton.h"
 #include "XKVNode.h"
 #include "XString.h"
 
@@ -37,12 +40,16 @@ class QVBoxLayout;
 class XCellTableModel;
 class XCellTableView;
 class XTablePage;
+class XBackgroundColor;
+class XComboBox;
+class XFontComboBox;
 namespace huge {
 class XCellTable;
 }
 namespace xstd {
 class XUndoableActions;
 struct XRect;
+class XMergedRects;
 }
 
 class norik;
@@ -104,6 +111,51 @@ public:
     void showBasePanel(QObject* sender);
     void showExtraPanel(QObject* sender);
 
+    // ---- style commands on the current selection (norikStyle.cpp) ----
+    // Each builds one undoable style action over the selected rectangles of
+    // the current page and repaints them; without a selection or a page
+    // they do nothing.
+    void setFontBold();
+    void setFontItalic();
+    void setFontUnderline();
+    void expandFontSize();
+    void reduceFontSize();
+    void setMultLine();
+    void clearStyle();
+    void copyStyle();
+    void pasteStyle();
+    // The style brush on the current grid, with the selection as its source.
+    void startStyleBrush();
+    // A border kind (1 to 10) in the line-colour button's colour.
+    void setBorder(uint8_t kind);
+    void setBorderColor(const xstd::XMergedRects& rects, const QColor& color);
+    void setAlignment(uint8_t axis, uint8_t position);
+    void setFormatRule(uint8_t code, const huge::XFormatRule& rule);
+    void expandMantissa();
+    void reduceMantissa();
+    void expandBreakSize();
+    void reduceBreakSize();
+    void togglePercent();
+    void toggleMod();
+    void toggleSign();
+    void toggleCommaBreak();
+    void toggleQuoteBreak();
+    void setRadix(uint8_t radix);
+    bool selectionIsBold();
+    bool selectionIsItalic();
+    bool selectionIsUnderline();
+    bool selectionHasPercent();
+    bool selectionHasMod();
+    bool selectionHasSign();
+    int16_t selectionMaxMantissa();
+    uint8_t selectionMaxBreakSize();
+
+    // The basic panel's controls that the commands read (set by the panel).
+    XFontComboBox* fontNameCombo = nullptr;
+    XComboBox* fontSizeCombo = nullptr;
+    XComboBox* mantissaCombo = nullptr;
+    XBackgroundColor* borderColorButton = nullptr;
+
     // ---- page set and per-user cache (norikPages.cpp) ----
     XTablePage* addPage(int index, const QString& pageName);
     void removePage(int index);
@@ -139,6 +191,16 @@ public:
     QToolBar* toolBar() const { return m_toolBar; }
 
 public Q_SLOTS:
+    void onSetFontColor(const QColor& _color, XToolColorButton::Position _pos);
+    void onSelectBackgroundColor(const QColor& _color, XToolColorButton::Position _pos);
+    // A pick in the pop-up only sets the button's colour; a click on its
+    // main part colours the selection's lines.
+    void onSelectBorderColor(const QColor& _color, XToolColorButton::Position _pos);
+    // The combo boxes act only while they have the keyboard focus, so that
+    // showing the current cell's style in them changes nothing.
+    void onSetFontName(const QString& _name);
+    void onSetFontSize(const QString& _size);
+    void onSetMantissaSize(const QString& _size);
     void onPageBarChanged(int tabIndex);
     void tabCloseRequested(int tabIndex);
 

@@ -5,7 +5,9 @@
 // commands on pages do nothing, and the cache opens no tab.
 
 #include <QTabWidget>
+#include <QToolButton>
 
+#include "XUndoableAction.h"
 #include "norik.h"
 
 // ---- lookups and commands that reach the current page ------------------------------
@@ -61,8 +63,14 @@ xstd::XKVNode norik::saveCacheListFile(bool) { return xstd::XKVNode(); } // wait
 
 void norik::onPageBarChanged(int)
 {
-    // Waits for XTablePage and the style tools: undo and redo buttons and the
-    // panel's style follow the current page.
+    xstd::XUndoableActions* stack = currentUndoableActions();
+    if (!stack)
+        return;
+    if (undoButton)
+        undoButton->setEnabled(stack->canUndo());
+    if (redoButton)
+        redoButton->setEnabled(stack->canRedo());
+    // The panel's style tools follow the current cell once pages hold one.
 }
 
 void norik::tabCloseRequested(int tabIndex) { closePagePrompt(tabIndex); }

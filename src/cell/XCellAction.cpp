@@ -22,6 +22,12 @@ xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMe
     return m_table->calcRects(calcRects(kind), done);
 }
 
+xstd::XString XCellAction::cycleText() const
+{
+    const std::vector<XCell*> cycle = m_table->getCyclic();
+    return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
+}
+
 void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)
 {
     xstd::XMergedRects done;

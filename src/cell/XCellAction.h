@@ -25,6 +25,7 @@
 
 #include "XCellTable.h"
 #include "XRect.h"
+#include "XString.h"
 #include "XUndoableAction.h"
 
 namespace huge {
@@ -70,6 +71,9 @@ public:
     XCellTable* table() const { return m_table; }
 
 protected:
+    // The text of a reference cycle among the table's cells ("A1->B1->A1"),
+    // or "" when there is none: edits that can close one refuse it.
+    xstd::XString cycleText() const;
     // changed := recalc(kind); when the recalculation reports a failure,
     // changed still becomes the rects of the cells it calculated.
     void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);

@@ -28,6 +28,7 @@
 //   XCellTableCalc.cpp    dependency levels, cycle search, recalculation
 //   XCellTableEdit.cpp    the edit primitives: copy, move, delete, save and restore
 //   XCellTableForms.cpp   the document, clipboard, text and key/value forms
+//   XCellTableRanges.cpp  rewriting the references into cells that move, go or turn
 
 #include <algorithm>
 #include <cstdint>
@@ -229,8 +230,42 @@ public:
     void checkNoCycle() const;
     // Every stored cell: the main rectangle grown to cover them.
     xstd::XRect storedRect() const;
+    // ---- reference rewriting (XCellTableRanges.cpp) ----
+    // They rewrite the cell references (kind 1, unbroken) that other cells
+    // hold, keep the range index in step and save each owner's whole list
+    // into `saved` under its position before its first change (a list
+    // already saved under that key stays, so one map shared by several calls
+    // holds every list as it was before the first). Only references the
+    // index finds are looked at: each area is clipped to the main rectangle
+    // for the query, while the tests below use the whole area.
+    //
+    // References into an area about to move by (dRow, dCol): a reference
+    // the area covers wholly moves, "$" parts included; on a purely vertical
+    // (horizontal) move, a reference whose top or bottom (left or right)
+    // edge lies in the area has that edge moved, as long as the range does
+    // not turn inside out. So rows inserted inside a range stretch it.
+    void moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved);
+    // References lying wholly inside the removed area get one more
+    // reference error (they print "#REF#" and evaluate to a reference error).
+    void invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved);
+    // References lying wholly inside the rect are mirrored with it about its
+    // top-left corner.
+    void transposeRanges(const xstd::XRect& rect, XCellRangesMap& saved);
+    // The rows (rows) or columns of `removed` are about to go: a reference
+    // whose columns (rows) lie within the removed band and that reaches into
+    // it from above or below shrinks to the rows that remain (an end in the
+    // removed rows moves to the first remaining row past them). References
+    // wholly inside are left to invalidateRanges; what lies beyond the band
+    // is left to moveRanges.
+    void shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved);
 
 private:
+    // The indexed references touching the rects, each once, in a fixed order.
+    std::vector<XCellRange*> touchingRanges(const xstd::XMergedRects& rects) const;
+    // Saves the owner's list under its position unless one is saved there.
+    static void saveOwnerRanges(const XCell* owner, XCellRangesMap& saved);
+    // Takes the entry out of the index, gives it the new record and indexes it again.
+    void replaceRange(XCellRange* range, const XCellRangeRef& ref);
     // The slot of the position, storage grown for it (bounds checked, the
     // main rectangle grown to cover it).
     XCell*& slot(int32_t row, int32_t col);

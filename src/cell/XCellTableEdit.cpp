@@ -6,6 +6,8 @@
 
 #include "XCellTable.h"
 
+#include <algorithm>
+
 #include "XCell.h"
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
@@ -144,22 +146,31 @@ void XCellTable::moveCells(const xstd::XMergedRects& rects, int32_t dRow, int32_
     const xstd::XRect b = rects.boundingRect();
     if (b.isInvalid() || (dRow == 0 && dCol == 0))
         return;
+    auto stored = [this](int64_t row) -> int64_t {
+        return row >= 0 && row < int64_t(m_rows.size()) ? int64_t(m_rows[static_cast<size_t>(row)].size()) : 0;
+    };
     auto move = [&](int32_t row, int32_t col) {
-        if (rects.contains(row, col))
+        // A position whose source and destination are both empty has nothing to do.
+        if (rects.contains(row, col) && (getCell(row, col) || getCell(row + dRow, col + dCol)))
             moveCell(row, col, row + dRow, col + dCol, options);
     };
-    // Visit the positions so that no cell is overwritten before it moved.
-    if (dRow != 0) {
-        for (int64_t i = 0; i <= int64_t(b.x2) - b.x1; ++i) {
-            const int32_t row = static_cast<int32_t>(dRow < 0 ? b.x1 + i : b.x2 - i);
-            for (int32_t col = b.y1; col <= b.y2; ++col)
-                move(row, col);
-        }
-    } else {
-        for (int64_t i = 0; i <= int64_t(b.y2) - b.y1; ++i) {
-            const int32_t col = static_cast<int32_t>(dCol < 0 ? b.y1 + i : b.y2 - i);
-            for (int32_t row = b.x1; row <= b.x2; ++row)
-                move(row, col);
+    // Visit the positions so that no cell is overwritten before it moved:
+    // rows against a vertical move; a horizontal move keeps each cell in its
+    // row, so there the columns of each row go against the move. Only the
+    // stored part of a row and of its destination row is walked, so a wide
+    // band over a narrow table costs what the table holds.
+    for (int64_t i = 0; i <= int64_t(b.x2) - b.x1; ++i) {
+        const int32_t row = static_cast<int32_t>(dRow > 0 ? b.x2 - i : b.x1 + i);
+        const int64_t last =
+            std::min<int64_t>(b.y2, std::max(stored(row) - 1, stored(int64_t(row) + dRow) - 1 - dCol));
+        if (last < b.y1)
+            continue;
+        if (dRow == 0 && dCol > 0) {
+            for (int64_t col = last; col >= b.y1; --col)
+                move(row, static_cast<int32_t>(col));
+        } else {
+            for (int64_t col = b.y1; col <= last; ++col)
+                move(row, static_cast<int32_t>(col));
         }
     }
 }
@@ -350,14 +361,23 @@ void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& 
         XCell* cell = getCell(row, col);
         if (!cell)
             continue;
-        removeCellRanges(cell);
+        // A registered cell stays in the set: only its entries in the index
+        // change (a large undo gives back many lists).
+        const bool registered = cell->m_registered && cell->ranges();
+        if (registered)
+            removeRanges(cell->ranges());
+        else
+            removeCellRanges(cell);
         if (options.has(CO_COPY)) {
             cell->setRanges(*entry.second);
         } else {
             delete cell->swapRanges(entry.second);
             entry.second = nullptr;
         }
-        addCellRanges(cell);
+        if (registered && cell->ranges())
+            addRanges(cell->ranges());
+        else
+            addCellRanges(cell);
     }
 }
 

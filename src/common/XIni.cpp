@@ -125,31 +125,91 @@ XKVNode& XIniDecoder::decode(XKVNode& out, const XString& text)
 
 // ---- writer -------------------------------------------------------------------
 
+namespace {
+
+bool isNameByte(unsigned char c, bool first)
+{
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (!first && c >= '0' && c <= '9');
+}
+
+[[noreturn]] void refuse(const std::string& what, const std::string& text)
+{
+    throw std::runtime_error("INI cannot write the " + what + " \"" + text + "\"");
+}
+
+// A plain name is written bare; any other key quoted, as the reader takes
+// a quoted key as one key. Keys are read as paths, so one that a path
+// cannot spell (empty, or holding '.' or '[') is refused.
+std::string keyText(const XString& key)
+{
+    if (key.empty() || key.find_first_of(".[") != std::string::npos)
+        refuse("key", key);
+    bool plain = true;
+    for (size_t i = 0; i < key.size() && plain; ++i)
+        plain = isNameByte(static_cast<unsigned char>(key[i]), i == 0);
+    return plain ? std::string(key) : std::string(key.quoted());
+}
+
+// Values are read raw up to a comment mark or the line's end and trimmed;
+// one that would not come back so is refused.
+std::string valueText(const XKVNode& v)
+{
+    const XString text = v.toString();
+    if (text.find_first_of(";#\n", 0) != std::string::npos ||
+        (!text.empty() && (isBlank(static_cast<unsigned char>(text.front())) ||
+                           isBlank(static_cast<unsigned char>(text.back())))))
+        refuse("value", text);
+    return text;
+}
+
+// A section name is read raw up to ']' or the line's end after blanks and
+// comment lines are skipped, and then as a path.
+std::string sectionText(const XString& name)
+{
+    if (name.empty() || name.find_first_of("]\n.[", 0) != std::string::npos ||
+        isBlank(static_cast<unsigned char>(name.front())) || name.front() == ';' || name.front() == '#')
+        refuse("section name", name);
+    return "[" + name + "]";
+}
+
+std::string entryLine(const XString& key, const XKVNode& v)
+{
+    return keyText(key) + " = " + valueText(v);
+}
+
+} // namespace
+
 XString XKVNode::toIni(uint64_t indent) const
 {
     if (isNone() || kind_ != XKVNodeType::Object)
         throw std::runtime_error("INI file configuration entry must be a value of key = value");
+    // The entries outside every section come first: after a section header
+    // the reader would file them into that section.
     std::string out;
     for (const auto& kv : *obj_) {
         const XKVNode& v = kv.second;
-        if (v.kind_ == XKVNodeType::Object) {
-            if (!out.empty())
-                out += '\n';
-            out += "[" + kv.first + "]";
-            for (const auto& entry : *v.obj_) {
-                XKVNodeType k = entry.second.kind_;
-                if (k == XKVNodeType::Array || k == XKVNodeType::Object)
-                    throw std::runtime_error("Ini profile does not support multi-level grouping");
-                out += '\n';
-                out.append(indent, ' ');
-                out += entry.first + " = " + entry.second.toString();
-            }
-        } else if (v.kind_ == XKVNodeType::Array) {
+        if (v.kind_ == XKVNodeType::Array)
             throw std::runtime_error("Ini profile does not support array");
-        } else {
-            if (!out.empty())
-                out += '\n';
-            out += kv.first + " = " + v.toString();
+        if (v.kind_ == XKVNodeType::Object)
+            continue;
+        if (!out.empty())
+            out += '\n';
+        out += entryLine(kv.first, v);
+    }
+    for (const auto& kv : *obj_) {
+        const XKVNode& v = kv.second;
+        if (v.kind_ != XKVNodeType::Object)
+            continue;
+        if (!out.empty())
+            out += '\n';
+        out += sectionText(kv.first);
+        for (const auto& entry : *v.obj_) {
+            XKVNodeType k = entry.second.kind_;
+            if (k == XKVNodeType::Array || k == XKVNodeType::Object)
+                throw std::runtime_error("Ini profile does not support multi-level grouping");
+            out += '\n';
+            out.append(indent, ' ');
+            out += entryLine(entry.first, entry.second);
         }
     }
     return XString(std::move(out));

@@ -1,5 +1,7 @@
 // The JSON text form of the key/value tree: the writer (XKVNode::toJson) and
 // the reader (XJsonDecoder).
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "XJsonDecoder.h"
@@ -10,6 +12,52 @@
 namespace xstd {
 
 // ---- writer -------------------------------------------------------------------
+
+namespace {
+
+bool isNameStart(unsigned char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A key the reader takes as one bare Label token.
+bool isPlainName(const std::string& key)
+{
+    if (key.empty() || !isNameStart(static_cast<unsigned char>(key[0])))
+        return false;
+    for (unsigned char c : key) {
+        if (!isNameStart(c) && !(c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
+}
+
+// Plain names stay bare (the cache list's keys among them); any other key
+// is quoted so that it reads back as one key. The reader takes every key as
+// a path, so a key that a path cannot spell (empty, or holding '.' or '[')
+// would come back as another tree: it is refused.
+void writeKey(std::string& out, const XString& key)
+{
+    if (isPlainName(key)) {
+        out += key;
+        return;
+    }
+    if (key.empty() || key.find_first_of(".[") != std::string::npos)
+        throw std::runtime_error("JSON cannot write the key \"" + key + "\": a key is read as a path");
+    out += key.quoted();
+}
+
+// The shortest of the usual text (precision 15) and longer ones that reads
+// back as the same double; infinities and NaN have no JSON text and are
+// refused rather than written as something that reads back differently.
+std::string floatText(double v)
+{
+    if (!std::isfinite(v))
+        throw std::runtime_error("JSON cannot hold the number " + std::string(std::isnan(v) ? "NaN" : v < 0 ? "-Inf" : "Inf"));
+    std::string text = doubleToString(v, -1);
+    for (int digits = 16; digits <= 17 && std::strtod(text.c_str(), nullptr) != v; ++digits)
+        text = format("%.*g", digits, v);
+    return text;
+}
+
+} // namespace
 
 std::string XKVNode::toJson(uint64_t depth, uint64_t indent) const
 {
@@ -36,7 +84,7 @@ void XKVNode::writeJson(std::string& out, uint64_t depth, uint64_t indent) const
     switch (kind_) {
     case XKVNodeType::Bool: out += bool_ ? "true" : "false"; break;
     case XKVNodeType::Int: out += std::to_string(int_); break;
-    case XKVNodeType::Float: out += doubleToString(float_, -1); break;
+    case XKVNodeType::Float: out += floatText(float_); break;
     case XKVNodeType::Time: out += detail::timeText(ticks_); break;
     case XKVNodeType::String: out += str_.quoted(); break;
     case XKVNodeType::Array: {
@@ -61,7 +109,7 @@ void XKVNode::writeJson(std::string& out, uint64_t depth, uint64_t indent) const
                 out += ", ";
             first = false;
             innerBreak();
-            out += kv.first;
+            writeKey(out, kv.first);
             out += ": ";
             kv.second.writeJson(out, depth + 1, indent);
         }

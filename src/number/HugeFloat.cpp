@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
@@ -531,52 +532,72 @@ namespace {
 
 // |a| + |b| (effective add) or |a| - |b| (effective subtract), with b's sign
 // flipped when flipB; writes the result into out (which may be a).
+//
+// The mantissas are aligned in N + 1 limbs, the one below the result being
+// a guard limb. A sum keeps the truncation by itself, but a difference must
+// know whether bits of the smaller operand fell off below the guard limb:
+// they make the exact difference a little smaller than the one computed, so
+// one unit of the guard limb is taken off, and 1.0 - 2^-64 stays below 1.
+// Bits fall off only when the exponents lie more than 64 apart, and then at
+// most one leading bit cancels, so the guard limb holds all that matters.
 void addCore(const HugeFloat& a, const HugeFloat& b, bool flipB, HugeFloat& out)
 {
     uint64_t na = a.size(), nb = b.size();
     uint64_t N = std::max(na, nb);
+    uint64_t W = N + 1;
     int64_t ea = a.exponent(), eb = b.exponent();
     bool sa = a.isNegative();
     bool sb = b.isNegative() != flipB;
 
     HugeLimbs A;
-    A.resize(N, false);
-    placeTop(A.limbs(), N, a.limbs(), na);
+    A.resize(W, false);
+    placeTop(A.limbs(), W, a.limbs(), na);
     HugeLimbs B;
-    B.resize(N, false);
-    placeTop(B.limbs(), N, b.limbs(), nb);
+    B.resize(W, false);
+    placeTop(B.limbs(), W, b.limbs(), nb);
 
     int64_t e = std::max(ea, eb);
-    if (ea < eb)
-        limbShr(A.limbs(), N, static_cast<uint64_t>(eb - ea));
-    else if (ea > eb)
-        limbShr(B.limbs(), N, static_cast<uint64_t>(ea - eb));
+    bool sticky = false;
+    if (ea != eb) {
+        const HugeFloat& small = ea < eb ? a : b;
+        uint64_t d = static_cast<uint64_t>(ea < eb ? eb - ea : ea - eb);
+        uint64_t room = 64 * (W - small.size());  // zero bits below the operand
+        if (d > room)
+            sticky = limbCountTrailingZeros(small.limbs(), small.size()) < d - room;
+        limbShr((ea < eb ? A : B).limbs(), W, d);
+    }
 
     bool neg;
     if (sa == sb) {
-        uint64_t carry = limbAddTo(A.limbs(), N, B.limbs(), N);
+        uint64_t carry = limbAddTo(A.limbs(), W, B.limbs(), W);
         if (carry) {
-            limbShrSmall(A.limbs(), N, 1);
-            A.limbs()[N - 1] |= kTopBit;
+            limbShrSmall(A.limbs(), W, 1);
+            A.limbs()[W - 1] |= kTopBit;
             e += 1;
         }
         neg = sa;
     } else {
-        uint64_t borrow = limbSubFrom(A.limbs(), N, B.limbs(), N);
-        if (limbIsZero(A.limbs(), N)) {
-            A.setExponent(0);
-            A.setSignByte(0);
-            out.swapLimbs(A);
+        uint64_t borrow = limbSubFrom(A.limbs(), W, B.limbs(), W);
+        if (sticky)
+            limbDec(A.limbs(), W);  // the larger operand is the unshifted one
+        if (limbIsZero(A.limbs(), W)) {
+            HugeLimbs Z = zeroBlock(N);
+            Z.setExponent(0);
+            Z.setSignByte(0);
+            out.swapLimbs(Z);
             return;
         }
-        uint64_t z = limbCountLeadingZeros(A.limbs(), N);
-        limbShl(A.limbs(), N, z);
+        uint64_t z = limbCountLeadingZeros(A.limbs(), W);
+        limbShl(A.limbs(), W, z);
         e -= static_cast<int64_t>(z);
         neg = borrow ? sb : sa;
     }
-    A.setExponent(checkedExponent(e));
-    A.setSignByte(neg ? 1 : 0);
-    out.swapLimbs(A);
+    HugeLimbs R;
+    R.resize(N, false);
+    limbCopy(R.limbs(), A.limbs() + 1, N);
+    R.setExponent(checkedExponent(e));
+    R.setSignByte(neg ? 1 : 0);
+    out.swapLimbs(R);
 }
 
 // Full product of the mantissas, top N limbs kept.
@@ -602,11 +623,41 @@ void mulCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
     out.swapLimbs(R);
 }
 
+// A one-limb divisor (the series' counters, the text's ten) takes the
+// short division: the dividend in N + 1 limbs over the divisor's single
+// limb gives a top quotient limb of 0 or 1 and N limbs below it, the same
+// quotient the long division gives.
+void divByLimb(const HugeFloat& a, const HugeFloat& b, uint64_t N, HugeFloat& out)
+{
+    HugeLimbs Q;
+    Q.resize(N + 1, false);
+    placeTop(Q.limbs(), N + 1, a.limbs(), a.size());
+    limbDiv1(Q.limbs(), Q.limbs(), N + 1, b.limbs()[0]);
+    int64_t e = static_cast<int64_t>(a.exponent()) - b.exponent();
+    uint64_t* q = Q.limbs();
+    HugeLimbs R;
+    R.resize(N, false);
+    if (q[N]) {
+        limbShrSmall(q, N + 1, 1);  // the top limb's 1 becomes the top bit
+        limbCopy(R.limbs(), q, N);
+    } else {
+        limbCopy(R.limbs(), q, N);
+        e -= 1;
+    }
+    R.setExponent(checkedExponent(e));
+    R.setSignByte(a.isNegative() != b.isNegative() ? 1 : 0);
+    out.swapLimbs(R);
+}
+
 // Quotient of the mantissas at N limbs, remainder dropped.
 void divCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
 {
     uint64_t na = a.size(), nb = b.size();
     uint64_t N = std::max(na, nb);
+    if (nb == 1) {
+        divByLimb(a, b, N, out);
+        return;
+    }
     HugeLimbs D;
     D.resize(N + nb, false);
     placeTop(D.limbs(), N + nb, a.limbs(), na);
@@ -790,98 +841,110 @@ bool HugeFloat::operator<=(const HugeFloat& b) const noexcept
 
 namespace {
 
-// Newton's step y = (y + x / y) / 2 in truncating arithmetic, from the start
-// y, for a positive x of p limbs.
-//
-// The iteration stops when an iterate moves by at most 2^(1 - 64p), two
-// units in the last place of a number between 1 and 2. Below 1 the bound
-// follows the iterate's exponent down: a fixed bound there would end the
-// loop long before the root of a small number is reached.
-//
-// Near the root the truncated iterates may settle on two neighbouring values
-// and swap for ever; the loop also ends when an iterate returns to the one
-// before the previous, or when the change grows again, keeping the smaller
-// of the last two.
-HugeFloat newtonSqrt(const HugeFloat& x, HugeFloat y)
+// 1/sqrt(m) for m in [1, 4) to about 64h - 8 bits, by Newton's iteration
+// r <- r + r (1 - m r^2) / 2 from a double's start, each step at twice the
+// limbs of the one before, so the whole costs a few products at h limbs.
+HugeFloat reciprocalRoot(const HugeFloat& m, int h)
 {
-    const int p = x.precision();
-    const int64_t unitExp = 1 - 64 * static_cast<int64_t>(p);
-    HugeFloat old(y);
-    HugeFloat older;
-    HugeFloat lastChange;
-    for (int round = 0;; ++round) {
-        HugeFloat next = y + x / y;
-        next.setExponent(checkedExponent(static_cast<int64_t>(next.exponent()) - 1));
-        HugeFloat d = next - old;
-        if (d.isNegative())
-            d.negate();
-        HugeFloat eps(1, p);
-        eps.setExponent(checkedExponent(unitExp + std::min<int64_t>(next.exponent(), 0)));
-        if (d <= eps)
-            return next;
-        if (round > 2 && (next == older || d > lastChange))
-            return next < old ? next : old;
-        older = old;
-        lastChange = d;
-        old = next;
-        y = std::move(next);
+    int steps[40];
+    int n = 0;
+    for (int l = h; n < 40; l = l / 2 + 1) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
     }
+    HugeFloat r(1.0 / std::sqrt(m.toDouble()), 1);
+    const HugeFloat one(1, 1);
+    while (n > 0) {
+        const int l = steps[--n];
+        HugeFloat rl = r.asPrec(l);
+        HugeFloat ml = m.precision() > l ? m.asPrec(l) : m;
+        HugeFloat t = one - ml * (rl * rl);
+        if (t.isZero()) {
+            r = std::move(rl);
+            continue;
+        }
+        t = t.asPrec(l) * rl;
+        r = rl + t.divPow2(1);
+    }
+    return r;
 }
 
-// True when the mantissa lies within 4 units of either end of its binade
-// (all ones, or a lone top bit).
-bool nearBinadeEdge(const HugeFloat& r)
+// y^2 with all its 2n limbs (exact), for y of n limbs.
+HugeFloat exactSquare(const HugeFloat& y)
 {
-    int p = r.precision();
-    const uint64_t* m = r.mantissa();
-    bool ones = m[0] >= ~uint64_t(0) - 4, lone = m[0] <= 4;
-    for (int i = 1; i < p - 1 && (ones || lone); ++i) {
-        ones = ones && m[i] == ~uint64_t(0);
-        lone = lone && m[i] == 0;
-    }
-    if (p > 1) {
-        ones = ones && m[p - 1] == ~uint64_t(0);
-        lone = lone && m[p - 1] == kTopBit;
-    } else {
-        lone = m[0] <= kTopBit + 4;
-    }
-    return ones || lone;
+    const uint64_t n = y.size();
+    HugeLimbs P;
+    P.resize(2 * n, false);
+    limbSqr(P.limbs(), y.limbs(), n);
+    int64_t e = 2 * static_cast<int64_t>(y.exponent());
+    if (P.limbs()[2 * n - 1] & kTopBit)
+        e += 1;
+    else
+        limbShlSmall(P.limbs(), 2 * n, 1);
+    P.setExponent(checkedExponent(e));
+    P.setSignByte(0);
+    HugeFloat r;
+    r.swapLimbs(P);
+    return r;
+}
+
+// sqrt(m) for m in [1, 4) at p limbs, truncated exactly. y0 = m r at half
+// the precision is right to about 32p + 56 bits; one correction
+// y = y0 + r (m - y0^2) / 2, with y0^2 exact, doubles that, and the two
+// guard limbs then decide the cut. Where they cannot, the square of the
+// candidate is compared with m.
+HugeFloat rootOfReduced(const HugeFloat& m, int p)
+{
+    const int h = (p + 1) / 2 + 2;
+    const HugeFloat r = reciprocalRoot(m, h);
+    const HugeFloat y0 = (m.asPrec(std::max(h, m.precision())) * r).asPrec(h);
+    const HugeFloat sq = exactSquare(y0);
+    HugeFloat d = m.asPrec(2 * h + 1) - sq;
+    HugeFloat y = y0.asPrec(p + 2);
+    if (!d.isZero())
+        y += (r * d.asPrec(h)).divPow2(1);
+    CutState st = cutState(y, p);
+    if (st == CutState::Decided)
+        return y.asPrec(p);
+    HugeFloat s = cutAt(y, p, st);
+    auto square = [](const HugeFloat& v) { return exactSquare(v); };
+    HugeFloat unit(1, 1);
+    unit.setExponentChecked(static_cast<int64_t>(s.exponent()) + 1 - 64 * static_cast<int64_t>(p));
+    if (square(s) > m)
+        return (s - unit).asPrec(p);
+    HugeFloat up = (s + unit).asPrec(p);
+    return square(up) <= m ? up : s;
 }
 
 }  // namespace
 
-// The truncated iteration settles on the same value from any start close
-// to the root: once an iterate y is within a few units of the root s, the
-// next one is (y + x / y) / 2 = s + (y - s)^2 / 2s cut to the last place, and
-// the square term lies far below that place. So from three limbs on the
-// iteration starts from the root of x cut to half the precision plus a limb
-// (within about 2^(-32p - 64) of s, whose square is 2^-128 below the last
-// place): the first full step lands on the settled value and the second
-// confirms it, instead of a dozen full divisions from x with its exponent
-// halved. The exception is a root within a unit or two of a power of two,
-// where x / y and y fall in different binades and the iterates may swap
-// between two neighbours; which of the two the loop stops on depends on
-// the path, so such roots are taken again from the halved exponent.
+// The square root truncated exactly: x = m 2^(2k) with m in [1, 4), and
+// sqrt(x) = sqrt(m) 2^k, the root of m from the reciprocal root.
 HugeFloat HugeFloat::sqrt() const
 {
     if (isNegative() && !isZero())
         throw std::runtime_error("Negative numbers cannot be squared");
     if (isZero() || isOne())
         return *this;
-    int p = precision();
-    HugeFloat halved(*this);
-    halved.setExponent(exponent() / 2);  // C++ division truncates toward zero
-    if (p >= kSqrtHalfStartLimbs) {
-        HugeFloat r = newtonSqrt(*this, asPrec(p / 2 + 1).sqrt().asPrec(p));
-        if (!nearBinadeEdge(r))
-            return r;
-    }
-    return newtonSqrt(*this, std::move(halved));
+    const int p = precision();
+    const int64_t e = exponent();
+    const int64_t k = e >= 0 ? e / 2 : -((-e + 1) / 2);
+    HugeFloat m(*this);
+    m.setExponent(static_cast<int32_t>(e - 2 * k));
+    HugeFloat r = rootOfReduced(m, p);
+    r.setExponentChecked(static_cast<int64_t>(r.exponent()) + k);
+    return r;
 }
 
 // ---------------------------------------------------------------------------
 // whole-exponent powers
 
+// Every product of the squaring chain truncates, and a squaring doubles the
+// relative error it inherits, so x^n loses about log2 n bits: the chain runs
+// with guard limbs for them and the result is truncated exactly. A power
+// whose every bit fits the working precision (2.5^3, 1.5^-0 ...) is exact
+// there and needs no second look.
 HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
 {
     int p = x.precision();
@@ -889,7 +952,17 @@ HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
         p = 1;
     if (n.bitLength() == 1)  // x itself (not x * 1, which could differ in precision)
         return n.isNegative() ? HugeFloat(1, p) / x : x;
-    return wholePower(x, n, HugeFloat(1, p));
+    if (x.isZero() || n.bitLength() == 0)
+        return wholePower(x, n, HugeFloat(1, p));
+    const int extra = (n.bitLength() + 63) / 64;
+    auto chain = [&](int w) { return wholePower(x.asPrec(w), n, HugeFloat(1, w)); };
+    if (!n.isNegative() && n.bitLength() <= 32) {
+        const uint64_t used = 64 * static_cast<uint64_t>(p) - limbCountTrailingZeros(x.mantissa(), p);
+        const uint64_t w = used * static_cast<uint64_t>(n.toInt64()) / 64 + 1;
+        if (w <= static_cast<uint64_t>(p) + 2)
+            return chain(static_cast<int>(w > static_cast<uint64_t>(p) ? w : p)).asPrec(p);
+    }
+    return cutExactly(p, [&](int w) { return chain(w + extra); });
 }
 
 HugeFloat pow(const HugeFloat& x, int64_t n)

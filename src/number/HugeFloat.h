@@ -35,6 +35,12 @@ namespace huge {
 class HugeInteger;
 struct XFormatRule;
 
+// The largest precision the script methods make a float at, so that every
+// float that can be made can be printed: its decimal text scales by powers
+// of ten one limb wider than the mantissa, and a product of two such
+// numbers needs a block of twice that, below the pool's limit.
+constexpr int kMaxFloatLimbs = static_cast<int>((kHugeLimbLimit - 1) / 2) - 1;
+
 class HugeFloat : public HugeLimbs {
 public:
     // ---- construction ------------------------------------------------
@@ -198,6 +204,21 @@ HugeFloat tanFromSin(const HugeFloat& x);
 HugeFloat sinFromTan(const HugeFloat& x);
 HugeFloat tanFromCos(const HugeFloat& x);
 HugeFloat cosFromTan(const HugeFloat& x);
+
+// atan2(y, x): the angle of the point (x, y) in (-pi, pi], at the larger of
+// the two precisions; 0 for the origin.
+HugeFloat atan2(const HugeFloat& y, const HugeFloat& x);
+
+// ---- hyperbolic functions and their inverses (truncated results, no
+// cancellation near zero). Outside their domains (acosh below 1, atanh
+// outside (-1, 1)) they throw "arcosh(x) only valid for x>=1" and
+// "artanh(x) only valid for -1<x<1"; the value layer checks first.
+HugeFloat sinh(const HugeFloat& x);
+HugeFloat cosh(const HugeFloat& x);
+HugeFloat tanh(const HugeFloat& x);
+HugeFloat asinh(const HugeFloat& x);
+HugeFloat acosh(const HugeFloat& x);
+HugeFloat atanh(const HugeFloat& x);
 
 // Builds the logarithm and trigonometric tables at prec limbs (start-up passes 64).
 void initHugeTables(int prec);

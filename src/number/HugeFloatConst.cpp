@@ -2,83 +2,157 @@
 //
 // Each constant keeps the value of its largest request so far; a request for
 // no more limbs than cached returns the cached value with all its limbs.
-// Every constant is computed with one guard limb and cut off at the end:
-// the quartic iteration for pi multiplies the truncation of its last steps
-// by some thousands, and the series for e truncates one term per few bits;
-// 64 guard bits absorb both, so the cut value is the truncated constant.
+// Every constant is a series summed by binary splitting (pi by the
+// Chudnovsky series, e by 1/k!, ln 2 and log2(10) by atanh of inverse
+// integers) with guard limbs, and truncated exactly.
 // The caches are function statics without a lock: the engine runs on one
 // thread, the user interface's.
 
 #include <algorithm>
+#include <cmath>
 
 #include "HugeFloatConst.h"
+#include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
+#include "HugeInteger.h"
 
 namespace huge {
 
 namespace {
 
-// Borwein's quartic iteration for pi at prec limbs, every step truncating.
-HugeFloat piAt(int prec)
+// ---- binary splitting --------------------------------------------------------
+//
+// A series of rational terms is summed as one fraction of integers: each
+// half of the range gives its numerator and denominator, and two halves
+// join by a few products, so the big products come at the top, where the
+// fast multiplications pay, instead of a full-width division per term.
+
+// v without its zero top limbs (trimming gives a fresh block, so the sign
+// is put back).
+HugeInteger trimmed(HugeInteger v)
 {
-    const HugeFloat one(1, 1);
-    const HugeFloat four(4, 1);
-    const HugeFloat six(6, 1);
-    HugeFloat s = HugeFloat(2, prec).sqrt();
-    HugeFloat y = s - one;
-    HugeFloat a = six - four * s;
-    for (int k = 1; k <= 10; ++k) {
-        HugeFloat y4 = y * y * y * y;
-        HugeFloat f = (one - y4).sqrt().sqrt();
-        y = (one - f) / (one + f);
-        if (y.isZero())
-            break;
-        HugeFloat w = one + y;
-        HugeFloat p2(1, 1);
-        p2.setExponent(2 * k + 1);
-        a = a * w * w * w * w - (p2 * y) * ((y * y + y) + one);
+    const bool negative = v.isNegative();
+    v.trim();
+    v.setSign(negative);
+    return v;
+}
+
+HugeInteger big(int64_t v)
+{
+    return HugeInteger(v, 1);
+}
+
+// P / Q = sum over k in (a, b] of a! / k!.
+void splitE(int64_t a, int64_t b, HugeInteger& P, HugeInteger& Q)
+{
+    if (b - a == 1) {
+        P = big(1);
+        Q = big(b);
+        return;
     }
-    return one / a;
+    const int64_t m = (a + b) / 2;
+    HugeInteger P1, Q1, P2, Q2;
+    splitE(a, m, P1, Q1);
+    splitE(m, b, P2, Q2);
+    P = trimmed(P1 * Q2 + P2);
+    Q = trimmed(Q1 * Q2);
 }
 
-// e as 1 + sum of 1/k! while 1/k! keeps an exponent of at least 2 - 64 prec.
-HugeFloat eAt(int prec)
+// The float p / q at w limbs (both cut to w + 1 limbs first).
+HugeFloat quotient(const HugeInteger& p, const HugeInteger& q, int w)
 {
-    const HugeFloat one(1, 1);
-    HugeFloat term(1, prec);
-    HugeFloat k(1, prec);
-    HugeFloat sum(1, prec);
-    const int32_t limit = 2 - 64 * prec;
-    for (;;) {
-        term *= k;
-        HugeFloat t = one / term;
-        if (t.exponent() < limit)
-            break;
-        sum += t;
-        k += one;
+    return HugeFloat(p).asPrec(w + 1) / HugeFloat(q).asPrec(w + 1);
+}
+
+// e = 1 + sum of 1/k! for k = 1 .. N, where N! exceeds 2^(64w + 64).
+HugeFloat eAt(int w)
+{
+    double bits = 0;
+    int64_t n = 1;
+    while (bits < 64.0 * w + 64)
+        bits += std::log2(static_cast<double>(++n));
+    HugeInteger P, Q;
+    splitE(0, n, P, Q);
+    return (HugeFloat(1, 1) + quotient(P, Q, w)).asPrec(w);
+}
+
+// T / (B Q) = sum over k in [a, b) of 1 / ((2k + 1) n2^k), the P of the
+// general scheme being 1 throughout.
+void splitAtanh(int64_t a, int64_t b, int64_t n2, HugeInteger& Q, HugeInteger& B, HugeInteger& T)
+{
+    if (b - a == 1) {
+        Q = big(a == 0 ? 1 : n2);
+        B = big(2 * a + 1);
+        T = big(1);
+        return;
     }
-    return sum;
+    const int64_t m = (a + b) / 2;
+    HugeInteger Q1, B1, T1, Q2, B2, T2;
+    splitAtanh(a, m, n2, Q1, B1, T1);
+    splitAtanh(m, b, n2, Q2, B2, T2);
+    T = trimmed(B2 * Q2 * T1 + B1 * T2);
+    Q = trimmed(Q1 * Q2);
+    B = trimmed(B1 * B2);
 }
 
-// Computes with one guard limb and cuts it off again.
-template <class F>
-HugeFloat computeGuarded(int prec, F compute)
-{
-    return compute(prec + 1).asPrec(prec);
-}
-
-// atanh(1/n) at w limbs: the sum of 1 / ((2k+1) n^(2k+1)); every divisor is
-// a one-limb number, so each term costs two short divisions.
+// atanh(1/n) = (1/n) sum of 1 / ((2k + 1) n^2k) at w limbs.
 HugeFloat atanhOfInverse(int64_t n, int w)
 {
-    const HugeFloat n2(n * n, 1);
-    return floatdetail::oddSeries(HugeFloat(1, w) / HugeFloat(n, 1), w, [&n2](HugeFloat& t) { t /= n2; });
+    const double bitsPerTerm = 2 * std::log2(static_cast<double>(n));
+    const int64_t terms = static_cast<int64_t>((64.0 * w + 64) / bitsPerTerm) + 2;
+    HugeInteger Q, B, T;
+    splitAtanh(0, terms, n * n, Q, B, T);
+    return quotient(T, trimmed(B * Q * big(n)), w);
 }
 
 // ln 2 = 2 atanh(1/3).
 HugeFloat ln2At(int w)
 {
     return atanhOfInverse(3, w).mulPow2(1);
+}
+
+// The Chudnovsky series: 1/pi = 12 sum of (-1)^k (6k)! (13591409 +
+// 545140134 k) / ((3k)! (k!)^3 640320^(3k + 3/2)), 47 bits a term, split
+// as P, Q, T with pi = 426880 sqrt(10005) Q / T.
+void splitPi(int64_t a, int64_t b, HugeInteger& P, HugeInteger& Q, HugeInteger& T)
+{
+    if (b - a == 1) {
+        if (a == 0) {
+            P = big(1);
+            Q = big(1);
+        } else {
+            P = big((6 * a - 5) * (2 * a - 1) * (6 * a - 1));
+            Q = big(a) * big(a) * big(a) * big(10939058860032000LL);  // 640320^3 / 24
+        }
+        T = P * big(13591409 + 545140134 * a);
+        if (a & 1)
+            T.negate();
+        return;
+    }
+    const int64_t m = (a + b) / 2;
+    HugeInteger P1, Q1, T1, P2, Q2, T2;
+    splitPi(a, m, P1, Q1, T1);
+    splitPi(m, b, P2, Q2, T2);
+    T = trimmed(Q2 * T1 + P1 * T2);
+    P = trimmed(P1 * P2);
+    Q = trimmed(Q1 * Q2);
+}
+
+HugeFloat piAt(int w)
+{
+    const int64_t terms = static_cast<int64_t>(64.0 * w / 47.11) + 2;
+    HugeInteger P, Q, T;
+    splitPi(0, terms, P, Q, T);
+    HugeFloat root = HugeFloat(10005, w + 1).sqrt();
+    HugeFloat num = HugeFloat(Q).asPrec(w + 1) * HugeFloat(426880, 1) * root;
+    return (num / HugeFloat(T).asPrec(w + 1)).asPrec(w);
+}
+
+// Each constant is truncated exactly from guarded computations.
+template <class F>
+HugeFloat computeGuarded(int prec, F compute)
+{
+    return floatdetail::cutExactly(prec, compute);
 }
 
 bool serves(const HugeFloat& cache, int prec)
@@ -98,12 +172,17 @@ HugeFloat computeE(int prec)
     return computeGuarded(std::max(prec, 1), eAt);
 }
 
+HugeFloat computeLn2(int prec)
+{
+    return computeGuarded(std::max(prec, 1), ln2At);
+}
+
 const HugeFloat& ln2(int prec)
 {
     static HugeFloat cache;
     prec = std::max(prec, 1);
     if (!serves(cache, prec))
-        cache = computeGuarded(prec, ln2At);
+        cache = computeLn2(prec);
     return cache;
 }
 

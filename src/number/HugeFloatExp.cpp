@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "HugeFloatConst.h"
+#include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeFloatQuad.h"
 #include "HugeInteger.h"
@@ -125,6 +126,10 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
     const int64_t re = r.exponent();
     const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * w)));
     const int s = re > -S ? static_cast<int>(S + re) : 0;
+    // every squaring doubles the error: s more bits, kept in extra limbs
+    const int caller = w;
+    w += (s + 63) / 64;
+    r = arg.asPrec(w);
     r.setExponent(checkedExponent(re - s));
     const int64_t span = 64 * static_cast<int64_t>(w) + 1;
     HugeFloat sum(1, w);
@@ -146,7 +151,7 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
     }
     for (int i = 0; i < s; ++i)
         sum *= sum;
-    return sum;
+    return sum.asPrec(caller);
 }
 
 // 2^k * m, the exponent checked.
@@ -156,24 +161,23 @@ HugeFloat scaleBy2(HugeFloat m, int64_t k)
     return m;
 }
 
-// 2^y at q limbs for a y that is no integer, |y| < 2^31:
+// 2^y at w limbs, uncut, for a y that is no integer, |y| < 2^31:
 // 2^y = 2^k e^(f ln 2) with k = trunc(y) and the exact fraction f.
-HugeFloat exp2Reduced(const HugeFloat& y, int q)
+HugeFloat exp2Guarded(const HugeFloat& y, int w)
 {
-    int w = q + 2;
     int64_t k = y.toInt64();
     HugeFloat f = k ? y - HugeFloat(k, 1) : y;
     HugeFloat r = f.asPrec(std::max(f.precision(), w)) * ln2At(w);
-    return scaleBy2(expSmall(r, w), k).asPrec(q);
+    return scaleBy2(expSmall(r, w), k);
 }
 
-// e^x at q limbs: x = k ln 2 + r with |r| < ln 2. ln 2 carries one limb
-// more than the rest, for the up to 31 bits that k multiplies its error by.
-HugeFloat expReduced(const HugeFloat& x, int q)
+// e^x at w limbs, uncut: x = k ln 2 + r with |r| < ln 2. ln 2 carries one
+// limb more than the rest, for the up to 31 bits that k multiplies its
+// error by.
+HugeFloat expGuarded(const HugeFloat& x, int w)
 {
     if (x.isZero())
-        return HugeFloat(1, q);
-    int w = q + 2;
+        return HugeFloat(1, w);
     const HugeFloat l2 = ln2At(w + 1);
     HugeFloat t = x / l2;
     if (t.exponent() >= 31)
@@ -182,7 +186,7 @@ HugeFloat expReduced(const HugeFloat& x, int q)
     HugeFloat r = x.asPrec(std::max(x.precision(), w + 1));
     if (k)
         r -= HugeFloat(k, 1) * l2;
-    return scaleBy2(expSmall(r, w), k).asPrec(q);
+    return scaleBy2(expSmall(r, w), k);
 }
 
 // ln(1 + d) = 2 atanh(d / (2 + d)) at w limbs, for a tiny d (|d| < 2^-32):
@@ -353,17 +357,18 @@ HugeFloat log2BySquaring(const HugeFloat& x)
 }
 
 // The logarithms themselves take neither: Newton's iteration on the
-// exponential is both faster and exact to the guard limbs.
+// exponential is both faster and exact to the guard limbs. logGuarded(x, q)
+// works at q + 2 limbs, so asked for w - 2 it gives a w-limb value.
 HugeFloat HugeFloat::log2() const
 {
-    int p = precision();
-    return logGuarded(*this, p, true).asPrec(p);
+    const int p = precision();
+    return cutExactly(p, [&](int w) { return logGuarded(*this, w - 2, true); });
 }
 
 HugeFloat HugeFloat::ln() const
 {
-    int p = precision();
-    return logGuarded(*this, p, false).asPrec(p);
+    const int p = precision();
+    return cutExactly(p, [&](int w) { return logGuarded(*this, w - 2, false); });
 }
 
 HugeFloat ln(const HugeFloat& x)
@@ -373,19 +378,23 @@ HugeFloat ln(const HugeFloat& x)
 
 HugeFloat HugeFloat::log10() const
 {
-    int p = precision();
-    HugeFloat l = logGuarded(*this, p, true);
-    int w = l.precision();
-    return (l / HugeFloat::log2Of10(w).asPrec(w)).asPrec(p);
+    const int p = precision();
+    return cutExactly(p, [&](int w) {
+        HugeFloat l = logGuarded(*this, w - 2, true);
+        return l / HugeFloat::log2Of10(w).asPrec(w);
+    });
 }
 
-// A base of 1 has the logarithm 0 and fails in the division.
+// At the larger of the two precisions, like a quotient. A base of 1 has the
+// logarithm 0 and fails in the division.
 HugeFloat HugeFloat::log(HugeFloat base) const
 {
-    int p = precision();
-    HugeFloat l = logGuarded(*this, p, true);
-    HugeFloat lb = logGuarded(base, std::max(p, base.precision()), true);
-    return (l / lb).asPrec(p);
+    const int p = std::max(precision(), base.precision());
+    return cutExactly(p, [&](int w) {
+        HugeFloat l = logGuarded(*this, w - 2, true);
+        HugeFloat lb = logGuarded(base, w - 2, true);
+        return l.asPrec(w) / lb.asPrec(w);
+    });
 }
 
 // ---- exponentials ---------------------------------------------------------------
@@ -401,17 +410,21 @@ HugeFloat exp2(HugeFloat y, uint64_t prec)
     HugeFloat fast;
     if (q == 1 && quad::exp2(y, fast))
         return fast;
-    return exp2Reduced(y, static_cast<int>(q));
+    return cutExactly(static_cast<int>(q), [&](int w) { return exp2Guarded(y, w); });
 }
 
 HugeFloat exp(const HugeFloat& x)
 {
     if (x.isZero())
         return HugeFloat(1, 1);
+    // e^x leaves the 32-bit exponent range long before |x| reaches 2^31:
+    // say so before any work at the argument's (possibly huge) precision.
+    if (x.exponent() >= 31)
+        throw std::runtime_error("exponent overflow");
     HugeFloat fast;
     if (quad::exp(x, fast))
         return fast;
-    return expReduced(x, x.precision());
+    return cutExactly(x.precision(), [&](int w) { return expGuarded(x, w); });
 }
 
 HugeFloat HugeFloat::exp() const
@@ -429,15 +442,16 @@ HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
         return pow(x, y.toInteger());
     const int p = x.precision();
     // The logarithm's error is multiplied by y log2 x, the result's exponent
-    // of up to 31 bits: its guard limbs cover that. (Asked for one limb more,
-    // it keeps them even for a one-limb x, which the quadruple path would
-    // answer with one limb only.)
-    HugeFloat t = logGuarded(x, p + 1, true) * y;
-    if (t.exponent() >= 31)
-        throw std::runtime_error("exponent overflow");
-    if (t.isInteger())
-        return pow(HugeFloat(2, p), t.toInteger());
-    return exp2Reduced(t, p);
+    // of up to 31 bits: one more limb covers that.
+    checkLogArgument(x);
+    return cutExactly(p, [&](int w) {
+        HugeFloat t = logGuarded(x, w - 1, true) * y;
+        if (t.exponent() >= 31)
+            throw std::runtime_error("exponent overflow");
+        if (t.isInteger())
+            return pow(HugeFloat(2, w), t.toInteger());
+        return exp2Guarded(t, w);
+    });
 }
 
 HugeFloat HugeFloat::pow(const HugeFloat& y) const

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "HugeFloat.h"
+#include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
+#include "HugeInteger.h"
 #include "HugeFracRadix.h"
 #include "HugeRadix.h"
 #include "XNumberText.h"
@@ -17,15 +19,60 @@ namespace {
 
 // The literal's integer digits and fraction digits as limbs, by the radix's
 // readers (the fraction to prec limbs).
+// The fraction of a power-of-two radix is read whole (its limb count taken
+// from the text), so leading zero digits cost no precision; assignLimbs cuts
+// the value to prec limbs afterwards.
 template <class IntReader, class FracReader>
-void parseDigits(const XNumberText& literal, int prec, HugeLimbs& il, HugeLimbs& fl)
+void parseDigits(const XNumberText& literal, HugeLimbs& il, HugeLimbs& fl)
 {
     IntReader i;
     i.parse(literal.int_);
     il = std::move(i.limbs);
     FracReader f;
-    f.parse(literal.mant, prec);
+    f.parse(literal.mant, 0);
     fl = std::move(f.limbs);
+}
+
+// The literal's decimal exponent, or "exponent overflow" beyond 2e9.
+int64_t decimalExponent(const std::string& t)
+{
+    bool negExp = !t.empty() && t[0] == '-';
+    int64_t k = 0;
+    for (size_t i = negExp || (!t.empty() && t[0] == '+') ? 1 : 0; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            break;
+        k = k * 10 + (t[i] - '0');
+        if (k > 2000000000)
+            throw std::runtime_error("exponent overflow");
+    }
+    return negExp ? -k : k;
+}
+
+// n * 10^k truncated to prec limbs, n > 0. While the power of ten stays a
+// few times the precision long, the value is one exact integer quotient:
+// floor(n 2^s / 10^-k) with s chosen so that it has more than 64 prec bits,
+// and its cut is the truncated value. Longer powers are scaled in floats
+// with guard limbs.
+HugeFloat scaledDecimal(const HugeInteger& n, int64_t k, int prec)
+{
+    const uint64_t absK = static_cast<uint64_t>(k < 0 ? -k : k);
+    if (absK <= 20 * (static_cast<uint64_t>(prec) + 4)) {
+        HugeInteger ten(10, 1);
+        HugeInteger pw = ten.pow(HugeInteger(static_cast<int64_t>(absK), 1));
+        if (k >= 0)
+            return HugeFloat(n * pw).asPrec(prec);
+        int64_t s = 64 * static_cast<int64_t>(prec) + 1 + pw.bitLength() - n.bitLength();
+        HugeInteger q = s >= 0 ? HugeInteger::div(n << static_cast<uint64_t>(s), pw)
+                               : HugeInteger::div(n >> static_cast<uint64_t>(-s), pw);
+        HugeFloat r = HugeFloat(q).asPrec(prec);
+        r.setExponentChecked(static_cast<int64_t>(r.exponent()) - s);
+        return r;
+    }
+    return cutExactly(prec, [&](int w) {
+        HugeFloat x = HugeFloat(n).asPrec(w);
+        HugeFloat scale = huge::pow(HugeFloat(10, w), static_cast<int64_t>(absK));
+        return k < 0 ? x / scale : x * scale;
+    });
 }
 
 }  // namespace
@@ -90,39 +137,34 @@ HugeFloat& HugeFloat::fromNumberText(const XNumberText& literal, int prec)
     if (prec > 0)
         setPrecision(static_cast<uint16_t>(std::min<int>(prec, 0xFFFF)), true);
 
-    HugeLimbs il, fl;
-    switch (literal.radix) {
-    case 16: parseDigits<XRadixInt16, XRadixMantissa16>(literal, prec, il, fl); break;
-    case 8: parseDigits<XRadixInt8, XRadixMantissa8>(literal, prec, il, fl); break;
-    case 2: parseDigits<XRadixInt2, XRadixMantissa2>(literal, prec, il, fl); break;
-    default: parseDigits<XRadixInt10, XRadixMantissa10>(literal, prec, il, fl); break;
-    }
-    if (il.size() == 0 && fl.size() == 0) {
-        resize(prec > 0 ? static_cast<uint64_t>(prec) : 1, false);
-        setZero();
-    } else {
-        assignLimbs(il.limbs(), static_cast<int>(il.size()), fl.limbs(), static_cast<int>(fl.size()), prec);
-    }
-
-    // A decimal exponent scales the value by a power of ten, worked one limb
-    // wider and cut back.
-    if (!literal.exp.empty() && !isZero()) {
-        const std::string& t = literal.exp;
-        bool negExp = t[0] == '-';
-        int64_t k = 0;
-        for (size_t i = negExp ? 1 : 0; i < t.size(); ++i) {
-            if (t[i] < '0' || t[i] > '9')
-                break;
-            k = k * 10 + (t[i] - '0');
-            if (k > 2000000000)
-                throw std::runtime_error("exponent overflow");
+    if (literal.radix != 16 && literal.radix != 8 && literal.radix != 2 &&
+        (!literal.mant.empty() || !literal.exp.empty())) {
+        // A decimal fraction or exponent: the digits as one integer n and the
+        // value n * 10^(exponent - fraction digits), truncated exactly.
+        HugeInteger n;
+        std::string digits = literal.int_ + literal.mant;
+        n.fromString(digits.c_str(), static_cast<int>(digits.size()));
+        const int p = prec > 0 ? prec : 1;
+        if (n.isZero()) {
+            resize(static_cast<uint64_t>(p), false);
+            setZero();
+        } else {
+            int64_t k = decimalExponent(literal.exp) - static_cast<int64_t>(literal.mant.size());
+            *this = scaledDecimal(n.trimmedCopy(), k, p);
         }
-        if (k != 0) {
-            int p = precision();
-            HugeFloat wide = asPrec(p + 1);
-            HugeFloat scale = huge::pow(HugeFloat(10, p + 1), k);
-            wide = negExp ? wide / scale : wide * scale;
-            *this = wide.asPrec(p);
+    } else {
+        HugeLimbs il, fl;
+        switch (literal.radix) {
+        case 16: parseDigits<XRadixInt16, XRadixMantissa16>(literal, il, fl); break;
+        case 8: parseDigits<XRadixInt8, XRadixMantissa8>(literal, il, fl); break;
+        case 2: parseDigits<XRadixInt2, XRadixMantissa2>(literal, il, fl); break;
+        default: parseDigits<XRadixInt10, XRadixMantissa10>(literal, il, fl); break;
+        }
+        if (il.size() == 0 && fl.size() == 0) {
+            resize(prec > 0 ? static_cast<uint64_t>(prec) : 1, false);
+            setZero();
+        } else {
+            assignLimbs(il.limbs(), static_cast<int>(il.size()), fl.limbs(), static_cast<int>(fl.size()), prec);
         }
     }
     if (literal.neg)

@@ -3,17 +3,22 @@
 // Up to the precision of the trigonometric table the argument is split into
 // a whole number of table steps and a remainder below one step; the table's
 // sine and cosine are combined with short series of the remainder by angle
-// addition. Above it the argument is reduced by pi and the Taylor series
-// summed in full, with one guard limb cut off at the end. The inverse
+// addition. Above it the argument is reduced by pi/2, halved until a short
+// series gives 1 - cos, and the halvings undone by doubling formulas; the
+// result is truncated exactly. (The plain series of sinBySeries and
+// cosBySeries stays for the table's tiny step.) The inverse
 // functions rest on one arcsine that halves the angle until the argument is
 // at most 0.1 and then sums its series.
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "HugeFloatLimbs.h"
+#include "HugeFloatCut.h"
 #include "HugeFloatQuad.h"
 #include "HugeTrigTable.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -130,6 +135,58 @@ HugeFloat halfPi(int p)
     return h;
 }
 
+// sin x and cos x together at w limbs for the precisions beyond the table:
+// x = q pi/2 + r with |r| <= pi/4, r halved s times to about 2^-S, where
+// c = 1 - cos is a short series; s doublings c <- 2c (2 - c) undo the
+// halvings without a difference of near-equal numbers, and then
+// cos r = 1 - c, sin r = sqrt(c (2 - c)) (c stays below 0.3 there).
+void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosOut)
+{
+    const int64_t ex = x.exponent();
+    const int W = w + 1 + (ex > 0 ? static_cast<int>((ex + 63) / 64) : 0);
+    HugeFloat xw = x.asPrec(W);
+    HugeFloat hp = halfPi(W + 1);
+    HugeFloat q = (xw / hp + HugeFloat(0.5, 1)).trunc();
+    if (xw.isNegative())
+        q = (xw / hp - HugeFloat(0.5, 1)).trunc();
+    HugeFloat r = q.isZero() ? xw : (xw.asPrec(W + 1) - q * hp).asPrec(W);
+    const uint64_t low = static_cast<uint64_t>(q.toInt64());
+    const unsigned k = static_cast<unsigned>((q.isNegative() ? 0 - low : low) & 3);
+    HugeFloat sr, cr;
+    if (r.isZero()) {
+        sr = HugeFloat(0, W);
+        cr = HugeFloat(1, W);
+    } else {
+        const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * W)));
+        const int64_t re = r.exponent();
+        const int halvings = re > -S ? static_cast<int>(S + re) : 0;
+        const int V = W + (halvings + 63) / 64;
+        HugeFloat a = r.asPrec(V);
+        a.setExponentChecked(re - halvings);
+        HugeFloat c = (a * a).divPow2(1);
+        HugeFloat t(c);
+        sumSeries(a, c, t, 2, V);
+        const HugeFloat two(2, 1);
+        for (int i = 0; i < halvings; ++i)
+            c = (c * (two - c)).mulPow2(1);
+        cr = (HugeFloat(1, V) - c).asPrec(W);
+        sr = (c * (two - c)).sqrt().asPrec(W);
+        if (r.isNegative())
+            sr.negate();
+    }
+    switch (k) {
+    case 0: sinOut = std::move(sr); cosOut = std::move(cr); break;
+    case 1: sinOut = cr; cosOut = -sr; break;
+    case 2: sinOut = -sr; cosOut = -cr; break;
+    default: sinOut = -cr; cosOut = sr; break;
+    }
+    if (q.isNegative() && (k & 1)) {
+        // q = -k' with k' = 4 - k mod 4: the odd quadrants swap their signs
+        sinOut.negate();
+        cosOut.negate();
+    }
+}
+
 }  // namespace
 
 // ---- series ------------------------------------------------------------------------
@@ -213,7 +270,14 @@ HugeFloat sin(const HugeFloat& x)
         return fast;
     if (!useSeries(x))
         return sinByTable(x);
-    return sinBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
+    const int p = x.precision();
+    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
+        return floatdetail::nextTowardZero(x, p);
+    return floatdetail::cutExactly(p, [&](int w) {
+        HugeFloat sv, cv;
+        sinCosReduced(x, w, sv, cv);
+        return sv;
+    });
 }
 
 HugeFloat cos(const HugeFloat& x)
@@ -223,7 +287,14 @@ HugeFloat cos(const HugeFloat& x)
         return fast;
     if (!useSeries(x))
         return cosByTable(x);
-    return cosBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
+    const int p = x.precision();
+    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
+        return floatdetail::nextTowardZero(HugeFloat(1, p), p);
+    return floatdetail::cutExactly(p, [&](int w) {
+        HugeFloat sv, cv;
+        sinCosReduced(x, w, sv, cv);
+        return cv;
+    });
 }
 
 HugeFloat tan(const HugeFloat& x)
@@ -233,7 +304,14 @@ HugeFloat tan(const HugeFloat& x)
         return fast;
     if (!useSeries(x))
         return tanByTable(x);
-    return tanBySeries(x.asPrec(guardedLimbs(x))).asPrec(x.precision());
+    const int p = x.precision();
+    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
+        return x.asPrec(p);
+    return floatdetail::cutExactly(p, [&](int w) {
+        HugeFloat sv, cv;
+        sinCosReduced(x, w, sv, cv);
+        return sv / cv;
+    });
 }
 
 // ---- inverse functions -------------------------------------------------------------------
@@ -330,20 +408,57 @@ HugeFloat acos(const HugeFloat& x)
 
 // atan x = asin(x / sqrt(1 + x^2)); above 1 it is pi/2 - atan(1/x), which
 // keeps the arcsine's argument at most 0.71, away from where it is steep.
+namespace {
+
+// atan a for 0 < a <= 1 at w limbs by Newton's iteration on the tangent,
+// t <- t + (a cos t - sin t) / (cos t + a sin t), from a double's start,
+// each step at twice the limbs of the one before: the last costs one sine
+// and one cosine at w limbs, cheaper than halving the angle bit by bit.
+HugeFloat atanNewton(const HugeFloat& a, int w)
+{
+    int steps[40];
+    int n = 0;
+    for (int l = w; n < 40; l = l / 2 + 1) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
+    }
+    const double d = a.toDouble();
+    HugeFloat t = d > 1e-300 ? HugeFloat(std::atan(d), 1) : a.asPrec(1);
+    while (n > 0) {
+        const int l = steps[--n];
+        HugeFloat tl = t.asPrec(l);
+        HugeFloat al = a.precision() > l ? a.asPrec(l) : a;
+        HugeFloat sv = sin(tl), cv = cos(tl);
+        HugeFloat num = al * cv - sv;
+        if (num.isZero()) {
+            t = std::move(tl);
+            continue;
+        }
+        t = tl + num / (cv + al * sv);
+    }
+    return t;
+}
+
+}  // namespace
+
+// atan x = -atan(-x), and pi/2 - atan(1/x) above 1. A tiny x has the
+// float next to it toward zero as its truncated arctangent.
 HugeFloat atan(const HugeFloat& x)
 {
     const int p = x.precision();
     if (x.isZero())
         return HugeFloat(0, 1);
-    const int w = p + 1;
-    HugeFloat ax = x.abs().asPrec(w);
-    const bool large = ax > HugeFloat(1, 1);
-    if (large)
-        ax = HugeFloat(1, w) / ax;
-    HugeFloat r = asinGuarded(ax / (HugeFloat(1, w) + ax * ax).sqrt(), w);
-    if (large)
-        r = halfPi(w) - r;
-    r = r.asPrec(p);
+    if (floatdetail::tinyForSeries(x, p))
+        return floatdetail::nextTowardZero(x, p);
+    HugeFloat r = floatdetail::cutExactly(p, [&](int w) {
+        HugeFloat ax = x.abs().asPrec(w);
+        const bool large = ax > HugeFloat(1, 1);
+        if (large)
+            ax = HugeFloat(1, w + 1) / ax;
+        HugeFloat t = atanNewton(ax, large ? w + 1 : w);
+        return large ? (halfPi(w + 1) - t).asPrec(w) : t.asPrec(w);
+    });
     return x.isNegative() ? r.negate() : r;
 }
 

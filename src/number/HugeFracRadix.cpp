@@ -327,9 +327,10 @@ std::string XRadixMantissa10::format(const XFormatRule& rule) const
     int64_t d = rule.mantissa >= 0 ? rule.mantissa : roundHalfAway(static_cast<double>(L) * 0.30103);
     if (d == 0)
         d = 1;
-    HugeLimbs work;
-    work.resize(m + 1, false);
-    uint64_t* w = work.limbs();
+    // One limb above the fraction: a pooled block could not hold it for a
+    // fraction of the largest float, and every float must print.
+    std::vector<uint64_t> work(m + 1);
+    uint64_t* w = work.data();
     limbCopy(w, data(), m);
     w[m] = 0;
     std::string t;
@@ -354,9 +355,10 @@ std::vector<uint8_t> XRadixMantissa10::toDigits(const XFormatRule& rule, int64_t
         c = 0;
     uint64_t count = static_cast<uint64_t>(c) + 1;
     out.resize(count);
-    HugeLimbs work;
-    work.resize(m + 1, false);
-    uint64_t* w = work.limbs();
+    // One limb above the fraction: a pooled block could not hold it for a
+    // fraction of the largest float, and every float must print.
+    std::vector<uint64_t> work(m + 1);
+    uint64_t* w = work.data();
     limbCopy(w, data(), m);
     w[m] = 0;
     // Multiplying the exact fraction by 10^19 yields the next 19 digits as

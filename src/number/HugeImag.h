@@ -61,6 +61,18 @@ public:
     HugeImag sqrt() const;
     HugeImag exp() const;
 
+    // Hyperbolic functions, their inverses (principal values: acosh has a
+    // real part >= 0) and the inverse sine and cosine, computed from real
+    // functions of the parts so that nothing cancels near the axes.
+    HugeImag sinh() const;
+    HugeImag cosh() const;
+    HugeImag tanh() const;
+    HugeImag asinh() const;
+    HugeImag acosh() const;
+    HugeImag atanh() const;
+    HugeImag asin() const;
+    HugeImag acos() const;
+
     std::string toString(XFormatRule rule) const;
     std::string toDecString(XFormatRule rule) const;
     std::string toBinString(XFormatRule rule) const;

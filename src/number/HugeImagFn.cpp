@@ -3,49 +3,62 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "HugeFloatCut.h"
 #include "HugeImag.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
 
 namespace huge {
 
+namespace {
+
+// ln |z| at w limbs. |z|^2 = a^2 + b^2 is formed with the squares exact and
+// the sum with as many limbs as |z|^2 - 1 lies below 1, so that ln |z| keeps
+// its bits when |z| is near 1 (the logarithm itself works exactly near 1).
+HugeFloat lnModulus(const HugeFloat& a, const HugeFloat& b, int w)
+{
+    const int p = std::max(a.precision(), b.precision());
+    int extra = 0;
+    for (;;) {
+        const int W = w + extra + 2 * p + 2;
+        HugeFloat aw = a.asPrec(W), bw = b.asPrec(W);
+        HugeFloat s = aw * aw + bw * bw;
+        HugeFloat d = s - HugeFloat(1, 1);
+        if (d.isZero())
+            return HugeFloat(0, w);
+        int need = d.exponent() < 0 ? static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64) + 1 : 0;
+        if (need <= extra || need <= 2 * p + 2)
+            return s.asPrec(w + need).ln().divPow2(1);
+        extra = need;
+    }
+}
+
+}  // namespace
+
+// arg z = atan2(b, a) for a >= 0 and pi - atan2(b, |a|) for a < 0: the angle
+// from an arctangent of the smaller part over the larger, never from an
+// arcsine near 1.
 HugeFloat HugeImag::arg() const
 {
     if (isZero())
         return HugeFloat(0, 1);  // the angle of 0 + 0i is taken as 0
-    HugeFloat m = (re * re + im * im).sqrt();
-    HugeFloat t = asin(im / m);
-    if (re.isNegative())
-        return HugeFloat::pi(im.precision()).asPrec(im.precision()) - t;
-    return t;
+    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    if (!re.isNegative() || re.isZero())
+        return atan2(im, re).asPrec(p);
+    return floatdetail::cutExactly(p, [&](int w) {
+        HugeFloat t = atan2(im.asPrec(w), re.abs().asPrec(w));
+        return HugeFloat::pi(w).asPrec(w) - t;
+    });
 }
 
 HugeImag HugeImag::ln() const
 {
-    HugeFloat m = (re * re + im * im).sqrt();
-    if (m.isZero())
+    if (isZero())
         throw std::runtime_error("Zero can't be log");
-    int p = std::max(re.precision(), im.precision());
-    HugeFloat P = HugeFloat::pi(p).asPrec(p);
-    HugeFloat theta(0, 1);
-    if (!im.isZero()) {
-        if (re.isZero()) {
-            theta = P.divPow2(1);
-            if (im.isNegative())
-                theta.negate();
-        } else {
-            HugeFloat t = asin(im / m);
-            if (!re.isNegative())
-                theta = std::move(t);
-            else if (!im.isNegative())
-                theta = P - t;
-            else
-                theta = -t - P;
-        }
-    } else {
-        theta = re.isNegative() ? P : HugeFloat(0, p);
-    }
-    return HugeImag(m.ln(), std::move(theta));
+    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    HugeFloat theta = atan2(im, re).asPrec(p);
+    HugeFloat m = floatdetail::cutExactly(p, [&](int w) { return lnModulus(re, im, w); });
+    return HugeImag(std::move(m), std::move(theta));
 }
 
 HugeImag HugeImag::log(const HugeImag& base) const

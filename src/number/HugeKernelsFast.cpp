@@ -291,8 +291,16 @@ void toom3(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
         addInto(p2, e, x0, k);                    // x0 + 2 x1 + 4 x2
         return neg;
     };
+    // A square evaluates once, and its products are squares again.
     bool am = eval(a, ea1, eam, ea2);
-    bool bm = eval(b, eb1, ebm, eb2);
+    bool bm = am;
+    if (a == b) {
+        eb1 = ea1;
+        ebm = eam;
+        eb2 = ea2;
+    } else {
+        bm = eval(b, eb1, ebm, eb2);
+    }
 
     mulDispatch(v1, ea1, eb1, e);
     mulDispatch(vm, eam, ebm, e);
@@ -356,15 +364,34 @@ void toom3(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
     addAt(w0, 3 * k);
 }
 
+void sqrDispatch(uint64_t* out, const uint64_t* a, uint64_t n)
+{
+    if (n < kSquareThreshold) {
+        schoolSqr(out, a, n);
+    } else if (n < kToomSqrThreshold) {
+        HugeScratch ws(ksqrScratch(n));
+        ksqr(out, a, n, ws.get());
+    } else if (n < kNttSqrThreshold) {
+        toom3(out, a, a, n);
+    } else {
+        limbMulNtt(out, a, n, nullptr, n);
+    }
+}
+
+// Equal operands (the same array) take the squaring kernels.
 void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
 {
-    if (n <= kKaratsubaThreshold) {
+    if (a == b) {
+        sqrDispatch(out, a, n);
+    } else if (n <= kKaratsubaThreshold) {
         schoolMul(out, a, n, b, n);
     } else if (n < kToomThreshold) {
         HugeScratch ws(karatsubaScratch(n));
         kmul(out, a, b, n, ws.get());
-    } else {
+    } else if (n < kNttThreshold) {
         toom3(out, a, b, n);
+    } else {
+        limbMulNtt(out, a, n, b, n);
     }
 }
 
@@ -441,13 +468,7 @@ void karatsubaSquare(uint64_t* out, const uint64_t* a, uint64_t n)
 void limbSqr(uint64_t* d, const uint64_t* a, uint64_t n)
 {
     assert(n >= 1 && limbDisjoint(d, 2 * n, a, n));
-    if (n >= kToomThreshold) {
-        toom3(d, a, a, n);
-    } else if (n < kSquareThreshold) {
-        schoolSqr(d, a, n);
-    } else {
-        karatsubaSquare(d, a, n);
-    }
+    sqrDispatch(d, a, n);
 }
 
 void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "HugeKernels.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -28,31 +29,56 @@ inline void setHeader(uint64_t* block, uint64_t n) noexcept
     block[-1] = n;
 }
 
+// Bytes a block of class c takes from the system, header word included.
+inline size_t classBytes(unsigned c) noexcept
+{
+    return 8 * static_cast<size_t>(hugeLimbClassCapacity(c)) + 8;
+}
+
+// Free blocks a class keeps: enough for the churn of a loop (a block freed
+// and the next one taken at the same size), more for small blocks, whose
+// round trips through the system would cost more than the memory.
+inline uint32_t classListLimit(unsigned c) noexcept
+{
+    size_t k = kPoolClassBytes / classBytes(c);
+    return static_cast<uint32_t>(k > kPoolClassMinBlocks ? k : kPoolClassMinBlocks);
+}
+
 }  // namespace
 
 HugeLimbPool::~HugeLimbPool()
 {
-    for (uint64_t n = 0; n < kHugeLimbLimit; ++n) {
-        uint64_t* p = m_heads[n];
+    trim();
+    m_closed = true;
+}
+
+void HugeLimbPool::trim() noexcept
+{
+    for (unsigned c = 0; c < kHugeClassCount; ++c) {
+        uint64_t* p = m_heads[c];
         while (p) {
             uint64_t* next = nextFree(p);
             std::free(p - 1);
             p = next;
         }
-        m_heads[n] = nullptr;
+        m_heads[c] = nullptr;
+        m_free[c] = 0;
     }
-    m_closed = true;
+    m_freeBytes = 0;
 }
 
 uint64_t* HugeLimbPool::allocate(uint64_t n)
 {
     if (n >= kHugeLimbLimit)
         throw std::runtime_error("Number size must less than " + std::to_string(kHugeLimbLimit));
-    uint64_t* p = m_heads[n];
+    unsigned c = hugeLimbClass(n);
+    uint64_t* p = m_heads[c];
     if (p) {
-        m_heads[n] = nextFree(p);
+        m_heads[c] = nextFree(p);
+        --m_free[c];
+        m_freeBytes -= classBytes(c);
     } else {
-        void* raw = std::malloc(8 * n + 8);
+        void* raw = std::malloc(classBytes(c));
         if (!raw)
             throw std::bad_alloc();
         p = static_cast<uint64_t*>(raw) + 1;
@@ -65,23 +91,23 @@ void HugeLimbPool::release(HugeLimbPool& pool, uint64_t* block) noexcept
 {
     if (!block)
         return;
-    if (pool.m_closed) {
-        // Static objects that outlive the pool at exit.
+    unsigned c = hugeLimbClass(limbHeader(block)->count);
+    size_t bytes = classBytes(c);
+    // After exit (static objects that outlive the pool), or when the list
+    // or the budget is full, the block goes back to the system.
+    if (pool.m_closed || pool.m_free[c] >= classListLimit(c) || pool.m_freeBytes + bytes > kPoolFreeBytes) {
         std::free(block - 1);
         return;
     }
-    uint16_t n = limbHeader(block)->count;
-    block[-1] = reinterpret_cast<uint64_t>(pool.m_heads[n]);
-    pool.m_heads[n] = block;
+    block[-1] = reinterpret_cast<uint64_t>(pool.m_heads[c]);
+    pool.m_heads[c] = block;
+    ++pool.m_free[c];
+    pool.m_freeBytes += bytes;
 }
 
 size_t HugeLimbPool::freeCount(uint64_t n) const noexcept
 {
-    size_t k = 0;
-    if (n < kHugeLimbLimit)
-        for (uint64_t* p = m_heads[n]; p; p = nextFree(p))
-            ++k;
-    return k;
+    return n < kHugeLimbLimit ? m_free[hugeLimbClass(n)] : 0;
 }
 
 void releaseLimbs(uint64_t* block) noexcept

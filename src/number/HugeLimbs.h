@@ -2,10 +2,15 @@
 // Pooled limb blocks.
 //
 // Every number keeps its digits in a block of 64-bit limbs with one 8-byte
-// header word in front of it. Blocks come from one process-wide pool that
-// keeps an exact-size free list per limb count and never returns memory to
-// the system while the process runs. A number object is a limb holder: one
-// pointer to limb 0 of its block, or null.
+// header word in front of it. Blocks come from one process-wide pool. The
+// pool sorts blocks into size classes (one per count up to 32 limbs, then
+// four steps per octave), so a block of a class has room for the class's
+// largest count and serves every count of the class. Each class keeps a
+// short free list of released blocks; a block released to a full list, or
+// while the pool already holds its byte budget, goes back to the system, so
+// a computation whose numbers grow does not leave a block of every size it
+// passed through behind. A number object is a limb holder: one pointer to
+// limb 0 of its block, or null.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +22,7 @@ namespace huge {
 // fixed.
 struct HugeLimbHeader
 {
-    uint16_t count;    // number of limbs in the block; the pool's size class
+    uint16_t count;    // number of limbs in the block (its class follows from it)
     uint8_t sign;      // 0 non-negative, 1 negative (read any non-zero as negative)
     uint8_t reserved;  // always 0
     int32_t exponent;  // binary exponent of a float; integers keep 0
@@ -27,10 +32,36 @@ static_assert(sizeof(HugeLimbHeader) == 8, "the block header is one 8-byte word"
 // Largest block is kHugeLimbLimit - 1 limbs.
 constexpr uint64_t kHugeLimbLimit = 20800;
 
+// Size classes: counts 0..kHugeExactClasses-1 each have their own class;
+// above, each octave (2^(k-1), 2^k] is cut in four steps of 2^(k-3) limbs.
+constexpr uint64_t kHugeExactClasses = 33;
+constexpr unsigned kHugeClassCount = kHugeExactClasses + 4 * 10;  // octaves 2^6 .. 2^15
+
+// Class of a block of n limbs (n < kHugeLimbLimit).
+inline unsigned hugeLimbClass(uint64_t n) noexcept
+{
+    if (n < kHugeExactClasses)
+        return static_cast<unsigned>(n);
+    unsigned k = 64 - static_cast<unsigned>(__builtin_clzll(n - 1));  // 2^(k-1) < n <= 2^k
+    uint64_t steps = (n - 1) >> (k - 3);                                // 4..7
+    return static_cast<unsigned>(kHugeExactClasses + 4 * (k - 6) + (steps - 4));
+}
+
+// Limbs a block of class c has room for (never above the count limit).
+inline uint64_t hugeLimbClassCapacity(unsigned c) noexcept
+{
+    if (c < kHugeExactClasses)
+        return c;
+    unsigned i = c - static_cast<unsigned>(kHugeExactClasses);
+    unsigned k = 6 + i / 4;
+    uint64_t cap = uint64_t(5 + i % 4) << (k - 3);
+    return cap < kHugeLimbLimit ? cap : kHugeLimbLimit - 1;
+}
+
 class HugeLimbPool
 {
 public:
-    constexpr HugeLimbPool() noexcept : m_heads{}, m_closed(false) {}
+    constexpr HugeLimbPool() noexcept : m_heads{}, m_free{}, m_freeBytes(0), m_closed(false) {}
     ~HugeLimbPool();
     HugeLimbPool(const HugeLimbPool&) = delete;
     HugeLimbPool& operator=(const HugeLimbPool&) = delete;
@@ -40,15 +71,23 @@ public:
     // for n >= 20800, leaving the pool unchanged.
     uint64_t* allocate(uint64_t n);
 
-    // Pushes a block on the free list of its count; null is ignored.
+    // Pushes a block on the free list of its class, or gives it back to the
+    // system when that list or the pool's byte budget is full; null is
+    // ignored.
     static void release(HugeLimbPool& pool, uint64_t* block) noexcept;
     void release(uint64_t* block) noexcept { release(*this, block); }
 
-    // Blocks waiting on the free list of count n (for tests and diagnostics).
+    // Blocks waiting on the free list of the class of count n, and the bytes
+    // held by all free lists (for tests and diagnostics).
     size_t freeCount(uint64_t n) const noexcept;
+    size_t freeBytes() const noexcept { return m_freeBytes; }
+    // Gives every free block back to the system.
+    void trim() noexcept;
 
 private:
-    uint64_t* m_heads[kHugeLimbLimit];
+    uint64_t* m_heads[kHugeClassCount];
+    uint32_t m_free[kHugeClassCount];  // length of each free list
+    size_t m_freeBytes;
     bool m_closed;  // set at process exit; later releases go to the system
 };
 

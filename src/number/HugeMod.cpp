@@ -20,6 +20,7 @@ HugeMod::HugeMod(const HugeInteger& v, const Modulus& m) : m_value(v), m_modulus
 HugeMod::HugeMod(const HugeInteger& v, const HugeInteger& m)
     : m_value(v), m_modulus(std::make_shared<HugeInteger>(m))
 {
+    m_modulus->setSign(false);
     normalize();
 }
 
@@ -83,6 +84,14 @@ void HugeMod::normalize()
 {
     if (!m_modulus)
         return;
+    // Residues modulo -m are those modulo m: the value lies in [0, |m|), and
+    // the shared modulus is replaced by its magnitude so that comparisons
+    // and the powers and inverses see a positive modulus.
+    if (m_modulus->isNegative()) {
+        HugeInteger magnitude = *m_modulus;
+        magnitude.setSign(false);
+        m_modulus = std::make_shared<HugeInteger>(std::move(magnitude));
+    }
     const HugeInteger& m = *m_modulus;
     if (!m_value.isNegative() && m_value < m)
         return;

@@ -177,6 +177,8 @@ HugeInteger HugeInteger::lcm(const HugeInteger& b) const
     return huge::lcm(*this, b);
 }
 
+// The Euclidean steps leave the sign of whichever remainder came last; the
+// greatest common divisor is the magnitude alone.
 HugeInteger gcd(const HugeInteger& a, const HugeInteger& b)
 {
     HugeInteger x = a, y = b;
@@ -185,12 +187,20 @@ HugeInteger gcd(const HugeInteger& a, const HugeInteger& b)
         x = std::move(y);
         y = std::move(r);
     }
+    x.setSign(false);
     return x;
 }
 
+// Never negative, and 0 when either side is 0 (lcm(0, 0) included, which
+// would otherwise divide by a zero gcd). Dividing before multiplying keeps
+// the intermediate no larger than the result.
 HugeInteger lcm(const HugeInteger& a, const HugeInteger& b)
 {
-    return (a * b) / gcd(a, b);
+    if (a.isZero() || b.isZero())
+        return HugeInteger(0);
+    HugeInteger r = (a / gcd(a, b)) * b;
+    r.setSign(false);
+    return r;
 }
 
 }  // namespace huge

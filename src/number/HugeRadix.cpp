@@ -102,15 +102,17 @@ HugeInteger integerFromLimbs(const uint64_t* a, uint64_t n)
     return x;
 }
 
-// The powers 10^(19 * 2^k), built by squaring as far as a conversion needs.
-class TenPowers
+// The powers 5^(19 * 2^k), built by squaring as far as a conversion needs.
+// 10^N is 5^N 2^N: dividing and multiplying by the odd part and shifting
+// by N bits works on numbers about 30 per cent shorter than 10^N.
+class FivePowers
 {
 public:
     const HugeInteger& operator[](size_t k)
     {
         if (m_powers.empty()) {
-            const uint64_t ten19 = kTen19;
-            m_powers.push_back(integerFromLimbs(&ten19, 1));
+            const uint64_t five19 = 19073486328125ULL;  // 5^19
+            m_powers.push_back(integerFromLimbs(&five19, 1));
         }
         while (m_powers.size() <= k) {
             const HugeInteger& p = m_powers.back();
@@ -122,6 +124,16 @@ public:
 private:
     std::vector<HugeInteger> m_powers;
 };
+
+// The low `bits` bits of the value a[0..n).
+HugeInteger lowBits(const uint64_t* a, uint64_t n, uint64_t bits)
+{
+    const uint64_t k = std::min<uint64_t>(n, (bits + 63) / 64);
+    std::vector<uint64_t> t(a, a + k);
+    if (k == (bits + 63) / 64 && bits % 64)
+        t[k - 1] &= (uint64_t(1) << (bits % 64)) - 1;
+    return integerFromLimbs(t.data(), k);
+}
 
 // Writes exactly `width` digits of the value a[0..n) (< 10^width) ending at
 // out + width, zero-padded on the left.
@@ -143,7 +155,7 @@ void formatBase(const uint64_t* a, uint64_t n, char* out, size_t width)
 }
 
 // Writes exactly 19 * 2^k digits of x (< 10^(19 * 2^k)) at out.
-void formatRecursive(const HugeInteger& x, size_t k, TenPowers& powers, char* out)
+void formatRecursive(const HugeInteger& x, size_t k, FivePowers& powers, char* out)
 {
     const size_t width = kChunkDigits << k;
     const uint64_t n = x.significantLength();
@@ -151,8 +163,12 @@ void formatRecursive(const HugeInteger& x, size_t k, TenPowers& powers, char* ou
         formatBase(x.limbs(), n, out, width);
         return;
     }
-    HugeInteger r;
-    const HugeInteger q = HugeInteger::divMod(x, powers[k - 1], r);
+    // x = q 10^N + r with q = (x >> N) / 5^N and r = ((x >> N) mod 5^N) 2^N
+    // + (x mod 2^N), N = width / 2.
+    const uint64_t bits = width / 2;
+    HugeInteger r5;
+    const HugeInteger q = HugeInteger::divMod(x >> bits, powers[k - 1], r5);
+    const HugeInteger r = (r5 << bits) + lowBits(x.limbs(), n, bits);
     formatRecursive(q, k - 1, powers, out);
     formatRecursive(r, k - 1, powers, out + width / 2);
 }
@@ -175,7 +191,7 @@ HugeInteger parseBase(const char* s, size_t count)
     return integerFromLimbs(t, n);
 }
 
-HugeInteger parseRecursive(const char* s, size_t count, TenPowers& powers)
+HugeInteger parseRecursive(const char* s, size_t count, FivePowers& powers)
 {
     while (count > 0 && *s == '0') {
         ++s;
@@ -194,16 +210,23 @@ HugeInteger parseRecursive(const char* s, size_t count, TenPowers& powers)
     const uint64_t nh = hi.significantLength();
     if (nh == 0)
         return lo;
-    // hi * 10^low + lo, built in plain scratch: the product's m + n limbs
-    // may be one more than the largest block although the value fits.
+    // (hi 5^low) 2^low + lo, built in plain scratch: the shifted product
+    // may take a limb more than the largest block although the value fits.
     const HugeInteger& p = powers[k];
     const uint64_t np = p.significantLength();
-    std::vector<uint64_t> t(nh + np);
-    limbMul(t.data(), p.limbs(), np, hi.limbs(), nh);
+    std::vector<uint64_t> prod(nh + np);
+    limbMul(prod.data(), p.limbs(), np, hi.limbs(), nh);
+    const uint64_t skip = low / 64, total = skip + nh + np + 1;
+    const unsigned shift = static_cast<unsigned>(low % 64);
+    std::vector<uint64_t> t(total, 0);
+    if (shift)
+        limbShlSmallToExt(t.data() + skip, prod.data(), nh + np, shift);
+    else
+        limbCopy(t.data() + skip, prod.data(), nh + np);
     const uint64_t nl = lo.significantLength();
     if (nl > 0)
-        limbAddTo(t.data(), nh + np, lo.limbs(), nl);
-    return integerFromLimbs(t.data(), nh + np);
+        limbAddTo(t.data(), total, lo.limbs(), nl);
+    return integerFromLimbs(t.data(), total);
 }
 
 // Bits b..b+width-1 of the value a[0..n) (zero beyond the top), width <= 8.
@@ -451,7 +474,7 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
         while ((uint64_t(63) << k) < 64 * n)
             ++k;
         buf.assign(kChunkDigits << k, '0');
-        TenPowers powers;
+        FivePowers powers;
         formatRecursive(integerFromLimbs(a, n), k, powers, &buf[0]);
     }
     const size_t first = buf.find_first_not_of('0');
@@ -460,7 +483,7 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
 
 HugeInteger decimalValue(const char* digits, size_t count)
 {
-    TenPowers powers;
+    FivePowers powers;
     return parseRecursive(digits, count, powers);
 }
 

@@ -62,27 +62,59 @@ HugeInteger HugeInteger::orderWithFactors(const HugeInteger& a, const HugeFactor
     return magnitude(t);
 }
 
+namespace {
+
+// Primitive roots exist modulo 2, 4, p^k and 2 p^k (p an odd prime) and
+// nowhere else; deciding that from the factors first spares a search that
+// could never succeed.
+bool hasPrimitiveRoot(const HugeInteger& n, const HugeFactors& f)
+{
+    if (n == 2 || n == 4)
+        return true;
+    int oddPrimes = 0;
+    for (const auto& entry : f) {
+        if (entry.first == 2) {
+            if (entry.second > 1)
+                return false;
+        } else {
+            ++oddPrimes;
+        }
+    }
+    return oddPrimes == 1;
+}
+
+}  // namespace
+
+// The smallest primitive root of |n|, or 0 where the unit group is not
+// cyclic (and for 0 and 1, which have no units to generate).
 HugeInteger HugeInteger::primeRoot() const
 {
-    HugeInteger p = magnitude(*this);
-    if (p == 2)
+    const HugeInteger n = magnitude(*this);
+    if (n.isZero() || n.isOne())
+        return HugeInteger(int64_t(0), 1);
+    if (n == 2)
         return HugeInteger(int64_t(1), 1);
-    HugeInteger pm1 = p - 1;
-    HugeFactors f = pm1.factors();
+    const HugeFactors f = n.factors();
+    if (!hasPrimitiveRoot(n, f))
+        return HugeInteger(int64_t(0), 1);
+    // g generates the units when g^(phi / q) is not 1 for every prime q of
+    // phi. A root exists and is below n, so the search ends.
+    const HugeInteger phi = n.eulerFromFactors(f);
     std::vector<HugeInteger> exponents;
-    for (const auto& entry : f)
-        exponents.push_back(pm1 / entry.first);
-    for (int64_t g = 2; g < 2147483647; ++g) {
-        HugeInteger gi(g, 1);
+    for (const auto& entry : phi.factors())
+        exponents.push_back(phi / entry.first);
+    for (HugeInteger g(int64_t(2), 1); g < n; ++g) {
+        if (!isExactlyOne(huge::gcd(g, n)))
+            continue;
         bool passes = true;
         for (const HugeInteger& e : exponents) {
-            if (gi.powMod(e, p).isOne()) {
+            if (isExactlyOne(g.powMod(e, n))) {
                 passes = false;
                 break;
             }
         }
         if (passes)
-            return gi;
+            return g;
     }
     return HugeInteger(int64_t(0), 1);
 }

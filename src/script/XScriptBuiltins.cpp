@@ -97,7 +97,7 @@ int precisionArg(const HugeVariant* a, int n, const char* name)
     int64_t p = n == 0 ? 1 : a[0].toHugeInteger().toInt64();
     if (p < 1)
         throw std::runtime_error(std::string(name) + "() needs a precision of at least 1 limb");
-    if (p >= static_cast<int64_t>(kHugeLimbLimit))
+    if (p > static_cast<int64_t>(kMaxFloatLimbs))
         throw std::runtime_error(std::string(name) + "() precision is too large");
     return static_cast<int>(p);
 }
@@ -188,16 +188,23 @@ HugeVariant time_(const HugeVariant* a, int n)
 
 // ---- number theory and randomness ------------------------------------------
 
+// Every argument takes part: gcd(a, b, c) = gcd(gcd(a, b), c), and the same
+// for lcm. One integer gives its magnitude (what the fold would give); one
+// value of another kind is handed back as it is.
 template <bool Gcd>
 HugeVariant gcdLcm(const HugeVariant* a, int n)
 {
     if (n == 0)
         return zero();
-    if (n == 1)
+    if (n == 1 && a[0].typeId() != VT_INT)
         return HugeVariant(a[0]);
-    const HugeInteger x = a[0].toHugeInteger();
-    const HugeInteger y = a[1].toHugeInteger();
-    return HugeVariant(Gcd ? gcd(x, y) : lcm(x, y));
+    HugeInteger acc = a[0].toHugeInteger();
+    acc.setSign(false);
+    for (int i = 1; i < n; ++i) {
+        const HugeInteger y = a[i].toHugeInteger();
+        acc = Gcd ? gcd(acc, y) : lcm(acc, y);
+    }
+    return HugeVariant(std::move(acc));
 }
 
 HugeVariant randprime(const HugeVariant* a, int n)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "HugeFloat.h"
 #include "XException.h"
 #include "XScriptLE.h"
 
@@ -353,6 +354,37 @@ bool decodeIntBody(const uint8_t* p, size_t len, HugeLimbs& out)
     return true;
 }
 
+namespace {
+
+// The float code counts on a set top bit (a zero top limb means zero, and
+// the text and power code estimate sizes from the top bits), but a damaged
+// or crafted program may hold any bytes: its mantissa is shifted up to the
+// top and its exponent lowered to match, and a value too small for the
+// exponent range, or without a set bit, becomes the canonical zero.
+void normaliseFloat(HugeLimbs& out)
+{
+    const int n = static_cast<int>(out.size());
+    if (n == 0)
+        return;
+    out.setSignByte(out.signByte() ? 1 : 0);
+    if (out.limbs()[n - 1] >> 63)
+        return;
+    const int64_t e = out.exponent();
+    const uint8_t sign = out.signByte();
+    HugeFloat f;
+    f.assignLimbs(nullptr, 0, out.limbs(), n, n);  // the mantissa read as a fraction, normalised
+    const int64_t ne = f.isZero() ? 0 : static_cast<int64_t>(f.exponent()) + e + 1;
+    if (f.isZero() || ne < INT32_MIN) {
+        f.setZero();
+    } else {
+        f.setExponent(static_cast<int32_t>(ne));
+        f.setSignByte(sign ? 1 : 0);
+    }
+    out.swapLimbs(f);
+}
+
+}  // namespace
+
 bool decodeFloatBody(const uint8_t* p, size_t len, HugeLimbs& out)
 {
     size_t nbytes = 0;
@@ -361,6 +393,7 @@ bool decodeFloatBody(const uint8_t* p, size_t len, HugeLimbs& out)
     size_t top = size_t(out.size()) * 8;
     for (size_t i = 0; i < nbytes; ++i)
         setLimbByte(out.limbs(), top - nbytes + i, p[8 + i]);
+    normaliseFloat(out);
     return true;
 }
 

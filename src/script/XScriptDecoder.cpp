@@ -2,11 +2,41 @@
 
 #include "XScriptDecoder.h"
 
+#include <algorithm>
+
 #include "XException.h"
 
 namespace huge {
 
 XScriptDecoder::XScriptDecoder(const xstd::XString& src) : xstd::XStringDecoder(src) {}
+
+int XScriptDecoder::utf8Length(int32_t at) const
+{
+    const auto byte = [this, at](int k) { return static_cast<unsigned char>(byteAt(at + k)); };
+    const unsigned char b0 = byte(0);
+    int n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range (no overlong or surrogate forms)
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3;
+        lo = b0 == 0xE0 ? 0xA0 : 0x80;
+        hi = b0 == 0xED ? 0x9F : 0xBF;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4;
+        lo = b0 == 0xF0 ? 0x90 : 0x80;
+        hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(1) < lo || byte(1) > hi)
+        return 0;
+    for (int k = 2; k < n; ++k) {
+        if (byte(k) < 0x80 || byte(k) > 0xBF)
+            return 0;
+    }
+    return n;
+}
 
 bool XScriptDecoder::isIdentifierByte(char c)
 {
@@ -103,11 +133,23 @@ xstd::XToken XScriptDecoder::next()
     const char n2 = n1 ? byteAt(cur.pos + 2) : '\0';
     const int len = operatorLength(c, n1, n2);
     if (len == 0) {
-        // The byte is passed as one character whatever it is (also a stray
-        // continuation byte), so that a reader going on after the error moves.
-        advanceByte();
+        // A well-formed UTF-8 character is passed whole and shown whole; any
+        // other byte (a stray continuation byte, a cut sequence) is passed
+        // alone and shown escaped, never as a broken character. Either way
+        // a reader going on after the error moves.
+        const int n = utf8Length(cur.pos);
+        std::string shown;
+        if (n > 0) {
+            shown = substr(cur.pos, cur.pos + n);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            const unsigned char b = static_cast<unsigned char>(c);
+            shown = b >= 0x80 ? std::string("\\x") + hex[b >> 4] + hex[b & 15] : std::string(1, c);
+        }
+        for (int i = 0; i < std::max(n, 1); ++i)
+            advanceByte();
         ++cur.charIndex;
-        raiseError(XSOURCE_LOCATION, std::string("Unrecognized operator '") + c + "'", 0);
+        raiseError(XSOURCE_LOCATION, "Unrecognized operator '" + shown + "'", 0);
     }
     token.text = substr(cur.pos, cur.pos + len);
     token.size = static_cast<uint32_t>(len);

@@ -32,6 +32,11 @@ public:
     int32_t sourceSize() const { return size; }
 
     static bool isIdentifierByte(char c);
+
+private:
+    // Bytes of the well-formed UTF-8 character of two bytes or more that
+    // starts at `at`; 0 for anything else.
+    int utf8Length(int32_t at) const;
 };
 
 }  // namespace huge

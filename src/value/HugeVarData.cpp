@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "HugeVarBool.h"
+#include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 #include "XBase58.h"
 #include "XRadix.h"
@@ -114,6 +115,7 @@ void HugeVarData::add(HugeVariant& result, const HugeVariant& left, const HugeVa
 {
     Bytes joined = left.toData();
     const Bytes tail = right.toData();
+    kindhelp::checkJoinedLength(joined.size(), tail.size());
     joined.insert(joined.end(), tail.begin(), tail.end());
     result = HugeVariant(std::move(joined));
 }

@@ -141,6 +141,8 @@ void HugeVarFloat::callMethod(HugeVariant& result, const std::string& name, cons
     const HugeFloat& x = m_value;
     if (name == "asPrec") {
         const int n = argc < 1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(args[0].asInt64()));
+        if (n > huge::kMaxFloatLimbs)
+            throw std::runtime_error("Number size must less than " + std::to_string(huge::kHugeLimbLimit));
         result = HugeVariant(x.asPrec(n, false));
     } else if (name == "abs") {
         result = HugeVariant(x.isNegative() ? -x : x);
@@ -251,33 +253,28 @@ HugeVariant HugeVarFloat::sinh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat e = huge::exp(m_value);
-    return HugeVariant((e - one() / e).divPow2(1));
+    return HugeVariant(huge::sinh(m_value));
 }
 
 HugeVariant HugeVarFloat::cosh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat e = huge::exp(m_value);
-    return HugeVariant((e + one() / e).divPow2(1));
+    return HugeVariant(huge::cosh(m_value));
 }
 
 HugeVariant HugeVarFloat::tanh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat e = huge::exp(m_value);
-    const HugeFloat ie = one() / e;
-    return HugeVariant((e - ie) / (e + ie));
+    return HugeVariant(huge::tanh(m_value));
 }
 
 HugeVariant HugeVarFloat::asinh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat& x = m_value;
-    return HugeVariant(huge::ln(x + (x * x + one()).sqrt()));
+    return HugeVariant(huge::asinh(m_value));
 }
 
 HugeVariant HugeVarFloat::acosh() const
@@ -285,7 +282,7 @@ HugeVariant HugeVarFloat::acosh() const
     const HugeFloat& x = m_value;
     if (x.isZero() || x < one())
         acoshDomain();
-    return HugeVariant(huge::ln(x + (x * x - one()).sqrt()));
+    return HugeVariant(huge::acosh(x));
 }
 
 HugeVariant HugeVarFloat::atanh() const
@@ -293,7 +290,7 @@ HugeVariant HugeVarFloat::atanh() const
     const HugeFloat& x = m_value;
     if (x.isNull() || x <= -one() || x >= one())
         atanhDomain();
-    return HugeVariant(huge::ln((one() + x) / (one() - x)).divPow2(1));
+    return HugeVariant(huge::atanh(x));
 }
 
 HugeVariant HugeVarFloat::exp() const { return HugeVariant(huge::exp(m_value)); }
@@ -310,7 +307,7 @@ HugeVariant HugeVarFloat::log(const HugeVariant& base) const
     const HugeFloat b = base.toHugeFloat();
     if (m_value < floatZero() || b.isNegative())
         return HugeVariant(complexOf(m_value).ln() / complexOf(b).ln());
-    return HugeVariant(m_value.log2() / b.log2());
+    return HugeVariant(m_value.log(b));
 }
 
 // ---- comparisons -------------------------------------------------------------------------

@@ -200,14 +200,12 @@ HugeVariant HugeVarImag::tan() const
 
 HugeVariant HugeVarImag::asin() const
 {
-    const HugeImag& z = m_value;
-    return HugeVariant(cx(0, -1) * (unitI() * z + (cx(1, 0) - z * z).sqrt()).ln());
+    return HugeVariant(m_value.asin());
 }
 
 HugeVariant HugeVarImag::acos() const
 {
-    const HugeImag& z = m_value;
-    return HugeVariant(cx(0, -1) * (z + unitI() * (cx(1, 0) - z * z).sqrt()).ln());
+    return HugeVariant(m_value.acos());
 }
 
 HugeVariant HugeVarImag::atan() const
@@ -218,39 +216,32 @@ HugeVariant HugeVarImag::atan() const
 
 HugeVariant HugeVarImag::sinh() const
 {
-    const HugeImag f = m_value.exp();
-    return HugeVariant((f - cx(1, 0) / f) / cx(2, 0));
+    return HugeVariant(m_value.sinh());
 }
 
 HugeVariant HugeVarImag::cosh() const
 {
-    const HugeImag f = m_value.exp();
-    return HugeVariant((f + cx(1, 0) / f) / cx(2, 0));
+    return HugeVariant(m_value.cosh());
 }
 
 HugeVariant HugeVarImag::tanh() const
 {
-    const HugeImag f = m_value.exp();
-    const HugeImag inv = cx(1, 0) / f;
-    return HugeVariant((f - inv) / (f + inv));
+    return HugeVariant(m_value.tanh());
 }
 
 HugeVariant HugeVarImag::asinh() const
 {
-    const HugeImag& z = m_value;
-    return HugeVariant((z + (z * z + cx(1, 0)).sqrt()).ln());
+    return HugeVariant(m_value.asinh());
 }
 
 HugeVariant HugeVarImag::acosh() const
 {
-    const HugeImag& z = m_value;
-    return HugeVariant((z + (z * z - cx(1, 0)).sqrt()).ln());
+    return HugeVariant(m_value.acosh());
 }
 
 HugeVariant HugeVarImag::atanh() const
 {
-    const HugeImag& z = m_value;
-    return HugeVariant(((cx(1, 0) + z) / (cx(1, 0) - z)).ln() / cx(2, 0));
+    return HugeVariant(m_value.atanh());
 }
 
 HugeVariant HugeVarImag::exp() const { return HugeVariant(m_value.exp()); }

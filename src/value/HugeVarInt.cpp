@@ -49,11 +49,6 @@ typedef kindhelp::SameKindOperands<HugeInteger, VT_INT, &HugeVariant::asInt_> Op
 int precOf(const HugeInteger& v) { return v.size() ? static_cast<int>(v.size()) : 1; }
 HugeFloat floatOf(const HugeInteger& v) { return HugeFloat(v); }
 HugeFloat floatZero() { return HugeFloat(0, 1); }
-const HugeFloat& one()
-{
-    static const HugeFloat v(1, 1);
-    return v;
-}
 
 [[noreturn]] void acoshDomain()
 {
@@ -315,41 +310,35 @@ HugeVariant HugeVarInt::sinh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat e = huge::exp(floatOf(m_value));
-    return HugeVariant((e - one() / e).divPow2(1));
+    return HugeVariant(huge::sinh(floatOf(m_value)));
 }
 
 HugeVariant HugeVarInt::cosh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat e = huge::exp(floatOf(m_value));
-    return HugeVariant((e + one() / e).divPow2(1));
+    return HugeVariant(huge::cosh(floatOf(m_value)));
 }
 
 HugeVariant HugeVarInt::tanh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat e = huge::exp(floatOf(m_value));
-    const HugeFloat inv = one() / e;
-    return HugeVariant((e - inv) / (e + inv));
+    return HugeVariant(huge::tanh(floatOf(m_value)));
 }
 
 HugeVariant HugeVarInt::asinh() const
 {
     if (m_value.isNull())
         return HugeVariant(0);
-    const HugeFloat x = floatOf(m_value);
-    return HugeVariant(huge::ln(x + (x * x + one()).sqrt()));
+    return HugeVariant(huge::asinh(floatOf(m_value)));
 }
 
 HugeVariant HugeVarInt::acosh() const
 {
     if (m_value.isNull() || m_value < int64_t(1))
         acoshDomain();
-    const HugeFloat x = floatOf(m_value);
-    return HugeVariant(huge::ln(x + (x * x - one()).sqrt()));
+    return HugeVariant(huge::acosh(floatOf(m_value)));
 }
 
 HugeVariant HugeVarInt::atanh() const
@@ -378,7 +367,7 @@ HugeVariant HugeVarInt::log(const HugeVariant& base) const
         const HugeImag den = HugeImag(base.toHugeFloat(), floatZero()).ln();
         return HugeVariant(num / den);
     }
-    return HugeVariant(floatOf(m_value).log2() / base.toHugeFloat().log2());
+    return HugeVariant(floatOf(m_value).log(base.toHugeFloat()));
 }
 
 // ---- comparisons --------------------------------------------------------------------------

@@ -1,14 +1,31 @@
 #pragma once
-// Small helpers shared by the number, string and time kinds: reading an
-// operand as another kind and reading a shift count.
+// Small helpers shared by the number, string, data and time kinds: reading
+// an operand as another kind, reading a shift count, and the length limit of
+// built texts.
 
 #include <cstdint>
+#include <stdexcept>
 
+#include "HugeLimbs.h"
 #include "HugeVar.h"
 #include "HugeVariant.h"
 
 namespace huge {
 namespace kindhelp {
+
+// Longest text or byte data that joining, padding and repetition build: the
+// size of the largest number block, so a script cannot exhaust memory with
+// a few operations (a text doubled a dozen times).
+constexpr uint64_t kMaxBuiltText = kHugeLimbLimit * 8;
+
+[[noreturn]] inline void tooLong() { throw std::length_error("string too long"); }
+
+// Refuses a join whose result would pass the limit, before it is built.
+inline void checkJoinedLength(uint64_t a, uint64_t b)
+{
+    if (a > kMaxBuiltText || b > kMaxBuiltText - a)
+        tooLong();
+}
 
 // v converted by its own kind; the null value (no kind) converts to null.
 inline HugeVariant kindAsType(const HugeVariant& v, int id)

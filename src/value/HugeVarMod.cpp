@@ -236,7 +236,11 @@ xstd::XString HugeVarMod::toString() const { return m_value.value().toString(); 
 
 // ---- modulus context ------------------------------------------------------------------------------
 
-HugeVarModeler::HugeVarModeler(HugeInteger&& m) : m_modulus(std::make_shared<HugeInteger>(std::move(m))) {}
+// A modulus context reduces by the magnitude of its modulus, as mod() does.
+HugeVarModeler::HugeVarModeler(HugeInteger&& m) : m_modulus(std::make_shared<HugeInteger>(std::move(m)))
+{
+    m_modulus->setSign(false);
+}
 HugeVarModeler::~HugeVarModeler() = default;
 
 HugeVar& HugeVarModeler::clear()

@@ -3,8 +3,8 @@
 
 #include "HugeVarRef.h"
 
-#include <stdexcept>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "HugeVariant.h"
@@ -276,7 +276,21 @@ void HugeVarRef::callMethod(HugeVariant& result, const std::string& name, const 
     if (name == "value") {
         if (m_dangling)
             gone();
-        result = (m_target && !m_target->isNull()) ? m_target->kind()->copy() : HugeVariant();
+        if (!m_target || m_target->isNull()) {
+            result = HugeVariant();
+            return;
+        }
+        // The target kind's own "value" comes first, so that a variable
+        // answers as the value it holds would (a modular integer gives its
+        // residue); only a kind without one gets the plain copy.
+        const HugeVar& kind = *m_target->kind();
+        try {
+            kind.callMethod(result, name, args, argc);
+        } catch (const std::runtime_error& e) {
+            if (e.what() != kind.typeName() + " is not suport value()")
+                throw;
+            result = kind.copy();
+        }
         return;
     }
     held().callMethod(result, name, args, argc);

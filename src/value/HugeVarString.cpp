@@ -21,12 +21,8 @@ namespace huge {
 namespace {
 
 using kindhelp::kindAsType;
-
-// Longest text that padding and repetition build: the size of the largest
-// number block, so a script cannot exhaust memory with one operation.
-constexpr uint64_t kMaxBuiltText = kHugeLimbLimit * 8;
-
-[[noreturn]] void tooLong() { throw std::length_error("string too long"); }
+using kindhelp::kMaxBuiltText;
+using kindhelp::tooLong;
 
 // The text of an operand: its own text when it is a string, else its
 // conversion to a string (null gives the empty text).
@@ -104,6 +100,7 @@ double HugeVarString::asDouble() const { return m_text.toDouble(); }
 void HugeVarString::add(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
     Texts t(left, right);
+    kindhelp::checkJoinedLength(t.l->size(), t.r->size());
     result = HugeVariant(xstd::XString(*t.l + *t.r));
 }
 

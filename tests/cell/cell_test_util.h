@@ -44,6 +44,11 @@ struct TestStyle : XCellExtend
         transposed = !transposed;
         return *this;
     }
+    std::vector<unsigned char> toVector() const override
+    {
+        return {static_cast<unsigned char>(tag), static_cast<unsigned char>(tag >> 8),
+                static_cast<unsigned char>(transposed)};
+    }
 };
 
 inline int styleOf(const XCell* c)

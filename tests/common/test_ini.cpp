@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "random_text.h"
 #include "XException.h"
 #include "XIniDecoder.h"
@@ -154,7 +157,7 @@ TEST(Ini, Writer)
     XKVNode n;
     n["x"] = "1";
     n["s.k"] = "v";
-    EXPECT_EQ(n.toIni(2), "[s]\n  k = v\nx = 1");
+    EXPECT_EQ(n.toIni(2), "x = 1\n[s]\n  k = v");  // entries outside sections first
 
     XKVNode single;
     single["a"] = "1";
@@ -196,12 +199,111 @@ TEST(Ini, RoundTrip)
         EXPECT_EQ(back.toIni(indent), text);
     }
 
-    // A top-level key sorting after a section name reads back inside it.
+    // A top-level key sorting after a section name still reads back at the
+    // top: it is written before the first section.
     XKVNode late;
     late["a.k"] = "1";
     late["z"] = "2";
     XKVNode back = readIni(late.toIni(0));
-    EXPECT_EQ(back["a.z"].toString(), "2");
+    EXPECT_EQ(back["z"].toString(), "2");
+    EXPECT_FALSE(back["a"].containsKey("z"));
+    EXPECT_EQ(back["a.k"].toString(), "1");
+}
+
+TEST(Ini, KeysNeedingQuotesAndTextsThatCannotComeBack)
+{
+    XKVNode n;
+    n.set("a b", XKVNode(XKVNodeType::Null, nullptr)) = "1";
+    n.set("k=v", XKVNode(XKVNodeType::Null, nullptr)) = "2";
+    n.set("#not a comment", XKVNode(XKVNodeType::Null, nullptr)) = "3";
+    n["plain_1"] = "4";
+    const std::string text = n.toIni(0);
+    EXPECT_NE(text.find("\"a b\" = 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("plain_1 = 4"), std::string::npos) << text;
+    const XKVNode back = readIni(text);
+    EXPECT_EQ(back.keys(), n.keys()) << text;
+    // What the reader would take otherwise is refused, never written so.
+    const struct
+    {
+        const char* key;
+        const char* value;
+    } refused[] = {{"a.b", "1"}, {"x[0]", "1"}, {"", "1"}, {"k", "a;b"}, {"k", "a#b"},
+                   {"k", "two\nlines"}, {"k", " lead"}, {"k", "trail\t"}};
+    for (const auto& r : refused) {
+        XKVNode bad;
+        bad.set(r.key, XKVNode(XKVNodeType::Null, nullptr)) = r.value;
+        EXPECT_NE(iniErrorOf(bad), "") << '"' << r.key << "\" = \"" << r.value << '"';
+    }
+    for (const char* section : {"", " s", ";s", "#s", "a]b", "a\nb"}) {
+        XKVNode bad;
+        bad.set(section, XKVNode(XKVNodeType::Object, nullptr)).set("k", XKVNode(XKVNodeType::Null, nullptr)) = "v";
+        EXPECT_NE(iniErrorOf(bad), "") << '"' << section << '"';
+    }
+}
+
+TEST(Ini, RandomTreesReadBackAsWritten)
+{
+    // Entries outside sections and sections of entries, with keys of any
+    // bytes a path holds, section names and values of the bytes that come
+    // back raw; whatever the writer writes reads back as the same tree.
+    static const char keyAlphabet[] = "ab_Z09 =]];#'\"\\\n\t\x01\x80\xE4\xB8\xAD";
+    static const char textAlphabet[] = "ab_Z09 =[\"'\\\t\x01\x80\xE4\xB8\xAD.";
+    std::mt19937 rng(4711);
+    auto word = [&rng](const char* alphabet, size_t size, int maxLength) {
+        std::string w;
+        for (int k = 1 + static_cast<int>(rng() % maxLength); k > 0; --k)
+            w += alphabet[rng() % size];
+        return w;
+    };
+    auto value = [&]() {
+        std::string v = rng() % 4 == 0 ? std::string() : word(textAlphabet, sizeof textAlphabet - 1, 6);
+        while (!v.empty() && static_cast<unsigned char>(v.back()) <= 32)
+            v.pop_back();
+        while (!v.empty() && static_cast<unsigned char>(v.front()) <= 32)
+            v.erase(0, 1);
+        return v;
+    };
+    for (int round = 0; round < 400; ++round) {
+        XKVNode tree;
+        for (int i = static_cast<int>(rng() % 5); i > 0; --i) {
+            const std::string key = word(keyAlphabet, sizeof keyAlphabet - 1, 4);
+            if (rng() % 3 != 0) {
+                tree.set(key, XKVNode(XKVNodeType::Null, nullptr)) = value();
+                continue;
+            }
+            std::string name = word(textAlphabet, sizeof textAlphabet - 1, 5);
+            std::replace(name.begin(), name.end(), '.', '_');
+            std::replace(name.begin(), name.end(), '[', '_');
+            if (static_cast<unsigned char>(name[0]) <= 32)
+                name[0] = 's';
+            XKVNode& section = tree.set(name, XKVNode(XKVNodeType::Object, nullptr));
+            for (int j = static_cast<int>(rng() % 4); j > 0; --j)
+                section.set(word(keyAlphabet, sizeof keyAlphabet - 1, 4), XKVNode(XKVNodeType::Null, nullptr)) =
+                    value();
+        }
+        const uint64_t indent = round % 2 == 0 ? 0 : 2;
+        const std::string text = tree.toIni(indent);
+        XKVNode back;
+        try {
+            XIniDecoder::decode(back, XString(text));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << " reading " << text;
+            continue;
+        }
+        ASSERT_EQ(back.keys(), tree.keys()) << text;
+        for (const XString& k : tree.keys()) {
+            const XKVNode& want = tree.object()->at(k);
+            const XKVNode& got = back.object()->at(k);
+            ASSERT_EQ(got.type(), want.type()) << text;
+            if (want.isObject()) {
+                ASSERT_EQ(got.keys(), want.keys()) << text;
+                for (const XString& e : want.keys())
+                    EXPECT_EQ(got.object()->at(e).toString(), want.object()->at(e).toString()) << text;
+            } else {
+                EXPECT_EQ(got.toString(), want.toString()) << text;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include "random_text.h"
 #include "XException.h"
@@ -283,6 +286,140 @@ TEST(Json, RoundTripOfEveryTextKind)
     XKVNode whole(XKVNodeType::Float, nullptr);
     whole = 2.0;
     EXPECT_EQ(parse(whole.toJson()).type(), XKVNodeType::Int); // written "2"
+}
+
+TEST(Json, KeysThatAreNoPlainNameAreQuoted)
+{
+    XKVNode n;
+    n.set("}", XKVNode(XKVNodeType::Null, nullptr)) = 3;
+    EXPECT_EQ(n.toJson(), "{\"}\": 3}");
+    XKVNode m;
+    m.set("a b", XKVNode(XKVNodeType::Null, nullptr)) = 1;
+    m.set("\xE4\xB8\xAD", XKVNode(XKVNodeType::Null, nullptr)) = "x";
+    m.set("1st", XKVNode(XKVNodeType::Null, nullptr)) = true;
+    m.set("q\"'\\\n", XKVNode(XKVNodeType::Null, nullptr)) = 2;
+    m["plain_Name9"] = 4;
+    const std::string text = m.toJson();
+    EXPECT_NE(text.find("plain_Name9: 4"), std::string::npos) << "plain names stay bare: " << text;
+    EXPECT_NE(text.find("\"a b\": 1"), std::string::npos) << text;
+    for (uint64_t indent : {0u, 4u})
+        EXPECT_TRUE(sameTree(m, parse(m.toJson(0, indent)))) << m.toJson(0, indent);
+    EXPECT_TRUE(sameTree(n, parse(n.toJson())));
+    // A key is read as a path: one that a path cannot spell is refused.
+    for (const char* key : {"", "a.b", "x[1]"}) {
+        XKVNode bad;
+        bad.set(key, XKVNode(XKVNodeType::Null, nullptr)) = 1;
+        EXPECT_THROW(bad.toJson(), std::runtime_error) << '"' << key << '"';
+    }
+}
+
+TEST(Json, NumbersReadBackOrAreRefused)
+{
+    const double values[] = {0.1,
+                             1.0 / 3,
+                             -2.0 / 3,
+                             123456789.12345679,
+                             1e-300,
+                             5e-324,
+                             -2.2250738585072014e-308,
+                             1.7976931348623157e308,
+                             9007199254740993.0,
+                             1e+15,
+                             1e21,
+                             -1e-05,
+                             6.02214076e23};
+    for (double v : values) {
+        XKVNode n;
+        n["v"] = v;
+        const XKVNode back = parse(n.toJson());
+        EXPECT_EQ(back["v"].toDouble(), v) << n.toJson();
+    }
+    // JSON has no infinities and no NaN: they are refused, never written
+    // as a text that reads back as another value (or loses its sign).
+    const struct
+    {
+        double v;
+        const char* message;
+    } refused[] = {{std::numeric_limits<double>::infinity(), "JSON cannot hold the number Inf"},
+                   {-std::numeric_limits<double>::infinity(), "JSON cannot hold the number -Inf"},
+                   {std::numeric_limits<double>::quiet_NaN(), "JSON cannot hold the number NaN"}};
+    for (const auto& r : refused) {
+        XKVNode n;
+        n["list[0]"] = r.v;
+        try {
+            n.toJson();
+            ADD_FAILURE() << r.message;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), r.message);
+        }
+    }
+}
+
+// A random tree of every kind the reader makes, with keys of any bytes a
+// path can hold.
+XKVNode randomTree(std::mt19937_64& rng, int depth)
+{
+    static const char keyAlphabet[] = "}{ :,\"'\\\n\t]=;#aZ_09-+\x80\xE4\xB8\xAD\x01\x7F";
+    static const std::string keyBytes(keyAlphabet, sizeof keyAlphabet - 1);
+    XKVNode node;
+    const int kind = depth == 0 ? 7 : static_cast<int>(rng() % 9);
+    switch (kind) {
+    case 0: node.clear(); break;
+    case 1: node = rng() % 2 == 0; break;
+    case 2: node = static_cast<int64_t>(rng()); break;
+    case 3: {
+        // Any finite double that is not a small whole number (those are
+        // written as integers and come back as Int).
+        double v;
+        do {
+            uint64_t bits = rng();
+            std::memcpy(&v, &bits, sizeof v);
+        } while (!std::isfinite(v) || (std::trunc(v) == v && std::fabs(v) < 1e16));
+        node = v;
+        break;
+    }
+    case 4: case 5: {
+        std::string text;
+        for (int i = static_cast<int>(rng() % 6); i > 0; --i)
+            text += static_cast<char>(rng() % 256);
+        node = text;
+        break;
+    }
+    case 6:
+        node.setType(XKVNodeType::Array);
+        if (depth < 3)
+            for (int i = static_cast<int>(rng() % 4); i > 0; --i)
+                node.append(randomTree(rng, depth + 1));
+        break;
+    default:
+        if (depth < 3)
+            for (int i = static_cast<int>(rng() % 5); i > 0; --i) {
+                std::string key;
+                for (int k = 1 + static_cast<int>(rng() % 4); k > 0; --k)
+                    key += keyBytes[rng() % keyBytes.size()];
+                node.set(key, randomTree(rng, depth + 1));
+            }
+        break;
+    }
+    return node;
+}
+
+TEST(Json, RandomTreesReadBackAsWritten)
+{
+    std::mt19937_64 rng(20260);
+    for (int round = 0; round < 400; ++round) {
+        const XKVNode tree = randomTree(rng, 0);
+        const uint64_t indent = round % 3 == 0 ? 4 : 0;
+        const std::string text = tree.toJson(0, indent);
+        XKVNode back;
+        try {
+            XJsonDecoder::decode(back, text);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << " reading " << text;
+            continue;
+        }
+        EXPECT_TRUE(sameTree(tree, back)) << text;
+    }
 }
 
 } // namespace

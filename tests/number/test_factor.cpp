@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -244,7 +245,7 @@ TEST(PrimeRoot, SmallestGeneratorOfEachPrime)
     {
         int64_t p, root;
     };
-    const Case cases[] = {{2, 1}, {3, 2}, {5, 2}, {7, 3}, {23, 5}, {41, 6}, {1, 2}, {-7, 3}};
+    const Case cases[] = {{2, 1}, {3, 2}, {5, 2}, {7, 3}, {23, 5}, {41, 6}, {-7, 3}};
     for (const Case& c : cases)
         EXPECT_EQ(dec(I(c.p).primeRoot()), std::to_string(c.root)) << c.p;
     // Brute force: the smallest g whose order modulo p is p - 1.
@@ -259,6 +260,72 @@ TEST(PrimeRoot, SmallestGeneratorOfEachPrime)
             break;
         }
     }
+}
+
+TEST(PrimeRoot, SmallestRootOrZeroForEveryModulus)
+{
+    // Python decides independently: the units are cyclic exactly when
+    // Carmichael's lambda equals phi, and g is primitive when no proper
+    // divisor d of phi gives g^d = 1. Every n to 3000, then large prime
+    // powers, their doubles, and moduli with no root at all (which must not
+    // start a search through candidates).
+    const char* large[] = {"12157665459056928801", "24315330918113857602", "1000009000027000027",
+                         "2000018000054000054",  "18446744073709551616", "8000024",
+                         "1000036000099",        "60788327295284644005", "147573952589676412928"};
+    const char* script = R"(
+import math, sys
+def factor(n):
+    d, p = {}, 2
+    while p * p <= n:
+        while n % p == 0:
+            d[p] = d.get(p, 0) + 1
+            n //= p
+        p += 1 if p == 2 else 2
+    if n > 1:
+        d[n] = d.get(n, 0) + 1
+    return d
+def divisors(f):
+    ds = [1]
+    for p, k in f.items():
+        ds = [d * p ** i for d in ds for i in range(k + 1)]
+    return ds
+def root(n):
+    if n <= 1:
+        return 0
+    f = factor(n)
+    phi, lam = 1, 1
+    for p, k in f.items():
+        t = p ** (k - 1) * (p - 1)
+        phi *= t
+        lam = math.lcm(lam, t // 2 if p == 2 and k >= 3 else t)
+    if lam != phi:
+        return 0
+    proper = [d for d in divisors(factor(phi)) if d < phi]
+    g = 1
+    while math.gcd(g, n) != 1 or any(pow(g, d, n) == 1 for d in proper):
+        g += 1
+    return g
+for line in sys.stdin.read().split():
+    print(root(int(line)))
+)";
+    std::vector<std::string> ns;
+    for (int n = 0; n <= 3000; ++n)
+        ns.push_back(std::to_string(n));
+    for (const char* b : large)
+        ns.push_back(b);
+    std::string input;
+    for (const std::string& n : ns)
+        input += n + "\n";
+    std::istringstream want(pyref::run(script, input));
+    int failures = 0;
+    for (const std::string& n : ns) {
+        std::string expected;
+        want >> expected;
+        const std::string ours = dec(big(n.c_str()).primeRoot());
+        if (ours != expected && ++failures <= 10)
+            ADD_FAILURE() << "primeRoot(" << n << ") is " << ours << ", should be " << expected;
+    }
+    EXPECT_EQ(dec(I(-18).primeRoot()), "5");  // the magnitude counts
 }
 
 TEST(PrimeRoot, LargeSafePrime)

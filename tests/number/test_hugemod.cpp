@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "HugeMod.h"
 #include "XFormatRule.h"
 #include "numtheory_reference.h"
+#include "python_ref.h"
 
 using huge::HugeInteger;
 using huge::HugeMod;
@@ -70,6 +72,34 @@ TEST(HugeMod, ConstructionReduces)
     auto five = std::make_shared<HugeInteger>(I(5));
     EXPECT_EQ(show(HugeMod(I(13), five)), "3 (mod 5)");
     EXPECT_EQ(show(HugeMod(I(-13), HugeMod::Modulus())), "-13");
+}
+
+TEST(HugeMod, NegativeModulusReducesByItsMagnitude)
+{
+    // Residues modulo -m are those modulo m; Python's v % abs(m) is the
+    // reference, and the power and inverse run modulo abs(m) too.
+    const char* cases[][2] = {{"-1", "-7"},  {"-1", "7"},   {"13", "-5"},  {"-13", "-5"}, {"0", "-3"},
+                              {"6", "-7"},   {"7", "-7"},   {"-8", "-7"},  {"5", "-1"},
+                              {"-1267650600228229401496703205377", "-18446744073709551629"}};
+    std::string script;
+    for (const auto& c : cases)
+        script += std::string("v,m=") + c[0] + "," + c[1] + "\nprint(v % abs(m), pow(v, 5, abs(m)), abs(m))\n";
+    std::istringstream want(pyref::run(script));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c[0] << " mod " << c[1]);
+        std::string r, p, m;
+        want >> r >> p >> m;
+        const HugeMod x(gmpref::big(c[0]), gmpref::big(c[1]));
+        EXPECT_EQ(dec(x.value()), r);
+        EXPECT_EQ(dec(*x.modulus()), m);
+        EXPECT_EQ(dec(x.pow(I(5)).value()), p);
+        // A shared negative modulus from elsewhere reduces the same way.
+        const HugeMod y(gmpref::big(c[0]), std::make_shared<HugeInteger>(gmpref::big(c[1])));
+        EXPECT_EQ(dec(y.value()), r);
+        EXPECT_EQ(dec(*y.modulus()), m);
+    }
+    EXPECT_EQ(show(M(3, -7).inverse()), "5 (mod 7)");
+    EXPECT_EQ(show(M(3, -7) * M(4, 100)), "5 (mod 7)");  // the smaller modulus by magnitude
 }
 
 TEST(HugeMod, ResultsShareTheChosenModulus)

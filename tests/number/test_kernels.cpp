@@ -333,6 +333,39 @@ TEST(LimbKernels, LargeProductsAndQuotients)
     }
 }
 
+// The transform product at every size, including the small ones the
+// dispatch never sends to it: lengths at and just past powers of two, one
+// limb against many, all-ones operands (the largest coefficients the
+// residues must rebuild) and random operands with long runs of 0s and 1s.
+TEST(LimbKernels, TransformProductsAgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.TransformProductsAgainstGmp"));
+    const size_t sizes[][2] = {{1, 1}, {2, 1}, {5, 3}, {8, 8}, {9, 8}, {33, 32}, {512, 512}, {513, 512},
+                               {700, 1}, {1000, 999}, {3000, 17}, {4096, 4096}};
+    for (int fill = 0; fill < 3; ++fill) {
+        for (auto sz : sizes) {
+            size_t m = sz[0], n = sz[1];
+            SCOPED_TRACE(testing::Message() << m << "x" << n << " fill " << fill);
+            Limbs a = randomLimbs(rng, m), b = randomLimbs(rng, n);
+            if (fill == 1) {
+                a.assign(m, M);
+                b.assign(n, M);
+            } else if (fill == 2) {
+                a.back() |= H;
+                b[0] = 0;
+            }
+            Limbs pr(m + n), ref(m + n);
+            limbMulNtt(pr.data(), a.data(), m, b.data(), n);
+            mpn_mul(ref.data(), a.data(), m, b.data(), n);
+            ASSERT_EQ(pr, ref);
+            Limbs sq(2 * m), rsq(2 * m);
+            limbMulNtt(sq.data(), a.data(), m, nullptr, m);
+            mpn_sqr(rsq.data(), a.data(), m);
+            ASSERT_EQ(sq, rsq);
+        }
+    }
+}
+
 #ifndef NDEBUG
 // The checked build (the sanitizer build defines no NDEBUG) stops at a
 // broken precondition instead of computing garbage.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "HugeKernels.h"
 #include "HugeLimbs.h"
 
 using namespace huge;
@@ -52,6 +55,62 @@ TEST(LimbPool, ReusesReleasedBlocksLastInFirstOut)
     releaseLimbs(b);
     releaseLimbs(c);
     releaseLimbs(nullptr);
+}
+
+// Counts that share a size class share blocks: a block released at one count
+// serves the next request of any count of its class, with room for the
+// class's largest count.
+TEST(LimbPool, ClassesServeEveryCountInThem)
+{
+    struct Case { uint64_t released, requested; bool shared; };
+    const Case cases[] = {
+        {3, 3, true},          // exact classes below 33 limbs
+        {3, 4, false},
+        {33, 40, true},        // (32, 40]
+        {40, 41, false},
+        {1000, 1024, true},    // (896, 1024]
+        {20500, 20799, true},  // the top class ends at the limit
+        {20000, 20500, false},
+        {16384, 16385, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.released) + " then " + std::to_string(c.requested));
+        uint64_t* p = hugeLimbPool.allocate(c.released);
+        releaseLimbs(p);
+        uint64_t* q = hugeLimbPool.allocate(c.requested);
+        EXPECT_EQ(limbHeader(q)->count, c.requested);
+        EXPECT_EQ(q == p, c.shared);
+        limbZero(q, c.requested);  // the whole count is writable (ASan checks)
+        releaseLimbs(q);
+    }
+    for (uint64_t n = 0; n < kHugeLimbLimit; ++n) {
+        unsigned c = hugeLimbClass(n);
+        ASSERT_LT(c, kHugeClassCount);
+        ASSERT_GE(hugeLimbClassCapacity(c), n);
+        ASSERT_LE(hugeLimbClassCapacity(c), n + n / 4) << n;  // at most a quarter spare
+    }
+}
+
+// Free lists are bounded: many blocks released at once mostly go back to
+// the system, and trim() empties the pool.
+TEST(LimbPool, FreeListsAreBounded)
+{
+    std::vector<uint64_t*> blocks;
+    for (int i = 0; i < 64; ++i)
+        blocks.push_back(hugeLimbPool.allocate(8000));
+    for (int i = 0; i < 4000; ++i)
+        blocks.push_back(hugeLimbPool.allocate(1 + i % 2000));
+    for (uint64_t* p : blocks)
+        releaseLimbs(p);
+    EXPECT_LE(hugeLimbPool.freeCount(8000), 8u);
+    EXPECT_GE(hugeLimbPool.freeCount(8000), 1u);
+    EXPECT_LE(hugeLimbPool.freeBytes(), size_t(4) << 20);
+    hugeLimbPool.trim();
+    EXPECT_EQ(hugeLimbPool.freeBytes(), 0u);
+    EXPECT_EQ(hugeLimbPool.freeCount(8000), 0u);
+    uint64_t* p = hugeLimbPool.allocate(8000);  // still serves after a trim
+    EXPECT_EQ(limbHeader(p)->count, 8000u);
+    releaseLimbs(p);
 }
 
 TEST(LimbHolder, CopyResizeAndBits)

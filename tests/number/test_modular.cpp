@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -333,28 +334,26 @@ TEST(SqrtMod, RootsSquareBackForEveryKindOfPrime)
     }
 }
 
-TEST(Gcd, SignsFollowTheRemainders)
+TEST(Gcd, NeverNegativeAndLcmOfZeroIsZero)
 {
-    struct Case
-    {
-        int64_t a, b, gcd, lcm;
-    };
-    const Case cases[] = {
-        {12, 18, 6, 36}, {-4, 6, 2, -12}, {4, -6, -2, 12}, {0, 5, 5, 0},
-        {5, 0, 5, 0},    {-5, 0, -5, 0}, {7, 13, 1, 91},  {-12, -18, -6, -36},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "gcd " << c.a << ", " << c.b);
-        EXPECT_EQ(dec(huge::gcd(I(c.a), I(c.b))), std::to_string(c.gcd));
-        EXPECT_EQ(dec(huge::lcm(I(c.a), I(c.b))), std::to_string(c.lcm));
-        EXPECT_EQ(dec(I(c.a).gcd(I(c.b))), std::to_string(c.gcd));
-    }
-    EXPECT_TRUE(huge::gcd(I(0), I(0)).isZero());
-    try {
-        huge::lcm(I(0), I(0));
-        FAIL() << "lcm(0, 0) divides by zero";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "div with zero");
+    // Every sign pattern, zeros on either side and both, against Python's
+    // math.gcd and math.lcm (which give the non-negative answers).
+    const int64_t pairs[][2] = {{12, 18},  {-4, 6},  {4, -6},  {0, 5},    {5, 0},   {-5, 0},
+                                {0, -5},   {0, 0},   {7, 13},  {-12, -18}, {-4, -6}, {12, -18},
+                                {-1, -1},  {1, 0},   {-9223372036854775807, 6}};
+    std::string script = "import math\n";
+    for (const auto& p : pairs)
+        script += "print(math.gcd(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "), math.lcm(" +
+                  std::to_string(p[0]) + "," + std::to_string(p[1]) + "))\n";
+    std::istringstream want(pyref::run(script));
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(testing::Message() << "gcd " << p[0] << ", " << p[1]);
+        std::string g, l;
+        want >> g >> l;
+        EXPECT_EQ(dec(huge::gcd(I(p[0]), I(p[1]))), g);
+        EXPECT_EQ(dec(huge::lcm(I(p[0]), I(p[1]))), l);
+        EXPECT_EQ(dec(I(p[0]).gcd(I(p[1]))), g);
+        EXPECT_EQ(dec(I(p[0]).lcm(I(p[1]))), l);
     }
 }
 
@@ -374,10 +373,8 @@ TEST(Gcd, AgreesWithGmp)
             Z g, l;
             mpz_gcd(g.z, a.z, b.z);
             mpz_lcm(l.z, a.z, b.z);
-            HugeInteger ours = huge::gcd(a.big(), b.big());
-            HugeInteger ourLcm = huge::lcm(a.big(), b.big());
-            ours.setSign(false);
-            ourLcm.setSign(false);
+            const HugeInteger ours = huge::gcd(a.big(), b.big());
+            const HugeInteger ourLcm = huge::lcm(a.big(), b.big());
             EXPECT_TRUE(same(ours, g)) << bits;
             EXPECT_TRUE(same(ourLcm, l)) << bits;
         }

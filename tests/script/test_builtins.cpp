@@ -51,19 +51,45 @@ std::string hexOf(const HugeVariant& v)
 
 TEST(Builtins, GcdAndLcmMatchPython)
 {
-    const char* pairs[][2] = {{"12", "18"}, {"0", "35"}, {"24", "36"},
-                              {"340282366920938463463374607431768211456", "1208925819614629174706176"},
-                              {"982451653", "57885161"}};
+    // Signs, zeros, big values and more than two arguments: every argument
+    // counts and neither answer is ever negative.
+    const std::vector<std::vector<const char*>> lists = {
+        {"12", "18"},
+        {"0", "35"},
+        {"24", "36"},
+        {"340282366920938463463374607431768211456", "1208925819614629174706176"},
+        {"982451653", "57885161"},
+        {"12", "-18"},
+        {"-4", "-6"},
+        {"-12", "18"},
+        {"0", "0"},
+        {"-7"},
+        {"12", "18", "4"},
+        {"2", "3", "5"},
+        {"-6", "10", "-15", "0"},
+        {"18446744073709551616", "-36893488147419103232", "1024", "98304"},
+    };
     std::string script = "import math\n";
-    for (auto& p : pairs)
-        script += std::string("a,b=") + p[0] + "," + p[1] + "\nprint(math.gcd(a,b)); print(abs(a*b)//math.gcd(a,b) if a and b else 0)\n";
+    for (const auto& list : lists) {
+        std::string args;
+        for (const char* a : list)
+            args += std::string(a) + ",";
+        script += "print(math.gcd(" + args + ")); print(math.lcm(" + args + "))\n";
+    }
     std::istringstream want(pyref::run(script));
-    for (auto& p : pairs) {
+    for (const auto& list : lists) {
+        std::vector<HugeVariant> args;
+        std::string shown;
+        for (const char* a : list) {
+            args.emplace_back(bigOf(a));
+            shown += std::string(a) + " ";
+        }
+        SCOPED_TRACE(shown);
         std::string g, l;
         std::getline(want, g);
         std::getline(want, l);
-        EXPECT_EQ(call("gcd", {HugeVariant(bigOf(p[0])), HugeVariant(bigOf(p[1]))}).toString(), g);
-        EXPECT_EQ(call("lcm", {HugeVariant(bigOf(p[0])), HugeVariant(bigOf(p[1]))}).toString(), l);
+        EXPECT_EQ(call("gcd", args).toString(), g);
+        EXPECT_EQ(call("lcm", args).toString(), l);
     }
 }
 
@@ -72,7 +98,6 @@ TEST(Builtins, ArgumentCountRules)
     EXPECT_EQ(call("gcd").toString(), "0");
     EXPECT_EQ(call("lcm").toString(), "0");
     EXPECT_EQ(call("gcd", {HugeVariant("abc")}).toString(), "abc");  // one argument: a copy, not converted
-    EXPECT_EQ(call("gcd", {HugeVariant(12), HugeVariant(18), HugeVariant(4)}).toString(), "6");
     EXPECT_EQ(call("exp").toString(), "1");
     EXPECT_TRUE(call("ln").isNull());
     EXPECT_EQ(call("log").toString(), "0");

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
+#include "HugeVariant.h"
 #include "XScriptBuilder.h"
+#include "XScriptEnv.h"
+#include "XScriptRunner.h"
 #include "bytecode_test_util.h"
 
 using namespace huge;
@@ -267,4 +270,32 @@ TEST(Disassembler, DecodeToHandsOverEachInstruction)
     };
     EXPECT_EQ(seen, want);
     EXPECT_EQ(r.cursor(), prog.size());
+}
+
+// A float operand whose mantissa has lost its top bits (here a top byte of
+// 0x40 under a stray sign byte) is normalised when read: its listing and its
+// run end, with a result or a report, instead of scaling for ever.
+TEST(Disassembler, CraftedFloatOperandsAreNormalised)
+{
+    const std::vector<uint8_t> prog = hex("01 00 03 05 09 00 01 00 00 00 00 00 00 00 c0 06 09 00 01 00 39 00 ff ff ff 01 40");
+    {
+        std::vector<uint8_t> copy = prog;
+        XScriptBuilder b(&copy);
+        std::vector<std::string> lines;
+        try {
+            lines = listing(b);
+        } catch (const xstd::XExceptionItems&) {
+        }
+        for (const std::string& l : lines)
+            EXPECT_EQ(l.find("0x40"), std::string::npos) << l;
+    }
+    XScriptEnv_base env;
+    XScriptRunner r(prog, env);
+    try {
+        HugeVariant v = r.run();
+        (void)v.toString();
+    } catch (const xstd::XExceptionItems&) {
+    } catch (const std::exception&) {
+    }
+    SUCCEED();
 }

@@ -222,13 +222,21 @@ TEST(ScriptLexer, NumberLiteralsKeepTheirExponent)
 
 TEST(ScriptLexer, ErrorsAreCompileReportsWithPositions)
 {
-    struct Case { const char* text; int skip; const char* message; int pos; int line; int col; };
+    // chars: the character index after the error (-1: the byte offset).
+    struct Case { const char* text; int skip; const char* message; int pos; int line; int col; int chars = -1; };
     const Case cases[] = {
         {"`", 0, "Unrecognized operator '`'", 1, 1, 1},
-        {"a\n  \xD0\xB4", 1, "Unrecognized operator '\xD0'", 5, 2, 3},
+        // A UTF-8 character is shown and passed whole.
+        {"a\n  \xD0\xB4", 1, "Unrecognized operator '\xD0\xB4'", 6, 2, 4, 5},
+        {"\xE4\xB8\xAD = 5", 0, "Unrecognized operator '\xE4\xB8\xAD'", 3, 1, 3, 1},
+        {"x + \xF0\x9F\x98\x80", 2, "Unrecognized operator '\xF0\x9F\x98\x80'", 8, 1, 8, 5},
         {"x = 'open", 2, "Closing quote not found for string", -1, 1, -1},
         {"1 + 0x", 2, "Here could be a number", 6, 1, 6},
-        {"a$\x80", 1, "Unrecognized operator '\x80'", 3, 1, 3},
+        // Bytes that begin no whole character are shown escaped, one at a time.
+        {"a$\x80", 1, "Unrecognized operator '\\x80'", 3, 1, 3},
+        {"\xE4\xB8", 0, "Unrecognized operator '\\xE4'", 1, 1, 1},
+        {"\xC0\x80", 0, "Unrecognized operator '\\xC0'", 1, 1, 1},
+        {"\xED\xA0\x80", 0, "Unrecognized operator '\\xED'", 1, 1, 1},
     };
     for (const Case& c : cases) {
         XScriptDecoder lx(c.text);
@@ -246,8 +254,7 @@ TEST(ScriptLexer, ErrorsAreCompileReportsWithPositions)
             if (c.pos >= 0) {
                 EXPECT_EQ(e.getExtendInt("compile", "scriptPos"), c.pos) << c.text;
                 EXPECT_EQ(e.getExtendInt("compile", "scriptCol"), c.col) << c.text;
-                // Every byte before the place is a character of its own here.
-                EXPECT_EQ(lx.position().charIndex, c.pos) << c.text;
+                EXPECT_EQ(lx.position().charIndex, c.chars < 0 ? c.pos : c.chars) << c.text;
             }
         }
     }

@@ -233,4 +233,65 @@ TEST(Scripts, ModularExpressionsMatchPythonPow)
     }
 }
 
+TEST(Scripts, NegativeModulusReducesByItsMagnitude)
+{
+    // mod(v, -m) and a context of -m compute modulo m, as Python's % abs(m).
+    struct Mod { const char* script; const char* python; };
+    const Mod cases[] = {{"mod(-1, -7)", "-1 % 7"},
+                         {"mod(-1, 7)", "-1 % 7"},
+                         {"mod(13, -5) * 4", "13 * 4 % 5"},
+                         {"mod(3, -7) ** 5", "pow(3, 5, 7)"},
+                         {"mod(-100, -7).mod", "7"},
+                         {"%(-7){ -1 }", "-1 % 7"},
+                         {"%(-11){ 3 ** 100 }", "pow(3, 100 % 11, 11)"},
+                         {"mod(-123456789012345678901234567890, -98765432109876543)",
+                          "-123456789012345678901234567890 % 98765432109876543"}};
+    std::string py;
+    for (const Mod& c : cases)
+        py += std::string("print(") + c.python + ")\n";
+    std::istringstream expected(pyref::run(py));
+    for (const Mod& c : cases) {
+        std::string want;
+        std::getline(expected, want);
+        try {
+            EXPECT_EQ(runScript(c.script), want) << c.script;
+        } catch (const xstd::XExceptionItems& e) {
+            ADD_FAILURE() << c.script << ": " << e.toString();
+        }
+    }
+}
+
+TEST(Scripts, ValueOfAVariableIsTheValueOfItsExpression)
+{
+    // x.value answers as (the expression x holds).value does; Python's pow
+    // is the reference for the residue.
+    std::istringstream expected(pyref::run("print(pow(3, 5, 7)); print(pow(10, 20, 97))\n"));
+    std::string first, second;
+    std::getline(expected, first);
+    std::getline(expected, second);
+    const struct
+    {
+        const char* script;
+        std::string value;
+    } cases[] = {
+        {"var x = mod(3, 7) ** 5; x.value", first},
+        {"(mod(3, 7) ** 5).value", first},
+        {"var x = mod(3, 7) ** 5; x.value + 1", std::to_string(std::stoi(first) + 1)},
+        {"var x = mod(3, 7) ** 5; x.value.typeName", runScript("(5).typeName")},
+        {"var x = mod(3, 7) ** 5; var y = &x; y.value", first},
+        {"%(97){ var t = 10 ** 20; t.value }", second},
+        {"var s = 'ab'; s.value", "ab"},
+        {"var n = 41; n.value + 1", "42"},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(runScript(c.script), c.value) << c.script;
+        } catch (const xstd::XExceptionItems& e) {
+            ADD_FAILURE() << c.script << ": " << e.toString();
+        }
+    }
+    EXPECT_EQ(runScript("var x = mod(3, 7) ** 5; x.value.typeName"),
+              runScript("(mod(3, 7) ** 5).value.typeName"));
+}
+
 }  // namespace

@@ -19,7 +19,11 @@
 #include "XCell.h"
 #include "XCellActionDelValues.h"
 #include "XCellActionSetDatas.h"
+#include "XCellActionCopyRect.h"
+#include "XCellActionMoveRect.h"
 #include "XCellActionSetText.h"
+#include "XCellActionShift.h"
+#include "XCellActionTranspose.h"
 #include "XCellTable.h"
 #include "XException.h"
 #include "XUndoableAction.h"
@@ -59,6 +63,8 @@ public:
         add("undo", "undo                 undo the last edit", [this](const std::string&) { m_undo.undo_(); });
         add("redo", "redo                 redo the last undone edit", [this](const std::string&) { m_undo.redo_(); });
         addPasteAndDelete();
+        addBlockEdits();
+        addShiftEdits();
     }
 
     // One line of input.
@@ -121,24 +127,24 @@ private:
         return ref;
     }
 
-    // "A1" or "A1:B2" (either corner first).
+    // "A1" or "A1:B2".
     static xstd::XRect rectNamed(const std::string& text)
     {
-        const size_t colon = text.find(':');
-        const huge::XCellRef a = cellNamed(text.substr(0, colon));
-        const huge::XCellRef b = colon == std::string::npos ? a : cellNamed(text.substr(colon + 1));
-        return xstd::XRect(std::min(a.row(), b.row()), std::min(a.col(), b.col()), std::max(a.row(), b.row()),
-                           std::max(a.col(), b.col()));
+        huge::XCellRangeRef ref;
+        if (!ref.parse(text) || !ref.isCellRef())
+            throw std::runtime_error("not a cell or a rectangle: " + text);
+        return ref.toRect();
     }
 
-    static std::vector<std::string> words(const std::string& args, size_t count, const char* usage)
+    // The words of the rest of a line.
+    static std::vector<std::string> words(const std::string& rest, size_t count, const char* usage)
     {
         std::vector<std::string> out;
         size_t i = 0;
-        while (i < args.size()) {
-            const size_t end = args.find_first_of(" \t", i);
-            out.push_back(args.substr(i, end - i));
-            i = end == std::string::npos ? args.size() : args.find_first_not_of(" \t", end);
+        while (i < rest.size()) {
+            const size_t end = rest.find_first_of(" \t", i);
+            out.push_back(rest.substr(i, end == std::string::npos ? std::string::npos : end - i));
+            i = end == std::string::npos ? rest.size() : rest.find_first_not_of(" \t", end);
             if (i == std::string::npos)
                 break;
         }
@@ -193,6 +199,99 @@ private:
         huge::XCellActionSetDatas::Datas blobs;
         m_table.loadRectsFromVector(m_table.saveRectsToVector(xstd::XMergedRects({source})), rects, blobs);
         m_undo.do_(new huge::XCellActionSetDatas(&m_table, xstd::XMergedRects({dest}), rects, blobs, mode));
+    }
+
+    static int32_t number(const std::string& text)
+    {
+        size_t used = 0;
+        long v = 0;
+        try {
+            v = std::stol(text, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != text.size() || v < 0 || v > 2000000)
+            throw std::runtime_error("not a count or a row number: " + text);
+        return static_cast<int32_t>(v);
+    }
+
+    // A column as letters ("C").
+    static int32_t column(const std::string& text)
+    {
+        if (text.empty() || text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+            throw std::runtime_error("not a column: " + text);
+        return huge::XCellRef::colIndex(text);
+    }
+
+    void push(huge::XCellAction* action) { m_undo.do_(action); }
+
+    void addBlockEdits()
+    {
+        const xstd::XOptions whole{huge::CO_WHOLE};
+        add("copy", "copy SRC DEST        copy the cells of SRC (A1 or A1:B2) to the block whose top-left is DEST",
+            [this, whole](const std::string& rest) {
+                const auto w = words(rest, 2, "copy SRC DEST");
+                const xstd::XRect src = rectNamed(w[0]), at = rectNamed(w[1]);
+                const xstd::XRect dest = src.translated(at.x1 - src.x1, at.y1 - src.y1);
+                push(new huge::XCellActionCopyRect(&m_table, xstd::XMergedRects({src}), xstd::XMergedRects({dest}),
+                                                   whole));
+            });
+        add("move", "move SRC DEST        move the cells of SRC so that its top-left lands on DEST",
+            [this, whole](const std::string& rest) {
+                const auto w = words(rest, 2, "move SRC DEST");
+                const xstd::XRect src = rectNamed(w[0]), at = rectNamed(w[1]);
+                push(new huge::XCellActionMoveRect(&m_table, xstd::XMergedRects({src}), at.x1 - src.x1,
+                                                   at.y1 - src.y1, whole));
+            });
+        add("transpose",
+            "transpose SRC DEST   swap rows and columns of SRC about its top-left corner; a DEST other than\n"
+            "                     that corner moves the block there first (two edits)",
+            [this, whole](const std::string& rest) {
+                const auto w = words(rest, 2, "transpose SRC DEST");
+                xstd::XRect src = rectNamed(w[0]);
+                const xstd::XRect at = rectNamed(w[1]);
+                if (at.x1 != src.x1 || at.y1 != src.y1) {
+                    push(new huge::XCellActionMoveRect(&m_table, xstd::XMergedRects({src}), at.x1 - src.x1,
+                                                       at.y1 - src.y1, whole));
+                    src = src.translated(at.x1 - src.x1, at.y1 - src.y1);
+                }
+                push(new huge::XCellActionTranspose(&m_table, src));
+            });
+    }
+
+    void addShiftEdits()
+    {
+        add("insert-rows", "insert-rows ROW N    insert N rows before ROW (rows from 1)", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "insert-rows ROW N");
+            push(new huge::XCellActionInsertRow(&m_table, number(w[0]) - 1, number(w[1])));
+        });
+        add("remove-rows", "remove-rows ROW N    remove N rows from ROW on", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "remove-rows ROW N");
+            push(new huge::XCellActionRemoveRow(&m_table, number(w[0]) - 1, number(w[1])));
+        });
+        add("insert-cols", "insert-cols COL N    insert N columns before COL (letters)", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "insert-cols COL N");
+            push(new huge::XCellActionInsertCol(&m_table, column(w[0]), number(w[1])));
+        });
+        add("remove-cols", "remove-cols COL N    remove N columns from COL on", [this](const std::string& rest) {
+            const auto w = words(rest, 2, "remove-cols COL N");
+            push(new huge::XCellActionRemoveCol(&m_table, column(w[0]), number(w[1])));
+        });
+        add("insert-cells-down", "insert-cells-down RECT   insert RECT's rows within its columns; cells below move down",
+            [this](const std::string& rest) {
+                push(new huge::XCellActionInsertRowRect(&m_table, rectNamed(words(rest, 1, "insert-cells-down RECT")[0])));
+            });
+        add("insert-cells-right", "insert-cells-right RECT  insert RECT's columns within its rows; cells right move right",
+            [this](const std::string& rest) {
+                push(new huge::XCellActionInsertColRect(&m_table, rectNamed(words(rest, 1, "insert-cells-right RECT")[0])));
+            });
+        add("remove-cells-up", "remove-cells-up RECT     remove RECT; cells below it move up", [this](const std::string& rest) {
+            push(new huge::XCellActionRemoveRowRect(&m_table, rectNamed(words(rest, 1, "remove-cells-up RECT")[0])));
+        });
+        add("remove-cells-left", "remove-cells-left RECT   remove RECT; cells right of it move left",
+            [this](const std::string& rest) {
+                push(new huge::XCellActionRemoveColRect(&m_table, rectNamed(words(rest, 1, "remove-cells-left RECT")[0])));
+            });
     }
 
     void setText(const std::string& name, const std::string& text)

@@ -217,6 +217,21 @@ TEST(DataKind, Concatenation)
     EXPECT_EQ(x.toData(), bytes({9, 8}));
 }
 
+TEST(DataKind, JoiningIsCappedLikeText)
+{
+    // Byte data joins up to the largest number block's size (166,400
+    // bytes) and is refused past it, before anything is built.
+    const size_t limit = 166400;
+    const HugeVariant half(Bytes(limit / 2, 7));
+    EXPECT_EQ((half + half).toData().size(), limit);
+    EXPECT_THROW_TEXT(half + HugeVariant(Bytes(limit / 2 + 1, 7)), "string too long");
+    EXPECT_THROW_TEXT(HugeVariant(Bytes(limit, 1)) + data({2}), "string too long");
+    // Doubling a full block fails at once instead of growing without end.
+    HugeVariant x(Bytes(limit, 3));
+    EXPECT_THROW_TEXT(x += x, "string too long");
+    EXPECT_EQ(x.toData().size(), limit);
+}
+
 TEST(DataKind, ByteStringOrder)
 {
     struct Case

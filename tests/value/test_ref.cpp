@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "HugeMod.h"
 #include "HugeVarRef.h"
 #include "kind_test_util.h"
 
@@ -60,6 +61,33 @@ TEST(RefKind, ValueCopyAndCollapse)
     rr = HugeVariant(11);
     EXPECT_EQ(x.asInt64(), 11);
     EXPECT_TRUE(rr.isRef());
+}
+
+TEST(RefKind, ValueIsTheTargetKindsOwnMethodFirst)
+{
+    // A variable answers "value" as the value it holds would: a modular
+    // integer gives its residue as a plain integer, whether it is asked
+    // directly, through a reference or through a chain of them.
+    const huge::HugeMod::Modulus m7 = std::make_shared<huge::HugeInteger>(huge::HugeInteger(7));
+    HugeVariant x(huge::HugeMod(huge::HugeInteger(5), m7));
+    HugeVariant r(&x);
+    HugeVariant rr;
+    rr.setRef(&r);
+    for (const HugeVariant* h : {&x, &r, &rr}) {
+        const HugeVariant v = h->callMethod("value", nullptr, 0);
+        EXPECT_EQ(v.typeId(), huge::VT_INT);
+        EXPECT_EQ(v.toString(), "5");
+        EXPECT_FALSE(v.isRef());
+    }
+    // A kind without its own "value" gets the copy of the variable's value.
+    for (HugeVariant held : {HugeVariant(5), HugeVariant("text"), HugeVariant(2.5)}) {
+        HugeVariant var = held;
+        HugeVariant ref(&var);
+        const HugeVariant v = ref.callMethod("value", nullptr, 0);
+        EXPECT_EQ(v.typeId(), held.typeId());
+        EXPECT_EQ(v.toString(), held.toString());
+        EXPECT_FALSE(v.isRef());
+    }
 }
 
 TEST(RefKind, NullVariable)

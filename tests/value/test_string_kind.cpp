@@ -11,6 +11,7 @@ using huge::HugeVariant;
 namespace {
 
 HugeVariant S(const char* s) { return HugeVariant(s); }
+HugeVariant S(const std::string& s) { return HugeVariant(xstd::XString(s)); }
 
 HugeVariant call(const HugeVariant& v, const char* name, std::vector<HugeVariant> args = {})
 {
@@ -52,6 +53,23 @@ TEST(StringKind, RepetitionAndPaddingLimits)
     // Up to the limit the operations work.
     EXPECT_EQ((S("ab") * HugeVariant(1000)).toString().size(), 2000u);
     EXPECT_EQ(call(S("ab"), "padRight", {HugeVariant(5000)}).toString().size(), 5000u);
+}
+
+TEST(StringKind, JoiningIsCappedLikeRepetition)
+{
+    // Joining builds at most what repetition and padding may (166,400
+    // bytes, the largest number block), whatever kind the other side is.
+    const size_t limit = 166400;
+    const HugeVariant half(xstd::XString(std::string(limit / 2, 'x')));
+    EXPECT_EQ((half + half).toString().size(), limit);
+    EXPECT_THROW_TEXT(half + S(std::string(limit / 2 + 1, 'y')), "string too long");
+    EXPECT_THROW_TEXT(S(std::string(limit, 'z')) + HugeVariant(7), "string too long");
+    EXPECT_THROW_TEXT(HugeVariant(7) + S(std::string(limit, 'z')), "string too long");
+    // Twelve doublings of a full text would need 680 MB: the first fails.
+    HugeVariant s = S(std::string(limit, 'a'));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_THROW_TEXT(s += s, "string too long");
+    EXPECT_EQ(s.toString().size(), limit);
 }
 
 TEST(StringKind, Comparisons)

@@ -11,6 +11,9 @@ namespace huge {
 HugeFloat computePi(int prec);
 HugeFloat computeE(int prec);
 
+// ln 2 at prec limbs computed afresh, as ln2 computes it on a cache miss.
+HugeFloat computeLn2(int prec);
+
 // ln 2, truncated to at least prec limbs and kept for later requests of no
 // more limbs, like the public constants.
 const HugeFloat& ln2(int prec);

@@ -135,6 +135,10 @@ void limbSqr(uint64_t* d, const uint64_t* a, uint64_t n);
 // out[0..2n) = a * a; out must not overlap the operands.
 void karatsubaMul(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n);
 void karatsubaSquare(uint64_t* out, const uint64_t* a, uint64_t n);
+// d[0..m+n) = a * b by number-theoretic transforms modulo three primes
+// (b null: a * a, with n = m); any m, n >= 1, d must not overlap a or b.
+// limbMul and limbSqr take this path from kNttThreshold limbs on.
+void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
 // Same contract as limbDivRem, but divide-and-conquer for large operands.
 uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv);
 

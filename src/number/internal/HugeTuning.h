@@ -5,14 +5,29 @@
 // within the error the function promises. After changing one, run the
 // benchmarks in bench/ and the tests again.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace huge {
+
+// ---- the limb pool (HugeLimbs.cpp) -----------------------------------------
+// Each size class keeps at most kPoolClassBytes of free blocks, and at least
+// kPoolClassMinBlocks blocks whatever their size; all free lists together
+// hold at most kPoolFreeBytes. Beyond these, released blocks go back to the
+// system.
+constexpr size_t kPoolClassBytes = 64 * 1024;
+constexpr uint32_t kPoolClassMinBlocks = 2;
+constexpr size_t kPoolFreeBytes = 2 * 1024 * 1024;
 
 // ---- products and quotients of limb arrays (HugeKernelsFast.cpp) ----------
 constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and below, limbs
 constexpr uint64_t kSquareThreshold = 32;     // schoolbook squaring below, limbs
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
+constexpr uint64_t kToomSqrThreshold = 180;   // Toom-3 squaring at and above, limbs
+// Products by number-theoretic transforms (HugeKernelsNtt.cpp) at and above,
+// limbs of each operand.
+constexpr uint64_t kNttThreshold = 1600;
+constexpr uint64_t kNttSqrThreshold = 1400;
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
 
 // The subtracting row (limbSubMul1) takes the mulx path through the
@@ -49,10 +64,6 @@ constexpr unsigned kPollardWordBatch = 127;
 constexpr uint64_t kFactorialLeaf = 16;
 
 // ---- floats -----------------------------------------------------------------
-// Square roots from this many limbs on start from the root at half the
-// precision plus a limb (HugeFloat.cpp); at least 3, where that is less
-// than the precision.
-constexpr int kSqrtHalfStartLimbs = 3;
 // The exponential's argument is halved s = max(kExpMinHalvings,
 // sqrt(kExpHalvingScale * limbs)) times before its series (HugeFloatExp.cpp).
 constexpr int64_t kExpMinHalvings = 8;

@@ -1,0 +1,108 @@
+// XCellTableView: the clipboard and the style clipboard.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <algorithm>
+
+#include "XCell.h"
+#include "XCellExtend.h"
+#include "XCellTable.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+
+void XCellTableView::copyStyle(const xstd::XMergedRects& rects)
+{
+    clearStyleClipboard();
+    if (rects.empty())
+        return;
+    copiedStyleRects = rects;
+    for (const xstd::XRect& r : rects)
+        cellTable()->visitCells(r, [this](huge::XCell* cell) {
+            if (cell->extend() && !copiedStyles.count(huge::XCellRef(cell->row(), cell->col())))
+                copiedStyles[huge::XCellRef(cell->row(), cell->col())] = cell->extend()->clone();
+        });
+}
+
+void XCellTableView::clearStyleClipboard()
+{
+    copiedStyleRects = xstd::XMergedRects();
+    for (auto& entry : copiedStyles)
+        delete entry.second;
+    copiedStyles.clear();
+}
+
+// ---- system clipboard ----
+
+namespace {
+const char* const kBinaryFormat = "xcalc_binary";
+
+// Splits clipboard text into rows of unescaped fields. A text that ends with
+// one line break (as other programs write it) has no extra empty row, which
+// would otherwise clear the cells below the block.
+std::vector<std::vector<xstd::XString>> textMatrix(const QString& text)
+{
+    QByteArray body = text.toUtf8();
+    if (body.endsWith('\n'))
+        body.chop(1);
+    return huge::XCellTable::textToMatrix(std::string(body.constData(), size_t(body.size())));
+}
+} // namespace
+
+void XCellTableView::copyToClipboard()
+{
+    xstd::XMergedRects rects = selectedRects();
+    if (rects.empty())
+        return;
+    rects.normalize();
+    const std::vector<unsigned char> bytes = cellTable()->saveRectsToVector(rects);
+    const xstd::XString text = cellTable()->rectsToText(rects);
+    auto* data = new QMimeData;
+    data->setData(kBinaryFormat, QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+    data->setText(QString::fromUtf8(text.data(), int(text.size())));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+void XCellTableView::pasteFromClipboard(int mode)
+{
+    xstd::XMergedRects dest = selectedRects();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return;
+    const QByteArray binary = data->data(kBinaryFormat);
+    const bool oneCell = dest.size() == 1 && dest[0].x1 == dest[0].x2 && dest[0].y1 == dest[0].y2;
+    if (!binary.isEmpty()) {
+        // Outside input: the checked reader refuses a damaged block.
+        const std::vector<unsigned char> bytes(binary.begin(), binary.end());
+        xstd::XMergedRects clipRects;
+        std::map<uint64_t, std::vector<unsigned char>> blobs;
+        cellTable()->loadRectsFromVector(bytes, clipRects, blobs);
+        // A block with no source rectangle has nothing to paste.
+        if (clipRects.empty() || !clipRects.boundingRect().isValid())
+            return;
+        if (oneCell) {
+            const xstd::XRect b = clipRects.boundingRect();
+            dest = clipRects.translated(dest[0].x1 - b.x1, dest[0].y1 - b.y1);
+        }
+        dest.normalize();
+        pushSetDatasAction(dest, blobs, mode, clipRects);
+        return;
+    }
+    if (mode != 4 && mode != 1)
+        return;
+    const QString text = data->text();
+    if (text.isEmpty())
+        return;
+    const std::vector<std::vector<xstd::XString>> matrix = textMatrix(text);
+    size_t width = 0;
+    for (const auto& row : matrix)
+        width = std::max(width, row.size());
+    if (oneCell) {
+        xstd::XRect r = dest[0];
+        r.x2 = r.x1 + int(matrix.size()) - 1;
+        r.y2 = r.y1 + int(width) - 1;
+        dest = xstd::XMergedRects(std::vector<xstd::XRect>{r});
+    }
+    dest.normalize();
+    pushSetTextsAction(dest, matrix);
+}

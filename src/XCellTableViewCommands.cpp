@@ -1,0 +1,299 @@
+// XCellTableView: the factories and guarded commands that change cells,
+// rows, columns and blocks.
+
+#include <QItemSelectionModel>
+#include <exception>
+
+#include "XCell.h"
+#include "XCellActionCopyRect.h"
+#include "XCellActionDelValues.h"
+#include "XCellActionMoveRect.h"
+#include "XCellActionSetDatas.h"
+#include "XCellActionShift.h"
+#include "XCellActionTranspose.h"
+#include "XCellTable.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+#include "XCellTableViewGuard.h"
+#include "XMessBox.h"
+
+// ---- factories ----
+
+huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool recordCurrent, bool select)
+{
+    if (recordCurrent)
+        action->setRect(currentCellPos());
+    undoableActions->do_(action);
+    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    if (select)
+        selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
+    return action;
+}
+
+huge::XCellAction* XCellTableView::pushSetDatasAction(const xstd::XMergedRects& destination,
+                                                      const std::map<uint64_t, std::vector<uint8_t>>& blobs,
+                                                      int pasteMode, const xstd::XMergedRects& clipRects)
+{
+    return pushAction(new huge::XCellActionSetDatas(cellTable(), destination, clipRects, blobs, uint32_t(pasteMode)),
+                      false, true);
+}
+
+huge::XCellAction* XCellTableView::pushDelValuesAction(const xstd::XMergedRects& rects)
+{
+    bool found = false;
+    rects.forEachCell([&](int row, int col) {
+        const huge::XCell* cell = cellTable()->getCell(row, col);
+        found = cell && !cell->isEmpty();
+        return found;
+    });
+    if (!found)
+        return nullptr;
+    return pushAction(new huge::XCellActionDelValues(cellTable(), rects), false, true);
+}
+
+huge::XCellAction* XCellTableView::pushCopyRectAction(const xstd::XMergedRects& source, const xstd::XRect& destination,
+                                                      xstd::XOptions options)
+{
+    xstd::XMergedRects dest;
+    dest.add(destination);
+    return pushAction(new huge::XCellActionCopyRect(cellTable(), source, dest, options), true, true);
+}
+
+huge::XCellAction* XCellTableView::pushMoveRectAction(const xstd::XMergedRects& source, int dRow, int dCol,
+                                                      xstd::XOptions options)
+{
+    return pushAction(new huge::XCellActionMoveRect(cellTable(), source, dRow, dCol, options), true, true);
+}
+
+huge::XCellAction* XCellTableView::pushInsertRowAction(int row, int count)
+{
+    return pushAction(new huge::XCellActionInsertRow(cellTable(), row, count), true, true);
+}
+huge::XCellAction* XCellTableView::pushInsertColAction(int col, int count)
+{
+    return pushAction(new huge::XCellActionInsertCol(cellTable(), col, count), true, true);
+}
+huge::XCellAction* XCellTableView::pushRemoveRowAction(int row, int count)
+{
+    return pushAction(new huge::XCellActionRemoveRow(cellTable(), row, count), true, true);
+}
+huge::XCellAction* XCellTableView::pushRemoveColAction(int col, int count)
+{
+    return pushAction(new huge::XCellActionRemoveCol(cellTable(), col, count), true, true);
+}
+huge::XCellAction* XCellTableView::pushInsertRowRectAction(const xstd::XRect& rect)
+{
+    return pushAction(new huge::XCellActionInsertRowRect(cellTable(), rect), true, true);
+}
+huge::XCellAction* XCellTableView::pushInsertColRectAction(const xstd::XRect& rect)
+{
+    return pushAction(new huge::XCellActionInsertColRect(cellTable(), rect), true, true);
+}
+huge::XCellAction* XCellTableView::pushRemoveRowRectAction(const xstd::XRect& rect)
+{
+    return pushAction(new huge::XCellActionRemoveRowRect(cellTable(), rect), true, true);
+}
+huge::XCellAction* XCellTableView::pushRemoveColRectAction(const xstd::XRect& rect)
+{
+    return pushAction(new huge::XCellActionRemoveColRect(cellTable(), rect), true, true);
+}
+huge::XCellAction* XCellTableView::pushTransposeAction(const xstd::XRect& rect)
+{
+    return pushAction(new huge::XCellActionTranspose(cellTable(), rect), true, true);
+}
+
+// ---- guarded commands ----
+
+namespace {
+const char* const kSelectOne = "Please select one rect";
+const char* const kInsertMany = "You cannot insert multiple Rect at the same time";
+const char* const kRemoveMany = "You cannot remove multiple Rect at the same time";
+
+// The one selected range, or false after the refusal window.
+bool oneRange(XCellTableView* view, const char* refusal, xstd::XRect& out)
+{
+    const xstd::XMergedRects sel = view->selectedRects();
+    if (sel.size() != 1) {
+        XMessBox::showError(refusal, QString());
+        return false;
+    }
+    out = sel[0];
+    return true;
+}
+
+xstd::XMergedRects normalised(const xstd::XRect& r)
+{
+    xstd::XMergedRects out;
+    out.add(r);
+    return out;
+}
+} // namespace
+
+int XCellTableView::copySelectData(xstd::XOptions options)
+{
+    if (!dragSourceRect.isValid() || !dragTargetRect.isValid() || dragSourceRect == dragTargetRect)
+        return 0;
+    const xstd::XRect source = dragSourceRect, target = dragTargetRect;
+    XVIEW_GUARD_BEGIN
+    pushCopyRectAction(normalised(source), target, options);
+    XVIEW_GUARD_END
+    xstd::XMergedRects both;
+    both.add(source, false);
+    both.add(target, false);
+    both.normalize();
+    selectRect(both[0], false);
+    return 0;
+}
+
+int XCellTableView::moveSelectData(xstd::XOptions options)
+{
+    if (!dragSourceRect.isValid() || !dragTargetRect.isValid() || dragSourceRect == dragTargetRect)
+        return 0;
+    const xstd::XRect source = dragSourceRect, target = dragTargetRect;
+    XVIEW_GUARD_BEGIN
+    pushMoveRectAction(normalised(source), target.x1 - source.x1, target.y1 - source.y1, options);
+    XVIEW_GUARD_END
+    selectRect(target, false);
+    return 0;
+}
+
+void XCellTableView::pasteCutRects()
+{
+    if (cutRects.empty())
+        return;
+    xstd::XMergedRects sel = selectedRects();
+    sel.normalize();
+    const xstd::XRect to = sel.boundingRect(), from = cutRects.boundingRect();
+    const int dRow = to.x1 - from.x1, dCol = to.y1 - from.y1;
+    const xstd::XMergedRects cut = cutRects;
+    XVIEW_GUARD_BEGIN
+    pushMoveRectAction(cut, dRow, dCol, xstd::XOptions(5));
+    XVIEW_GUARD_END
+    selectRects(cut.translated(dRow, dCol), false);
+    clearCopyCutMarks();
+}
+
+int XCellTableView::delSelectData()
+{
+    xstd::XMergedRects sel = selectedRects();
+    sel.normalize();
+    XVIEW_GUARD_BEGIN
+    pushDelValuesAction(sel);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::insertRow()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kSelectOne, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushInsertRowAction(r.x1, r.x2 - r.x1 + 1);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::insertCol()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kSelectOne, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushInsertColAction(r.y1, r.y2 - r.y1 + 1);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::removeRow()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kSelectOne, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushRemoveRowAction(r.x1, r.x2 - r.x1 + 1);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::removeCol()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kSelectOne, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushRemoveColAction(r.y1, r.y2 - r.y1 + 1);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::insertRowRect()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kInsertMany, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushInsertRowRectAction(r);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::insertColRect()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kInsertMany, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushInsertColRectAction(r);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::removeRowRect()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kRemoveMany, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushRemoveRowRectAction(r);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::removeColRect()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kRemoveMany, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushRemoveColRectAction(r);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+int XCellTableView::transposeRect()
+{
+    xstd::XRect r;
+    if (!oneRange(this, kRemoveMany, r))
+        return 0;
+    XVIEW_GUARD_BEGIN
+    pushTransposeAction(r);
+    XVIEW_GUARD_END
+    return 0;
+}
+
+void XCellTableView::paste(int mode)
+{
+    if (!cutRects.empty())
+        pasteCutRects();
+    else
+        pasteFromClipboard(mode);
+}
+
+void XCellTableView::startSumTracing()
+{
+    // The sum and average tools belong to the tool panels; until they are
+    // built these entries start no tool.
+}
+
+void XCellTableView::startAvgTracing() {}

@@ -1,0 +1,92 @@
+// XCellTableView: the context menu. Every item calls one view operation;
+// the checks and messages are the operation's own.
+
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+
+#include "XCellTableView.h"
+#include "XCommonAction.h"
+#include "XMenuProxyStyle.h"
+
+namespace {
+
+const char* const kMenuStyle = "QMenu{background:rgba(255,255,255,1);border:1px solid rgba(230,230,255);}"
+                               "QMenu::item{padding:2px 12px 2px 2px;color:rgba(51,51,51,1);font-size:12px;}"
+                               "QMenu::item:hover{background-color:#DDDDE1;}"
+                               "QMenu::item:selected{background-color:#DDDDE1;}";
+
+QIcon icon(const char* file) { return QIcon(QPixmap(file)); }
+
+} // namespace
+
+void XCellTableView::initTableMenu()
+{
+    tableMenu = new QMenu(this);
+    connect(tableMenu, &QMenu::aboutToShow, this, &XCellTableView::aboutTableMenuToShow);
+    tableMenu->setStyleSheet(kMenuStyle);
+
+    auto item = [this](const char* iconFile, const char* text, std::function<void()> run) {
+        return new XCommonAction([run](QObject*) { run(); }, icon(iconFile), QString::fromUtf8(text), this);
+    };
+    actCopy = item("./icons/copy.png", "复制(Ctrl+C)", [this] { copyToClipboard(); });
+    actCut = item("./icons/cut.png", "剪切(Ctrl+X)", [this] { cutSelection(); });
+    actPaste = item("./icons/paste.png", "粘贴(Ctrl+V)", [this] { paste(4); });
+    actPasteText = item("./icons/pasteText.png", "仅粘贴文本", [this] { paste(1); });
+    actPasteScript = item("./icons/pasteScript.png", "仅粘贴公式", [this] { paste(2); });
+    actPasteStyle = item("./icons/pasteStyle.png", "仅粘贴样式", [this] { paste(3); });
+    for (QAction* a : {actCopy, actCut, actPaste, actPasteText, actPasteScript, actPasteStyle})
+        tableMenu->addAction(a);
+    tableMenu->addSeparator();
+    actRecalc = item("./icons/refresh.png", "重新计算( Ctrl + R )", [this] { recalcSelection(); });
+    tableMenu->addAction(actRecalc);
+    tableMenu->addSeparator();
+    actSum = item("./icons/sum.png", "计算汇总值", [this] { startSumTracing(); });
+    actAvg = item("./icons/avg.png", "计算平均值", [this] { startAvgTracing(); });
+    tableMenu->addAction(actSum);
+    tableMenu->addAction(actAvg);
+    tableMenu->addSeparator();
+
+    QMenu* insertMenu = new QMenu(QString::fromUtf8("插入单元格"), this);
+    QMenu* removeMenu = new QMenu(QString::fromUtf8("删除单元格"), this);
+    insertMenu->setIcon(icon("./icons/insert.png"));
+    removeMenu->setIcon(icon("./icons/remove.png"));
+    for (QMenu* m : {insertMenu, removeMenu}) {
+        m->setStyleSheet(kMenuStyle);
+        auto* style = new XMenuProxyStyle;
+        style->setParent(m);
+        m->setStyle(style);
+        tableMenu->addMenu(m);
+    }
+
+    actStruct[0][0] = item("./icons/insertRow.png", "插入行", [this] { insertRow(); });
+    actStruct[0][1] = item("./icons/insertCol.png", "插入列", [this] { insertCol(); });
+    actStruct[0][2] = item("./icons/removeRow.png", "删除行", [this] { removeRow(); });
+    actStruct[0][3] = item("./icons/removeCol.png", "删除列", [this] { removeCol(); });
+    actStruct[1][0] = item("./icons/moveRectDown.png", "插入单元格：单元格下移", [this] { insertRowRect(); });
+    actStruct[1][1] = item("./icons/moveRectRight.png", "插入单元格：单元格右移", [this] { insertColRect(); });
+    actStruct[1][2] = item("./icons/moveRectUp.png", "删除单元格：单元格上移", [this] { removeRowRect(); });
+    actStruct[1][3] = item("./icons/moveRectLeft.png", "删除单元格：单元格左移", [this] { removeColRect(); });
+    actTranspose = item("./icons/transpose.png", "转置：行列翻转", [this] { transposeRect(); });
+    insertMenu->addAction(actStruct[0][0]);
+    insertMenu->addAction(actStruct[0][1]);
+    insertMenu->addAction(actStruct[1][0]);
+    insertMenu->addAction(actStruct[1][1]);
+    removeMenu->addAction(actStruct[0][2]);
+    removeMenu->addAction(actStruct[0][3]);
+    removeMenu->addAction(actStruct[1][2]);
+    removeMenu->addAction(actStruct[1][3]);
+    tableMenu->addAction(actTranspose);
+
+    auto* style = new XMenuProxyStyle;
+    style->setParent(tableMenu);
+    tableMenu->setStyle(style);
+    tableMenu->setMinimumWidth(260);
+}
+
+void XCellTableView::aboutTableMenuToShow()
+{
+    const bool enable = cutRects.empty();
+    for (QAction* a : {actPasteText, actPasteScript, actPasteStyle})
+        a->setEnabled(enable);
+}

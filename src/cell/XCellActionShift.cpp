@@ -1,0 +1,257 @@
+#include "XCellActionShift.h"
+
+#include <algorithm>
+
+#include "XCell.h"
+#include "XException.h"
+
+namespace huge {
+
+namespace {
+
+const xstd::XOptions kWhole{CO_WHOLE};
+const xstd::XOptions kCopy{CO_COPY};
+const xstd::XOptions kTake{CO_TAKE};
+
+xstd::XRect wholeRows(const XCellTable* table, int32_t row, int32_t count)
+{
+    return xstd::XRect(row, 0, static_cast<int32_t>(std::min<int64_t>(int64_t(row) + count - 1, INT32_MAX)),
+                       table->mainRect().y2);
+}
+
+xstd::XRect wholeCols(const XCellTable* table, int32_t col, int32_t count)
+{
+    return xstd::XRect(0, col, table->mainRect().x2,
+                       static_cast<int32_t>(std::min<int64_t>(int64_t(col) + count - 1, INT32_MAX)));
+}
+
+}  // namespace
+
+XCellActionShift::XCellActionShift(XCellTable* table, const xstd::XRect& band, bool rows, bool insert, bool whole,
+                                   const char* name)
+    : XCellAction(table), m_band(band), m_rows(rows), m_insert(insert), m_whole(whole), m_name(name)
+{
+    if (band.isInvalid() || band.x1 < 0 || band.y1 < 0 || band.x2 > XCellRef::kMaxRow || band.y2 > XCellRef::kMaxCol) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                        .setMess("The rows or columns lie outside the table")
+                        .setExtend("action", name)
+                        .setExtend("rect", band.toString()));
+    }
+    prepare();
+}
+
+XCellActionShift::~XCellActionShift()
+{
+    m_movedRect = xstd::XRect();
+    m_destRect = xstd::XRect();
+    clearRanges(m_savedRanges);
+    clearCells(m_savedCells);
+}
+
+int32_t XCellActionShift::count() const { return m_rows ? m_band.x2 - m_band.x1 + 1 : m_band.y2 - m_band.y1 + 1; }
+
+void XCellActionShift::prepare()
+{
+    const xstd::XRect main = m_table->mainRect();
+    const int32_t n = count();
+    const int32_t mainLast = m_rows ? main.x2 : main.y2;
+    // The moving area starts at the band (insertion) or just past it (removal).
+    const int32_t from = m_insert ? (m_rows ? m_band.x1 : m_band.y1) : (m_rows ? m_band.x2 : m_band.y2) + 1;
+    xstd::XRect moved = m_rows ? xstd::XRect(from, m_band.y1, mainLast, m_band.y2)
+                               : xstd::XRect(m_band.x1, from, m_band.x2, mainLast);
+    // The last row (column) in use there, cells and references reaching in.
+    // A removal asks from the band on: a range across the band that ends
+    // past the main rectangle shrinks with the rows (columns) it loses.
+    xstd::XRect asked = moved;
+    if (!m_insert)
+        (m_rows ? asked.x1 : asked.y1) = m_rows ? m_band.x1 : m_band.y1;
+    const int32_t last = asked.isInvalid() ? 0 : m_rows ? lastRow(asked) : lastCol(asked);
+    if (last < from) {
+        m_movedRect = m_destRect = xstd::XRect();
+        return;
+    }
+    if (m_insert) {
+        const int32_t bound = m_rows ? XCellRef::kMaxRow : XCellRef::kMaxCol;
+        if (int64_t(last) + n > bound) {
+            xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                            .setMess(m_rows ? "Inserting would move cells past the last row"
+                                            : "Inserting would move cells past the last column")
+                            .setExtend("action", m_name)
+                            .setExtend("rect", m_band.toString()));
+        }
+        if (int64_t(last) + n > mainLast) {
+            // Grow to a multiple of 16 so that a run of insertions rebuilds the index rarely.
+            const int32_t grown = static_cast<int32_t>(std::min<int64_t>((int64_t(last) + n + 15) / 16 * 16, bound));
+            xstd::XRect r = main;
+            (m_rows ? r.x2 : r.y2) = grown;
+            m_table->setMainRect(r);
+        }
+    }
+    (m_rows ? moved.x2 : moved.y2) = last;
+    m_movedRect = moved;
+    const int32_t sign = m_insert ? 1 : -1;
+    m_destRect = moved.translated(sign * stepRows(), sign * stepCols());
+}
+
+xstd::XMergedRects XCellActionShift::refArea(const xstd::XRect& rect) const
+{
+    if (rect.isInvalid())
+        return xstd::XMergedRects();
+    if (!m_whole)
+        return xstd::XMergedRects({rect});
+    return xstd::XMergedRects({m_rows ? xstd::XRect(rect.x1, 0, rect.x2, XCellRef::kMaxCol)
+                                      : xstd::XRect(0, rect.y1, XCellRef::kMaxRow, rect.y2)});
+}
+
+xstd::XRect XCellActionShift::currentBand() const
+{
+    if (!m_whole)
+        return m_band;
+    return m_rows ? wholeRows(m_table, m_band.x1, count()) : wholeCols(m_table, m_band.y1, count());
+}
+
+XCellActionShift& XCellActionShift::do_()
+{
+    clearRanges(m_savedRanges);
+    clearCells(m_savedCells);
+    m_applied = true;
+    const int32_t dRow = stepRows(), dCol = stepCols();
+    const xstd::XMergedRects band({m_band});
+    if (m_insert) {
+        if (m_movedRect.isInvalid())
+            return *this;
+        m_table->moveRanges(refArea(m_movedRect), dRow, dCol, m_savedRanges);
+        // The inserted positions keep the styles they had: the formatting of
+        // the area repeats instead of moving away with the cells.
+        XCellExtendMap styles;
+        m_table->getExtends(styles, band, kCopy);
+        m_table->moveCells(xstd::XMergedRects({m_movedRect}), dRow, dCol, kWhole);
+        m_table->setExtends(styles, band, kTake);
+        clearExtends(styles);
+    } else {
+        m_table->getCells(m_savedCells, band, kTake);
+        const xstd::XMergedRects removed = refArea(m_band);
+        m_table->invalidateRanges(removed, m_savedRanges);
+        m_table->shrinkRanges(removed.boundingRect(), m_rows, m_savedRanges);
+        if (m_movedRect.isValid()) {
+            m_table->moveRanges(refArea(m_movedRect), -dRow, -dCol, m_savedRanges);
+            m_table->moveCells(xstd::XMergedRects({m_movedRect}), -dRow, -dCol, kWhole);
+        }
+    }
+    if (!m_whole)
+        refuseCycle();
+    recalcInto(m_changedRects, xstd::XUndoableActionType::done);
+    return *this;
+}
+
+void XCellActionShift::revert()
+{
+    const int32_t sign = m_insert ? -1 : 1;
+    if (m_destRect.isValid())
+        m_table->moveCells(xstd::XMergedRects({m_destRect}), sign * stepRows(), sign * stepCols(), kWhole);
+    if (!m_insert)
+        m_table->restoreCells(m_savedCells, xstd::XMergedRects({m_band}), kTake);
+    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects(), kTake);
+}
+
+void XCellActionShift::refuseCycle()
+{
+    const xstd::XString path = cycleText();
+    if (path.empty())
+        return;
+    // Nothing was recalculated yet, so putting the cells and lists back
+    // restores the table exactly.
+    revert();
+    m_applied = false;
+    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                    .setMess("There is cyclic dependence: " + path)
+                    .setExtend("action", m_name)
+                    .setExtend("rect", m_band.toString()));
+}
+
+XCellActionShift& XCellActionShift::undo_()
+{
+    if (!m_applied)
+        return *this;  // a refused edit left nothing to undo
+    m_applied = false;
+    revert();
+    recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
+    return *this;
+}
+
+xstd::XMergedRects XCellActionShift::selectRects(xstd::XUndoableActionType)
+{
+    return xstd::XMergedRects({currentBand()});
+}
+
+xstd::XMergedRects XCellActionShift::updateRects(xstd::XUndoableActionType)
+{
+    xstd::XMergedRects out = m_changedRects;
+    for (const xstd::XRect& r : {currentBand(), m_movedRect, m_destRect}) {
+        if (r.isValid())
+            out.add(r, false);
+    }
+    out.normalize();
+    return out;
+}
+
+xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType)
+{
+    // The owners of rewritten references, unless the band or the moved
+    // areas hold them already (a large edit saves many lists there).
+    xstd::XMergedRects out;
+    for (const xstd::XRect& r : {m_band, m_movedRect, m_destRect}) {
+        if (r.isValid())
+            out.add(r, false);
+    }
+    const xstd::XMergedRects areas = out;
+    for (const auto& entry : m_savedRanges) {
+        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
+        if (!areas.contains(row, col))
+            out.add(xstd::XRect(row, col, row, col), false);
+    }
+    out.normalize();
+    return out;
+}
+
+XCellActionInsertRow::XCellActionInsertRow(XCellTable* table, int32_t row, int32_t count)
+    : XCellActionShift(table, wholeRows(table, row, count), true, true, true, "insertRow")
+{
+}
+
+XCellActionInsertCol::XCellActionInsertCol(XCellTable* table, int32_t col, int32_t count)
+    : XCellActionShift(table, wholeCols(table, col, count), false, true, true, "insertCol")
+{
+}
+
+XCellActionRemoveRow::XCellActionRemoveRow(XCellTable* table, int32_t row, int32_t count)
+    : XCellActionShift(table, wholeRows(table, row, count), true, false, true, "removeRow")
+{
+}
+
+XCellActionRemoveCol::XCellActionRemoveCol(XCellTable* table, int32_t col, int32_t count)
+    : XCellActionShift(table, wholeCols(table, col, count), false, false, true, "removeCol")
+{
+}
+
+XCellActionInsertRowRect::XCellActionInsertRowRect(XCellTable* table, const xstd::XRect& rect)
+    : XCellActionShift(table, rect, true, true, false, "insertRowRect")
+{
+}
+
+XCellActionInsertColRect::XCellActionInsertColRect(XCellTable* table, const xstd::XRect& rect)
+    : XCellActionShift(table, rect, false, true, false, "insertColRect")
+{
+}
+
+XCellActionRemoveRowRect::XCellActionRemoveRowRect(XCellTable* table, const xstd::XRect& rect)
+    : XCellActionShift(table, rect, true, false, false, "removeRowRect")
+{
+}
+
+XCellActionRemoveColRect::XCellActionRemoveColRect(XCellTable* table, const xstd::XRect& rect)
+    : XCellActionShift(table, rect, false, false, false, "removeColRect")
+{
+}
+
+}  // namespace huge

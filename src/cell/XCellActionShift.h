@@ -1,0 +1,143 @@
+#pragma once
+// The undoable edits that insert or remove rows or columns, whole across
+// the table or within the band of one rectangle:
+//   XCellActionInsertRow, XCellActionInsertCol     whole rows / columns
+//   XCellActionRemoveRow, XCellActionRemoveCol
+//   XCellActionInsertRowRect, XCellActionInsertColRect   within a band
+//   XCellActionRemoveRowRect, XCellActionRemoveColRect
+// They share one engine, XCellActionShift, which works along one axis.
+//
+// Inserting moves every cell from the band to the last one in use by the
+// band's size (down or right); the inserted positions keep the styles they
+// had, as empty cells holding only a style. Removing takes the band's cells
+// out and moves the cells past it back to close the gap. References follow
+// the cells that move: a reference wholly inside removed cells breaks
+// ("#REF#"), one that reaches into them shrinks to what remains, and
+// rows inserted inside a range stretch it, whatever its "$" marks.
+//
+// Everything that can fail is checked when the edit is made, before the
+// first change: a band outside the table, or an insertion that would push
+// cells or references past the last row or column, is refused with a
+// report and no edit is created. An insertion that moves cells past the
+// main rectangle grows it first (to a multiple of 16) and never shrinks it.
+//
+// The band edits can close a reference cycle (a range that reaches beyond
+// the band keeps its place while the cells inside move); they look for one
+// afterwards and refuse it with "There is cyclic dependence: " and the
+// cycle, putting the table back as it was first. The refused edit stays on
+// the undo stack, where undoing it changes nothing and redoing tries again.
+// Whole rows and columns move every reference with the cells and cannot
+// close a cycle.
+
+#include <cstdint>
+
+#include "XCellAction.h"
+
+namespace huge {
+
+class XCellActionShift : public XCellAction
+{
+public:
+    ~XCellActionShift() override;
+
+    XCellActionShift& do_() override;
+    XCellActionShift& undo_() override;
+    XCellActionShift& rollback_() override { return undo_(); }
+
+    // The inserted or removed band (whole edits: across the current main rectangle).
+    xstd::XMergedRects selectRects(xstd::XUndoableActionType kind) override;
+    // The recalculated cells, the band and the areas moved from and to.
+    xstd::XMergedRects updateRects(xstd::XUndoableActionType kind) override;
+    // The owners of rewritten references, the band and both moved areas.
+    xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) override;
+
+    const xstd::XRect& bandRect() const { return m_band; }
+    const xstd::XRect& movedRect() const { return m_movedRect; }
+    const xstd::XRect& destRect() const { return m_destRect; }
+    const xstd::XMergedRects& changedRects() const { return m_changedRects; }
+    int32_t count() const;
+
+protected:
+    // band: the rows (rows) or columns inserted or removed, within its
+    // other extent; whole: the band spans the table across.
+    XCellActionShift(XCellTable* table, const xstd::XRect& band, bool rows, bool insert, bool whole,
+                     const char* name);
+
+private:
+    void prepare();
+    // Puts the table back as it was before do_, without recalculating.
+    void revert();
+    // Refuses a reference cycle that do_ closed (band edits).
+    void refuseCycle();
+    // (dRow, dCol) of one step of the band's size.
+    int32_t stepRows() const { return m_rows ? count() : 0; }
+    int32_t stepCols() const { return m_rows ? 0 : count(); }
+    // The area in which references are rewritten: a whole edit's reaches
+    // across every column (row), also past the main rectangle.
+    xstd::XMergedRects refArea(const xstd::XRect& rect) const;
+    xstd::XRect currentBand() const;
+
+    xstd::XRect m_band;
+    bool m_rows;
+    bool m_insert;
+    bool m_whole;
+    const char* m_name;
+    bool m_applied = false;
+    xstd::XRect m_movedRect;
+    xstd::XRect m_destRect;
+    XCellMap m_savedCells;
+    XCellRangesMap m_savedRanges;
+    xstd::XMergedRects m_changedRects;
+};
+
+// Whole rows and columns: the first row (column) and how many.
+class XCellActionInsertRow : public XCellActionShift
+{
+public:
+    XCellActionInsertRow(XCellTable* table, int32_t row, int32_t count);
+};
+
+class XCellActionInsertCol : public XCellActionShift
+{
+public:
+    XCellActionInsertCol(XCellTable* table, int32_t col, int32_t count);
+};
+
+class XCellActionRemoveRow : public XCellActionShift
+{
+public:
+    XCellActionRemoveRow(XCellTable* table, int32_t row, int32_t count);
+};
+
+class XCellActionRemoveCol : public XCellActionShift
+{
+public:
+    XCellActionRemoveCol(XCellTable* table, int32_t col, int32_t count);
+};
+
+// Within a band: the rect's rows (row edits) or columns (column edits).
+class XCellActionInsertRowRect : public XCellActionShift
+{
+public:
+    XCellActionInsertRowRect(XCellTable* table, const xstd::XRect& rect);
+};
+
+class XCellActionInsertColRect : public XCellActionShift
+{
+public:
+    XCellActionInsertColRect(XCellTable* table, const xstd::XRect& rect);
+};
+
+class XCellActionRemoveRowRect : public XCellActionShift
+{
+public:
+    XCellActionRemoveRowRect(XCellTable* table, const xstd::XRect& rect);
+};
+
+class XCellActionRemoveColRect : public XCellActionShift
+{
+public:
+    XCellActionRemoveColRect(XCellTable* table, const xstd::XRect& rect);
+};
+
+}  // namespace huge

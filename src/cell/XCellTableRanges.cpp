@@ -1,0 +1,170 @@
+// XCellTable: rewriting the references that other cells hold when the cells
+// they name move, disappear or are transposed. The edits call these before
+// they move the cells themselves, and give the saved lists back on undo
+// with restoreRanges.
+
+#include "XCellTable.h"
+
+#include <algorithm>
+
+#include "XCell.h"
+#include "XCellRangeTree.h"
+
+namespace huge {
+
+namespace {
+
+// The normalised set covers the whole rect: the parts it shares with the
+// set's (disjoint) members add up to the rect's area.
+bool covers(const xstd::XMergedRects& area, const xstd::XRect& rect)
+{
+    int64_t shared = 0;
+    for (const xstd::XRect& r : area) {
+        const xstd::XRect part = r.intersected(rect);
+        if (part.isValid())
+            shared += part.area();
+    }
+    return shared == rect.area();
+}
+
+bool liveCellRef(const XCellRange* r) { return r->ref.isCellRef() && !r->ref.isBroken(); }
+
+// The record with new corners; the "$" flags and kinds stay with their ends.
+XCellRangeRef withCorners(const XCellRangeRef& ref, int32_t r0, int32_t c0, int32_t r1, int32_t c1)
+{
+    XCellRangeRef out = ref;
+    out.from.setRaw(r0, c0);
+    out.to.setRaw(r1, c1);
+    return out;
+}
+
+}  // namespace
+
+std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& rects) const
+{
+    std::vector<XCellRange*> found;
+    auto ask = [&](const xstd::XRect& rect) {
+        const xstd::XRect part = clipped(rect);
+        if (part.isValid())
+            m_rangeTree->root()->getRanges(part, found);
+    };
+    for (const xstd::XRect& rect : rects) {
+        ask(rect);
+        // The index holds the part of a reference inside the main
+        // rectangle: one that reaches into the rect past the main
+        // rectangle's last row (column) crosses that row (column).
+        if (rect.x2 > m_mainRect.x2)
+            ask(xstd::XRect(m_mainRect.x2, rect.y1, m_mainRect.x2, rect.y2));
+        if (rect.y2 > m_mainRect.y2)
+            ask(xstd::XRect(rect.x1, m_mainRect.y2, rect.x2, m_mainRect.y2));
+    }
+    // A reference touching several rects, or stored in several nodes, is
+    // treated once.
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void XCellTable::saveOwnerRanges(const XCell* owner, XCellRangesMap& saved)
+{
+    const uint64_t key = XCellRef::positionKey(owner->row(), owner->col());
+    auto it = saved.lower_bound(key);
+    if (it == saved.end() || it->first != key)
+        saved.emplace_hint(it, key, new XCellRanges(*owner->ranges()));
+}
+
+void XCellTable::replaceRange(XCellRange* range, const XCellRangeRef& ref)
+{
+    const xstd::XRect before = clipped(range->ref.toRect());
+    if (before.isValid())
+        m_rangeTree->root()->remove(before, range);
+    range->ref = ref;
+    const xstd::XRect after = clipped(ref.toRect());
+    if (after.isValid())
+        m_rangeTree->root()->insert(after, range);
+}
+
+void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved)
+{
+    if (dRow == 0 && dCol == 0)
+        return;
+    for (XCellRange* r : touchingRanges(rects)) {
+        if (!liveCellRef(r))
+            continue;
+        const xstd::XRect b = r->ref.toRect();
+        XCellRangeRef next = r->ref;
+        if (covers(rects, b)) {
+            next.offset(dRow, dCol, true);
+        } else if (rects.contains(b.x1, b.y1)) {
+            // An edge moves along the move's one axis when both its corners
+            // move. It moves whatever its "$" marks say: the cells it names
+            // moved, and a range keeps covering the cells the user chose.
+            if (rects.contains(b.x1, b.y2) && dCol == 0 && int64_t(b.x1) + dRow <= b.x2)
+                next.from.setRow(b.x1 + dRow, true);
+            else if (rects.contains(b.x2, b.y1) && dRow == 0 && int64_t(b.y1) + dCol <= b.y2)
+                next.from.setCol(b.y1 + dCol, true);
+            else
+                continue;
+        } else if (rects.contains(b.x2, b.y2)) {
+            if (rects.contains(b.x1, b.y2) && dRow == 0 && int64_t(b.y2) + dCol >= b.y1)
+                next.to.setCol(b.y2 + dCol, true);
+            else if (rects.contains(b.x2, b.y1) && dCol == 0 && int64_t(b.x2) + dRow >= b.x1)
+                next.to.setRow(b.x2 + dRow, true);
+            else
+                continue;
+        } else {
+            continue;
+        }
+        saveOwnerRanges(r->owner, saved);
+        replaceRange(r, next);
+    }
+}
+
+void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved)
+{
+    for (XCellRange* r : touchingRanges(removed)) {
+        if (!r->ref.isCellRef() || !covers(removed, r->ref.toRect()))
+            continue;
+        // The entry keeps its place in the index: its rectangle stays.
+        saveOwnerRanges(r->owner, saved);
+        r->ref.addRefError(true);
+    }
+}
+
+void XCellTable::transposeRanges(const xstd::XRect& rect, XCellRangesMap& saved)
+{
+    for (XCellRange* r : touchingRanges(xstd::XMergedRects({rect}))) {
+        if (!liveCellRef(r) || !rect.contains(r->ref.toRect()))
+            continue;
+        saveOwnerRanges(r->owner, saved);
+        replaceRange(r, r->ref.transposed(rect.x1, rect.y1));
+    }
+}
+
+void XCellTable::shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved)
+{
+    // Work along rows; a column removal reads every rect transposed.
+    auto flip = [rows](const xstd::XRect& x) { return rows ? x : xstd::XRect(x.y1, x.x1, x.y2, x.x2); };
+    const xstd::XRect band = flip(removed);
+    for (XCellRange* r : touchingRanges(xstd::XMergedRects({removed}))) {
+        if (!liveCellRef(r))
+            continue;
+        const xstd::XRect b = flip(r->ref.toRect());
+        if (b.y1 < band.y1 || b.y2 > band.y2)
+            continue;  // reaches beyond the band: nothing it names moves as one
+        const bool topGoes = band.x1 <= b.x1 && b.x1 <= band.x2;
+        const bool bottomGoes = band.x1 <= b.x2 && b.x2 <= band.x2;
+        if (topGoes == bottomGoes)
+            continue;  // untouched ends, or wholly removed (left to invalidateRanges)
+        xstd::XRect next = b;
+        if (topGoes)
+            next.x1 = band.x2 + 1;
+        else
+            next.x2 = band.x1 - 1;
+        next = flip(next);
+        saveOwnerRanges(r->owner, saved);
+        replaceRange(r, withCorners(r->ref, next.x1, next.y1, next.x2, next.y2));
+    }
+}
+
+}  // namespace huge

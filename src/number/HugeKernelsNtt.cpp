@@ -1,0 +1,283 @@
+// Products of large limb arrays by number-theoretic transforms: each limb
+// is one coefficient, the cyclic convolution is computed modulo three
+// primes just below 2^62 (each with 2^32 dividing p - 1, so every power-of-
+// two length up to 2^32 has its roots), and the coefficients, below
+// 2^144 for any length the pool allows, are put together again by the
+// Chinese remainder theorem and carried into the result.
+//
+// The butterflies multiply by their roots with a precomputed quotient
+// (Shoup's method) and leave their results only partly reduced, in [0, 2p)
+// or [0, 4p), which is why the primes stay below 2^62; the pointwise
+// products and the final scaling use Montgomery's product with R = 2^64.
+
+#include <cstddef>
+#include <vector>
+
+#include "HugeKernels.h"
+#include "HugeScratch.h"
+
+namespace huge {
+
+namespace {
+
+struct NttPrime
+{
+    uint64_t p;
+    uint64_t generator;  // of the multiplicative group
+};
+
+constexpr NttPrime kNttPrimes[3] = {
+    {0x3fffffee00000001ull, 3},
+    {0x3fffffb400000001ull, 19},
+    {0x3fffffa000000001ull, 3},
+};
+
+uint64_t powMod(uint64_t b, uint64_t e, uint64_t p) noexcept
+{
+    uint64_t r = 1;
+    b %= p;
+    while (e) {
+        if (e & 1)
+            r = static_cast<uint64_t>(static_cast<uint128_t>(r) * b % p);
+        b = static_cast<uint64_t>(static_cast<uint128_t>(b) * b % p);
+        e >>= 1;
+    }
+    return r;
+}
+
+// Arithmetic modulo one prime 2^62 - 2^40 < p < 2^62.
+class MontField
+{
+public:
+    explicit MontField(uint64_t p) noexcept : m_p(p)
+    {
+        // p^-1 mod 2^64 by Newton's iteration (p odd: p itself is right to
+        // 3 bits, each step doubles that).
+        uint64_t inv = p;
+        for (int i = 0; i < 5; ++i)
+            inv *= 2 - p * inv;
+        m_pinv = inv;
+        m_r2 = static_cast<uint64_t>((static_cast<uint128_t>(1) << 64) % p);
+        m_r2 = static_cast<uint64_t>(static_cast<uint128_t>(m_r2) * m_r2 % p);
+    }
+    uint64_t p() const noexcept { return m_p; }
+    // a b / 2^64 mod p in [0, p), for a b < p 2^64.
+    uint64_t mul(uint64_t a, uint64_t b) const noexcept
+    {
+        uint128_t t = static_cast<uint128_t>(a) * b;
+        uint64_t m = static_cast<uint64_t>(t) * m_pinv;
+        uint64_t u = static_cast<uint64_t>((static_cast<uint128_t>(m) * m_p) >> 64);
+        uint64_t h = static_cast<uint64_t>(t >> 64);
+        uint64_t r = h - u;
+        return h < u ? r + m_p : r;
+    }
+    uint64_t add(uint64_t a, uint64_t b) const noexcept
+    {
+        uint64_t s = a + b;
+        return s >= m_p ? s - m_p : s;
+    }
+    uint64_t sub(uint64_t a, uint64_t b) const noexcept { return a >= b ? a - b : a + m_p - b; }
+    // The Montgomery form a 2^64 mod p of a plain residue a.
+    uint64_t toMont(uint64_t a) const noexcept { return mul(a, m_r2); }
+    // a < 2p reduced to [0, p).
+    uint64_t reduce(uint64_t a) const noexcept { return a >= m_p ? a - m_p : a; }
+    // Any 64-bit word reduced to [0, p): a >> 62 is its quotient or one less,
+    // as p lies within 2^40 of 2^62.
+    uint64_t reduceWord(uint64_t a) const noexcept { return reduce(a - (a >> 62) * m_p); }
+    // a w mod p in [0, 2p) for any 64-bit a, given wq = floor(w 2^64 / p).
+    uint64_t mulShoup(uint64_t a, uint64_t w, uint64_t wq) const noexcept
+    {
+        uint64_t q = static_cast<uint64_t>((static_cast<uint128_t>(a) * wq) >> 64);
+        return a * w - q * m_p;
+    }
+
+private:
+    uint64_t m_p, m_pinv, m_r2;
+};
+
+// Roots of unity of one prime, laid out by stage: entry m + j (m a power of
+// two, j < m) is w^j for a primitive 2m-th root w, beside its quotient
+// floor(w^j 2^64 / p). One table serves every length up to its own.
+struct NttTables
+{
+    std::vector<uint64_t> forward, forwardQ, inverse, inverseQ;
+};
+
+// Per thread, like the scratch space; grown to the longest transform seen.
+thread_local NttTables nttTables[3];
+
+const NttTables& tablesFor(int k, const MontField& f, uint64_t len)
+{
+    NttTables& t = nttTables[k];
+    if (t.forward.size() >= len)
+        return t;
+    t.forward.assign(len, 0);
+    t.forwardQ.assign(len, 0);
+    t.inverse.assign(len, 0);
+    t.inverseQ.assign(len, 0);
+    const uint64_t p = f.p();
+    auto quotient = [p](uint64_t w) { return static_cast<uint64_t>((static_cast<uint128_t>(w) << 64) / p); };
+    for (uint64_t m = 1; m < len; m *= 2) {
+        uint64_t w = powMod(kNttPrimes[k].generator, (p - 1) / (2 * m), p);
+        uint64_t wi = powMod(w, p - 2, p);
+        // Montgomery forms for the stepping, plain residues in the table.
+        uint64_t wm = f.toMont(w), wim = f.toMont(wi);
+        uint64_t x = 1, y = 1;
+        for (uint64_t j = 0; j < m; ++j) {
+            t.forward[m + j] = x;
+            t.forwardQ[m + j] = quotient(x);
+            t.inverse[m + j] = y;
+            t.inverseQ[m + j] = quotient(y);
+            x = f.mul(x, wm);
+            y = f.mul(y, wim);
+        }
+    }
+    return t;
+}
+
+// Decimation in frequency: natural order in, bit-reversed order out; values
+// in [0, 2p) in and out.
+void forwardTransform(uint64_t* a, uint64_t len, const MontField& f, const NttTables& tab) noexcept
+{
+    const uint64_t p2 = 2 * f.p();
+    for (uint64_t m = len / 2; m >= 1; m /= 2) {
+        const uint64_t* w = tab.forward.data() + m;
+        const uint64_t* wq = tab.forwardQ.data() + m;
+        for (uint64_t s = 0; s < len; s += 2 * m) {
+            uint64_t* x = a + s;
+            uint64_t* y = x + m;
+            for (uint64_t j = 0; j < m; ++j) {
+                uint64_t u = x[j], v = y[j];
+                uint64_t t = u + v;
+                x[j] = t >= p2 ? t - p2 : t;
+                y[j] = f.mulShoup(u + p2 - v, w[j], wq[j]);
+            }
+        }
+    }
+}
+
+// Decimation in time: bit-reversed order in, natural order out (times len);
+// values in [0, 4p) in and out.
+void inverseTransform(uint64_t* a, uint64_t len, const MontField& f, const NttTables& tab) noexcept
+{
+    const uint64_t p2 = 2 * f.p();
+    for (uint64_t m = 1; m < len; m *= 2) {
+        const uint64_t* w = tab.inverse.data() + m;
+        const uint64_t* wq = tab.inverseQ.data() + m;
+        for (uint64_t s = 0; s < len; s += 2 * m) {
+            uint64_t* x = a + s;
+            uint64_t* y = x + m;
+            for (uint64_t j = 0; j < m; ++j) {
+                uint64_t u = x[j];
+                u = u >= p2 ? u - p2 : u;
+                uint64_t v = f.mulShoup(y[j], w[j], wq[j]);
+                x[j] = u + v;
+                y[j] = u + p2 - v;
+            }
+        }
+    }
+}
+
+void load(uint64_t* t, uint64_t len, const uint64_t* a, uint64_t n, const MontField& f) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        t[i] = f.reduceWord(a[i]);
+    for (uint64_t i = n; i < len; ++i)
+        t[i] = 0;
+}
+
+// The convolution of a and b (b null: a with itself) modulo prime k, into
+// t (len limbs), scaled back to plain residues. u holds len limbs of
+// scratch for the second operand.
+void convolve(int k, uint64_t* t, uint64_t* u, uint64_t len, const uint64_t* a, uint64_t m, const uint64_t* b,
+              uint64_t n)
+{
+    const MontField f(kNttPrimes[k].p);
+    const NttTables& tab = tablesFor(k, f, len);
+    load(t, len, a, m, f);
+    forwardTransform(t, len, f, tab);
+    if (b) {
+        load(u, len, b, n, f);
+        forwardTransform(u, len, f, tab);
+        for (uint64_t i = 0; i < len; ++i)
+            t[i] = f.mul(t[i], u[i]);
+    } else {
+        for (uint64_t i = 0; i < len; ++i)
+            t[i] = f.mul(t[i], t[i]);
+    }
+    // Products of two values below 2p: below p 2^64, as Montgomery's needs.
+    inverseTransform(t, len, f, tab);
+    // The pointwise products carry a factor 2^-64 and the inverse transform
+    // a factor len: one product with 2^128 / len (as a plain number) leaves
+    // the plain residues (inputs below 4p keep the product below p 2^64).
+    const uint64_t p = f.p();
+    const uint64_t lenInv = p - (p - 1) / len;
+    const uint64_t r2 = f.toMont(f.toMont(1));  // 2^128 mod p
+    const uint64_t scale = static_cast<uint64_t>(static_cast<uint128_t>(r2) * lenInv % p);
+    for (uint64_t i = 0; i < len; ++i)
+        t[i] = f.mul(t[i], scale);
+}
+
+// The coefficients from their residues (Garner's method), cn of them,
+// carried into d[0..dn) (dn >= cn; the limbs above the coefficients take
+// the last carry).
+void combine(uint64_t* d, uint64_t dn, uint64_t cn, const uint64_t* r1, const uint64_t* r2, const uint64_t* r3)
+{
+    const uint64_t p1 = kNttPrimes[0].p, p2 = kNttPrimes[1].p, p3 = kNttPrimes[2].p;
+    const MontField f2(p2), f3(p3);
+    // Inverses as Montgomery forms, so that one product multiplies by them.
+    const uint64_t inv12 = f2.toMont(powMod(p1 % p2, p2 - 2, p2));
+    const uint64_t inv13 = f3.toMont(powMod(p1 % p3, p3 - 2, p3));
+    const uint64_t inv23 = f3.toMont(powMod(p2 % p3, p3 - 2, p3));
+    const uint128_t p12 = static_cast<uint128_t>(p1) * p2;
+    const uint64_t p12lo = static_cast<uint64_t>(p12), p12hi = static_cast<uint64_t>(p12 >> 64);
+    uint64_t c0 = 0, c1 = 0;  // the carry, up to 128 bits
+    for (uint64_t i = 0; i < cn; ++i) {
+        const uint64_t v1 = r1[i];
+        const uint64_t v2 = f2.mul(f2.sub(r2[i], f2.reduce(v1)), inv12);
+        uint64_t t = f3.mul(f3.sub(r3[i], f3.reduce(v1)), inv13);
+        const uint64_t v3 = f3.mul(f3.sub(t, f3.reduce(v2)), inv23);
+        // x = v1 + p1 v2 + p1 p2 v3, at most 189 bits.
+        uint128_t lo = static_cast<uint128_t>(p12lo) * v3;
+        uint128_t hi = static_cast<uint128_t>(p12hi) * v3;
+        uint128_t s = static_cast<uint128_t>(p1) * v2 + v1;
+        uint128_t x0 = static_cast<uint128_t>(static_cast<uint64_t>(lo)) + static_cast<uint64_t>(s) + c0;
+        uint128_t x1 = (lo >> 64) + static_cast<uint64_t>(hi) + (s >> 64) + (x0 >> 64) + c1;
+        uint64_t x2 = static_cast<uint64_t>(hi >> 64) + static_cast<uint64_t>(x1 >> 64);
+        d[i] = static_cast<uint64_t>(x0);
+        c0 = static_cast<uint64_t>(x1);
+        c1 = x2;
+    }
+    for (uint64_t i = cn; i < dn; ++i) {
+        d[i] = c0;
+        c0 = c1;
+        c1 = 0;
+    }
+}
+
+uint64_t transformLength(uint64_t limbs) noexcept
+{
+    uint64_t len = 1;
+    while (len < limbs)
+        len *= 2;
+    return len;
+}
+
+}  // namespace
+
+void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n)
+{
+    assert(m >= 1 && n >= 1);
+    assert(limbDisjoint(d, m + n, a, m) && (b == nullptr || limbDisjoint(d, m + n, b, n)));
+    const bool square = b == nullptr;
+    const uint64_t dn = m + n;
+    const uint64_t len = transformLength(dn - 1);
+    HugeScratch buf((square ? 3 : 4) * len);
+    uint64_t* r[3] = {buf.get(), buf.get() + len, buf.get() + 2 * len};
+    uint64_t* u = square ? nullptr : buf.get() + 3 * len;
+    for (int k = 0; k < 3; ++k)
+        convolve(k, r[k], u, len, a, m, b, n);
+    combine(d, dn, dn - 1 < len ? dn - 1 : len, r[0], r[1], r[2]);
+}
+
+}  // namespace huge

@@ -1,0 +1,111 @@
+#pragma once
+// Correct truncation of a function value computed with guard limbs.
+//
+// A function that can only approximate its value computes it at w = p + g
+// limbs with an error far below the guard limbs (under 2^(64(g-1)) units of
+// the w-limb last place) and keeps the top p limbs. Those are the truncated
+// value unless the approximation lies so close to a p-limb boundary that its
+// error may cross it: then the guard limbs' top limb is all zeros or all
+// ones, and the value is computed again with twice the guard. A value that
+// stays at a boundary through 512 guard bits is taken to lie on it (an exact
+// result such as log(10, 10**50) = 50 or ln(1)) and is rounded to it.
+
+#include <cstdint>
+
+#include "HugeFloat.h"
+#include "HugeImag.h"
+#include "HugeKernels.h"
+#include "HugeLimbs.h"
+
+namespace huge {
+namespace floatdetail {
+
+constexpr int kFirstGuardLimbs = 2;
+constexpr int kLastGuardLimbs = 8;
+
+// Where the guard limbs of y (everything below its top p limbs) leave the cut.
+enum class CutState { Decided, NearBelow, NearAbove };
+
+inline CutState cutState(const HugeFloat& y, int p)
+{
+    const int n = y.precision();
+    if (y.isZero() || n <= p)
+        return CutState::Decided;
+    const uint64_t top = y.mantissa()[n - p - 1];
+    if (top == 0)
+        return CutState::NearBelow;
+    if (top == ~uint64_t(0))
+        return CutState::NearAbove;
+    return CutState::Decided;
+}
+
+// y cut to p limbs, or rounded up to the next p-limb value when it lies just
+// below it (a carry out of the top limb raises the exponent).
+inline HugeFloat cutAt(const HugeFloat& y, int p, CutState s)
+{
+    HugeFloat r = y.asPrec(p);
+    if (s != CutState::NearAbove)
+        return r;
+    uint64_t* m = r.mantissa();
+    if (limbInc(m, static_cast<uint64_t>(p))) {
+        m[p - 1] = uint64_t(1) << 63;
+        r.setExponentChecked(static_cast<int64_t>(r.exponent()) + 1);
+    }
+    return r;
+}
+
+// The p-limb float next to x toward zero (x not zero): the truncation of a
+// value just below x in magnitude, such as sin x or tanh x for a tiny x.
+inline HugeFloat nextTowardZero(const HugeFloat& x, int p)
+{
+    HugeFloat r = x.asPrec(p);
+    uint64_t* m = r.mantissa();
+    limbDec(m, static_cast<uint64_t>(p));
+    if (!(m[p - 1] >> 63)) {
+        // x was a power of two: the next float down has all ones one place lower
+        for (int i = 0; i < p; ++i)
+            m[i] = ~uint64_t(0);
+        r.setExponentChecked(static_cast<int64_t>(r.exponent()) - 1);
+    }
+    return r;
+}
+
+// True when x^2 lies below 2^-(64p + 4), so that f(x) = x (1 + c x^2 + ...)
+// truncates to x (c > 0) or to the float next to x toward zero (c < 0),
+// and no working precision could tell f(x) from an exact x.
+inline bool tinyForSeries(const HugeFloat& x, int p)
+{
+    return static_cast<int64_t>(x.exponent()) < -32 * static_cast<int64_t>(p) - 3;
+}
+
+// The truncated p-limb value of the function that compute(w) approximates
+// at w limbs.
+template <class F>
+HugeFloat cutExactly(int p, F compute)
+{
+    for (int g = kFirstGuardLimbs;; g *= 2) {
+        HugeFloat y = compute(p + g);
+        CutState s = cutState(y, p);
+        if (s == CutState::Decided)
+            return y.asPrec(p);
+        if (g >= kLastGuardLimbs)
+            return cutAt(y, p, s);
+    }
+}
+
+// The same for both parts of a complex value.
+template <class F>
+HugeImag cutExactlyImag(int p, F compute)
+{
+    for (int g = kFirstGuardLimbs;; g *= 2) {
+        HugeImag z = compute(p + g);
+        CutState sr = cutState(z.re, p), si = cutState(z.im, p);
+        if (sr == CutState::Decided && si == CutState::Decided)
+            return HugeImag(z.re.asPrec(p), z.im.asPrec(p));
+        if (g >= kLastGuardLimbs)
+            return HugeImag(cutAt(z.re, p, sr), cutAt(z.im, p, si));
+    }
+}
+
+}  // namespace floatdetail
+}  // namespace huge

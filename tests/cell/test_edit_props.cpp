@@ -1,0 +1,166 @@
+// Properties of the structure edits on random small tables: do then undo
+// restores the table exactly, redo after undo gives what do gave, a refused
+// edit leaves the table as it was, and no edit leaves a reference cycle.
+// The seed is printed; NORIK_TEST_SEED replays a run.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "XCellActionCopyRect.h"
+#include "XCellActionMoveRect.h"
+#include "XCellActionShift.h"
+#include "XCellActionTranspose.h"
+#include "cell_test_util.h"
+#include "table_snapshot.h"
+
+using namespace huge;
+using celltest::Page;
+using celltest::TestStyle;
+using celltest::tableSnapshot;
+
+namespace {
+
+uint64_t testSeed()
+{
+    uint64_t seed = std::random_device{}() ^ (uint64_t(std::random_device{}()) << 32);
+    if (const char* env = std::getenv("NORIK_TEST_SEED"))
+        seed = std::strtoull(env, nullptr, 10);
+    std::printf("[ seed cell edits ] NORIK_TEST_SEED=%llu\n", static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
+    return seed;
+}
+
+// The edits work on a block of 10 rows and 8 columns.
+constexpr int kRows = 10, kCols = 8;
+
+struct Gen
+{
+    std::mt19937_64 rng;
+    int upTo(int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); }
+    int between(int a, int b) { return a + upTo(b - a + 1); }
+    std::string cellName(bool dollars)
+    {
+        std::string col = XCellRef::colName(upTo(kCols)), row = std::to_string(1 + upTo(kRows));
+        if (dollars && upTo(3) == 0)
+            col = "$" + col;
+        if (dollars && upTo(3) == 0)
+            row = "$" + row;
+        return col + row;
+    }
+    std::string text()
+    {
+        switch (upTo(6)) {
+        case 0: return std::to_string(between(-50, 50));
+        case 1: return "word";
+        case 2: return cellName(true);
+        case 3: return "sum(" + cellName(true) + ":" + cellName(true) + ")";
+        case 4: return "count(" + cellName(true) + ":" + cellName(true) + ")";
+        default: return cellName(true) + " + r:1";
+        }
+    }
+    xstd::XRect rect(int maxRows, int maxCols)
+    {
+        const int r = upTo(kRows), c = upTo(kCols);
+        return xstd::XRect(r, c, r + upTo(maxRows), c + upTo(maxCols));
+    }
+};
+
+// A table of random texts and styles; texts whose edits fail are undone.
+void fill(Page& p, Gen& g)
+{
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = g.cellName(false);
+        if (!p.set(name, g.text()).empty())
+            p.undo.undo_();
+        if (g.upTo(5) == 0) {
+            const XCellRef at = celltest::at(name);
+            p.table.getOrCreateCell(at.row(), at.col())->setExtend(new TestStyle(g.between(1, 9)));
+        }
+    }
+    p.undo.clear();
+}
+
+XCellAction* randomEdit(XCellTable* t, Gen& g, std::string& what)
+{
+    const xstd::XRect r = g.rect(3, 3);
+    const int first = g.upTo(kRows), count = g.between(1, 3);
+    char buf[160];
+    const int kind = g.upTo(11);
+    std::snprintf(buf, sizeof buf, "kind %d rect (%d,%d,%d,%d) first %d count %d", kind, r.x1, r.y1, r.x2, r.y2,
+                  first, count);
+    what = buf;
+    const xstd::XOptions whole{CO_WHOLE};
+    switch (kind) {
+    case 0: return new XCellActionInsertRow(t, first, count);
+    case 1: return new XCellActionRemoveRow(t, first, count);
+    case 2: return new XCellActionInsertCol(t, first, count);
+    case 3: return new XCellActionRemoveCol(t, first, count);
+    case 4: return new XCellActionInsertRowRect(t, r);
+    case 5: return new XCellActionInsertColRect(t, r);
+    case 6: return new XCellActionRemoveRowRect(t, r);
+    case 7: return new XCellActionRemoveColRect(t, r);
+    case 8: {
+        const xstd::XRect d = g.rect(4, 4);
+        what += " dest " + d.toString();
+        return new XCellActionCopyRect(t, xstd::XMergedRects({r}), xstd::XMergedRects({d}), whole);
+    }
+    case 9: {
+        const int dRow = std::max(-r.x1, g.between(-2, 2)), dCol = std::max(-r.y1, g.between(-2, 2));
+        what += " by " + std::to_string(dRow) + "," + std::to_string(dCol);
+        return new XCellActionMoveRect(t, xstd::XMergedRects({r}), dRow, dCol, whole);
+    }
+    default: return new XCellActionTranspose(t, r);
+    }
+}
+
+}  // namespace
+
+TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
+{
+    const uint64_t seed = testSeed();
+    for (int table = 0; table < 12; ++table) {
+        Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
+        Page p;
+        fill(p, g);
+        for (int step = 0; step < 25; ++step) {
+            std::string what;
+            const std::string before = tableSnapshot(p.table);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
+                         std::to_string(step));
+            XCellAction* edit = nullptr;
+            try {
+                edit = randomEdit(&p.table, g, what);
+            } catch (const xstd::XExceptionItems&) {
+                // Refused when made: nothing changed.
+                ASSERT_EQ(tableSnapshot(p.table), before) << what;
+                continue;
+            }
+            SCOPED_TRACE(what);
+            std::string error;
+            try {
+                p.undo.do_(edit);
+            } catch (const xstd::XExceptionItems& e) {
+                error = e.mess();
+            }
+            const std::string after = tableSnapshot(p.table);
+            EXPECT_TRUE(p.table.getCyclic().empty())
+                << "a cycle is left behind: " << XCellTable::cyclicText(p.table.getCyclic());
+            if (error.rfind("There is cyclic dependence: ", 0) == 0) {
+                ASSERT_EQ(after, before) << "a refused edit changed the table";
+            }
+            p.undo.undo_();
+            ASSERT_EQ(tableSnapshot(p.table), before) << "undo after: " << error;
+            // A redo that fails is rolled back by the stack: only a clean
+            // edit is redone, and it must give what do gave.
+            if (error.empty()) {
+                p.undo.redo_();
+                ASSERT_EQ(tableSnapshot(p.table), after) << "redo";
+            }
+        }
+    }
+}

@@ -1,0 +1,146 @@
+// Rewriting the references other cells hold when cells move, go or are
+// transposed: the worked cases of inserted and removed rows, block moves
+// and transpositions, each undone again from the saved lists.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cell_test_util.h"
+
+using namespace huge;
+using celltest::Page;
+
+namespace {
+
+struct RefCase
+{
+    const char* before;
+    const char* after;
+};
+
+xstd::XMergedRects rects(std::initializer_list<xstd::XRect> r) { return xstd::XMergedRects(std::vector<xstd::XRect>(r)); }
+
+// Each reference is held by a cell of its own in row 30, far from the
+// rows concerned; `edit` rewrites them into the saved map; the texts are
+// checked, then the saved lists go back and the old texts return.
+void checkRewrite(const std::vector<RefCase>& cases, const std::function<void(XCellTable&, XCellRangesMap&)>& edit)
+{
+    Page p;
+    std::vector<std::string> holders;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        holders.push_back(XCellRef::colName(static_cast<int>(i)) + "30");
+        p.put(holders.back(), cases[i].before);
+    }
+    XCellRangesMap saved;
+    edit(p.table, saved);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(p.text(holders[i]), cases[i].after) << "was " << cases[i].before;
+    p.table.restoreRanges(saved, xstd::XMergedRects(), xstd::XOptions(CO_TAKE));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(p.text(holders[i]), cases[i].before) << "after undo";
+    for (auto& entry : saved)
+        EXPECT_EQ(entry.second, nullptr);
+}
+
+}  // namespace
+
+TEST(CellRewrite, TwoRowsInsertedBeforeRow5)
+{
+    // The area from row 5 to the last used row moves down by two.
+    checkRewrite({{"A7", "A9"},
+                  {"A1", "A1"},
+                  {"A3", "A3"},
+                  {"A3:A10", "A3:A12"},
+                  {"$A$7", "$A$9"},
+                  {"$A$3:$A$10", "$A$3:$A$12"},  // stretched whatever its "$" marks
+                  {"A$3:$A10", "A$3:$A12"},
+                  {"A6:B6", "A8:B8"},
+                  {"A1:A4", "A1:A4"}},
+                 [](XCellTable& t, XCellRangesMap& saved) { t.moveRanges(rects({{4, 0, 28, 255}}), 2, 0, saved); });
+}
+
+TEST(CellRewrite, Rows7And8Removed)
+{
+    // Broken first, then what reaches in shrinks, then the rows below move up.
+    const xstd::XRect removed(6, 0, 7, 255);
+    checkRewrite({{"A7", "#REF#"},
+                  {"A7:A8", "#REF#"},
+                  {"$A$7:B8", "#REF#"},
+                  {"A5:A10", "A5:A8"},
+                  {"A6:A7", "A6"},  // reaches in from above: what remains
+                  {"A6:A8", "A6"},
+                  {"A8:A9", "A7"},  // reaches in from below
+                  {"A7:A10", "A7:A8"},
+                  {"$A$6:$A$9", "$A$6:$A$7"},
+                  {"A9", "A7"},
+                  {"A6", "A6"}},
+                 [&](XCellTable& t, XCellRangesMap& saved) {
+                     t.invalidateRanges(rects({removed}), saved);
+                     t.shrinkRanges(removed, true, saved);
+                     t.moveRanges(rects({{8, 0, 28, 255}}), -2, 0, saved);
+                 });
+}
+
+TEST(CellRewrite, ColumnsCAndDRemovedWithinRows1To5)
+{
+    // A band: only references whose rows lie within it follow.
+    const xstd::XRect removed(0, 2, 4, 3);
+    checkRewrite({{"C1", "#REF#"},
+                  {"B2:D2", "B2"},
+                  {"D3:F3", "C3:D3"},
+                  {"E1:F5", "C1:D5"},
+                  {"D1:E6", "D1:E6"},  // reaches below the band
+                  {"E7", "E7"}},
+                 [&](XCellTable& t, XCellRangesMap& saved) {
+                     t.invalidateRanges(rects({removed}), saved);
+                     t.shrinkRanges(removed, false, saved);
+                     t.moveRanges(rects({{0, 4, 4, 20}}), 0, -2, saved);
+                 });
+}
+
+TEST(CellRewrite, BlockMovesAndTranspositions)
+{
+    // A diagonal move changes only what lies wholly inside the block.
+    checkRewrite({{"B2", "C3"}, {"B2:D4", "B2:D4"}, {"B2:C2", "C3:D3"}, {"A1", "A1"}},
+                 [](XCellTable& t, XCellRangesMap& saved) { t.moveRanges(rects({{1, 1, 2, 2}}), 1, 1, saved); });
+    // A vertical move of the top of a range shrinks it from above.
+    checkRewrite({{"A1:A10", "A3:A10"}, {"A1:B10", "A1:B10"}},
+                 [](XCellTable& t, XCellRangesMap& saved) { t.moveRanges(rects({{0, 0, 2, 0}}), 2, 0, saved); });
+    // A range touching both rects of the area moves once.
+    checkRewrite({{"A5:B6", "A7:B8"}, {"B6", "B8"}}, [](XCellTable& t, XCellRangesMap& saved) {
+        t.moveRanges(rects({{4, 0, 5, 0}, {4, 1, 5, 1}}), 2, 0, saved);
+    });
+    checkRewrite({{"C1", "A3"}, {"A1:C1", "A1:A3"}, {"A1:D1", "A1:D1"}, {"B2", "B2"}, {"$B$1:C2", "$A$2:B3"}},
+                 [](XCellTable& t, XCellRangesMap& saved) { t.transposeRanges(xstd::XRect(0, 0, 1, 2), saved); });
+}
+
+TEST(CellRewrite, IndexFollowsAndBrokenReferencesAreLeftAlone)
+{
+    Page p;
+    p.put("A7", "5");
+    p.put("H1", "A7 * 2");
+    p.put("H2", "sum(A5:A8)");
+    XCellRangesMap saved;
+    p.table.moveRanges(rects({{4, 0, 20, 10}}), 2, 0, saved);
+    EXPECT_EQ(p.text("H1"), "A9 * 2");
+    EXPECT_EQ(p.text("H2"), "sum(A7:A10)");
+    EXPECT_EQ(p.indexedAt("A6"), 0u);
+    EXPECT_GT(p.indexedAt("A9"), 0u);
+    // Each owner was saved once, as it was before.
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved.begin()->second->list[0].ref.toString(true), "A7");
+
+    // A broken reference counts once more when invalidated again and never moves.
+    p.table.invalidateRanges(rects({{8, 0, 8, 0}}), saved);
+    p.table.invalidateRanges(rects({{8, 0, 8, 0}}), saved);
+    EXPECT_EQ(p.cell("H1")->ranges()->list[0].ref.refErrors, 2);
+    p.table.moveRanges(rects({{8, 0, 20, 10}}), 3, 0, saved);
+    EXPECT_EQ(p.cell("H1")->ranges()->list[0].ref.toString(false), "A9");
+    EXPECT_EQ(p.text("H2"), "sum(A7:A13)");
+    p.table.restoreRanges(saved, xstd::XMergedRects(), xstd::XOptions(CO_TAKE));
+    EXPECT_EQ(p.text("H1"), "A7 * 2");
+    EXPECT_EQ(p.text("H2"), "sum(A5:A8)");
+    EXPECT_GT(p.indexedAt("A5"), 0u);
+    EXPECT_EQ(p.indexedAt("A9"), 0u);
+}

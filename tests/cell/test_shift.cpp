@@ -1,0 +1,375 @@
+// Inserting and removing rows, columns and rect bands: the cells that move,
+// the references that follow, the styles the inserted cells keep, the main
+// rectangle's growth, the cycles the band edits refuse, and undo.
+
+#include <gtest/gtest.h>
+
+#include "XCellActionShift.h"
+#include "cell_test_util.h"
+#include "table_snapshot.h"
+
+using namespace huge;
+using celltest::Page;
+using celltest::TestStyle;
+using celltest::styleOf;
+using celltest::tableSnapshot;
+
+namespace {
+
+// Pushes the edit; "" when it succeeds, else the report's first message.
+template <class Make>
+std::string push(Page& p, Make make)
+{
+    try {
+        p.undo.do_(make());
+    } catch (const xstd::XExceptionItems& e) {
+        return e.mess();
+    }
+    return "";
+}
+
+// A1..A10 hold 1..10.
+void fillColumnA(Page& p)
+{
+    for (int i = 1; i <= 10; ++i)
+        p.put("A" + std::to_string(i), std::to_string(i));
+}
+
+}  // namespace
+
+TEST(CellShift, TwoRowsInsertedBeforeRow5)
+{
+    Page p;
+    fillColumnA(p);
+    p.put("C1", "A9");
+    p.put("D1", "sum($A$3:$A$10)");
+    p.put("E1", "sum(A5:A6)");
+    const std::string before = tableSnapshot(p.table);
+    XCellActionInsertRow* edit = new XCellActionInsertRow(&p.table, 4, 2);
+    EXPECT_EQ(edit->movedRect(), xstd::XRect(4, 0, 9, 256));
+    EXPECT_EQ(edit->destRect(), xstd::XRect(6, 0, 11, 256));
+    p.undo.do_(edit);
+    EXPECT_EQ(p.cell("A5"), nullptr);
+    EXPECT_EQ(p.cell("A6"), nullptr);
+    for (int i = 5; i <= 10; ++i)
+        EXPECT_EQ(p.value("A" + std::to_string(i + 2)), std::to_string(i));
+    EXPECT_EQ(p.text("C1"), "A11");
+    EXPECT_EQ(p.value("C1"), "9");
+    EXPECT_EQ(p.text("D1"), "sum($A$3:$A$12)");  // stretched whatever its "$" marks
+    EXPECT_EQ(p.value("D1"), "52");               // 3 + 4 + ... + 10
+    EXPECT_EQ(p.text("E1"), "sum(A7:A8)");
+    EXPECT_EQ(edit->selectRects(xstd::XUndoableActionType::done), xstd::XMergedRects({xstd::XRect(4, 0, 5, 256)}));
+    p.put("A11", "100");
+    EXPECT_EQ(p.value("D1"), "143");
+    p.undo.undo_();
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+    // Undo, redo, undo leaves the table as one undo does.
+    p.undo.redo_();
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+}
+
+TEST(CellShift, InsertedRowsKeepTheStylesOfTheirPlace)
+{
+    Page p;
+    fillColumnA(p);
+    p.cell("A5")->setExtend(new TestStyle(5));
+    p.table.getOrCreateCell(5, 1)->setExtend(new TestStyle(6));  // B6, a style alone
+    const std::string before = tableSnapshot(p.table);
+    p.undo.do_(new XCellActionInsertRow(&p.table, 4, 2));
+    EXPECT_EQ(styleOf(p.cell("A5")), 5);
+    EXPECT_TRUE(p.cell("A5")->isEmpty() || p.value("A5").empty());
+    EXPECT_EQ(p.value("A5"), "");
+    EXPECT_EQ(styleOf(p.cell("B6")), 6);
+    EXPECT_EQ(styleOf(p.cell("A7")), 5);  // the moved cell keeps its own
+    EXPECT_EQ(p.value("A7"), "5");
+    EXPECT_EQ(styleOf(p.cell("B8")), 6);
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+}
+
+TEST(CellShift, InsertingBelowEverythingChangesNothing)
+{
+    Page p;
+    fillColumnA(p);
+    p.put("B1", "sum(A1:A12)");
+    const std::string before = tableSnapshot(p.table);
+    XCellActionInsertRow* edit = new XCellActionInsertRow(&p.table, 12, 3);
+    EXPECT_TRUE(edit->movedRect().isInvalid());
+    EXPECT_TRUE(edit->destRect().isInvalid());
+    p.undo.do_(edit);
+    EXPECT_EQ(tableSnapshot(p.table), before);
+}
+
+TEST(CellShift, InsertingPastTheMainRectangleGrowsIt)
+{
+    const struct { int lastUsed, count, expectedLast; } cases[] = {
+        {1020, 10, 1040},  // 1030 rounds up to a multiple of 16
+        {1020, 12, 1040},  // a multiple of 16 stays
+        {1000, 10, 1024},  // fits: no growth
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastUsed);
+        Page p;
+        p.table.getOrCreateCell(c.lastUsed, 0)->setValue(HugeVariant(int64_t(7)));
+        p.undo.do_(new XCellActionInsertRow(&p.table, 0, c.count));
+        EXPECT_EQ(p.table.mainRect().x2, c.expectedLast);
+        ASSERT_NE(p.table.getCell(c.lastUsed + c.count, 0), nullptr);
+        p.undo.undo_();
+        EXPECT_EQ(p.table.mainRect().x2, c.expectedLast);  // never shrinks again
+        EXPECT_NE(p.table.getCell(c.lastUsed, 0), nullptr);
+    }
+}
+
+TEST(CellShift, RemovingRowsBreaksShrinksAndMoves)
+{
+    Page p;
+    fillColumnA(p);
+    const struct { const char* holder; const char* text; const char* after; } refs[] = {
+        {"C20", "A3", "#REF#"},
+        {"D20", "sum(A4:A10)", "sum(A3:A9)"},
+        {"E20", "sum(A2:A4)", "sum(A2:A3)"},  // reaches across: shrinks by the removed row
+        {"F20", "sum(A1:A3)", "sum(A1:A2)"},
+        {"G20", "$A$5", "$A$4"},
+        {"H20", "A50", "A49"},
+    };
+    for (const auto& r : refs)
+        p.put(r.holder, r.text);
+    const std::string before = tableSnapshot(p.table);
+    p.undo.do_(new XCellActionRemoveRow(&p.table, 2, 1));
+    for (const auto& r : refs)
+        EXPECT_EQ(p.text(std::string(r.holder).replace(1, 2, "19")), r.after) << r.text;
+    EXPECT_EQ(p.value("C19"), "refError:range is invalid");
+    EXPECT_EQ(p.value("D19"), "49");  // 4 + ... + 10
+    EXPECT_EQ(p.value("A3"), "4");
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+    p.undo.redo_();
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+}
+
+TEST(CellShift, RemovedRowsAndTheRangesReachingIntoThem)
+{
+    // Rows 7 and 8 removed: a range keeps covering what the user chose of
+    // what remains, and one wholly inside breaks.
+    const struct { const char* text; const char* after; } cases[] = {
+        {"sum(A6:A7)", "sum(A6)"},        {"A7:A8", "#REF#"}, {"sum(A5:A10)", "sum(A5:A8)"},
+        {"sum(A8:A9)", "sum(A7)"},        {"sum($A$6:$A$12)", "sum($A$6:$A$10)"},
+        {"A7:B8", "#REF#"},
+    };
+    Page p;
+    fillColumnA(p);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        p.put(XCellRef::colName(static_cast<int>(i) + 3) + "1", cases[i].text);
+    p.undo.do_(new XCellActionRemoveRow(&p.table, 6, 2));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(p.text(XCellRef::colName(static_cast<int>(i) + 3) + "1"), cases[i].after) << cases[i].text;
+    EXPECT_EQ(p.value("D1"), "6");
+    EXPECT_EQ(p.value("G1"), "9");  // the old A9 alone
+}
+
+TEST(CellShift, RemovingEmptyRowsStillBreaksReferences)
+{
+    Page p;
+    p.put("E1", "A50");
+    p.undo.do_(new XCellActionRemoveRow(&p.table, 49, 1));
+    EXPECT_EQ(p.text("E1"), "#REF#");
+    p.undo.undo_();
+    EXPECT_EQ(p.text("E1"), "A50");
+}
+
+TEST(CellShift, EdgesOfTheMainRectangleAndReferencesBeyondIt)
+{
+    // Rows or columns that include the main rectangle's last one are
+    // removed like any other; a reference reaching past the main rectangle
+    // does not make the removal fail half-way.
+    const struct { bool rows; int first, count; const char* lastCell; } cases[] = {
+        {true, 1020, 5, "A1025"}, {true, 1020, 30, "A1025"}, {false, 250, 7, "IW1"}, {false, 255, 40, "IW1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastCell);
+        Page p;
+        p.put(c.lastCell, "1");
+        p.put("B2", "sum(A3:A5000)");
+        p.put("C2", "sum(C3:ZZ3)");
+        const std::string before = tableSnapshot(p.table);
+        const std::string error = push(p, [&]() -> XCellAction* {
+            if (c.rows)
+                return new XCellActionRemoveRow(&p.table, c.first, c.count);
+            return new XCellActionRemoveCol(&p.table, c.first, c.count);
+        });
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(p.cell(c.lastCell), nullptr);
+        EXPECT_EQ(p.text("B2"), c.rows ? "sum(A3:A" + std::to_string(5000 - c.count) + ")" : "sum(A3:A5000)");
+        EXPECT_EQ(p.text("C2"), c.rows ? "sum(C3:ZZ3)" : "sum(C3:" + XCellRef::colName(701 - c.count) + "3)");
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
+}
+
+TEST(CellShift, InsertionPastTheLastRowIsRefusedBeforeAnyChange)
+{
+    Page p;
+    p.put("A1", "5");
+    p.put("B1", "sum(A1:A1048570)");
+    const std::string before = tableSnapshot(p.table);
+    const xstd::XRect mainBefore = p.table.mainRect();
+    EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, 0, 10); }),
+              "Inserting would move cells past the last row");
+    EXPECT_EQ(tableSnapshot(p.table), before);
+    EXPECT_EQ(p.table.mainRect(), mainBefore);
+    EXPECT_EQ(p.undo.undoCount(), 2u);
+    EXPECT_EQ(push(p, [&] { return new XCellActionRemoveRow(&p.table, -1, 2); }),
+              "The rows or columns lie outside the table");
+    EXPECT_EQ(push(p, [&] { return new XCellActionInsertCol(&p.table, 3, 0); }),
+              "The rows or columns lie outside the table");
+}
+
+TEST(CellShift, OneColumnInsertedBeforeD)
+{
+    Page p;
+    for (const char* col : {"D", "E", "F"})
+        for (int r = 1; r <= 9; ++r)
+            p.put(col + std::to_string(r), std::to_string(r));
+    p.put("A1", "E2 * 10");
+    p.put("A2", "sum(C1:E1)");
+    const std::string before = tableSnapshot(p.table);
+    p.undo.do_(new XCellActionInsertCol(&p.table, 3, 1));
+    EXPECT_EQ(p.cell("D1"), nullptr);
+    EXPECT_EQ(p.value("G9"), "9");
+    EXPECT_EQ(p.text("A1"), "F2 * 10");
+    EXPECT_EQ(p.text("A2"), "sum(C1:F1)");
+    p.undo.do_(new XCellActionRemoveCol(&p.table, 2, 2));  // columns C and D
+    EXPECT_EQ(p.text("A2"), "sum(C1:D1)");
+    EXPECT_EQ(p.value("C9"), "9");
+    p.undo.undo_();
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+}
+
+TEST(CellShiftRect, RowBandInsertion)
+{
+    Page p;
+    p.put("B3", "1");
+    p.put("C20", "20");
+    p.put("A5", "5");
+    p.put("D5", "6");
+    p.put("H1", "B10");
+    p.put("H2", "A10");
+    p.put("H3", "sum(B3:C4)");
+    const std::string before = tableSnapshot(p.table);
+    XCellActionInsertRowRect* edit = new XCellActionInsertRowRect(&p.table, xstd::XRect(2, 1, 3, 2));
+    EXPECT_EQ(edit->movedRect(), xstd::XRect(2, 1, 19, 2));
+    EXPECT_EQ(edit->destRect(), xstd::XRect(4, 1, 21, 2));
+    p.undo.do_(edit);
+    EXPECT_EQ(p.value("B5"), "1");
+    EXPECT_EQ(p.value("C22"), "20");
+    EXPECT_EQ(p.value("A5"), "5");
+    EXPECT_EQ(p.value("D5"), "6");
+    EXPECT_EQ(p.cell("B3"), nullptr);
+    EXPECT_EQ(p.text("H1"), "B12");
+    EXPECT_EQ(p.text("H2"), "A10");
+    EXPECT_EQ(p.text("H3"), "sum(B5:C6)");
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+
+    // As columns: only rows 3 and 4 move right.
+    p.put("B4", "4");
+    p.put("B5", "x");
+    p.undo.do_(new XCellActionInsertColRect(&p.table, xstd::XRect(2, 1, 3, 2)));
+    EXPECT_EQ(p.value("D3"), "1");
+    EXPECT_EQ(p.value("D4"), "4");
+    EXPECT_EQ(p.value("B5"), "x");
+    EXPECT_EQ(p.cell("H3"), nullptr);  // rows 3 and 4 move right to their end
+    EXPECT_EQ(p.text("J3"), "sum(D3:E4)");
+}
+
+TEST(CellShiftRect, RowBandRemoval)
+{
+    Page p;
+    p.put("B3", "1");
+    p.put("C4", "2");
+    p.put("B5", "5");
+    p.put("C6", "6");
+    p.put("A5", "7");
+    p.put("H1", "sum(B5:C6)");
+    p.put("H2", "B3");
+    p.put("H3", "sum(B2:B10)");
+    p.put("H4", "sum(A5:C5)");
+    const std::string before = tableSnapshot(p.table);
+    XCell* const taken = p.cell("B3");
+    p.undo.do_(new XCellActionRemoveRowRect(&p.table, xstd::XRect(2, 1, 3, 2)));
+    EXPECT_EQ(p.value("B3"), "5");
+    EXPECT_EQ(p.value("C4"), "6");
+    EXPECT_EQ(p.value("A5"), "7");
+    EXPECT_EQ(p.text("H1"), "sum(B3:C4)");
+    EXPECT_EQ(p.text("H2"), "#REF#");
+    EXPECT_EQ(p.text("H3"), "sum(B2:B8)");
+    EXPECT_EQ(p.text("H4"), "sum(A5:C5)");  // only part of it lies in the band
+    p.undo.undo_();
+    EXPECT_EQ(p.cell("B3"), taken);  // the removed cell objects come back
+    EXPECT_EQ(tableSnapshot(p.table), before);
+
+    Page q;
+    q.put("H1", "sum(B2:B10)");
+    q.undo.do_(new XCellActionRemoveRowRect(&q.table, xstd::XRect(4, 1, 5, 1)));
+    EXPECT_EQ(q.text("H1"), "sum(B2:B8)");
+}
+
+TEST(CellShiftRect, ColumnBandRemovalWithNothingRightOfIt)
+{
+    Page p;
+    p.put("A3", "1");
+    p.put("A4", "A3");
+    XCellActionRemoveColRect* edit = new XCellActionRemoveColRect(&p.table, xstd::XRect(2, 0, 2, 0));
+    EXPECT_TRUE(edit->movedRect().isInvalid());
+    p.undo.do_(edit);
+    EXPECT_EQ(p.cell("A3"), nullptr);
+    EXPECT_EQ(p.text("A4"), "#REF#");
+    EXPECT_EQ(p.value("A4"), "refError:range is invalid");
+    p.undo.undo_();
+    EXPECT_EQ(p.value("A4"), "1");
+}
+
+TEST(CellShiftRect, BandEditsThatCloseACycleAreRefused)
+{
+    // Each band edit moves cells past a range that reaches beyond the band
+    // and stays: the moved cells fall into it and close a cycle.
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> cells;
+        std::function<XCellAction*(XCellTable*)> make;
+        const char* cycle;
+    } cases[] = {
+        {"row band removal",
+         {{"B4", "B5"}, {"B5", "sum(A1:B3)"}},
+         [](XCellTable* t) { return new XCellActionRemoveRowRect(t, xstd::XRect(1, 1, 1, 1)); },
+         "B4->B3->B4"},
+        {"column band removal",
+         {{"D2", "E2"}, {"E2", "sum(A1:C2)"}},
+         [](XCellTable* t) { return new XCellActionRemoveColRect(t, xstd::XRect(1, 1, 1, 1)); },
+         "D2->C2->D2"},
+        {"row band insertion",
+         {{"B2", "sum(A5:B5)"}, {"B3", "B2 + 1"}},
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(2, 1, 3, 1)); },
+         "B5->B2->B5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        for (const auto& cell : c.cells)
+            p.put(cell.first, cell.second);
+        const std::string before = tableSnapshot(p.table);
+        const size_t steps = p.undo.undoCount();
+        EXPECT_EQ(push(p, [&] { return c.make(&p.table); }), std::string("There is cyclic dependence: ") + c.cycle);
+        // Refused: the table is as it was and holds no cycle; the edit is
+        // recorded, and undoing it changes nothing.
+        EXPECT_EQ(tableSnapshot(p.table), before);
+        EXPECT_TRUE(p.table.getCyclic().empty());
+        EXPECT_EQ(p.undo.undoCount(), steps + 1);
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
+}

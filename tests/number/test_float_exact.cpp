@@ -1,0 +1,347 @@
+// Results truncated to the last bit: literals, mixed-sign sums, the
+// hyperbolic functions and their inverses, logarithms to a base, whole
+// powers, exp and the constants, checked for equality with MPFR's value
+// rounded toward zero at the same precision; complex functions near the
+// axes against mpmath (computed far wider, then truncated in Python).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FloatRef.h"
+#include "HugeFloat.h"
+#include "HugeFloatConst.h"
+#include "HugeImag.h"
+#include "HugeInteger.h"
+#include "XFormatRule.h"
+#include "python_ref.h"
+
+using huge::HugeFloat;
+using huge::HugeImag;
+using huge::HugeInteger;
+using namespace floatref;
+
+namespace {
+
+HugeFloat fromText(const char* text, int n)
+{
+    HugeFloat x;
+    x.fromString(text, n);
+    return x;
+}
+
+// Same value and same precision as the reference (zero matches zero).
+::testing::AssertionResult sameAs(const HugeFloat& got, mpfr_srcptr ref, int n)
+{
+    if (got.precision() != n)
+        return ::testing::AssertionFailure() << "precision " << got.precision() << ", wanted " << n;
+    Mpfr g(64L * n);
+    toMpfr(got, g);
+    if (mpfr_equal_p(g, ref))
+        return ::testing::AssertionSuccess();
+    Mpfr d(64L * n + 64);
+    mpfr_sub(d, g, ref, MPFR_RNDN);
+    mpfr_div(d, d, ref, MPFR_RNDN);
+    return ::testing::AssertionFailure() << "relative difference " << mpfr_get_d(d, MPFR_RNDN) << " at " << n
+                                         << " limbs";
+}
+
+using MpfrFn1 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+void expectTruncated(const char* name, const std::function<HugeFloat(const HugeFloat&)>& ours, MpfrFn1 ref,
+                     const std::vector<const char*>& args, const std::vector<int>& precisions)
+{
+    for (int n : precisions) {
+        for (const char* a : args) {
+            HugeFloat x = fromText(a, n);
+            Mpfr mx(64L * n), r(64L * n);
+            toMpfr(x, mx);
+            ref(r, mx, MPFR_RNDZ);
+            EXPECT_TRUE(sameAs(ours(x), r, n)) << name << "(" << a << ")";
+        }
+    }
+}
+
+}  // namespace
+
+// Leading zero digits of a fraction take no precision: the value is the
+// literal's exact value truncated, whatever its radix.
+TEST(FloatExact, LiteralsAreTruncatedExactly)
+{
+    struct Case { const char* text; int n; };
+    const Case cases[] = {{"0.001", 1}, {"0.0000000000000000000001", 2}, {"0.1", 1}, {"0.3", 3},
+                          {"123.000000000000000000000000000000456", 2}, {"0.000000000000000000000000000000000007", 1},
+                          {"2.5e-30", 2}, {"7.25e40", 1}, {"1e-400", 4}, {"0.9999999999999999999999999", 1}};
+    for (const Case& c : cases) {
+        Mpfr ref(64L * c.n);
+        mpfr_set_str(ref, c.text, 10, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(fromText(c.text, c.n), ref, c.n)) << c.text;
+    }
+    // A hexadecimal fraction keeps all its digits below the leading zeros.
+    HugeFloat h = fromText("0x0.000123456789ABCDEF1", 1);
+    Mpfr ref(64);
+    mpfr_set_str(ref, "0.000123456789ABCDEF1", 16, MPFR_RNDZ);
+    EXPECT_TRUE(sameAs(h, ref, 1));
+
+    // (0.1).hex shows each of the 17 hexadecimal digits its 64 bits reach
+    // (the first holds three leading zero bits, the last one cut bit).
+    const std::string want = pyref::run(
+        "from fractions import Fraction\n"
+        "m = (Fraction(1, 10) * 2**67).__floor__() * 2\n"
+        "print('0x0.' + format(m, '017X'))\n");
+    EXPECT_EQ(fromText("0.1", 1).toHexString(huge::XFormatRule()) + "\n", want);
+}
+
+// a - b with the smaller operand's bits falling off: the difference is cut
+// like a product, never rounded up to the larger operand.
+TEST(FloatExact, MixedSignSumsAreTruncated)
+{
+    HugeFloat one(1, 1);
+    HugeFloat r = one - one.divPow2(64);
+    Mpfr ref(64);
+    mpfr_set_ui(ref, 1, MPFR_RNDN);
+    mpfr_nextbelow(ref);
+    EXPECT_TRUE(sameAs(r, ref, 1));
+    EXPECT_EQ(r.toString(), "0.9999999999999999999");
+
+    std::mt19937_64 rng(14);
+    for (int n : {1, 2, 5}) {
+        for (int i = 0; i < 400; ++i) {
+            HugeFloat a = randomFloat(rng, n, 150), b = randomFloat(rng, 1 + static_cast<int>(rng() % n), 150);
+            Mpfr ma(64L * n), mb(64L * n), sum(64L * n), diff(64L * n);
+            toMpfr(a, ma);
+            toMpfr(b, mb);
+            mpfr_add(sum, ma, mb, MPFR_RNDZ);
+            mpfr_sub(diff, ma, mb, MPFR_RNDZ);
+            EXPECT_TRUE(sameAs(a + b, sum, n)) << i;
+            EXPECT_TRUE(sameAs(a - b, diff, n)) << i;
+            HugeFloat c(a);
+            c -= b;
+            EXPECT_TRUE(sameAs(c, diff, n)) << i;
+        }
+    }
+}
+
+TEST(FloatExact, HyperbolicFunctionsHaveNoCancellation)
+{
+    const std::vector<int> precisions = {1, 2, 8};
+    const std::vector<const char*> args = {"1e-10", "1e-30", "-1000.0", "0.5", "-3.25", "1e-200", "20", "-0.001",
+                                           "1e-45", "60.5"};
+    expectTruncated("sinh", [](const HugeFloat& x) { return huge::sinh(x); }, mpfr_sinh, args, precisions);
+    expectTruncated("cosh", [](const HugeFloat& x) { return huge::cosh(x); }, mpfr_cosh, args, precisions);
+    expectTruncated("tanh", [](const HugeFloat& x) { return huge::tanh(x); }, mpfr_tanh, args, precisions);
+    expectTruncated("asinh", [](const HugeFloat& x) { return huge::asinh(x); }, mpfr_asinh, args, precisions);
+    expectTruncated("acosh", [](const HugeFloat& x) { return huge::acosh(x); }, mpfr_acosh,
+                    {"1.0000001", "1.5", "1000.0", "1.00000000000000000001", "2", "1e30"}, precisions);
+    expectTruncated("atanh", [](const HugeFloat& x) { return huge::atanh(x); }, mpfr_atanh,
+                    {"0.5", "-0.999", "1e-10", "-1e-30", "0.9999999999999", "1e-200", "0.25"}, precisions);
+}
+
+// exp, ln, log2 and log10 at every precision the callers meet, and exp(1)
+// at 520 limbs, where the squarings of the series once cost 7 bits.
+TEST(FloatExact, ExpAndLogarithmsAreTruncated)
+{
+    const std::vector<int> precisions = {2, 8, 16, 65};
+    expectTruncated("exp", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp,
+                    {"1", "-2.5", "0.001", "37.2", "-80.3", "1e-30", "700.5", "10000.5"}, precisions);
+    expectTruncated("ln", [](const HugeFloat& x) { return x.ln(); }, mpfr_log,
+                    {"0.3", "2", "12345.678", "1.0000001", "0.9999999999", "1e-300"}, precisions);
+    expectTruncated("log2", [](const HugeFloat& x) { return x.log2(); }, mpfr_log2, {"0.3", "3", "1e10", "1.0001"},
+                    precisions);
+    expectTruncated("log10", [](const HugeFloat& x) { return x.log10(); }, mpfr_log10,
+                    {"0.3", "3", "1e10", "1.0001"}, precisions);
+    expectTruncated("exp", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp, {"1"}, {520});
+}
+
+// log(b, x) = ln x / ln b truncated once; exact answers come out exact.
+TEST(FloatExact, LogarithmToABase)
+{
+    HugeInteger big;
+    big.fromString("100000000000000000000000000000000000000000000000000");
+    HugeFloat x(big);
+    HugeFloat l = x.log(HugeFloat(10, 1));
+    EXPECT_EQ(l.toString(), "50");
+    EXPECT_TRUE(HugeFloat(8, 2).log(HugeFloat(2, 1)) == HugeFloat(3, 1));
+
+    struct Case { const char* x; const char* b; int n; };
+    const Case cases[] = {{"1000", "7", 1}, {"0.3", "2.5", 2}, {"12345.678", "10", 3}, {"2", "1.0001", 2}};
+    for (const Case& c : cases) {
+        HugeFloat xf = fromText(c.x, c.n), bf = fromText(c.b, c.n);
+        long wide = 64L * c.n + 256;
+        Mpfr mx(wide), mb(wide), lx(wide), lb(wide), ref(64L * c.n);
+        toMpfr(xf, mx);
+        toMpfr(bf, mb);
+        mpfr_log(lx, mx, MPFR_RNDN);
+        mpfr_log(lb, mb, MPFR_RNDN);
+        mpfr_div(lx, lx, lb, MPFR_RNDN);
+        mpfr_set(ref, lx, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(xf.log(bf), ref, c.n)) << "log(" << c.b << ", " << c.x << ")";
+    }
+}
+
+// Repeated squaring loses about log2 n bits; guard limbs keep them.
+TEST(FloatExact, WholePowersCarryGuardBits)
+{
+    struct Case { const char* x; long n; int limbs; };
+    const Case cases[] = {{"1.0000001", 10000000, 1}, {"0.999999999", 123456789, 2}, {"1.5", 7, 1},
+                          {"3.3", -17, 1},            {"1.0000001", 10000000, 8},   {"-2.7", 33, 2},
+                          {"2.5", 3, 1},              {"0.7", -1000001, 3}};
+    for (const Case& c : cases) {
+        HugeFloat x = fromText(c.x, c.limbs);
+        Mpfr mx(64L * c.limbs), ref(64L * c.limbs);
+        toMpfr(x, mx);
+        mpfr_pow_si(ref, mx, c.n, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::pow(x, static_cast<int64_t>(c.n)), ref, c.limbs)) << c.x << " ** " << c.n;
+    }
+}
+
+TEST(FloatExact, ConstantsAtEveryPrecision)
+{
+    for (int n : {1, 2, 16, 64, 300}) {
+        Mpfr ref(64L * n), one(64L * n);
+        mpfr_const_pi(ref, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::computePi(n), ref, n)) << "pi";
+        mpfr_set_ui(one, 1, MPFR_RNDN);
+        mpfr_exp(ref, one, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::computeE(n), ref, n)) << "e";
+        mpfr_const_log2(ref, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::computeLn2(n), ref, n)) << "ln 2";
+    }
+}
+
+// Complex functions near the axes, against mpmath at three times the bits,
+// each part truncated in Python. The angle follows the system's range
+// (-pi/2, 3pi/2]; acosh is the principal value, with a real part >= 0.
+TEST(FloatExact, ComplexFunctionsNearTheAxes)
+{
+    struct Case { const char* fn; const char* re; const char* im; int n; };
+    const Case cases[] = {
+        {"angle", "0x0.00001", "1", 1},      {"angle", "-1", "-0x0.0000000001", 2}, {"angle", "3", "0x0.000000001", 1},
+        {"ln", "1", "0x0.0000000001", 1},    {"ln", "0.6", "0.8", 2},               {"ln", "-2", "1e-20", 1},
+        {"asin", "7", "0x0.000000001", 1},   {"asin", "0.5", "1e-25", 2},           {"asin", "1e-20", "3", 1},
+        {"acos", "7", "0x0.000000001", 1},   {"acos", "-0.25", "-1e-22", 2},        {"acosh", "-2", "0", 1},
+        {"acosh", "-0.5", "-3", 2},          {"acosh", "1.0000001", "1e-15", 1},    {"asinh", "1e-12", "2e-12", 1},
+        {"asinh", "-3", "0.5", 2},           {"atanh", "1e-15", "-3e-15", 1},       {"atanh", "0.5", "2", 2},
+        {"sinh", "1e-11", "0.25", 1},        {"cosh", "0.75", "-1.5", 2},           {"tanh", "1e-12", "1e-13", 1},
+        {"tanh", "-2", "0.5", 2},
+    };
+    std::ostringstream in;
+    std::vector<std::string> ours;
+    auto exact = [](const HugeFloat& f) {
+        if (f.isZero())
+            return std::string("0 0");
+        Mpfr m(64L * f.precision());
+        toMpfr(f, m);
+        mpz_t z;
+        mpz_init(z);
+        long e = mpfr_get_z_2exp(z, m);
+        char* s = mpz_get_str(nullptr, 10, z);
+        std::string out = std::string(s) + " " + std::to_string(e);
+        free(s);
+        mpz_clear(z);
+        return out;
+    };
+    for (const Case& c : cases) {
+        HugeImag z(fromText(c.re, c.n), fromText(c.im, c.n));
+        std::string fn = c.fn;
+        HugeImag r = fn == "angle" ? HugeImag(z.arg(), HugeFloat(0, c.n))
+                   : fn == "ln"    ? z.ln()
+                   : fn == "asin"  ? z.asin()
+                   : fn == "acos"  ? z.acos()
+                   : fn == "acosh" ? z.acosh()
+                   : fn == "asinh" ? z.asinh()
+                   : fn == "atanh" ? z.atanh()
+                   : fn == "sinh"  ? z.sinh()
+                   : fn == "cosh"  ? z.cosh()
+                                   : z.tanh();
+        EXPECT_EQ(r.re.precision(), c.n) << c.fn;
+        ours.push_back(exact(r.re) + " " + exact(r.im));
+        in << c.fn << " " << c.n << " " << exact(z.re) << " " << exact(z.im) << "\n";
+    }
+    const std::string script = R"PY(
+import sys
+import mpmath
+from mpmath import mp, mpf, mpc
+
+def trunc(x, bits):
+    if x == 0:
+        return "0 0"
+    s = -1 if x < 0 else 1
+    m, e = mpmath.frexp(abs(x))
+    return "%d %d" % (s * int(mpmath.floor(m * mpf(2) ** bits)), e - bits)
+
+for line in open(sys.argv[1]):
+    fn, n, ar, ae, br, be = line.split()
+    bits = 64 * int(n)
+    mp.prec = 3 * bits + 400
+    z = mpc(mpf(int(ar)) * mpf(2) ** int(ae), mpf(int(br)) * mpf(2) ** int(be))
+    if fn == "angle":
+        t = mpmath.arg(z)
+        if z.real < 0 and z.imag < 0:
+            t += 2 * mp.pi
+        r = mpc(t, 0)
+    else:
+        r = {"ln": mpmath.log, "asin": mpmath.asin, "acos": mpmath.acos, "acosh": mpmath.acosh,
+             "asinh": mpmath.asinh, "atanh": mpmath.atanh, "sinh": mpmath.sinh, "cosh": mpmath.cosh,
+             "tanh": mpmath.tanh}[fn](z)
+    print(trunc(r.real, bits), trunc(r.imag, bits))
+)PY";
+    const std::vector<std::string> want = pyref::lines(pyref::run(script, in.str()));
+    ASSERT_EQ(want.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], want[i]) << cases[i].fn << "(" << cases[i].re << ", " << cases[i].im << ")";
+}
+
+// Work that cannot succeed fails before it starts: e^(10^100000) has no
+// 32-bit exponent, and the argument's five thousand limbs are never worked.
+TEST(FloatExact, HopelessExponentialFailsFirst)
+{
+    HugeInteger ten(10, 1);
+    HugeFloat x(ten.pow(HugeInteger(100000, 1)));
+    for (const HugeFloat& arg : {x, -x}) {
+        try {
+            (void)huge::exp(arg);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "exponent overflow");
+        }
+    }
+}
+
+// At the largest precision a float is made at, every shape of its text
+// still has the blocks it needs: a fraction below 1/2, which takes a limb
+// more than the mantissa, and a far exponent, scaled by powers of ten.
+TEST(FloatExact, LargestFloatsPrint)
+{
+    const int n = huge::kMaxFloatLimbs;
+    HugeFloat half = HugeFloat(1, 1).asPrec(n).divPow2(3);
+    EXPECT_EQ(half.toString(), "0.125");
+    // 3 * 2^-700000 = 3.0210... * 10^-210721 (Python's decimal logarithm)
+    HugeFloat far = HugeFloat(3, 1).asPrec(n).divPow2(700000);
+    const std::string t = far.toString();
+    EXPECT_EQ(t.substr(0, 17), "10^(-210721)*3.02") << t.substr(0, 40);
+    EXPECT_EQ(HugeFloat(1.5, n).toString(), "1.5");
+}
+
+// Beyond the table's precision sine, cosine and tangent are truncated
+// exactly, also for large and tiny arguments and near a quadrant's end.
+TEST(FloatExact, TrigonometricFunctionsBeyondTheTable)
+{
+    const std::vector<int> precisions = {65, 130};
+    const std::vector<const char*> args = {"0.5", "-2", "100.25", "1e6", "-7.75", "0.7853981633974483", "1e-3000",
+                                           "1e-40", "3.14159", "-1.5707963267948966"};
+    expectTruncated("sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, args, precisions);
+    expectTruncated("cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, args, precisions);
+    expectTruncated("tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, args, precisions);
+}
+
+TEST(FloatExact, ArctangentIsTruncated)
+{
+    expectTruncated("atan", [](const HugeFloat& x) { return huge::atan(x); }, mpfr_atan,
+                    {"0.5", "-3", "20", "0.01", "1", "1e10", "-0.99", "1e-30", "1e-2000", "0.7853981633974483"},
+                    {1, 2, 16, 65});
+}
