@@ -113,8 +113,10 @@ std::vector<uint8_t> XCellTable::toVector() const
     writeRect(w, all);
     w.writeInt32(m_maxRow).writeInt32(m_maxCol).writeInt32(m_baseSize);
     const xstd::XMergedRects rects({all});
-    for (const auto& entry : levelOrder(&rects, true, {}))
-        w.writeBytes(entry.second->toVector());
+    const auto& order = levelOrder(&rects, true, {});
+    out.reserve(out.size() + order.size() * 64);
+    for (const auto& entry : order)
+        entry.second->toBlob().appendField(out);
     return out;
 }
 
@@ -202,7 +204,7 @@ std::vector<uint8_t> XCellTable::saveRectsToVector(const xstd::XMergedRects& rec
     std::vector<XCell*> cells;
     collectCells(cells, rects);
     for (const XCell* cell : cells)
-        w.writeBytes(cell->toVector());
+        cell->toBlob().appendField(out);
     return out;
 }
 

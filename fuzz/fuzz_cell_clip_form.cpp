@@ -9,7 +9,7 @@
 #include "XCellActionSetDatas.h"
 #include "XException.h"
 #include "XUndoableAction.h"
-#include "fuzz_common.h"
+#include "fuzz_cell_common.h"
 
 namespace {
 

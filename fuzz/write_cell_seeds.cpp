@@ -1,5 +1,6 @@
 // Writes the seed corpora of the cell harnesses with the engine's writers:
-//   write_seeds DIR   ->  DIR/table_form/*, DIR/clip_form/*, DIR/clip_text/*
+//   write_cell_seeds fuzz/seeds   ->  fuzz/seeds/fuzz_cell_table_form/*,
+//                                     fuzz_cell_clip_form/*, fuzz_cell_clip_text/*
 
 #include <fstream>
 #include <string>
@@ -7,7 +8,7 @@
 
 #include "XCell.h"
 #include "XCellTable.h"
-#include "fuzz_common.h"
+#include "fuzz_cell_common.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     const std::string dir = argv[1];
-    for (const char* sub : {"", "/table_form", "/clip_form", "/clip_text"})
+    for (const char* sub : {"", "/fuzz_cell_table_form", "/fuzz_cell_clip_form", "/fuzz_cell_clip_text"})
         mkdir((dir + sub).c_str(), 0755);
 
     const char* const sheets[][4] = {
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
     };
     int n = 0;
     huge::XCellTable empty(xstd::XRect(0, 0, 1024, 256), 4);
-    write(dir + "/table_form/empty", str(empty.toVector()));
+    write(dir + "/fuzz_cell_table_form/empty", str(empty.toVector()));
     for (const auto& sheet : sheets) {
         huge::XCellTable t(xstd::XRect(0, 0, 1024, 256), 4);
         for (int i = 0; i < 4; ++i)
@@ -59,11 +60,11 @@ int main(int argc, char** argv)
         } catch (const std::exception&) {
         }
         const std::string id = std::to_string(n++);
-        write(dir + "/table_form/t" + id, str(t.toVector()));
+        write(dir + "/fuzz_cell_table_form/t" + id, str(t.toVector()));
         const xstd::XMergedRects rects({xstd::XRect(0, 0, 1, 1), xstd::XRect(0, 3, 0, 3)});
-        write(dir + "/clip_form/c" + id, str(t.saveRectsToVector(rects)));
-        write(dir + "/clip_text/x" + id, t.rectsToText(rects));
+        write(dir + "/fuzz_cell_clip_form/c" + id, str(t.saveRectsToVector(rects)));
+        write(dir + "/fuzz_cell_clip_text/x" + id, t.rectsToText(rects));
     }
-    write(dir + "/clip_text/plain", "1\t2\n\"a\\tb\"\tnone\nA1+1\n");
+    write(dir + "/fuzz_cell_clip_text/plain", "1\t2\n\"a\\tb\"\tnone\nA1+1\n");
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "XCellActionSetTexts.h"
 #include "XException.h"
 #include "XUndoableAction.h"
-#include "fuzz_common.h"
+#include "fuzz_cell_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "XException.h"
-#include "fuzz_common.h"
+#include "fuzz_cell_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> saved;
     try {
         saved = table.toVector();
-    } catch (const xstd::XExceptionItems& e) {
+    } catch (const xstd::XExceptionItems&) {
         fuzzcell::check(false, "an opened table does not save");
     }
     huge::XCellTable again(xstd::XRect(0, 0, 9, 9), 1);
