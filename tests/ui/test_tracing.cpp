@@ -194,3 +194,27 @@ TEST(Tracing, SumToolOnTheGridAppliesAtTheMouseRelease)
     huge::XCell* b5cell = g.table.getCell(4, 1);
     EXPECT_TRUE(!b5cell || b5cell->isEmpty());
 }
+
+TEST(Tracing, ContextMenuToolsWriteTheirFormulaWhereTheMouseIsReleased)
+{
+    const struct { void (XCellTableView::*start)(); const char* text; const char* shown; } cases[] = {
+        {&XCellTableView::startSumTracing, "sum(A1:A3)", "42"},
+        {&XCellTableView::startAvgTracing, "avg(A1:A3)", "14"},
+    };
+    for (const auto& c : cases) {
+        GridFixture g;
+        g.setText(0, 0, "1");
+        g.setText(1, 0, "2");
+        g.setText(2, 0, "39");
+        g.view->selectRect(XRect(0, 0, 2, 0), true);
+        (g.view.get()->*c.start)();
+        ASSERT_NE(g.view->tracing, nullptr) << c.text;
+        const QPoint b5 = g.view->visualRect(g.index(4, 1)).center();
+        QTest::mousePress(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+        QTest::mouseRelease(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+        EXPECT_EQ(g.view->tracing, nullptr) << c.text;
+        ASSERT_NE(g.table.getCell(4, 1), nullptr) << c.text;
+        EXPECT_EQ(std::string(g.table.getCell(4, 1)->text(true)), c.text);
+        EXPECT_EQ(g.shown(4, 1), c.shown) << c.text;
+    }
+}
