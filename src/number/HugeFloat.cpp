@@ -915,7 +915,7 @@ HugeFloat heronRoot(const HugeFloat& m, int w)
     return y;
 }
 
-HugeFloat rootOfReduced(const HugeFloat& m, int p)
+HugeFloat rootByIteration(const HugeFloat& m, int p)
 {
     HugeFloat y;
     if (p < kSqrtReciprocalLimbs) {
@@ -941,6 +941,41 @@ HugeFloat rootOfReduced(const HugeFloat& m, int p)
         return (s - unit).asPrec(p);
     HugeFloat up = (s + unit).asPrec(p);
     return square(up) <= m ? up : s;
+}
+
+
+// s is sqrt(m) truncated to p limbs when s^2 <= m < (s + ulp)^2.
+bool isTruncatedRoot(const HugeFloat& s, const HugeFloat& m, int p)
+{
+    if (exactSquare(s) > m)
+        return false;
+    HugeFloat unit(1, 1);
+    unit.setExponentChecked(static_cast<int64_t>(s.exponent()) + 1 - 64 * static_cast<int64_t>(p));
+    return exactSquare((s + unit).asPrec(p)) > m;
+}
+
+// The root from the integer square root of the scaled mantissa: m 2^(64p-1)
+// is whole, and floor(sqrt(m 2^(128p-2))) holds the 64p bits of the root.
+// Exact, and slower than the iteration.
+HugeFloat integerRoot(const HugeFloat& m, int p)
+{
+    HugeFloat scaled(m);
+    scaled.setExponentChecked(static_cast<int64_t>(m.exponent()) + 64 * static_cast<int64_t>(p) - 1);
+    const HugeInteger n = scaled.toInteger() << static_cast<uint64_t>(64 * static_cast<uint64_t>(p) - 1);
+    HugeFloat r = HugeFloat(n.sqrt()).asPrec(p);
+    r.setExponent(0);
+    return r;
+}
+
+// The iteration's bounds hold for almost every operand; the check with
+// exact squares makes the last bit certain, and the integer root settles
+// the rare operand where the iteration fell short.
+HugeFloat rootOfReduced(const HugeFloat& m, int p)
+{
+    HugeFloat y = rootByIteration(m, p);
+    if (!isTruncatedRoot(y, m, p))
+        y = integerRoot(m, p);
+    return y;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -344,4 +345,36 @@ TEST(FloatExact, ArctangentIsTruncated)
     expectTruncated("atan", [](const HugeFloat& x) { return huge::atan(x); }, mpfr_atan,
                     {"0.5", "-3", "20", "0.01", "1", "1e10", "-0.99", "1e-30", "1e-2000", "0.7853981633974483"},
                     {1, 2, 16, 65});
+}
+
+// The reciprocal-root iteration fell short by some tens of bits on a few
+// large operands made of runs of ones and zeros (one in a few hundred); the
+// root must still be MPFR's, truncated, for every pattern and exponent parity.
+TEST(FloatExact, SquareRootOfLargeOperandsOfEveryPattern)
+{
+    std::mt19937_64 rng(5);
+    for (int n : {24, 100, 512, 1000}) {
+        for (int kind = 0; kind < 6; ++kind) {
+            for (int e = -3; e <= 3; ++e) {
+                HugeFloat x(1, n);
+                uint64_t* m = x.mantissa();
+                for (int i = 0; i < n; ++i) {
+                    switch (kind) {
+                    case 0: m[i] = rng(); break;
+                    case 1: m[i] = ~0ull; break;
+                    case 2: m[i] = 0; break;
+                    case 3: m[i] = (rng() & 1) ? ~0ull << (rng() % 64) : (~0ull >> (rng() % 64)); break;
+                    case 4: m[i] = (i == n - 1) ? rng() : ((rng() & 3) ? 0 : rng()); break;
+                    default: m[i] = i == 0 ? 1 : 0; break;
+                    }
+                }
+                m[n - 1] |= 0x8000000000000000ull;
+                x.setExponent(e);
+                Mpfr a(64L * n), ref(64L * n);
+                toMpfr(x, a);
+                mpfr_sqrt(ref, a, MPFR_RNDZ);
+                EXPECT_TRUE(sameAs(x.sqrt(), ref, n)) << "kind " << kind << ", exponent " << e;
+            }
+        }
+    }
 }
