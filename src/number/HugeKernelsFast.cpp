@@ -501,6 +501,12 @@ void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint
             mulDispatch(d, a, b, n);
         return;
     }
+    // Unbalanced but both long: one transform product of the whole, rather
+    // than a square slice and a thin remainder.
+    if (2 * n >= kNttThreshold && m + n >= 2 * kNttThreshold && 4 * n >= m) {
+        limbMulNtt(d, a, m, b, n);
+        return;
+    }
     // Unbalanced: n-limb slices of a times b, accumulated.
     limbZero(d, m + n);
     HugeScratch tmp(2 * n);
