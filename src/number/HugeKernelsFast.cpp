@@ -1,6 +1,7 @@
-// Sub-quadratic products and quotients on limb arrays: Karatsuba (and
-// Toom-3 for large balanced operands) multiplication and squaring, and the
-// recursive divide-and-conquer long division. Scratch space comes from the
+// Sub-quadratic products and quotients on limb arrays: Karatsuba and
+// Toom-3 multiplication and squaring (handing the largest sizes to the
+// transforms of HugeKernelsNtt.cpp), and the recursive divide-and-conquer
+// long division. Scratch space comes from the
 // per-thread scratch stack (HugeScratch.h): it is temporary, may exceed the
 // pool's block limit and never escapes.
 
