@@ -4,14 +4,13 @@
 // process is read from wait4(). Both sides print their result modulo a
 // prime, so the table also shows that they computed the same number.
 //
-//   bench_memory            the table: peak MB and seconds, ours and gp
+//   bench_memory            the table: peak MB and processor seconds, ours and gp
 //   bench_memory --run N    case N in this process (used by the table)
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,14 +48,14 @@ struct RunResult
 };
 
 // Starts argv with stdin from `input` (may be empty) and returns its output,
-// wall time and peak resident set.
+// processor time (user and system, so that a busy machine skews it less
+// than wall time) and peak resident set.
 RunResult runProcess(const char* const* argv, const std::string& input)
 {
     RunResult r;
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0)
         return r;
-    const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
@@ -81,7 +80,7 @@ RunResult runProcess(const char* const* argv, const std::string& input)
     int status = 0;
     struct rusage ru;
     if (wait4(pid, &status, 0, &ru) == pid) {
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        r.seconds = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
         r.peakKb = ru.ru_maxrss;
         r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -120,7 +119,7 @@ int main(int argc, char** argv)
     }
     const char* gpArgv[] = {"gp", "-q", "-f", nullptr};
     const RunResult gpIdle = runProcess(gpArgv, "print(1)\n");
-    std::printf("%-28s %9s %9s %7s %8s %8s  %s\n", "case", "ours MB", "gp MB", "ratio", "ours s", "gp s", "results");
+    std::printf("%-28s %9s %9s %7s %8s %8s  %s\n", "case", "ours MB", "gp MB", "ratio", "ours cpu", "gp cpu", "results");
     for (int i = 0; i < static_cast<int>(sizeof kCases / sizeof kCases[0]); ++i) {
         const std::string arg = std::to_string(i);
         const char* oursArgv[] = {self.c_str(), "--run", arg.c_str(), nullptr};

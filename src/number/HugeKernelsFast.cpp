@@ -1,6 +1,7 @@
-// Sub-quadratic products and quotients on limb arrays: Karatsuba (and
-// Toom-3 for large balanced operands) multiplication and squaring, and the
-// recursive divide-and-conquer long division. Scratch space comes from the
+// Sub-quadratic products and quotients on limb arrays: Karatsuba and
+// Toom-3 multiplication and squaring (handing the largest sizes to the
+// transforms of HugeKernelsNtt.cpp), and the recursive divide-and-conquer
+// long division. Scratch space comes from the
 // per-thread scratch stack (HugeScratch.h): it is temporary, may exceed the
 // pool's block limit and never escapes.
 
@@ -242,9 +243,20 @@ void sSub(SNum& r, const SNum& x, const SNum& y, uint64_t cap)
 
 void divExact3(uint64_t* a, uint64_t n) noexcept
 {
-    // Exact division by 3 through a plain one-limb division (the remainder
-    // is 0 by construction).
-    limbDiv1(a, a, n, 3);
+    // Exact division by 3 from the low limb up: each quotient limb is the
+    // limb (less the borrow) times the inverse of 3 modulo 2^64, and the
+    // high word of the quotient limb times 3 is the next borrow. No
+    // hardware division, valid because the remainder is 0 by construction.
+    const uint64_t inv3 = 0xAAAAAAAAAAAAAAABull;
+    uint64_t c = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        uint64_t s = a[i];
+        uint64_t x = s - c;
+        c = x > s;
+        uint64_t q = x * inv3;
+        a[i] = q;
+        c += static_cast<uint64_t>((static_cast<uint128_t>(q) * 3) >> 64);
+    }
 }
 
 void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n);
@@ -488,6 +500,12 @@ void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint
             limbSqr(d, a, n);
         else
             mulDispatch(d, a, b, n);
+        return;
+    }
+    // Unbalanced but both long: one transform product of the whole, rather
+    // than a square slice and a thin remainder.
+    if (2 * n >= kNttThreshold && m + n >= 2 * kNttThreshold && 4 * n >= m) {
+        limbMulNtt(d, a, m, b, n);
         return;
     }
     // Unbalanced: n-limb slices of a times b, accumulated.

@@ -135,12 +135,29 @@ const NttTables& tablesFor(int k, const MontField& f, uint64_t len)
     return t;
 }
 
-// Decimation in frequency: natural order in, bit-reversed order out; values
-// in [0, 2p) in and out.
-void forwardTransform(uint64_t* a, uint64_t len, const MontField& f, const NttTables& tab) noexcept
+// Decimation in frequency: natural order in, bit-reversed order out. The
+// first stage reads the operand's n limbs (zero above them) and reduces
+// them; every stage leaves values in [0, 2p). The last stage's root is 1.
+void forwardTransform(uint64_t* a, uint64_t len, const uint64_t* src, uint64_t n, const MontField& f,
+                      const NttTables& tab) noexcept
 {
-    const uint64_t p2 = 2 * f.p();
-    for (uint64_t m = len / 2; m >= 1; m /= 2) {
+    const uint64_t p = f.p(), p2 = 2 * p;
+    if (len == 1) {
+        a[0] = f.reduceWord(src[0]);
+        return;
+    }
+    {
+        const uint64_t m = len / 2;
+        const uint64_t* w = tab.forward.data() + m;
+        const uint64_t* wq = tab.forwardQ.data() + m;
+        for (uint64_t j = 0; j < m; ++j) {
+            uint64_t u = j < n ? f.reduceWord(src[j]) : 0;
+            uint64_t v = j + m < n ? f.reduceWord(src[j + m]) : 0;
+            a[j] = u + v;
+            a[j + m] = f.mulShoup(u + p - v, w[j], wq[j]);
+        }
+    }
+    for (uint64_t m = len / 4; m >= 2; m /= 2) {
         const uint64_t* w = tab.forward.data() + m;
         const uint64_t* wq = tab.forwardQ.data() + m;
         for (uint64_t s = 0; s < len; s += 2 * m) {
@@ -154,14 +171,30 @@ void forwardTransform(uint64_t* a, uint64_t len, const MontField& f, const NttTa
             }
         }
     }
+    if (len >= 4) {
+        for (uint64_t s = 0; s < len; s += 2) {
+            uint64_t u = a[s], v = a[s + 1];
+            uint64_t t = u + v, d = u + p2 - v;
+            a[s] = t >= p2 ? t - p2 : t;
+            a[s + 1] = d >= p2 ? d - p2 : d;
+        }
+    }
 }
 
 // Decimation in time: bit-reversed order in, natural order out (times len);
-// values in [0, 4p) in and out.
+// values in [0, p) in (the pointwise products), [0, 4p) out. The first
+// stage's root is 1.
 void inverseTransform(uint64_t* a, uint64_t len, const MontField& f, const NttTables& tab) noexcept
 {
-    const uint64_t p2 = 2 * f.p();
-    for (uint64_t m = 1; m < len; m *= 2) {
+    const uint64_t p = f.p(), p2 = 2 * p;
+    if (len >= 2) {
+        for (uint64_t s = 0; s < len; s += 2) {
+            uint64_t u = a[s], v = a[s + 1];
+            a[s] = u + v;
+            a[s + 1] = u + p - v;
+        }
+    }
+    for (uint64_t m = 2; m < len; m *= 2) {
         const uint64_t* w = tab.inverse.data() + m;
         const uint64_t* wq = tab.inverseQ.data() + m;
         for (uint64_t s = 0; s < len; s += 2 * m) {
@@ -178,14 +211,6 @@ void inverseTransform(uint64_t* a, uint64_t len, const MontField& f, const NttTa
     }
 }
 
-void load(uint64_t* t, uint64_t len, const uint64_t* a, uint64_t n, const MontField& f) noexcept
-{
-    for (uint64_t i = 0; i < n; ++i)
-        t[i] = f.reduceWord(a[i]);
-    for (uint64_t i = n; i < len; ++i)
-        t[i] = 0;
-}
-
 // The convolution of a and b (b null: a with itself) modulo prime k, into
 // t (len limbs), scaled back to plain residues. u holds len limbs of
 // scratch for the second operand.
@@ -194,11 +219,9 @@ void convolve(int k, uint64_t* t, uint64_t* u, uint64_t len, const uint64_t* a, 
 {
     const MontField f(kNttPrimes[k].p);
     const NttTables& tab = tablesFor(k, f, len);
-    load(t, len, a, m, f);
-    forwardTransform(t, len, f, tab);
+    forwardTransform(t, len, a, m, f, tab);
     if (b) {
-        load(u, len, b, n, f);
-        forwardTransform(u, len, f, tab);
+        forwardTransform(u, len, b, n, f, tab);
         for (uint64_t i = 0; i < len; ++i)
             t[i] = f.mul(t[i], u[i]);
     } else {

@@ -261,7 +261,9 @@ void storeBits(uint64_t* d, uint64_t limbCount, const std::string& digits, unsig
 // The digits after an optional sign and radix prefix, cut at the first
 // character that is not a digit of the radix. `prefix` is the prefix letter
 // in lower case (0 for none).
-std::string digitText(const std::string& text, char prefix, int radix)
+// Where the digits of text start (after a sign and the prefix) and how many
+// there are.
+size_t digitSpan(const std::string& text, char prefix, int radix, size_t& start)
 {
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -275,7 +277,15 @@ std::string digitText(const std::string& text, char prefix, int radix)
             break;
         ++j;
     }
-    return text.substr(i, j - i);
+    start = i;
+    return j - i;
+}
+
+std::string digitText(const std::string& text, char prefix, int radix)
+{
+    size_t start = 0;
+    const size_t count = digitSpan(text, prefix, radix, start);
+    return text.substr(start, count);
 }
 
 } // namespace
@@ -489,8 +499,10 @@ HugeInteger decimalValue(const char* digits, size_t count)
 
 XRadixInt& XRadixInt10::parse(const std::string& text)
 {
-    const std::string digits = digitText(text, 0, 10);
-    const HugeInteger v = decimalValue(digits.data(), digits.size());
+    // Read in place: a copy of a long text costs more than its reading.
+    size_t start = 0;
+    const size_t count = digitSpan(text, 0, 10, start);
+    const HugeInteger v = decimalValue(text.data() + start, count);
     store(v.limbs(), v.significantLength());
     return *this;
 }

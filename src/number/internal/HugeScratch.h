@@ -11,12 +11,15 @@ namespace huge {
 // product would go to the system each time (large heap blocks are mapped
 // and unmapped, and their pages faulted in again). Requests are released in
 // reverse order by the RAII holder; a request that does not fit while the
-// stack is in use falls back to the heap.
+// stack is in use falls back to the heap, and the stack remembers how deep
+// it would have had to be, so that it grows to that depth the next time it
+// is empty.
 struct HugeScratchStack
 {
     uint64_t* base = nullptr;
     uint64_t cap = 0;
     uint64_t top = 0;
+    uint64_t peak = 0;  // deepest need seen, requests that did not fit included
     ~HugeScratchStack() { delete[] base; }
 };
 
@@ -35,9 +38,11 @@ public:
         (void)s;
         return;
 #endif
-        if (s.top == 0 && s.cap < m_n) {
+        if (s.top == 0 && (s.cap < m_n || s.cap < s.peak)) {
             // Room for this request and the nested ones below it.
             uint64_t want = 2 * m_n > 2 * s.cap ? 2 * m_n : 2 * s.cap;
+            if (want < s.peak)
+                want = s.peak;
             uint64_t* p = new uint64_t[want];
             delete[] s.base;
             s.base = p;
@@ -50,6 +55,8 @@ public:
             m_p = new uint64_t[m_n];
             m_heap = true;
         }
+        if (s.top + (m_heap ? m_n : 0) > s.peak)
+            s.peak = s.top + (m_heap ? m_n : 0);
     }
     ~HugeScratch()
     {

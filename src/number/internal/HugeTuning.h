@@ -21,7 +21,7 @@ constexpr size_t kPoolFreeBytes = 2 * 1024 * 1024;
 
 // ---- products and quotients of limb arrays (HugeKernelsFast.cpp) ----------
 constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and below, limbs
-constexpr uint64_t kSquareThreshold = 32;     // schoolbook squaring below, limbs
+constexpr uint64_t kSquareThreshold = 48;     // schoolbook squaring below, limbs
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
 constexpr uint64_t kToomSqrThreshold = 180;   // Toom-3 squaring at and above, limbs
 // Products by number-theoretic transforms (HugeKernelsNtt.cpp) at and above,
