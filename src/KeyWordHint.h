@@ -1,32 +1,38 @@
 #pragma once
-// The keyword list of the script editors' completion: the entries read from
-// the keyword file and their lookups. The pop-up that shows them is added to
-// this class by the script editors.
+// The keyword completion pop-up: one process-wide window, filled from the
+// keyword file, shown under the caret of a script editor while a word is
+// typed, ordered by how well each keyword matches the word.
+//
+// It never takes the keyboard: the editor keeps the focus and drives the
+// list with selectPrev, selectNext and activate. On X11 a Qt::Popup window
+// grabs the keyboard and the mouse, and any window that the window system
+// activates takes the focus, so the pop-up is a frameless tool tip window
+// that refuses the focus and is shown without being activated.
 //
 // Keyword file: UTF-8 lines split at '\n'; a line with exactly four
 // '|'-separated fields is one entry, any other line is skipped. Each field is
 // trimmed, and a field that then begins with '"' loses its first and last
 // characters (no other unescaping, so '|' cannot occur in a field).
 
+#include <QDialog>
 #include <QString>
 #include <string>
 #include <vector>
 
+#include "KeyWordHintInf.h"
+#include "KeyWordModel.h"
+
 class QByteArray;
+class QListView;
+class QModelIndex;
 
-struct KeyWordItem
+class KeyWordHint : public QDialog
 {
-    QString keyword;     // matched against the typed word
-    QString showText;    // shown in the list
-    QString insertText;  // inserted when chosen; '@' marks where the caret goes
-    QString description; // shown in the page's hint label (as plain text)
-};
-
-class KeyWordHint
-{
+    Q_OBJECT
 public:
-    KeyWordHint();
-    virtual ~KeyWordHint();
+    // The flags are replaced by the pop-up's own (see above).
+    explicit KeyWordHint(QWidget* parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
+    ~KeyWordHint() override;
 
     // Appends a copy; duplicates are kept.
     void addKeyword(const KeyWordItem& item);
@@ -34,15 +40,37 @@ public:
     void addKeywords(const QByteArray& text);
     // One line of the file; false for a line that is not an entry.
     static bool parseLine(const QByteArray& line, KeyWordItem* item);
+    void clearKeywords();
 
     // The first entry whose keyword equals the word, letter case ignored; null when none.
     KeyWordItem* findKeyword(const std::string& word);
-    const std::vector<KeyWordItem>& keywords() const { return m_items; }
+    // Copies of the entries in list order (the order of adding until the
+    // first filter).
+    std::vector<KeyWordItem> keywords() const;
 
-    // Sizes the pop-up for its entries. Waits for the pop-up widget (script
-    // editors); until then there is nothing to size.
+    // Fixes the size for the whole list: the widest text plus 60 pixels, and
+    // up to 20 rows plus 60; makes row 0 current.
     void fitSize();
+    // Scores and reorders the entries for the typed word; answers 0.
+    int filter(const QString& text);
+    void showAt(KeyWordHintInf* listener, int x, int y);
+    using QDialog::hide;
+    void hide(KeyWordHintInf* listener);
+
+    void selectPrev();
+    void selectNext();
+    // Chooses the current row, as a click on it does.
+    void activate();
+
+    QListView* listView() const { return list; }
+    KeyWordModel* keyWordModel() const { return model; }
+    KeyWordHintInf* currentListener() const { return listener; }
+
+public Q_SLOTS:
+    void keyclicked(const QModelIndex& index);
 
 private:
-    std::vector<KeyWordItem> m_items;
+    QListView* list = nullptr;
+    KeyWordModel* model = nullptr;
+    KeyWordHintInf* listener = nullptr;
 };

@@ -21,16 +21,19 @@
 // Where the members are built:
 //   XCell.cpp        construction, copies, texts, reference lists, contents
 //   XCellCalc.cpp    setText_ and calc_
+//   XCellForms.cpp   the cell blob and the key/value node
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "HugeVariant.h"
+#include "XCellBlob.h"
 #include "XCellRangeRef.h"
 #include "XCellRanges.h"
 #include "XCellScriptRef.h"
 #include "XException.h"
+#include "XKVNode.h"
 #include "XString.h"
 
 namespace huge {
@@ -122,6 +125,31 @@ public:
     // Runs the script and stores its value.
     XCell& calc_(XCellTable* table);
 
+    // ---- stored forms (XCellForms.cpp) ----
+    // Paste modes: which parts of a stored cell a reader takes. Every mode
+    // takes the state flags; other numbers take only them.
+    enum PasteMode : uint32_t { pasteValues = 1, pasteTexts = 2, pasteStyles = 3, pasteAll = 4 };
+    // The cell blob (XCellBlob) of this cell.
+    std::vector<uint8_t> toVector() const;
+    XCellBlob toBlob() const;
+    // Reads a blob into this cell, whose position stays: the blob's row and
+    // column are the compile position of its text, so relative references
+    // move by the difference. A damaged blob raises its report and leaves
+    // the cell as it was; a text that fails to compile raises the cell's
+    // report (the cell keeps its error value). The prototype (may be null)
+    // gives a cell without style the record that reads the blob's style.
+    XCell& fromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,
+                      const XCellExtend* prototype);
+    XCell& fromBlob(XCellTable* table, const XCellBlob& blob, uint32_t mode, const XCellExtend* prototype);
+    // fromVector; with values only the cell keeps no reference list.
+    XCell& pasteFromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,
+                           const XCellExtend* prototype);
+    xstd::XJson toJson() const;
+    XCell& fromJson(XCellTable* table, const xstd::XJson& node, uint32_t mode, const XCellExtend* prototype);
+    std::vector<uint8_t> stateToVector() const;
+    xstd::XJson stateToJson() const;
+    XCell& stateFromJson(const xstd::XJson& node);
+
 private:
     friend class XCellTable;
 
@@ -136,6 +164,12 @@ private:
     // A report of one "cell" item made from another exception.
     xstd::XExceptionItems wrapped(const std::exception& e, const std::string& text) const;
     void copyRangesFrom(const XCellRanges* list);
+    // The stored style read into the cell's record (or a clone of the prototype).
+    void readStyle(const std::vector<uint8_t>& bytes, const XCellExtend* prototype);
+    // The value text of a values-only read made the cell's text.
+    void setValueText(XCellTable* table, const xstd::XString& valueText, int32_t row, int32_t col);
+    // Marks the references the blob stored as broken broken again.
+    void markBroken(const std::vector<XCellRangeRef>& stored);
 
     int32_t m_row;
     int16_t m_col;

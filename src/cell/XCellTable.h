@@ -27,6 +27,7 @@
 //   XCellTable.cpp        storage, registration, the pool's doors, last used row/column
 //   XCellTableCalc.cpp    dependency levels, cycle search, recalculation
 //   XCellTableEdit.cpp    the edit primitives: copy, move, delete, save and restore
+//   XCellTableForms.cpp   the document, clipboard, text and key/value forms
 //   XCellTableRanges.cpp  rewriting the references into cells that move, go or turn
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "XCellRef.h"
+#include "XKVNode.h"
 #include "XCellScriptPool.h"
 #include "XOptions.h"
 #include "XRect.h"
@@ -189,6 +191,43 @@ public:
     void pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,
                       xstd::XOptions options);
 
+    // ---- stored forms (XCellTableForms.cpp) ----
+    // The document form: the main rectangle (grown to cover every stored
+    // cell), maxRow, maxCol and the index's base size as seven i32, then
+    // every stored cell's blob, each after the cells it refers to. A
+    // reference cycle fails it before anything is written.
+    std::vector<uint8_t> toVector() const;
+    // Replaces the table by a document form. The whole form is checked
+    // first: a damaged one raises a "cellTable" report and leaves the table
+    // as it was. Cells whose text fails (or that close a reference cycle)
+    // keep their error value; after the recalculation one report names
+    // every such cell with its text and reason, and the other cells stay.
+    void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
+    // The clipboard form: the number of rects, the rects, then the blob of
+    // every stored cell inside them. Fails on a reference cycle anywhere.
+    std::vector<uint8_t> saveRectsToVector(const xstd::XMergedRects& rects) const;
+    // Reads a clipboard form into its rects (normalised) and the blobs by
+    // source position (a later blob for a position replaces an earlier
+    // one). Checked like fromVector; on a report rects and blobs are left
+    // as they were. Answers true.
+    bool loadRectsFromVector(const std::vector<uint8_t>& data, xstd::XMergedRects& rects,
+                             std::map<uint64_t, std::vector<uint8_t>>& blobs) const;
+    xstd::XMergedRects loadRects(const std::vector<uint8_t>& data) const;
+    // The plain text beside the clipboard form: the bounding rect row by
+    // row, tab-separated, each non-null value quoted under the default
+    // number display rule, "none" elsewhere.
+    xstd::XString rectsToText(const xstd::XMergedRects& rects) const;
+    // Reads such a text back into rows of fields: split at line breaks and
+    // tabs (empty parts kept), each field unescaped, its quotes dropped.
+    static std::vector<std::vector<xstd::XString>> textToMatrix(const std::string& text);
+    xstd::XJson toJson() const;
+    void fromJson(const xstd::XJson& node, uint32_t pasteMode);
+    // A debugging dump of the pool, the dependent cells and the rows.
+    xstd::XString toString(int indent) const;
+    // Raises the "cellTable" cycle report when the table holds a cycle.
+    void checkNoCycle() const;
+    // Every stored cell: the main rectangle grown to cover them.
+    xstd::XRect storedRect() const;
     // ---- reference rewriting (XCellTableRanges.cpp) ----
     // They rewrite the cell references (kind 1, unbroken) that other cells
     // hold, keep the range index in step and save each owner's whole list

@@ -1,0 +1,118 @@
+// Grid painting: a page of 100,000 cells (2,500 rows by 40 columns), each
+// styled (fill, borders, bold, centred) and holding a 40-digit number, shown
+// in a grid whose viewport holds about 40 x 15 cells, offscreen.
+//   (a) repainting the visible area;
+//   (b) scrolling down by one screen and painting the new area (the value
+//       texts of the new cells are made on the way, as on a real scroll).
+// Target: under 16 ms per frame. Each frame paints the whole viewport into
+// an image (QWidget::grab); wall times, best, median and worst are shown.
+
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "XCalcCellExtend.h"
+#include "XCell.h"
+#include "XCellActionSetTexts.h"
+#include "XCellTable.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+#include "XUndoableAction.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 2500, kCols = 40, kVisibleRows = 15, kColWidth = 60, kRowHeight = 24;
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+void report(const char* name, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2], worst = ms.back();
+    std::printf("%-34s best %7.2f ms  median %7.2f ms  worst %7.2f ms  (target 16 ms: %s)\n", name, ms.front(), median,
+                worst, median < 16 ? "met" : "MISSED");
+}
+
+// A 40-digit number that differs from cell to cell.
+std::string number(int row, int col)
+{
+    std::string s = std::to_string(1000000 + row * kCols + col);
+    while (s.size() < 40)
+        s += char('0' + (s.size() * 7 + row + col) % 10);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    xstd::XUndoableActions stack(50);
+    XCellTableView view;
+    table.setExtend(new XCalcCellExtend(view.font()));
+    XCellTableModel model(&table, nullptr);
+    view.setModel(&model);
+    view.setUndoableActions(&stack);
+
+    const Clock::time_point fill0 = Clock::now();
+    std::vector<std::vector<xstd::XString>> texts(kRows, std::vector<xstd::XString>(kCols));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            texts[r][c] = number(r, c);
+    stack.do_(new huge::XCellActionSetTexts(&table, xstd::XMergedRects({xstd::XRect(0, 0, kRows - 1, kCols - 1)}), texts));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            auto* e = static_cast<XCalcCellExtend*>(view.cellExtendAt(r, static_cast<short>(c)));
+            e->colors.background = (r + c) % 2 ? 0xFFF0F8FFu : 0xFFFFF8E0u;
+            e->extFlags.borderTop = 1;
+            e->extFlags.borderLeft = 2;
+            e->extFlags.bold = (r % 3) == 0;
+            e->extFlags.align = 1;
+            e->colors.borderTop = 0xFF8080C0u;
+            e->colors.borderLeft = 0xFF404040u;
+        }
+    std::printf("filled %d styled cells of 40 digits in %.0f ms\n", kRows * kCols, msSince(fill0));
+
+    view.horizontalHeader()->setDefaultSectionSize(kColWidth);
+    view.verticalHeader()->setDefaultSectionSize(kRowHeight);
+    view.horizontalHeader()->setMinimumSectionSize(10);
+    view.verticalHeader()->setMinimumSectionSize(10);
+    view.show();
+    // The viewport: 40 columns by 15 rows.
+    const QSize frame = view.size() - view.viewport()->size();
+    view.resize(frame.width() + kCols * kColWidth, frame.height() + kVisibleRows * kRowHeight);
+    app.processEvents();
+    std::printf("viewport %d x %d pixels\n", view.viewport()->width(), view.viewport()->height());
+
+    std::vector<double> repaint, scroll;
+    view.viewport()->grab(); // warm up fonts and caches
+    for (int i = 0; i < 40; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        view.viewport()->grab();
+        repaint.push_back(msSince(t0));
+    }
+    QScrollBar* bar = view.verticalScrollBar();
+    for (int i = 0; i < 60; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        bar->setValue(bar->value() + bar->pageStep());
+        app.processEvents();
+        view.viewport()->grab();
+        scroll.push_back(msSince(t0));
+    }
+    const int firstRow = view.rowAt(0);
+    std::printf("after scrolling the first visible row is %d\n", firstRow + 1);
+    report("(a) repaint visible area", repaint);
+    report("(b) scroll one screen and paint", scroll);
+    return 0;
+}

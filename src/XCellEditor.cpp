@@ -1,0 +1,183 @@
+#include "XCellEditor.h"
+
+#include <QFontMetricsF>
+
+#include "KeyWordHint.h"
+#include "XCellScriptEditor.h"
+#include "XSignalBlocker.h"
+#include "XTextPositions.h"
+
+XCellEditor::XCellEditor() = default;
+
+XCellEditor::~XCellEditor()
+{
+    // The editors may outlive the controller (the formula bar belongs to the page).
+    if (mainEditor)
+        mainEditor->cellEditor = nullptr;
+    if (inCellEditor)
+        inCellEditor->cellEditor = nullptr;
+}
+
+// ---- wiring ----
+
+void XCellEditor::attach(XCellScriptEditor*& slot, XCellScriptEditor* e)
+{
+    if (slot && slot != e)
+        slot->cellEditor = nullptr;
+    slot = e;
+    if (!e)
+        return;
+    e->cellEditor = this;
+    e->setKeyWordHint(keyWordHint);
+    e->setTabStopDistance(4 * QFontMetricsF(e->font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+void XCellEditor::setMainEditor(XCellScriptEditor* e)
+{
+    attach(mainEditor, e);
+}
+
+void XCellEditor::setCellEditor(XCellScriptEditor* e)
+{
+    attach(inCellEditor, e);
+}
+
+void XCellEditor::setKeyWordHint(KeyWordHint* hint)
+{
+    keyWordHint = hint;
+    forBoth([hint](XCellScriptEditor* e) { e->setKeyWordHint(hint); });
+}
+
+void XCellEditor::detachEditor(XCellScriptEditor* e)
+{
+    if (mainEditor == e)
+        mainEditor = nullptr;
+    if (inCellEditor == e)
+        inCellEditor = nullptr;
+    if (e)
+        e->cellEditor = nullptr;
+}
+
+XCellScriptEditor* XCellEditor::otherEditor(XCellScriptEditor* e) const
+{
+    if (e && e == mainEditor)
+        return inCellEditor;
+    if (e && e == inCellEditor)
+        return mainEditor;
+    return nullptr;
+}
+
+XCellScriptEditor* XCellEditor::focusedEditor() const
+{
+    if (mainEditor && mainEditor->hasFocus())
+        return mainEditor;
+    if (inCellEditor && inCellEditor->hasFocus())
+        return inCellEditor;
+    return nullptr;
+}
+
+XCellScriptEditor* XCellEditor::activeEditor() const
+{
+    XCellScriptEditor* e = focusedEditor();
+    return e ? e : mainEditor;
+}
+
+// ---- the edit ----
+
+void XCellEditor::beginEdit(int r, int c, const QString& text)
+{
+    forBoth([](XCellScriptEditor* e) { e->clearReferenceMark(); });
+    row = r;
+    col = c;
+    originalText = currentText = text;
+    forBoth([&text](XCellScriptEditor* e) { e->setScript(text); });
+}
+
+void XCellEditor::commit()
+{
+    // Pushing the set-text action needs the grid; see the table view.
+}
+
+void XCellEditor::cancel()
+{
+    // As plain text: a script such as "<b>1</b>" is not markup.
+    forBoth([this](XCellScriptEditor* e) { e->setPlainText(originalText); });
+}
+
+void XCellEditor::editorFocusIn(XCellScriptEditor*) {}
+
+void XCellEditor::editorFocusOut(XCellScriptEditor*) {}
+
+void XCellEditor::syncCursor(XCellScriptEditor*)
+{
+    // The editors keep their own carets; the guards only promise that both
+    // editors' signals are unblocked when the call returns.
+    XSignalBlocker a(mainEditor);
+    XSignalBlocker b(inCellEditor);
+}
+
+void XCellEditor::runScriptCheck(const std::string& text)
+{
+    if (checkScriptHandler)
+        checkScriptHandler(text, row, col);
+}
+
+// ---- reference operations ----
+
+void XCellEditor::hideKeyWordHint()
+{
+    if (keyWordHint && keyWordHint->isVisible())
+        keyWordHint->close();
+}
+
+void XCellEditor::markReference(const huge::XCellRangeRef* ref)
+{
+    if (ref)
+        forBoth([ref](XCellScriptEditor* e) { e->markReference(*ref); });
+}
+
+void XCellEditor::clearReferenceMark()
+{
+    forBoth([](XCellScriptEditor* e) { e->clearReferenceMark(); });
+}
+
+void XCellEditor::replaceReference(const huge::XCellRangeRef& old, const huge::XCellRangeRef& updated)
+{
+    forBoth([&](XCellScriptEditor* e) { e->replaceReference(old, updated); });
+}
+
+void XCellEditor::insertReference(const huge::XCellRangeRef& ref)
+{
+    forBoth([&](XCellScriptEditor* e) { e->insertReference(ref); });
+}
+
+bool XCellEditor::canInsertReference() const
+{
+    XCellScriptEditor* e = activeEditor();
+    if (!e)
+        return false;
+    const XCursorContext ctx = e->cursorContext();
+    if (e->textCursor().selectedText() != ctx.word)
+        return false;
+    if (!ctx.before.isEmpty() && !XCellScriptEditor::isOperatorText(ctx.before))
+        return false;
+    if (!ctx.after.isEmpty() && !XCellScriptEditor::startsWithOperator(ctx.after))
+        return false;
+    // The word is trimmed, so its first character is its first non-blank.
+    return ctx.word.isEmpty() || XCellScriptEditor::isWordChar(ctx.word[0]);
+}
+
+void XCellEditor::setCurrentRef(const huge::XCellRangeRef&, bool)
+{
+    // Reaches the grid once the table view exists.
+}
+
+int XCellEditor::byteOffset(const xstd::XString& utf8, int charPos)
+{
+    return XTextPositions(utf8).toByte(charPos);
+}
+
+int XCellEditor::toByteOffset(int charPos) const
+{
+    return byteOffset(currentText.toUtf8().toStdString(), charPos);
+}

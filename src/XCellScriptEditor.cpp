@@ -1,0 +1,208 @@
+// The script editor: construction, formats and range helpers.
+
+#include "XCellScriptEditor.h"
+
+#include <QFontMetricsF>
+
+#include "XCellEditor.h"
+#include "XTextPositions.h"
+
+namespace {
+
+const char kStyleSheet[] = "\n\t\tQTextEdit{border:1px solid rgb(230,230,230);}"
+                           "\n\t\tQTextEdit:!focus{background-color:rgb(250,250,250);}"
+                           "\n\t\tQTextEdit:focus{background-color:rgb(255,255,255);}\n\t";
+
+} // namespace
+
+XCellScriptEditor::XCellScriptEditor(QWidget* parent) : QTextEdit(parent)
+{
+    setStyleSheet(kStyleSheet);
+    initOperatorTexts();
+    initFormats(font());
+    connect(this, &QTextEdit::textChanged, this, &XCellScriptEditor::onTextChanged);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &XCellScriptEditor::onCursorPositionChanged);
+}
+
+XCellScriptEditor::~XCellScriptEditor()
+{
+    if (cellEditor)
+        cellEditor->detachEditor(this);
+}
+
+void XCellScriptEditor::initFormats(const QFont& font)
+{
+    QFont bold(font);
+    bold.setBold(true);
+    struct Role
+    {
+        FormatRole role;
+        QColor color;
+        bool bold;
+    };
+    const Role roles[] = {
+        {Plain, Qt::black, false},
+        {Keyword, QColor(0, 0, 255), true},
+        {CellReference, QColor(0, 0, 200), true},
+        {ReferenceMark, Qt::red, true},
+        {Identifier, QColor(170, 90, 255), false},
+        {MemberName, QColor(128, 0, 0), false},
+        {FloatNumber, QColor(0, 128, 255), false},
+        {IntegerNumber, QColor(0, 128, 255), false},
+        {Assignment, Qt::darkRed, true},
+        {ImagNumber, Qt::darkMagenta, false},
+        {OtherOperator, Qt::gray, false},
+        {Bracket, QColor(128, 0, 200), false},
+        {StringLiteral, QColor(255, 80, 255), false},
+        {BracketMark, Qt::red, true},
+        {Gap, QColor(0, 168, 168), false},
+    };
+    for (const Role& r : roles) {
+        QTextCharFormat& f = formats[r.role];
+        f = QTextCharFormat();
+        f.setFont(r.bold ? bold : font);
+        f.setForeground(QBrush(r.color, Qt::SolidPattern));
+    }
+    QTextCharFormat& error = formats[ErrorMark];
+    error = QTextCharFormat();
+    error.setFont(font);
+    error.setUnderlineColor(Qt::red);
+    error.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+}
+
+void XCellScriptEditor::setScript(const QString& text)
+{
+    references.clear();
+    bracketPairs.clear();
+    errorToken = xstd::XToken();
+    blockSignals(true);
+    setPlainText(text);
+    blockSignals(false);
+    highlight();
+}
+
+std::string XCellScriptEditor::utf8Text() const
+{
+    // The editor's own text, not the controller's copy: positions must be
+    // those of this document, also while the other editor changes the copy.
+    return toPlainText().toUtf8().toStdString();
+}
+
+XCellScriptEditor::Range XCellScriptEditor::refRange(const huge::XCellRangeRef& ref) const
+{
+    const XTextPositions at(utf8Text());
+    return {at.toPosition(ref.pos), at.toPosition(ref.pos + ref.len)};
+}
+
+void XCellScriptEditor::markReference(const huge::XCellRangeRef& ref)
+{
+    clearReferenceMark();
+    markedReference = ref;
+    const Range r = refRange(ref);
+    setRangeFormat(r.start, r.end - r.start, formats[ReferenceMark]);
+}
+
+void XCellScriptEditor::clearReferenceMark()
+{
+    if (markedReference.len == 0)
+        return;
+    const Range r = refRange(markedReference);
+    setRangeFormat(r.start, r.end - r.start, formats[CellReference]);
+    markedReference = huge::XCellRangeRef();
+}
+
+void XCellScriptEditor::markErrorToken()
+{
+    if (errorToken.type == XTokenType::Null)
+        return;
+    const XTextPositions at(utf8Text());
+    const int start = at.toPosition(errorToken.position.pos);
+    const int end = at.toPosition(errorToken.position.pos + static_cast<int32_t>(errorToken.size));
+    setRangeFormat(start, end - start, formats[ErrorMark]);
+}
+
+// ---- range helpers ----
+
+QTextCursor XCellScriptEditor::selectRange(int start, int length) const
+{
+    QTextCursor c = textCursor();
+    const int last = document()->characterCount() - 1; // without the final paragraph mark
+    c.setPosition(qBound(0, start, last));
+    c.setPosition(qBound(0, start + length, last), QTextCursor::KeepAnchor);
+    return c;
+}
+
+// Formats go into the overlay (see XFormatOverlay), not into the document.
+QTextCursor XCellScriptEditor::setRangeFormat(int start, int length, const QTextCharFormat& format)
+{
+    QTextCursor c = selectRange(start, length);
+    overlay.set(c.selectionStart(), c.selectionEnd() - c.selectionStart(), format);
+    applyFormats();
+    return c;
+}
+
+QTextCursor XCellScriptEditor::mergeRangeFormat(int start, int length, const QTextCharFormat& format)
+{
+    QTextCursor c = selectRange(start, length);
+    overlay.merge(c.selectionStart(), c.selectionEnd() - c.selectionStart(), format);
+    applyFormats();
+    return c;
+}
+
+void XCellScriptEditor::applyFormats()
+{
+    if (formatBatch > 0)
+        return;
+    // Redrawing the blocks is reported as a change of the document.
+    const QSignalBlocker block(this);
+    overlay.apply(document());
+}
+
+QTextCharFormat XCellScriptEditor::formatAt(int p) const
+{
+    return overlay.formatAt(p);
+}
+
+void XCellScriptEditor::setRangeColor(int start, int length, const QColor& color)
+{
+    QTextCharFormat f;
+    f.setForeground(QBrush(color, Qt::SolidPattern));
+    mergeRangeFormat(start, length, f);
+}
+
+void XCellScriptEditor::setRangeUnderline(int start, int length, QTextCharFormat::UnderlineStyle style,
+                                          const QColor& color)
+{
+    QTextCharFormat f;
+    f.setUnderlineStyle(style);
+    f.setUnderlineColor(color);
+    mergeRangeFormat(start, length, f);
+}
+
+void XCellScriptEditor::setRangeBold(int start, int length, bool bold)
+{
+    QFont f(font());
+    f.setBold(bold);
+    setRangeFont(start, length, f);
+}
+
+void XCellScriptEditor::setRangeItalic(int start, int length, bool italic)
+{
+    QFont f(font());
+    f.setItalic(italic);
+    setRangeFont(start, length, f);
+}
+
+void XCellScriptEditor::setRangeFont(int start, int length, const QFont& font)
+{
+    QTextCharFormat f;
+    f.setFont(font);
+    mergeRangeFormat(start, length, f);
+}
+
+QString XCellScriptEditor::textAt(int start, int length) const
+{
+    if (length < 1)
+        return QString();
+    return toPlainText().mid(start, length);
+}

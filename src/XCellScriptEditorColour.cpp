@@ -1,0 +1,296 @@
+// The script editor: colouring, bracket pairs, the name hint and the
+// reference word test.
+
+#include "XCellScriptEditor.h"
+
+#include "XCellEditor.h"
+#include "XCellScriptScan.h"
+#include "XSignalBlocker.h"
+#include "XTextPositions.h"
+
+namespace {
+
+bool isOneOf(const std::string& text, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (text == w)
+            return true;
+    return false;
+}
+
+// The opening bracket that a closing one belongs to; 0 for any other text.
+char openingOf(const std::string& text)
+{
+    if (text == ")")
+        return '(';
+    if (text == "]")
+        return '[';
+    if (text == "}")
+        return '{';
+    return 0;
+}
+
+} // namespace
+
+XCellScriptEditor::FormatRole XCellScriptEditor::formatRole(const xstd::XToken& token, bool afterDot)
+{
+    const std::string& text = token.text;
+    switch (token.type) {
+    case XTokenType::Label:
+        if (isCellReference(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()))))
+            return CellReference;
+        if (isOneOf(text, {"if", "else", "iif", "for", "var", "continue", "break", "ret", "return"}))
+            return Keyword;
+        return afterDot ? MemberName : Identifier;
+    case XTokenType::Operator:
+        if (isOneOf(text, {"(", ")", "{", "}", "[", "]"}))
+            return Bracket;
+        if (isOneOf(text, {"=", "+=", "*=", "/=", "-=", "%=", "&=", "|=", "^="}))
+            return Assignment;
+        return OtherOperator;
+    case XTokenType::Integer:
+        return IntegerNumber;
+    case XTokenType::Float:
+        return FloatNumber;
+    case XTokenType::Imag:
+        return ImagNumber;
+    case XTokenType::String:
+        return StringLiteral;
+    default:
+        return Plain;
+    }
+}
+
+void XCellScriptEditor::structureToken(const xstd::XToken& token, std::vector<XBracketPair>& stack,
+                                       const std::string& previousName, const XTextPositions& at)
+{
+    const std::string& text = token.text;
+    const int p = at.toPosition(token.position.pos);
+    if (token.type == XTokenType::Label) {
+        if (isCellReference(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()))))
+            references.push_back(refForBytes(token.position.pos, static_cast<int32_t>(token.size), text));
+        return;
+    }
+    if (token.type != XTokenType::Operator)
+        return;
+    if (text == "(" || text == "[" || text == "{") {
+        XBracketPair pair;
+        pair.open = p;
+        pair.bracket = static_cast<uint8_t>(text[0]);
+        pair.hasOpen = 1;
+        pair.name = previousName;
+        stack.push_back(pair);
+        return;
+    }
+    const char opening = openingOf(text);
+    if (!opening)
+        return;
+    XBracketPair pair;
+    pair.close = p;
+    pair.hasClose = 1;
+    if (stack.empty()) {
+        // A closing bracket without an opening one; its record marks position 0.
+        pair.open = 0;
+        pair.bracket = static_cast<uint8_t>(opening);
+    } else if (stack.back().bracket != static_cast<uint8_t>(opening)) {
+        // A mismatched bracket leaves the open one waiting for its own.
+        pair.open = stack.back().open;
+        pair.bracket = static_cast<uint8_t>(opening);
+    } else {
+        pair = stack.back();
+        pair.close = p;
+        pair.hasClose = 1;
+        stack.pop_back();
+    }
+    bracketPairs.push_back(pair);
+}
+
+void XCellScriptEditor::colourToken(const xstd::XToken& token, bool afterDot, const XTextPositions& at)
+{
+    const int start = at.toPosition(token.position.pos);
+    const int end = at.toPosition(token.position.pos + static_cast<int32_t>(token.size));
+    setRangeFormat(start, end - start, formats[formatRole(token, afterDot)]);
+}
+
+void XCellScriptEditor::highlight()
+{
+    {
+        XSignalBlocker block(this);
+        bracketPairs.clear();
+        references.clear();
+        errorToken = xstd::XToken();
+        // Every character gets its format again, so the old marks are gone.
+        overlay.clear();
+        markedPair = XBracketPair();
+        ++formatBatch;
+        std::vector<XBracketPair> stack;
+        std::string previousName;
+        const std::string text = utf8Text();
+        const XTextPositions at(text);
+        auto paint = [&](int32_t from, int32_t to, FormatRole role) {
+            const int a = at.toPosition(from), b = at.toPosition(to);
+            if (a < b)
+                setRangeFormat(a, b - a, formats[role]);
+        };
+        xstd::XToken previous;
+        for (const XCellScriptPiece& piece : XCellScriptScan::scan(text)) {
+            if (piece.kind == XCellScriptPiece::TrailingGap) {
+                paint(piece.from, piece.to, Gap);
+                continue;
+            }
+            if (piece.kind == XCellScriptPiece::Rejected) {
+                paint(piece.from, piece.to, Plain);
+                errorToken = piece.token;
+                if (errorToken.type == XTokenType::Null) {
+                    // Nothing was read before it: the rejected text itself is marked.
+                    errorToken.type = XTokenType::Operator;
+                    errorToken.position.pos = piece.from;
+                    errorToken.size = static_cast<uint32_t>(piece.to - piece.from);
+                }
+                continue;
+            }
+            const xstd::XToken& token = piece.token;
+            const bool afterDot = previous.isOperator('.');
+            try {
+                paint(piece.from, token.position.pos, Gap);
+                structureToken(token, stack, previousName, at);
+                previousName.clear();
+                if (token.type == XTokenType::Label)
+                    previousName = (afterDot ? "." : "") + token.text;
+                if (token.type == XTokenType::String) {
+                    paint(token.position.pos, piece.tokenEnd, StringLiteral);
+                    paint(piece.tokenEnd, piece.to, Gap);
+                } else {
+                    colourToken(token, afterDot, at);
+                }
+            } catch (...) {
+                errorToken = token;
+            }
+            previous = token;
+        }
+        bracketPairs.insert(bracketPairs.end(), stack.begin(), stack.end());
+        selectReference(selectedReference);
+        markErrorToken();
+        --formatBatch;
+        applyFormats();
+    }
+    markBracketPair();
+    updateNameHint();
+}
+
+void XCellScriptEditor::markPair(const XBracketPair& pair, FormatRole role)
+{
+    setRangeFormat(pair.open, 1, formats[role]);
+    if (pair.close > 0)
+        setRangeFormat(pair.close, 1, formats[role]);
+}
+
+void XCellScriptEditor::unmarkPair()
+{
+    if (markedPair.empty())
+        return;
+    markPair(markedPair, Bracket);
+    markedPair = XBracketPair();
+}
+
+void XCellScriptEditor::markBracketPair()
+{
+    XSignalBlocker block(this);
+    const int p = textCursor().position();
+    const XBracketPair* found = nullptr;
+    for (const XBracketPair& pair : bracketPairs)
+        if (pair.encloses(p)) {
+            found = &pair;
+            break;
+        }
+    if (found && found->open == markedPair.open && found->close == markedPair.close)
+        return;
+    unmarkPair();
+    if (found) {
+        markedPair = *found;
+        markPair(markedPair, BracketMark);
+    }
+}
+
+QString XCellScriptEditor::nameAtCursor() const
+{
+    const Range r = wordRangeAtCursor();
+    if (r.start >= r.end || textCursor().position() == r.start)
+        return QString();
+    const QString text = toPlainText();
+    QString word = text.mid(r.start, r.end - r.start);
+    if (!isIdentifier(word) || isCellReference(word))
+        return QString();
+    if (r.start > 0 && text[r.start - 1] == '.')
+        word.prepend('.');
+    if (r.end < text.size() && (text[r.end] == '(' || text[r.end] == '['))
+        return word;
+    return QString();
+}
+
+void XCellScriptEditor::updateNameHint()
+{
+    auto tell = [this](const std::string& name) {
+        if (cellEditor && cellEditor->hintHandler)
+            cellEditor->hintHandler(this, name);
+    };
+    const QString name = nameAtCursor();
+    if (!name.isEmpty()) {
+        hintPair = XBracketPair();
+        tell(name.toUtf8().toStdString());
+        return;
+    }
+    const int p = textCursor().position();
+    for (const XBracketPair& pair : bracketPairs) {
+        if (!pair.encloses(p) || pair.name.empty())
+            continue;
+        if (pair.open == hintPair.open && pair.close == hintPair.close)
+            return;
+        hintPair = pair;
+        tell(pair.name);
+        return;
+    }
+    hintPair = XBracketPair();
+    tell(std::string());
+}
+
+void XCellScriptEditor::selectReference(const huge::XCellRangeRef& ref)
+{
+    if (ref.len == 0)
+        return;
+    for (huge::XCellRangeRef& r : references)
+        if (r == ref) {
+            std::swap(r, references.front());
+            return;
+        }
+    selectedReference = huge::XCellRangeRef();
+}
+
+bool XCellScriptEditor::isCellReference(const QString& text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    // One part: optional "$", capitals, optional "$", digits.
+    auto part = [&]() {
+        if (i < t.size() && t[i] == '$')
+            ++i;
+        const int letters = i;
+        while (i < t.size() && t[i] >= 'A' && t[i] <= 'Z')
+            ++i;
+        if (i == letters)
+            return false;
+        if (i < t.size() && t[i] == '$')
+            ++i;
+        const int digits = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        return i > digits;
+    };
+    if (!part())
+        return false;
+    if (i == t.size())
+        return true;
+    if (t[i] == ':')
+        ++i;
+    return part() && i == t.size();
+}

@@ -1,0 +1,453 @@
+// The script editor: keys, mouse, focus, the keyword pop-up, the word
+// helpers and reference insertion.
+
+#include "XCellScriptEditor.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSet>
+
+#include "KeyWordHint.h"
+#include "XCellEditor.h"
+#include "XTextPositions.h"
+
+namespace {
+
+QSet<QString>& operatorTexts()
+{
+    static QSet<QString> texts;
+    return texts;
+}
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// Holds the re-entry counter up while a change slot runs; an error that
+// escapes the slot still brings it down.
+class UpdatingGuard
+{
+public:
+    explicit UpdatingGuard(int32_t& counter) : m_counter(counter) { ++m_counter; }
+    ~UpdatingGuard() { --m_counter; }
+
+private:
+    int32_t& m_counter;
+};
+
+} // namespace
+
+void XCellScriptEditor::initOperatorTexts()
+{
+    QSet<QString>& texts = operatorTexts();
+    if (!texts.isEmpty())
+        return;
+    for (const char* t : {"+", "-", "*", "**", "/", "&", "|", "!", "~", "^", "%", "=", "!=", "&&", "||", ">",
+                          ">=", "<", "<=", "+=", "-=", "*=", "/=", "&=", "|=", "^=", "%=", ":", ",", "(", "[",
+                          "{", "return", "ret"})
+        texts.insert(QString::fromLatin1(t));
+}
+
+// ---- word helpers ----
+
+bool XCellScriptEditor::isWordChar(QChar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c == ':';
+}
+
+bool XCellScriptEditor::isIdentifierChar(QChar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool XCellScriptEditor::isIdentifier(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text[0];
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_'))
+        return false;
+    for (QChar c : text)
+        if (!isIdentifierChar(c))
+            return false;
+    return true;
+}
+
+bool XCellScriptEditor::startsWithOperator(const QString& text)
+{
+    for (QChar c : text)
+        if (!isBlank(c))
+            return !isWordChar(c);
+    return false;
+}
+
+bool XCellScriptEditor::isOperatorText(const QString& text)
+{
+    initOperatorTexts();
+    return operatorTexts().contains(text);
+}
+
+bool XCellScriptEditor::startsWithBlank(const QString& text)
+{
+    return text.isEmpty() || isBlank(text.front());
+}
+
+bool XCellScriptEditor::endsWithBlank(const QString& text)
+{
+    return text.isEmpty() || isBlank(text.back());
+}
+
+XCellScriptEditor::Range XCellScriptEditor::wordRangeAt(int p) const
+{
+    const QString text = toPlainText();
+    p = qBound(0, p, text.size());
+    int start = p, end = p;
+    while (start > 0 && isWordChar(text[start - 1]))
+        --start;
+    while (end < text.size() && isWordChar(text[end]))
+        ++end;
+    if (start >= end)
+        return {p, p};
+    return {start, end};
+}
+
+XCellScriptEditor::Range XCellScriptEditor::wordRangeAtCursor() const
+{
+    return wordRangeAt(textCursor().position());
+}
+
+int XCellScriptEditor::wordStartBefore(int p) const
+{
+    const QString text = toPlainText();
+    int i = qMin(p, text.size()) - 1;
+    while (i >= 0 && isBlank(text[i]))
+        --i;
+    if (i < 0)
+        return -1;
+    if (!isWordChar(text[i]))
+        return i;
+    while (i > 0 && isWordChar(text[i - 1]))
+        --i;
+    return i;
+}
+
+QString XCellScriptEditor::textBefore(int p) const
+{
+    const int start = wordStartBefore(p);
+    if (start == -1 || start == p)
+        return QString();
+    return toPlainText().mid(start, p - start);
+}
+
+int XCellScriptEditor::wordEndAfter(int p) const
+{
+    const QString text = toPlainText();
+    const int n = text.size();
+    int i = qMax(p, 0);
+    while (i < n && isBlank(text[i]))
+        ++i;
+    if (i < n) {
+        if (isWordChar(text[i])) {
+            while (i < n && isWordChar(text[i]))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return qMin(i, n);
+}
+
+QString XCellScriptEditor::textAfter(int p) const
+{
+    const int end = wordEndAfter(p);
+    return end > p ? toPlainText().mid(p, end - p) : QString();
+}
+
+XCursorContext XCellScriptEditor::cursorContext() const
+{
+    const Range r = wordRangeAtCursor();
+    XCursorContext ctx;
+    ctx.start = r.start;
+    ctx.end = r.end;
+    ctx.word = toPlainText().mid(r.start, r.end - r.start).trimmed();
+    ctx.before = textBefore(r.start).trimmed();
+    ctx.after = textAfter(r.end).trimmed();
+    return ctx;
+}
+
+QString XCellScriptEditor::lineIndent() const
+{
+    const QString text = toPlainText();
+    const int caret = textCursor().position();
+    int i = caret - 1;
+    // The paragraph separator and anything beyond Latin-1 stop the walk.
+    while (i >= 0 && text[i].unicode() <= 0xFF && text[i] != '\n')
+        --i;
+    if (i < 0)
+        return QString();
+    QString indent;
+    for (int k = i + 1; k < caret && isBlank(text[k]); ++k)
+        indent += text[k];
+    return indent;
+}
+
+XBracketPair XCellScriptEditor::bracketPairAt(int p) const
+{
+    for (const XBracketPair& pair : bracketPairs)
+        if (pair.open < p && p <= pair.close)
+            return pair;
+    return XBracketPair();
+}
+
+// ---- reference records ----
+
+huge::XCellRangeRef XCellScriptEditor::refForBytes(int32_t pos, int32_t len, const std::string& word)
+{
+    huge::XCellRangeRef ref;
+    ref.pos = pos;
+    ref.len = static_cast<int16_t>(len);
+    ref.parse(word);
+    return ref;
+}
+
+huge::XCellRangeRef XCellScriptEditor::refForWord(const Range& r) const
+{
+    const std::string text = utf8Text();
+    const XTextPositions at(text);
+    const int32_t from = at.toByte(r.start), to = at.toByte(r.end);
+    return refForBytes(from, to - from, text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+}
+
+void XCellScriptEditor::insertReference(const huge::XCellRangeRef& ref)
+{
+    const XCursorContext ctx = cursorContext();
+    QTextCursor cursor = textCursor();
+    if (cursor.selectedText() != ctx.word)
+        return;
+    if (!ctx.before.isEmpty() && !isOperatorText(ctx.before))
+        return;
+    if (!ctx.after.isEmpty() && !startsWithOperator(ctx.after))
+        return;
+    const QString text = QString::fromLocal8Bit(ref.toString(false).c_str());
+    if (ctx.start < ctx.end) {
+        cursor = selectRange(ctx.start, ctx.end - ctx.start);
+        cursor.insertText(text);
+        setTextCursor(cursor);
+    } else {
+        cursor.insertText(text);
+        setTextCursor(cursor);
+    }
+}
+
+void XCellScriptEditor::replaceReference(const huge::XCellRangeRef& oldRef, const huge::XCellRangeRef& newRef)
+{
+    const Range r = refRange(oldRef);
+    QTextCursor cursor = selectRange(r.start, r.end - r.start);
+    cursor.insertText(QString::fromLocal8Bit(newRef.toString(false).c_str()));
+}
+
+// ---- pop-up ----
+
+QString XCellScriptEditor::currentWord() const
+{
+    Range r = wordRangeAtCursor();
+    if (r.start >= r.end)
+        return QString();
+    const QString text = toPlainText();
+    if (r.start > 0 && text[r.start - 1] == '.')
+        --r.start;
+    return text.mid(r.start, r.end - r.start);
+}
+
+void XCellScriptEditor::updateHint()
+{
+    if (!cellEditor || !keyWordHint)
+        return;
+    const QString word = currentWord();
+    const QString key = word.startsWith('.') ? word.mid(1) : word;
+    if (isIdentifier(key) && !isCellReference(word)) {
+        keyWordHint->filter(word);
+        const QRect caret = cursorRect();
+        const QPoint at = viewport()->mapToGlobal(caret.topLeft());
+        keyWordHint->showAt(this, at.x(), at.y() + caret.height());
+    } else {
+        keyWordHint->hide(this);
+    }
+}
+
+void XCellScriptEditor::hideHint()
+{
+    if (cellEditor && keyWordHint)
+        keyWordHint->hide(this);
+}
+
+void XCellScriptEditor::keyWordClicked(const KeyWordItem* item, bool* close)
+{
+    if (!item)
+        return;
+    const Range r = wordRangeAtCursor();
+    QTextCursor cursor = selectRange(r.start, r.end - r.start);
+    QString text = item->insertText;
+    const int at = text.indexOf('@');
+    if (at >= 0)
+        text.remove(at, 1);
+    cursor.insertText(text);
+    if (at >= 0)
+        cursor.setPosition(r.start + at);
+    setTextCursor(cursor);
+    *close = true;
+}
+
+// ---- keys ----
+
+void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool visible = keyWordHint && keyWordHint->isVisible();
+    if (mods == Qt::ControlModifier && key == Qt::Key_Z) {
+        undo();
+        if (cellEditor)
+            if (XCellScriptEditor* other = cellEditor->otherEditor(this))
+                other->undo();
+        return;
+    }
+    const bool isReturn = key == Qt::Key_Return;
+    if ((mods == Qt::ControlModifier && (isReturn || key == Qt::Key_S)) ||
+        ((mods == Qt::ShiftModifier || mods == Qt::AltModifier) && isReturn)) {
+        if (cellEditor)
+            cellEditor->commit();
+        return;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_F4 && cellEditor && cellEditor->checkScriptHandler)
+        cellEditor->runScriptCheck(toPlainText().toUtf8().toStdString());
+    switch (key) {
+    case Qt::Key_Escape:
+        if (visible)
+            keyWordHint->hide(this);
+        else if (cellEditor)
+            cellEditor->cancel();
+        QTextEdit::keyPressEvent(e);
+        return;
+    case Qt::Key_Space:
+        if (visible)
+            keyWordHint->hide(this);
+        QTextEdit::keyPressEvent(e);
+        return;
+    case Qt::Key_Down:
+        if (visible)
+            keyWordHint->selectNext();
+        QTextEdit::keyPressEvent(e);
+        return;
+    case Qt::Key_Return:
+        if (visible) {
+            keyWordHint->activate();
+        } else {
+            const QString indent = lineIndent();
+            QTextEdit::keyPressEvent(e);
+            textCursor().insertText(indent);
+        }
+        return;
+    case Qt::Key_Up:
+        if (visible)
+            keyWordHint->selectPrev();
+        else
+            QTextEdit::keyPressEvent(e);
+        return;
+    default:
+        break;
+    }
+    QTextEdit::keyPressEvent(e);
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
+        key == Qt::Key_Underscore)
+        updateHint();
+    else
+        hideHint();
+}
+
+// ---- change slots ----
+
+void XCellScriptEditor::onTextChanged()
+{
+    if (updating != 0)
+        return;
+    UpdatingGuard guard(updating);
+    if (cellEditor)
+        cellEditor->currentText = toPlainText();
+    highlight();
+    if (cellEditor)
+        cellEditor->syncCursor(this);
+}
+
+void XCellScriptEditor::onCursorPositionChanged()
+{
+    if (updating != 0)
+        return;
+    UpdatingGuard guard(updating);
+    markBracketPair();
+    updateNameHint();
+    if (cellEditor)
+        cellEditor->syncCursor(this);
+}
+
+// ---- mouse and focus ----
+
+void XCellScriptEditor::mouseMoveEvent(QMouseEvent* e)
+{
+    QTextEdit::mouseMoveEvent(e);
+    if (e->buttons() & Qt::LeftButton)
+        return;
+    const int p = cursorForPosition(e->pos()).position();
+    const Range r = wordRangeAt(p);
+    if (isCellReference(toPlainText().mid(r.start, r.end - r.start))) {
+        if (p != hoverPosition) {
+            hoverPosition = p;
+            if (cellEditor)
+                cellEditor->setCurrentRef(refForWord(r), false);
+        }
+    } else if (cellEditor) {
+        cellEditor->setCurrentRef(huge::XCellRangeRef(), false);
+    }
+}
+
+void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
+{
+    QTextEdit::mousePressEvent(e);
+    const Range r = wordRangeAt(cursorForPosition(e->pos()).position());
+    if (isCellReference(toPlainText().mid(r.start, r.end - r.start)) && cellEditor && cellEditor->tableView) {
+        selectedReference = refForWord(r);
+        cellEditor->setCurrentRef(selectedReference, true);
+    }
+    hideHint();
+}
+
+void XCellScriptEditor::leaveEvent(QEvent* e)
+{
+    QTextEdit::leaveEvent(e);
+    if (cellEditor && cellEditor->tableView) {
+        cellEditor->setCurrentRef(huge::XCellRangeRef(), true);
+        selectedReference = huge::XCellRangeRef();
+    }
+}
+
+void XCellScriptEditor::enterEvent(QEvent* e)
+{
+    QTextEdit::enterEvent(e);
+    hoverPosition = -1;
+}
+
+void XCellScriptEditor::focusInEvent(QFocusEvent* e)
+{
+    QTextEdit::focusInEvent(e);
+    if (cellEditor)
+        cellEditor->editorFocusIn(this);
+}
+
+void XCellScriptEditor::focusOutEvent(QFocusEvent* e)
+{
+    if (cellEditor)
+        cellEditor->editorFocusOut(this);
+    QTextEdit::focusOutEvent(e);
+}

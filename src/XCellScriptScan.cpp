@@ -1,0 +1,61 @@
+#include "XCellScriptScan.h"
+
+#include "XCellDecoder.h"
+
+std::vector<XCellScriptPiece> XCellScriptScan::scan(const std::string& utf8)
+{
+    std::vector<XCellScriptPiece> pieces;
+    huge::XCellDecoder lexer(utf8);
+    const int32_t size = static_cast<int32_t>(utf8.size());
+    xstd::XToken last;
+    while (lexer.position().pos < size) {
+        XCellScriptPiece piece;
+        piece.from = lexer.position().pos;
+        try {
+            piece.token = lexer.next();
+        } catch (...) {
+            // The lexer passes a byte it does not know and reads an
+            // unfinished string to the end before it raises; anything that
+            // leaves it standing is stepped over here.
+            if (lexer.position().pos <= piece.from)
+                lexer.skip(1);
+            piece.kind = XCellScriptPiece::Rejected;
+            piece.to = lexer.position().pos;
+            piece.token = last;
+            pieces.push_back(piece);
+            continue;
+        }
+        if (piece.token.type == XTokenType::Null) {
+            piece.kind = XCellScriptPiece::TrailingGap;
+            piece.to = size;
+            pieces.push_back(piece);
+            break;
+        }
+        const xstd::XToken& t = piece.token;
+        piece.to = t.position.pos + static_cast<int32_t>(t.size);
+        piece.tokenEnd = t.type == XTokenType::String ? stringEnd(utf8, t) : piece.to;
+        if (lexer.position().pos <= piece.from) // no token is empty; never stand still
+            lexer.skip(1);
+        last = t;
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+int32_t XCellScriptScan::stringEnd(const std::string& utf8, const xstd::XToken& token)
+{
+    const int32_t start = token.position.pos;
+    huge::XCellDecoder d(utf8.substr(static_cast<size_t>(start), token.size));
+    const char quote = d.current();
+    int32_t end = 0;
+    try {
+        do {
+            d.skipString();
+            end = d.position().pos;
+            d.skipBlank();
+        } while (!d.isEnd() && d.current() == quote);
+    } catch (...) {
+        end = static_cast<int32_t>(token.size);
+    }
+    return start + end;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The colouring's pass of the cell lexer over a script text: the text cut
+// into pieces (gaps, tokens, rejected text) that cover it from start to end,
+// in byte offsets of the UTF-8 text.
+//
+// The pass always ends: a read that raises is recorded as rejected text
+// from where the read began to where the lexer stopped, and when the lexer
+// did not move it is moved one character on. Any byte string is accepted
+// (unfinished strings and comments, stray bytes, invalid UTF-8).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "XToken.h"
+
+struct XCellScriptPiece
+{
+    enum Kind { Token, Rejected, TrailingGap };
+    Kind kind = Token;
+    int32_t from = 0;     // where the gap before the token, or the piece, begins
+    int32_t tokenEnd = 0; // Token: end of the token's visible text (a string's closing quote)
+    int32_t to = 0;       // end of the piece (a string token also covers the blanks after it)
+    xstd::XToken token;   // Token: the token; Rejected: the token read last before it (type Null: none)
+};
+
+class XCellScriptScan
+{
+public:
+    static std::vector<XCellScriptPiece> scan(const std::string& utf8);
+
+private:
+    // The end of a string token's last literal, without the blanks the
+    // lexer passes after it.
+    static int32_t stringEnd(const std::string& utf8, const xstd::XToken& token);
+};

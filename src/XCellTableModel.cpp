@@ -1,0 +1,89 @@
+#include "XCellTableModel.h"
+
+#include <algorithm>
+
+#include "XCell.h"
+#include "XCellActionSetText.h"
+#include "XCellExtend.h"
+#include "XCellRef.h"
+#include "XCellTable.h"
+#include "XUndoableAction.h"
+
+XCellTableModel::XCellTableModel(huge::XCellTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table)
+{
+}
+
+XCellTableModel::~XCellTableModel() = default;
+
+int XCellTableModel::rowCount(const QModelIndex&) const
+{
+    const xstd::XRect& r = m_table->mainRect();
+    return std::max(kMinCount, r.isValid() ? r.x2 - r.x1 + 1 : 0);
+}
+
+int XCellTableModel::columnCount(const QModelIndex&) const
+{
+    const xstd::XRect& r = m_table->mainRect();
+    return std::max(kMinCount, r.isValid() ? r.y2 - r.y1 + 1 : 0);
+}
+
+QVariant XCellTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const huge::XCell* cell = m_table->getCell(index.row(), index.column());
+    if (!cell)
+        return QVariant();
+    const xstd::XString& text = cell->valueText();
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const QByteArray text = value.toString().toUtf8();
+    auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(),
+                                                xstd::XString(text.constData(), static_cast<size_t>(text.size())), false);
+    undoableActions->do_(action);
+    updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    return true;
+}
+
+QVariant XCellTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return QString::fromStdString(huge::XCellRef::colName(section));
+    if (orientation == Qt::Vertical)
+        return QString::number(section + 1);
+    return QVariant();
+}
+
+Qt::ItemFlags XCellTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsEnabled;
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+void XCellTableModel::updateCells(const std::vector<xstd::XRect>& rects)
+{
+    for (const xstd::XRect& r : rects)
+        Q_EMIT dataChanged(index(r.x1, r.y1), index(r.x2, r.y2));
+}
+
+huge::XCellExtend* XCellTableModel::cellExtend(int row, short col) const
+{
+    const huge::XCell* cell = m_table->getCell(row, col);
+    return cell ? cell->extend() : nullptr;
+}
+
+huge::XCellExtend* XCellTableModel::cellExtendOrCreate(int row, short col)
+{
+    huge::XCell* cell = m_table->getOrCreateCell(row, col);
+    if (!cell->extend() && m_table->extend())
+        cell->setExtend(m_table->extend()->clone());
+    return cell->extend();
+}

@@ -1,0 +1,299 @@
+#include "XCellTableView.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPixmap>
+#include <stdexcept>
+
+#include "XByteStream.h"
+#include "XCell.h"
+#include "XCellExtend.h"
+#include "XCellRanges.h"
+#include "XCellTable.h"
+#include "XCellTableModel.h"
+#include "XCellTableViewItemDelegate.h"
+#include "XTracingAction.h"
+
+namespace {
+
+const char* const kViewStyle = "XCellTableView{\n\t\tgridline-color: rgb(240,240,240);\n\t\tbackground-color: white;\n"
+                               "\t\tselection-color: black;\n\t\tselection-background-color: rgb(210,210,250,128);\n"
+                               "\t\tborder: none;\n\t\tpadding: 3px 3px;\n\t}";
+
+// The last size the header slots propagated, shared by every grid.
+int lastPropagatedWidth = 0;
+int lastPropagatedHeight = 0;
+
+// A missing image leaves the drags working with the default cursor.
+QCursor loadCursor(const char* file)
+{
+    const QPixmap image(QDir::current().filePath(file));
+    return image.isNull() ? QCursor() : QCursor(image, 12, 12);
+}
+
+xstd::XRect rangeRect(const QItemSelectionRange& r) { return xstd::XRect(r.top(), r.left(), r.bottom(), r.right()); }
+
+} // namespace
+
+XCellTableView::XCellTableView(QWidget* parent) : QTableView(parent)
+{
+    setMouseTracking(true);
+    horizontalHeader()->setMouseTracking(true);
+    delegate = new XCellTableViewItemDelegate(this, this);
+    setShowGrid(false);
+    setItemDelegate(delegate);
+    setStyleSheet(kViewStyle);
+    horizontalHeader()->setObjectName("horizontalHeader");
+    verticalHeader()->setObjectName("verticalHeader");
+    cutColor = QColor(150, 0, 0, 128);
+    editColor = QColor(150, 0, 255, 128);
+    copyCursor = loadCursor("icons/CellCopy.png");
+    moveCursor = loadCursor("icons/CellMove.png");
+    hResizeCursor = loadCursor("icons/hresize.png");
+    vResizeCursor = loadCursor("icons/vresize.png");
+    initTableMenu();
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &XCellTableView::hsectionResized);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, &XCellTableView::vsectionResized);
+    syncSectionResize = true;
+}
+
+XCellTableView::~XCellTableView()
+{
+    cellEditor = nullptr;
+    if (undoableActions)
+        undoableActions->listeners().erase(&undoListener);
+    delete tracing;
+    tracing = nullptr;
+    clearStyleClipboard();
+}
+
+XCellTableModel* XCellTableView::cellModel() const { return static_cast<XCellTableModel*>(model()); }
+huge::XCellTable* XCellTableView::cellTable() const { return cellModel()->table(); }
+
+// ---- selection helpers ----
+
+void XCellTableView::selectRect(const xstd::XRect& rect, bool clearFirst)
+{
+    selectRects(xstd::XMergedRects(std::vector<xstd::XRect>{rect}), clearFirst);
+}
+
+void XCellTableView::selectRects(const xstd::XMergedRects& rects, bool clearFirst)
+{
+    QItemSelectionModel* sm = selectionModel();
+    if (clearFirst)
+        sm->clear();
+    QItemSelection sel;
+    for (const xstd::XRect& r : rects)
+        if (r.isValid())
+            sel.select(model()->index(r.x1, r.y1), model()->index(r.x2, r.y2));
+    sm->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+void XCellTableView::repaintRanges(const QItemSelection& ranges)
+{
+    for (const QItemSelectionRange& r : ranges)
+        Q_EMIT model()->dataChanged(model()->index(r.top(), r.left()), model()->index(r.bottom() + 1, r.right() + 1));
+}
+
+void XCellTableView::repaintRects(const xstd::XMergedRects& rects)
+{
+    for (const xstd::XRect& r : rects)
+        Q_EMIT model()->dataChanged(model()->index(r.x1, r.y1), model()->index(r.x2 + 1, r.y2 + 1));
+}
+
+xstd::XMergedRects XCellTableView::selectedRects() const
+{
+    xstd::XMergedRects out;
+    if (!selectionModel())
+        return out;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        out.add(rangeRect(r), false);
+    return out;
+}
+
+huge::XCell* XCellTableView::currentCell() const
+{
+    if (!selectionModel() || selectionModel()->selection().isEmpty())
+        return nullptr;
+    const QItemSelectionRange r = selectionModel()->selection().first();
+    return cellTable()->getCell(r.top(), r.left());
+}
+
+bool XCellTableView::isIndexSelected(const QModelIndex& index) const
+{
+    return selectionModel() && selectionModel()->selection().contains(index);
+}
+
+bool XCellTableView::isCellSelected(int row, int col) const { return isIndexSelected(model()->index(row, col)); }
+
+huge::XCellExtend* XCellTableView::cellAt(int row, short col) const { return cellModel()->cellExtend(row, col); }
+
+huge::XCellExtend* XCellTableView::cellExtendAt(int row, short col) { return cellModel()->cellExtendOrCreate(row, col); }
+
+xstd::XRect XCellTableView::currentCellPos() const
+{
+    const QModelIndex c = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
+    return xstd::XRect(c.row(), c.column(), c.row(), c.column());
+}
+
+void XCellTableView::setUndoableActions(xstd::XUndoableActions* stack)
+{
+    undoableActions = stack;
+    undoListener = [this](xstd::XUndoableActions& s, xstd::XUndoableAction* a, xstd::XUndoableActionType t) {
+        onUndoableAction(s, a, t);
+    };
+    stack->listeners().insert(&undoListener);
+    cellModel()->undoableActions = stack;
+}
+
+// ---- reactions ----
+
+void XCellTableView::paintEvent(QPaintEvent* e) { QTableView::paintEvent(e); }
+
+void XCellTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    repaintRanges(selected);
+    repaintRanges(deselected);
+}
+
+void XCellTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    const huge::XCell* cell = cellTable()->getCell(current.row(), current.column());
+    if (cell && cell->ranges() && cell->ranges()->hasCellRefs()) {
+        std::vector<xstd::XRect> rects;
+        for (const huge::XCellRange& r : *cell->ranges())
+            if (r.ref.from.isCell())
+                rects.push_back(r.ref.toRect());
+        refEdges.assign(rects);
+    } else {
+        refEdges.clear();
+    }
+    viewport()->update();
+}
+
+void XCellTableView::hsectionResized(int, int, int newSize)
+{
+    if (syncSectionResize && newSize != lastPropagatedWidth) {
+        lastPropagatedWidth = newSize;
+        resizeSelectedColumns(newSize);
+    }
+}
+
+void XCellTableView::vsectionResized(int, int, int newSize)
+{
+    if (syncSectionResize && newSize != lastPropagatedHeight) {
+        lastPropagatedHeight = newSize;
+        resizeSelectedRows(newSize);
+    }
+}
+
+void XCellTableView::resizeSelectedColumns(int width)
+{
+    syncSectionResize = false;
+    const int lastRow = model()->rowCount() - 1;
+    for (const xstd::XRect& r : selectedRects())
+        if (r.x2 == lastRow)
+            for (int c = r.y1; c <= r.y2; ++c)
+                horizontalHeader()->resizeSection(c, width);
+    syncSectionResize = true;
+}
+
+void XCellTableView::resizeSelectedRows(int height)
+{
+    syncSectionResize = false;
+    const int lastCol = model()->columnCount() - 1;
+    for (const xstd::XRect& r : selectedRects())
+        if (r.y2 == lastCol)
+            for (int row = r.x1; row <= r.x2; ++row)
+                verticalHeader()->resizeSection(row, height);
+    syncSectionResize = true;
+}
+
+// ---- traced references: reference editing fills traceRefs and currentRef ----
+
+bool XCellTableView::inTraced(int row, int col, int edge) const
+{
+    for (const huge::XCellRangeRef& ref : traceRefs) {
+        const xstd::XRect r = ref.toRect();
+        if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
+            continue;
+        if ((edge == 0 && row == r.x1) || (edge == 1 && col == r.y1) || (edge == 2 && row == r.x2) ||
+            (edge == 3 && col == r.y2))
+            return true;
+    }
+    return false;
+}
+
+bool XCellTableView::inActive(int row, int col, int edge) const
+{
+    if (!currentRef)
+        return false;
+    const xstd::XRect r = currentRef->toRect();
+    if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
+        return false;
+    return (edge == 0 && row == r.x1) || (edge == 1 && col == r.y1) || (edge == 2 && row == r.x2) ||
+           (edge == 3 && col == r.y2);
+}
+
+bool XCellTableView::isTracedTopEdge(int row, int col) const { return inTraced(row, col, 0); }
+bool XCellTableView::isTracedLeftEdge(int row, int col) const { return inTraced(row, col, 1); }
+bool XCellTableView::isTracedBottomEdge(int row, int col) const { return inTraced(row, col, 2); }
+bool XCellTableView::isTracedRightEdge(int row, int col) const { return inTraced(row, col, 3); }
+bool XCellTableView::isActiveRefTopEdge(int row, int col) const { return inActive(row, col, 0); }
+bool XCellTableView::isActiveRefLeftEdge(int row, int col) const { return inActive(row, col, 1); }
+bool XCellTableView::isActiveRefBottomEdge(int row, int col) const { return inActive(row, col, 2); }
+bool XCellTableView::isActiveRefRightEdge(int row, int col) const { return inActive(row, col, 3); }
+
+// ---- header sizes ----
+
+std::vector<uint8_t> XCellTableView::saveHeaderSizes() const
+{
+    std::vector<uint8_t> out;
+    xstd::XByteStream w(out);
+    const QHeaderView* h = horizontalHeader();
+    const QHeaderView* v = verticalHeader();
+    out.reserve(8 + 4 * size_t(h->count() + v->count()));
+    w.writeInt32(h->count());
+    for (int i = 0; i < h->count(); ++i)
+        w.writeInt32(h->sectionSize(i));
+    w.writeInt32(v->count());
+    for (int i = 0; i < v->count(); ++i)
+        w.writeInt32(v->sectionSize(i));
+    return out;
+}
+
+namespace {
+// Reads a count and that many sizes, giving the first sections of the
+// header theirs. The count is checked against the bytes left before any
+// size is read, so a damaged block cannot run past its end.
+void restoreSections(xstd::XByteStream& r, QHeaderView* header)
+{
+    const int32_t n = r.readInt32();
+    if (n > 0 && uint64_t(n) * 4 > r.remaining())
+        throw std::runtime_error("header sizes block is truncated");
+    const int apply = std::min(std::max(n, 0), header->count());
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t size = r.readInt32();
+        if (i < apply)
+            header->resizeSection(i, size);
+    }
+}
+} // namespace
+
+void XCellTableView::restoreHeaderSizes(const std::vector<uint8_t>& data)
+{
+    syncSectionResize = false;
+    try {
+        // The stream only reads; it wants a mutable vector for its writers.
+        xstd::XByteStream r(const_cast<std::vector<uint8_t>&>(data));
+        restoreSections(r, horizontalHeader());
+        restoreSections(r, verticalHeader());
+    } catch (...) {
+        syncSectionResize = true;
+        throw;
+    }
+    syncSectionResize = true;
+}

@@ -1,0 +1,125 @@
+// XCellTableView: the action factories, the undo listener and the commands.
+
+#include <QItemSelectionModel>
+#include <exception>
+
+#include "XCell.h"
+#include "XCellAction.h"
+#include "XCellActionSetText.h"
+#include "XCellActionSetTexts.h"
+#include "XCellTable.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+#include "XCellTableViewGuard.h"
+#include "XTracingAction.h"
+
+// ---- factories ----
+
+huge::XCellAction* XCellTableView::pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared)
+{
+    auto* action = new huge::XCellActionSetText(cellTable(), row, col, text, replaceShared);
+    undoableActions->do_(action);
+    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    return action;
+}
+
+huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& destination,
+                                                      const std::vector<std::vector<xstd::XString>>& texts)
+{
+    auto* action = new huge::XCellActionSetTexts(cellTable(), destination, texts);
+    undoableActions->do_(action);
+    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
+    return action;
+}
+
+void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAction* action,
+                                      xstd::XUndoableActionType type)
+{
+    auto* cellAction = dynamic_cast<huge::XCellAction*>(action);
+    if (!cellAction || cutRects.empty())
+        return;
+    if (cellAction->updateRects(type).intersects(cutRects)) {
+        const xstd::XMergedRects old = cutRects;
+        cutRects = xstd::XMergedRects();
+        cellModel()->updateCells(old);
+    }
+}
+
+// ---- undo and redo ----
+
+namespace {
+// Selects what the step leaves and makes the recorded cell current; a null
+// rect leaves the grid without a current index.
+void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableActionType type)
+{
+    view->selectRects(action->selectRects(type), true);
+    const xstd::XRect r = action->rect();
+    if (r.isValid())
+        view->selectionModel()->setCurrentIndex(view->model()->index(r.x1, r.y1), QItemSelectionModel::Current);
+}
+} // namespace
+
+void XCellTableView::undo()
+{
+    XVIEW_GUARD_BEGIN
+    xstd::XUndoableAction* action = undoableActions->undo_();
+    if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
+        reselect(this, cellAction, xstd::XUndoableActionType::undone);
+    XVIEW_GUARD_END
+}
+
+void XCellTableView::redo()
+{
+    XVIEW_GUARD_BEGIN
+    xstd::XUndoableAction* action = undoableActions->redo_();
+    if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
+        reselect(this, cellAction, xstd::XUndoableActionType::done);
+    XVIEW_GUARD_END
+}
+
+// ---- view-only commands ----
+
+void XCellTableView::cutSelection()
+{
+    const xstd::XMergedRects old = cutRects;
+    cutRects = xstd::XMergedRects();
+    cutRects.add(selectedRects());
+    cellModel()->updateCells(old);
+    cellModel()->updateCells(cutRects);
+}
+
+void XCellTableView::clearCopyCutMarks()
+{
+    if (dragState != 3)
+        dragState = 0;
+    dragRange = QItemSelectionRange();
+    xstd::XMergedRects repaint;
+    if (dragSourceRect.isValid())
+        repaint.add(dragSourceRect, false);
+    if (dragTargetRect.isValid())
+        repaint.add(dragTargetRect, false);
+    dragSourceRect = xstd::XRect();
+    dragTargetRect = xstd::XRect();
+    if (!cutRects.empty()) {
+        repaint.add(cutRects, false);
+        cutRects = xstd::XMergedRects();
+    }
+    setTracing(nullptr);
+    dragIndex = QModelIndex();
+    repaint.normalize();
+    cellModel()->updateCells(repaint);
+}
+
+void XCellTableView::recalcSelection()
+{
+    xstd::XMergedRects rects = selectedRects();
+    rects.normalize();
+    repaintRects(cellTable()->calcRects(rects));
+}
+
+void XCellTableView::setTracing(XTracingAction* tool)
+{
+    delete tracing;
+    tracing = tool;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The guard of the grid's commands: a failure is logged as one red line and
+// the command goes on. A report goes to the log as it is; any other standard
+// exception first becomes a report of one item of category "action" made
+// at the command's own source location. No window opens.
+
+#include <exception>
+
+#include "XException.h"
+#include "norik.h"
+
+inline void logViewReport(const xstd::XExceptionItems& report)
+{
+    if (mainWindow)
+        mainWindow->logError(report.toHtml());
+}
+
+#define XVIEW_GUARD_BEGIN try {
+#define XVIEW_GUARD_END                                                                        \
+    }                                                                                          \
+    catch (const xstd::XExceptionItems& report)                                                \
+    {                                                                                          \
+        logViewReport(report);                                                                 \
+    }                                                                                          \
+    catch (const std::exception& e)                                                            \
+    {                                                                                          \
+        xstd::XExceptionItems report;                                                          \
+        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess(e.what()));     \
+        logViewReport(report);                                                                 \
+    }

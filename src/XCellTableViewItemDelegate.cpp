@@ -1,0 +1,272 @@
+#include "XCellTableViewItemDelegate.h"
+
+#include <QItemSelectionModel>
+#include <QPainter>
+
+#include "XCalcCellExtend.h"
+#include "XCell.h"
+#include "XCellRanges.h"
+#include "XCellTable.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+
+namespace {
+
+QColor opaque(QRgb v) { return QColor(qRed(v), qGreen(v), qBlue(v)); }
+
+QPen linePen(const QColor& c, int width = 1, Qt::PenStyle style = Qt::SolidLine)
+{
+    return QPen(QBrush(c, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
+}
+
+const XCalcCellExtend* styleAt(const XCellTableView* view, int row, int col)
+{
+    if (row < 0 || col < 0)
+        return nullptr;
+    return static_cast<const XCalcCellExtend*>(view->cellAt(row, static_cast<short>(col)));
+}
+
+bool inDragTarget(const XCellTableView* view, int row, int col)
+{
+    const xstd::XRect& t = view->dragTargetRect;
+    return t.isValid() && row >= t.x1 && row <= t.x2 && col >= t.y1 && col <= t.y2;
+}
+
+bool refMarks(const XCellTableView* view) { return view->dragState == 3 || view->currentRef != nullptr; }
+
+bool inSelection(const QItemSelection& selection, const QModelIndex& index)
+{
+    return index.isValid() && selection.contains(index);
+}
+
+} // namespace
+
+XCellTableViewItemDelegate::XCellTableViewItemDelegate(QObject* parent, XCellTableView* view)
+    : QStyledItemDelegate(parent), m_point(0, 0), m_view(view)
+{
+}
+
+XCellTableViewItemDelegate::~XCellTableViewItemDelegate() = default;
+
+void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const
+{
+    XCellTableView* view = m_view;
+    const int row = index.row(), col = index.column();
+    const QRect& rc = option.rect;
+    const XCalcCellExtend* style = styleAt(view, row, col);
+    QPen pen;
+    QFont font;
+    int flags = Qt::TextSingleLine;
+    if (style) {
+        pen.setColor(opaque(style->colors.fore));
+        font = QFont(style->fontName, -1, -1, false);
+        font.setBold(style->extFlags.bold);
+        font.setItalic(style->extFlags.italic);
+        font.setUnderline(style->extFlags.underLine);
+        if (style->extFlags.fontSize > 0)
+            font.setPointSize(style->extFlags.fontSize);
+        const int wrap = style->extFlags.multLine ? int(Qt::TextWordWrap | Qt::TextWrapAnywhere) : int(Qt::TextSingleLine);
+        const int v = style->extFlags.valign == 0 ? Qt::AlignTop : style->extFlags.valign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
+        const int h = style->extFlags.align == 2 ? Qt::AlignRight : style->extFlags.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+        flags = wrap | v | h;
+        if (style->colors.background != 0)
+            painter->fillRect(rc, opaque(style->colors.background));
+    }
+    if (QItemSelectionModel* sm = view->selectionModel())
+        paintEdges(view, painter, option, index, sm->selection());
+    if (!view->cutRects.empty() && view->cutRects.contains(row, col))
+        painter->fillRect(rc, view->cutColor);
+    if (row == view->editRow && col == view->editCol)
+        painter->fillRect(rc, view->editColor);
+    if (view->markReferences) {
+        const XCellEdges e = view->refEdges.edgesAt(row, col);
+        if (e.count != 0) {
+            painter->fillRect(rc, QColor(255, 240, 240, 80));
+            painter->setPen(linePen(QColor(255, 0, 0, 255), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            if (e.onTop) {
+                painter->drawLine(rc.left(), rc.top(), rc.right(), rc.top());
+                painter->drawLine(rc.left(), rc.top() + 1, rc.right(), rc.top() + 1);
+            }
+            if (e.onLeft) {
+                painter->drawLine(rc.left(), rc.top(), rc.left(), rc.bottom());
+                painter->drawLine(rc.left() + 1, rc.top(), rc.left() + 1, rc.bottom());
+            }
+            if (e.onRight) {
+                painter->drawLine(rc.right(), rc.top(), rc.right(), rc.bottom());
+                painter->drawLine(rc.right() - 1, rc.top(), rc.right() - 1, rc.bottom());
+            }
+            if (e.onBottom) {
+                painter->drawLine(rc.left(), rc.bottom(), rc.right(), rc.bottom());
+                painter->drawLine(rc.left(), rc.bottom() - 1, rc.right(), rc.bottom() - 1);
+            }
+        }
+        const huge::XCell* cell = view->cellTable()->getCell(row, col);
+        if (cell && cell->ranges() && cell->ranges()->hasCellRefs())
+            painter->fillRect(QRect(rc.right() - 5, rc.top() + 3, 4, 4), QColor(255, 200, 200, 255));
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    painter->setFont(font);
+    painter->setPen(pen);
+    const QRect textRect = rc.adjusted(3, 3, -3, -3);
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(rc, QColor(255, 255, 128, 128));
+    if (!text.isEmpty())
+        painter->drawText(textRect, flags, text);
+}
+
+void XCellTableViewItemDelegate::paintEdges(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index, const QItemSelection& selection) const
+{
+    QRect r = option.rect.adjusted(0, 0, 1, 1);
+    painter->setBrush(Qt::NoBrush);
+    paintTopEdge(view, painter, option, index, selection, r);
+    paintLeftEdge(view, painter, option, index, selection, r);
+    paintRightEdge(view, painter, option, index, selection, r);
+    paintBottomEdge(view, painter, option, index, selection, r);
+}
+
+void XCellTableViewItemDelegate::paintTopEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem&,
+                                              const QModelIndex& index, const QItemSelection& selection, QRect& r) const
+{
+    const int row = index.row(), col = index.column();
+    int w = 0;
+    painter->setPen(linePen(QColor(240, 240, 240, 255)));
+    painter->drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
+    const XCalcCellExtend* own = styleAt(view, row, col);
+    const XCalcCellExtend* above = styleAt(view, row - 1, col);
+    if (own && own->extFlags.borderTop != 0) {
+        painter->setPen(linePen(opaque(own->colors.borderTop)));
+        painter->drawLine(r.left(), r.top(), r.right(), r.top());
+        if (own->extFlags.borderTop == 1) {
+            w = std::max(w, 1);
+        } else {
+            painter->drawLine(r.left(), r.top() + 1, r.right(), r.top() + 1);
+            w = std::max(w, 2);
+        }
+    } else if (above && above->extFlags.borderBottom != 0) {
+        painter->setPen(linePen(opaque(above->colors.borderBottom)));
+        painter->drawLine(r.left(), r.top(), r.right(), r.top());
+        w = std::max(w, 1);
+    }
+    const QModelIndex up = index.sibling(row - 1, col);
+    if (inSelection(selection, index) != inSelection(selection, up)) {
+        painter->setPen(linePen(QColor(120, 120, 250, 128)));
+        painter->drawLine(r.left(), r.top(), r.right(), r.top());
+        w = std::max(w, 1);
+    }
+    if (refMarks(view)) {
+        painter->setPen(linePen(QColor(255, 0, 0, 255)));
+        if (view->isActiveRefTopEdge(row, col)) {
+            painter->drawLine(r.left(), r.top(), r.right(), r.top());
+            painter->drawLine(r.left(), r.top() + 1, r.right(), r.top() + 1);
+            w = std::max(w, 2);
+        } else if (view->isTracedTopEdge(row, col) || view->isTracedBottomEdge(row - 1, col)) {
+            painter->drawLine(r.left(), r.top(), r.right(), r.top());
+            w = std::max(w, 1);
+        }
+    }
+    if (inDragTarget(view, row, col) && row == view->dragTargetRect.x1) {
+        painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
+        painter->drawLine(r.left(), r.top(), r.right(), r.top());
+        w = std::max(w, 1);
+    }
+    r.setTop(r.top() + w);
+}
+
+void XCellTableViewItemDelegate::paintLeftEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem&,
+                                               const QModelIndex& index, const QItemSelection& selection, QRect& r) const
+{
+    const int row = index.row(), col = index.column();
+    int w = 0;
+    painter->setPen(linePen(QColor(245, 245, 245, 255)));
+    painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
+    const XCalcCellExtend* own = styleAt(view, row, col);
+    const XCalcCellExtend* left = styleAt(view, row, col - 1);
+    if (own && own->extFlags.borderLeft != 0) {
+        painter->setPen(linePen(opaque(own->colors.borderLeft)));
+        painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+        if (own->extFlags.borderLeft == 1) {
+            w = std::max(w, 1);
+        } else {
+            painter->drawLine(r.left() + 1, r.top(), r.left() + 1, r.bottom());
+            w = std::max(w, 2);
+        }
+    } else if (left && left->extFlags.borderRight != 0) {
+        painter->setPen(linePen(opaque(left->colors.borderRight)));
+        painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+        w = std::max(w, 1);
+    }
+    const QModelIndex prev = index.sibling(row, col - 1);
+    if (inSelection(selection, index) != inSelection(selection, prev)) {
+        painter->setPen(linePen(QColor(120, 120, 250, 128)));
+        painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+        w = std::max(w, 1);
+    }
+    if (refMarks(view)) {
+        painter->setPen(linePen(QColor(255, 0, 0, 255)));
+        if (view->isActiveRefLeftEdge(row, col)) {
+            painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+            painter->drawLine(r.left() + 1, r.top(), r.left() + 1, r.bottom());
+            w = std::max(w, 2);
+        } else if (view->isTracedLeftEdge(row, col) || view->isTracedRightEdge(row, col - 1)) {
+            painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+            w = std::max(w, 1);
+        }
+    }
+    if (inDragTarget(view, row, col) && col == view->dragTargetRect.y1) {
+        painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
+        painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+        w = std::max(w, 1);
+    }
+    r.setLeft(r.left() + w);
+}
+
+void XCellTableViewItemDelegate::paintRightEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem&,
+                                                const QModelIndex& index, const QItemSelection&, QRect& r) const
+{
+    const int row = index.row(), col = index.column();
+    int w = 0;
+    const XCalcCellExtend* own = styleAt(view, row, col);
+    if (own && own->extFlags.borderRight == 2) {
+        painter->setPen(linePen(opaque(own->colors.borderRight)));
+        painter->drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom());
+        w = std::max(w, 1);
+    }
+    if (refMarks(view) && view->isActiveRefRightEdge(row, col)) {
+        painter->setPen(linePen(QColor(255, 0, 0, 255)));
+        painter->drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom());
+        w = std::max(w, 1);
+    }
+    if (inDragTarget(view, row, col) && col == view->dragTargetRect.y2) {
+        painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
+        painter->drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom() - 1);
+        w = std::max(w, 1);
+    }
+    r.setRight(r.right() - w);
+}
+
+void XCellTableViewItemDelegate::paintBottomEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem&,
+                                                 const QModelIndex& index, const QItemSelection&, QRect& r) const
+{
+    const int row = index.row(), col = index.column();
+    int w = 0;
+    const XCalcCellExtend* own = styleAt(view, row, col);
+    if (own && own->extFlags.borderBottom == 2) {
+        painter->setPen(linePen(opaque(own->colors.borderBottom)));
+        painter->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
+        w = std::max(w, 1);
+    }
+    if (refMarks(view) && view->isActiveRefBottomEdge(row, col)) {
+        painter->setPen(linePen(QColor(255, 0, 0, 255)));
+        painter->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
+        w = std::max(w, 1);
+    }
+    if (inDragTarget(view, row, col) && row == view->dragTargetRect.x2) {
+        painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
+        painter->drawLine(r.left(), r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+        w = std::max(w, 1);
+    }
+    r.setBottom(r.bottom() - w);
+}

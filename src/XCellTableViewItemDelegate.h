@@ -1,0 +1,39 @@
+#pragma once
+// XCellTableViewItemDelegate: paints every cell of the grid (fill, grey grid
+// lines, borders, the selection outline and tint, the marks of cut cells,
+// of the edited cell and of references, and the value text) from the cell's
+// style record. It never calls the base class's painting, so Qt draws no
+// item background, highlight or focus frame of its own.
+
+#include <QPoint>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+class QItemSelection;
+class XCellTableView;
+
+class XCellTableViewItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    XCellTableViewItemDelegate(QObject* parent, XCellTableView* view);
+    ~XCellTableViewItemDelegate() override;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The four edge passes, top, left, right, bottom; each moves its side
+    // of r inward by the width it drew, so later passes draw inside it.
+    void paintEdges(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index, const QItemSelection& selection) const;
+    void paintTopEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index, const QItemSelection& selection, QRect& r) const;
+    void paintLeftEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,
+                       const QModelIndex& index, const QItemSelection& selection, QRect& r) const;
+    void paintRightEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index, const QItemSelection& selection, QRect& r) const;
+    void paintBottomEdge(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index, const QItemSelection& selection, QRect& r) const;
+
+private:
+    QPoint m_point;
+    XCellTableView* m_view;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// huge::XCellBlob: the cell blob, the stored form in which a cell travels
+// inside a document and on the clipboard, as a plain record.
+//
+// Fields in order (little-endian; a string or block is a u32 length and
+// that many bytes): i32 row, i32 column, string text, string value text,
+// block state (2 bytes, low first), block references (empty, or a u16 count
+// and per reference a block of its 27-byte stored form), block style.
+//
+// Blobs come from files and from the clipboard, which another process may
+// fill, so `read` checks every length, count and coordinate before it
+// reads or allocates and raises a "cellBlob" report for anything that does
+// not fit; a record it returns is whole and in bounds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "XCellRangeRef.h"
+
+namespace huge {
+
+class XCellBlob
+{
+public:
+    int32_t row = 0;
+    int32_t col = 0;
+    std::string text;
+    std::string valueText;
+    uint16_t state = 0;
+    // The references of the cell's shared script, relative to the position
+    // that compiled it; a broken one carries its count of invalidations.
+    std::vector<XCellRangeRef> refs;
+    std::vector<uint8_t> style;
+
+    std::vector<uint8_t> write() const;
+    // The checked reader: a "cellBlob" report for a blob that is truncated,
+    // carries trailing fields of the wrong shape or a position out of bounds.
+    static XCellBlob read(const std::vector<uint8_t>& blob);
+    // The position only (the first two fields), checked the same way.
+    static void readPosition(const std::vector<uint8_t>& blob, int32_t& row, int32_t& col);
+
+    // Bytes a blob takes at least: its row and column.
+    static constexpr size_t kMinSize = 8;
+};
+
+}  // namespace huge

@@ -1,0 +1,201 @@
+// XCell: the stored forms of a cell, the blob that documents and the
+// clipboard carry and the key/value node, and their readers.
+
+#include "XCell.h"
+
+#include <algorithm>
+
+#include "XCellExtend.h"
+#include "XCellScriptItem.h"
+#include "XCellTable.h"
+
+namespace huge {
+
+XCellBlob XCell::toBlob() const
+{
+    XCellBlob b;
+    b.row = m_row;
+    b.col = m_col;
+    b.text = scriptText(false);
+    b.valueText = m_value.isNull() ? std::string() : std::string(m_value.fmt(XFormatRule()));
+    b.state = m_state;
+    if (m_script) {
+        // The shared script's references, each carrying the broken mark of
+        // the cell's own reference: the text writes a broken reference with
+        // its old coordinates, and only this mark keeps it from coming back
+        // to life as a live reference to whatever sits there when read.
+        b.refs.reserve(m_script->ranges.size());
+        for (const auto& entry : m_script->ranges) {
+            XCellRangeRef r = entry.second;
+            const XCellRange* own = m_ranges ? m_ranges->find(r.id) : nullptr;
+            r.refErrors = own ? own->ref.refErrors : 0;
+            b.refs.push_back(r);
+        }
+    }
+    if (m_extend)
+        b.style = m_extend->toVector();
+    return b;
+}
+
+std::vector<uint8_t> XCell::toVector() const { return toBlob().write(); }
+
+std::vector<uint8_t> XCell::stateToVector() const
+{
+    return {static_cast<uint8_t>(m_state & 0xFF), static_cast<uint8_t>(m_state >> 8)};
+}
+
+void XCell::readStyle(const std::vector<uint8_t>& bytes, const XCellExtend* prototype)
+{
+    if (bytes.empty())
+        return;
+    if (m_extend) {
+        m_extend->fromVector(bytes);
+    } else if (prototype) {
+        std::unique_ptr<XCellExtend> style(prototype->clone());
+        style->fromVector(bytes);
+        m_extend = std::move(style);
+    }
+    m_valueText.reset();
+}
+
+void XCell::markBroken(const std::vector<XCellRangeRef>& stored)
+{
+    if (!m_ranges)
+        return;
+    bool marked = false;
+    for (const XCellRangeRef& s : stored) {
+        if (!s.isBroken())
+            continue;
+        if (XCellRange* own = m_ranges->find(s.id)) {
+            own->ref.refErrors = s.refErrors;
+            marked = true;
+        }
+    }
+    // A relative reference carried past the table's edge (a formula pasted
+    // near the top or the left) names no cell: it breaks, and its ends are
+    // kept inside the table so that its stored text still reads back.
+    const auto inside = [](const XCellRef& e) {
+        return e.row() >= 0 && e.row() <= XCellRef::kMaxRow && e.col() >= 0 && e.col() <= XCellRef::kMaxCol;
+    };
+    const auto clampEnd = [](XCellRef& e) {
+        e.setRaw(std::min(std::max(e.row(), 0), XCellRef::kMaxRow), std::max<int32_t>(e.col(), 0));
+    };
+    for (XCellRange& own : *m_ranges) {
+        XCellRangeRef& r = own.ref;
+        if (!r.isCellRef() || (inside(r.from) && inside(r.to)))
+            continue;
+        clampEnd(r.from);
+        clampEnd(r.to);
+        if (!r.isBroken())
+            r.refErrors = 1;
+        marked = true;
+    }
+    // setText_ already calculated a script of number references alone; its
+    // broken numbers now read 0.
+    if (marked && !m_ranges->hasCellRefs())
+        calc_(nullptr);
+}
+
+void XCell::setValueText(XCellTable* table, const xstd::XString& valueText, int32_t row, int32_t col)
+{
+    // The value text is compiled so that a number comes back as the number.
+    // A text value whose text does not read back as itself (two words, a
+    // formula's look, a cell name) becomes a string literal of the text, so
+    // the cell gets the same value and keeps it across save and open.
+    if (valueText.empty()) {
+        setText_(table, valueText, row, col, false);
+        return;
+    }
+    bool same = false;
+    try {
+        setText_(table, valueText, row, col, false);
+        same = !m_ranges && !m_value.isNull() && m_value.fmt(XFormatRule()) == valueText;
+    } catch (const xstd::XExceptionItems&) {
+        same = false;
+    }
+    if (!same)
+        setText_(table, valueText.quoted(), row, col, false);
+}
+
+XCell& XCell::fromBlob(XCellTable* table, const XCellBlob& b, uint32_t mode, const XCellExtend* prototype)
+{
+    m_state = b.state;
+    if (mode == pasteStyles || mode == pasteAll)
+        readStyle(b.style, prototype);
+    if (mode == pasteTexts || mode == pasteAll) {
+        setText_(table, b.text, b.row, b.col, false);
+        markBroken(b.refs);
+    } else if (mode == pasteValues) {
+        setValueText(table, b.valueText, b.row, b.col);
+    }
+    return *this;
+}
+
+XCell& XCell::fromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,
+                         const XCellExtend* prototype)
+{
+    return fromBlob(table, XCellBlob::read(blob), mode, prototype);
+}
+
+XCell& XCell::pasteFromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,
+                              const XCellExtend* prototype)
+{
+    fromVector(table, blob, mode, prototype);
+    // Values carry no references; one that compiled to references keeps its
+    // script, whose references then read as broken.
+    if (mode == pasteValues)
+        m_ranges.reset();
+    return *this;
+}
+
+xstd::XJson XCell::stateToJson() const
+{
+    xstd::XJson node;
+    node["isDeleted"] = (m_state & isDeleted) != 0;
+    node["isInvalid"] = (m_state & isInvalid) != 0;
+    return node;
+}
+
+XCell& XCell::stateFromJson(const xstd::XJson& node)
+{
+    const auto setBit = [this](uint16_t bit, bool on) {
+        m_state = static_cast<uint16_t>(on ? (m_state | bit) : (m_state & ~bit));
+    };
+    setBit(isDeleted, node["isDeleted"].toBool());
+    setBit(isInvalid, node["isInvalid"].toBool());
+    return *this;
+}
+
+xstd::XJson XCell::toJson() const
+{
+    xstd::XJson node;
+    node["row"] = static_cast<int64_t>(m_row);
+    node["col"] = static_cast<int64_t>(m_col);
+    node["state"] = stateToJson();
+    node["text"] = text(false);
+    node["value"] = m_value.isNull() ? xstd::XString() : m_value.fmt(XFormatRule());
+    if (m_extend)
+        node["extend"] = m_extend->toJson();
+    return node;
+}
+
+XCell& XCell::fromJson(XCellTable* table, const xstd::XJson& node, uint32_t mode, const XCellExtend* prototype)
+{
+    const int64_t row = node["row"].toInt64(), col = node["col"].toInt64();
+    XCellTable::checkPosition(row, col);
+    stateFromJson(node["state"]);
+    if ((mode == pasteStyles || mode == pasteAll) && node.contains("extend")) {
+        if (!m_extend && prototype)
+            m_extend.reset(prototype->clone());
+        if (m_extend)
+            m_extend->fromJson(node["extend"]);
+        m_valueText.reset();
+    }
+    if (mode == pasteTexts || mode == pasteAll)
+        setText_(table, node["text"].toString(), static_cast<int32_t>(row), static_cast<int32_t>(col), false);
+    else if (mode == pasteValues)
+        setValueText(table, node["value"].toString(), static_cast<int32_t>(row), static_cast<int32_t>(col));
+    return *this;
+}
+
+}  // namespace huge

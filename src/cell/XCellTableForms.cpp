@@ -1,0 +1,390 @@
+// XCellTable: the stored forms of a table. The document form and the
+// clipboard form are written with XByteStream, one cell blob per cell; the
+// plain text goes beside the clipboard form; the key/value form and the
+// dump are for tools and debugging.
+//
+// Both binary forms arrive from outside (files, the clipboard of another
+// process), so their readers check the whole form before they change
+// anything: every length against the data left, every count against what
+// the data can hold, every rectangle and position against the table's
+// bounds.
+
+#include "XCellTable.h"
+
+#include "XByteStream.h"
+#include "XCell.h"
+#include "XCellBlob.h"
+#include "XCellExtend.h"
+#include "XCellRangeTree.h"
+#include "XException.h"
+
+namespace huge {
+
+namespace {
+
+constexpr size_t kHeaderSize = 28;
+
+[[noreturn]] void damagedForm(const std::string& why, size_t size)
+{
+    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
+                    .setMess("The table data is damaged: " + why)
+                    .setExtend("size", static_cast<int64_t>(size)));
+}
+
+bool inBounds(const xstd::XRect& r)
+{
+    return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= XCellRef::kMaxRow &&
+           r.y2 <= XCellRef::kMaxCol;
+}
+
+xstd::XRect readRect(XByteStream& r)
+{
+    xstd::XRect rect;
+    rect.x1 = r.readInt32();
+    rect.y1 = r.readInt32();
+    rect.x2 = r.readInt32();
+    rect.y2 = r.readInt32();
+    return rect;
+}
+
+void writeRect(XByteStream& w, const xstd::XRect& rect)
+{
+    w.writeInt32(rect.x1).writeInt32(rect.y1).writeInt32(rect.x2).writeInt32(rect.y2);
+}
+
+// The blob fields from the stream's position to the end, each checked;
+// empty fields are skipped.
+std::vector<XCellBlob> readBlobs(XByteStream& r)
+{
+    std::vector<XCellBlob> blobs;
+    while (!r.atEnd()) {
+        const std::vector<uint8_t> field = r.readBytes();
+        if (!field.empty())
+            blobs.push_back(XCellBlob::read(field));
+    }
+    return blobs;
+}
+
+struct Failure
+{
+    xstd::XString name;
+    std::string text;
+    std::string reason;
+};
+
+}  // namespace
+
+void XCellTable::checkNoCycle() const
+{
+    const std::vector<XCell*> cycle = getCyclic();
+    if (cycle.empty())
+        return;
+    const xstd::XString path = cyclicText(cycle);
+    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
+                    .setMess("There is cyclic dependence: " + path)
+                    .setExtend("cyclic", std::string(path)));
+}
+
+xstd::XRect XCellTable::storedRect() const
+{
+    xstd::XRect r = m_mainRect;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].empty())
+            continue;
+        r.x2 = std::max<int32_t>(r.x2, static_cast<int32_t>(row));
+        r.y2 = std::max<int32_t>(r.y2, static_cast<int32_t>(m_rows[row].size()) - 1);
+    }
+    return r;
+}
+
+std::vector<uint8_t> XCellTable::toVector() const
+{
+    checkNoCycle();
+    std::vector<uint8_t> out;
+    XByteStream w(out);
+    const xstd::XRect all = storedRect();
+    writeRect(w, all);
+    w.writeInt32(m_maxRow).writeInt32(m_maxCol).writeInt32(m_baseSize);
+    const xstd::XMergedRects rects({all});
+    for (const auto& entry : levelOrder(&rects, true, {}))
+        w.writeBytes(entry.second->toVector());
+    return out;
+}
+
+void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode)
+{
+    if (data.size() < kHeaderSize)
+        damagedForm("shorter than its header", data.size());
+    std::vector<uint8_t>& bytes = const_cast<std::vector<uint8_t>&>(data);  // the stream only reads
+    XByteStream r(bytes);
+    const xstd::XRect main = readRect(r);
+    const int32_t maxRow = r.readInt32();
+    // maxCol is stored widened; its low 16 bits are the column.
+    const int16_t maxCol = static_cast<int16_t>(static_cast<uint16_t>(r.readInt32()));
+    const int32_t baseSize = r.readInt32();
+    if (!inBounds(main))
+        damagedForm("the main rectangle is not a rectangle of the table", data.size());
+    if (maxRow < 0 || maxRow > XCellRef::kMaxRow || maxCol < 0)
+        damagedForm("the last row or column is out of bounds", data.size());
+    if (baseSize < 1 || baseSize > XCellRef::kMaxRow + 1)
+        damagedForm("the index base size is out of bounds", data.size());
+    std::vector<XCellBlob> blobs;
+    try {
+        blobs = readBlobs(r);
+    } catch (const xstd::XByteStreamError& e) {
+        damagedForm(e.what(), data.size());
+    }
+
+    clear();
+    m_maxRow = maxRow;
+    m_maxCol = maxCol;
+    resetRangeTree(main, baseSize);
+    std::vector<Failure> failures;
+    for (const XCellBlob& b : blobs) {
+        XCell* cell = getOrCreateCell(b.row, b.col);
+        // A position stored twice reads again into the same cell, whose
+        // list must not be replaced while the index points into it.
+        removeCellRanges(cell);
+        try {
+            cell->fromBlob(this, b, pasteMode, m_prototype.get());
+        } catch (const std::exception& e) {
+            const xstd::XExceptionItems* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
+            failures.push_back({cell->name(), b.text, report ? report->mess() : std::string(e.what())});
+        }
+        addCellRanges(cell);
+    }
+    // A document may hold a cycle that no edit made; its cells keep their
+    // texts but leave the index, so that the page can be saved again.
+    for (std::vector<XCell*> cycle = getCyclic(); !cycle.empty(); cycle = getCyclic()) {
+        const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
+        for (XCell* cell : cycle) {
+            removeCellRanges(cell);
+            cell->storeError(std::runtime_error(why));
+            failures.push_back({cell->name(), cell->scriptText(false), why});
+        }
+    }
+    try {
+        calcAll();
+    } catch (const xstd::XExceptionItems& e) {
+        failures.push_back({"", "", e.mess()});
+    }
+    if (failures.empty())
+        return;
+    std::string list;
+    xstd::XExceptionItems report;
+    for (const Failure& f : failures) {
+        if (!list.empty())
+            list += "; ";
+        list += f.name.empty() ? f.reason : f.name + " \"" + f.text + "\": " + f.reason;
+    }
+    report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
+                      .setMess(xstd::format("%d cells failed to load: %s", int(failures.size()), list))
+                      .setExtend("failed", static_cast<int64_t>(failures.size())));
+    for (const Failure& f : failures) {
+        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cell")
+                          .setMess(f.reason)
+                          .setExtend("cellName", std::string(f.name))
+                          .setExtend("text", f.text));
+    }
+    throw report;
+}
+
+std::vector<uint8_t> XCellTable::saveRectsToVector(const xstd::XMergedRects& rects) const
+{
+    checkNoCycle();
+    std::vector<uint8_t> out;
+    XByteStream w(out);
+    w.writeInt32(static_cast<int32_t>(rects.size()));
+    for (const xstd::XRect& rect : rects)
+        writeRect(w, rect);
+    std::vector<XCell*> cells;
+    collectCells(cells, rects);
+    for (const XCell* cell : cells)
+        w.writeBytes(cell->toVector());
+    return out;
+}
+
+xstd::XMergedRects XCellTable::loadRects(const std::vector<uint8_t>& data) const
+{
+    std::vector<uint8_t>& bytes = const_cast<std::vector<uint8_t>&>(data);  // the stream only reads
+    XByteStream r(bytes);
+    xstd::XMergedRects rects;
+    try {
+        const int32_t n = r.readInt32();
+        // A count the data cannot hold is refused before anything is reserved.
+        if (n < 0 || uint64_t(n) * 16 > r.remaining())
+            damagedForm("the number of rectangles does not fit the data", data.size());
+        for (int32_t i = 0; i < n; ++i) {
+            const xstd::XRect rect = readRect(r);
+            if (!inBounds(rect))
+                damagedForm("a rectangle is not a rectangle of the table", data.size());
+            rects.add(rect, false);
+        }
+    } catch (const xstd::XByteStreamError& e) {
+        damagedForm(e.what(), data.size());
+    }
+    rects.normalize();
+    return rects;
+}
+
+bool XCellTable::loadRectsFromVector(const std::vector<uint8_t>& data, xstd::XMergedRects& rects,
+                                     std::map<uint64_t, std::vector<uint8_t>>& blobs) const
+{
+    xstd::XMergedRects readRects = loadRects(data);
+    std::map<uint64_t, std::vector<uint8_t>> readBlobs;
+    std::vector<uint8_t>& bytes = const_cast<std::vector<uint8_t>&>(data);  // the stream only reads
+    XByteStream r(bytes);
+    r.pos = static_cast<uint32_t>(4 + 16 * uint64_t(r.readInt32()));
+    try {
+        while (!r.atEnd()) {
+            std::vector<uint8_t> field = r.readBytes();
+            if (field.empty())
+                continue;
+            const XCellBlob b = XCellBlob::read(field);
+            readBlobs[XCellRef::positionKey(b.row, b.col)] = std::move(field);
+        }
+    } catch (const xstd::XByteStreamError& e) {
+        damagedForm(e.what(), data.size());
+    }
+    rects = std::move(readRects);
+    blobs = std::move(readBlobs);
+    return true;
+}
+
+xstd::XString XCellTable::rectsToText(const xstd::XMergedRects& rects) const
+{
+    const xstd::XRect b = rects.boundingRect();
+    std::string out;
+    if (b.isInvalid())
+        return out;
+    const XFormatRule rule;
+    for (int64_t row = b.x1; row <= b.x2; ++row) {
+        if (row != b.x1)
+            out += '\n';
+        for (int64_t col = b.y1; col <= b.y2; ++col) {
+            if (col != b.y1)
+                out += '\t';
+            const XCell* cell = getCell(static_cast<int32_t>(row), static_cast<int32_t>(col));
+            if (cell && !cell->value().isNull())
+                out += cell->value().fmt(rule).quoted();
+            else
+                out += "none";
+        }
+    }
+    return out;
+}
+
+std::vector<std::vector<xstd::XString>> XCellTable::textToMatrix(const std::string& text)
+{
+    std::vector<std::vector<xstd::XString>> rows(1);
+    std::string field;
+    const auto endField = [&]() {
+        rows.back().push_back(xstd::XString().unescape(field));
+        field.clear();
+    };
+    for (char c : text) {
+        if (c == '\t') {
+            endField();
+        } else if (c == '\n') {
+            endField();
+            rows.emplace_back();
+        } else {
+            field += c;
+        }
+    }
+    endField();
+    return rows;
+}
+
+xstd::XJson XCellTable::toJson() const
+{
+    checkNoCycle();
+    xstd::XJson node;
+    const xstd::XRect all = storedRect();
+    xstd::XJson main(xstd::XKVNodeType::Array, nullptr);
+    for (int32_t v : {all.x1, all.y1, all.x2, all.y2})
+        main.append(xstd::XJson() = static_cast<int64_t>(v));
+    node["mainRect"] = main;
+    node["maxRow"] = static_cast<int64_t>(m_maxRow);
+    node["maxCol"] = static_cast<int64_t>(m_maxCol);
+    node["baseSize"] = static_cast<int64_t>(m_baseSize);
+    xstd::XJson cells(xstd::XKVNodeType::Array, nullptr);
+    const xstd::XMergedRects rects({all});
+    int32_t level = -1;
+    for (const auto& entry : levelOrder(&rects, true, {})) {
+        if (entry.first != level || cells.size() == 0) {
+            cells.append(xstd::XJson(xstd::XKVNodeType::Array, nullptr));
+            level = entry.first;
+        }
+        cells.at(static_cast<int64_t>(cells.size()) - 1).append(entry.second->toJson());
+    }
+    node["cells"] = cells;
+    return node;
+}
+
+void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
+{
+    const xstd::XJson& main = node["mainRect"];
+    if (!main.isArray() || main.size() < 4)
+        damagedForm("index is out bound!", 0);
+    const xstd::XRect rect(static_cast<int32_t>(main.at(0).toInt64()), static_cast<int32_t>(main.at(1).toInt64()),
+                           static_cast<int32_t>(main.at(2).toInt64()), static_cast<int32_t>(main.at(3).toInt64()));
+    int64_t baseSize = node["baseSize"].toInt64();
+    if (baseSize == 0)
+        baseSize = 4;
+    if (!inBounds(rect) || baseSize < 1 || baseSize > XCellRef::kMaxRow + 1)
+        damagedForm("the main rectangle or base size is out of bounds", 0);
+    clear();
+    resetRangeTree(rect, static_cast<int32_t>(baseSize));
+    const xstd::XJson& levels = node["cells"];
+    for (uint64_t i = 0; i < levels.size(); ++i) {
+        const xstd::XJson& level = levels.at(static_cast<int64_t>(i));
+        for (uint64_t j = 0; j < level.size(); ++j) {
+            const xstd::XJson& element = level.at(static_cast<int64_t>(j));
+            const int64_t row = element["row"].toInt64(), col = element["col"].toInt64();
+            checkPosition(row, col);
+            XCell* cell = getOrCreateCell(static_cast<int32_t>(row), static_cast<int32_t>(col));
+            removeCellRanges(cell);
+            try {
+                cell->fromJson(this, element, pasteMode, m_prototype.get());
+            } catch (const xstd::XExceptionItems&) {
+                // The cell keeps its error value, as on the binary road.
+            }
+            addCellRanges(cell);
+        }
+    }
+    for (std::vector<XCell*> cycle = getCyclic(); !cycle.empty(); cycle = getCyclic()) {
+        for (XCell* cell : cycle)
+            removeCellRanges(cell);
+    }
+    calcAll();
+}
+
+xstd::XString XCellTable::toString(int indent) const
+{
+    const std::string p(static_cast<size_t>(std::max(indent, 0)), ' '), f(4, ' ');
+    std::string out = p + "Scripts:{\n" + m_pool.toString(4) + "\n" + p + "}\n" + p + "Depends:{";
+    std::vector<XCell*> depends(m_depends.begin(), m_depends.end());
+    std::sort(depends.begin(), depends.end(), [](const XCell* a, const XCell* b) {
+        return a->row() != b->row() ? a->row() < b->row() : a->col() < b->col();
+    });
+    for (const XCell* cell : depends) {
+        out += "\n" + p + f + cell->name() + ":=[";
+        bool first = true;
+        for (const XCellRange& r : *cell->ranges()) {
+            out += (first ? "" : ", ") + std::to_string(r.ref.id) + "=" + r.ref.toString(true);
+            first = false;
+        }
+        out += "]";
+    }
+    out += "\n" + p + "}\n" + p + "Table:{";
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        out += "\n" + p + std::to_string(row + 1);
+        for (const XCell* cell : m_rows[row])
+            out += cell ? "\t" + cell->name() + "=" + std::string(cell->value().toString()) : std::string("\tnull");
+    }
+    out += "\n" + p + "}";
+    return out;
+}
+
+}  // namespace huge

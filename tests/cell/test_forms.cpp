@@ -1,0 +1,619 @@
+// The stored forms: the cell blob and its paste modes, the document and
+// clipboard forms of a table, the plain text beside them, and the checked
+// readers that refuse damaged data without touching the table.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "XCellBlob.h"
+#include "XCellScriptItem.h"
+#include "cell_snapshot.h"
+
+using namespace huge;
+using celltest::Page;
+using celltest::StoredStyle;
+using celltest::snapshot;
+using celltest::storedTag;
+
+namespace {
+
+void putI32(std::vector<uint8_t>& out, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * i)));
+}
+
+int32_t getI32(const std::vector<uint8_t>& in, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(in.at(at + i)) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+void putField(std::vector<uint8_t>& out, const std::vector<uint8_t>& field)
+{
+    putI32(out, static_cast<int32_t>(field.size()));
+    out.insert(out.end(), field.begin(), field.end());
+}
+
+std::vector<uint8_t> header(xstd::XRect main, int32_t maxRow, int32_t maxCol, int32_t baseSize)
+{
+    std::vector<uint8_t> out;
+    for (int32_t v : {main.x1, main.y1, main.x2, main.y2, maxRow, maxCol, baseSize})
+        putI32(out, v);
+    return out;
+}
+
+std::vector<uint8_t> blobOf(int32_t row, int32_t col, const std::string& text)
+{
+    XCellBlob b;
+    b.row = row;
+    b.col = col;
+    b.text = text;
+    return b.write();
+}
+
+// Reads a blob into the named cell (created), answers "" or the report's message.
+std::string readInto(Page& p, const std::string& name, const std::vector<uint8_t>& blob, uint32_t mode,
+                     const XCellExtend* prototype, bool paste = false)
+{
+    const XCellRef r = celltest::at(name);
+    XCell* cell = p.table.getOrCreateCell(r.row(), r.col());
+    p.table.removeCellRanges(cell);
+    try {
+        if (paste)
+            cell->pasteFromVector(&p.table, blob, mode, prototype);
+        else
+            cell->fromVector(&p.table, blob, mode, prototype);
+    } catch (const xstd::XExceptionItems& e) {
+        p.table.addCellRanges(cell);
+        return e.mess();
+    }
+    p.table.addCellRanges(cell);
+    p.table.calcAll();
+    return "";
+}
+
+}  // namespace
+
+TEST(CellBlob, ModesTakeTheirParts)
+{
+    Page src;
+    src.put("A1", "7");
+    src.put("B2", "A1+1");
+    src.cell("B2")->setExtend(new StoredStyle(9));
+    src.cell("B2")->setState(XCell::isInvalid);
+    const std::vector<uint8_t> blob = src.cell("B2")->toVector();
+
+    const StoredStyle prototype(0);
+    const struct { uint32_t mode; const char* text; int style; } cases[] = {
+        {4, "C4+1", 9},  // text moved from B2 to D5, style read into a clone of the prototype
+        {2, "C4+1", -1},
+        {3, "", 9},      // style and state only
+        {7, "", -1},     // an unknown mode takes the state alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Page p;
+        EXPECT_EQ(readInto(p, "D5", blob, c.mode, &prototype), "");
+        EXPECT_EQ(p.text("D5"), c.text);
+        EXPECT_EQ(storedTag(p.cell("D5")), c.style);
+        EXPECT_EQ(p.cell("D5")->state(), XCell::isInvalid);
+    }
+
+    Page q;
+    q.put("A1", "1");
+    q.put("B2", "$A$1+1");
+    Page p;
+    EXPECT_EQ(readInto(p, "D5", q.cell("B2")->toVector(), 4, nullptr), "");
+    EXPECT_EQ(p.text("D5"), "$A$1+1");
+    // No style and no prototype: the style block is ignored.
+    EXPECT_EQ(readInto(p, "E5", blob, 3, nullptr), "");
+    EXPECT_EQ(p.cell("E5")->extend(), nullptr);
+}
+
+TEST(CellBlob, ValueTextUsesTheDefaultRule)
+{
+    Page src;
+    src.put("A1", "255");
+    StoredStyle* hex = new StoredStyle(1);
+    hex->formatRule().radix = 16;
+    src.cell("A1")->setExtend(hex);
+    EXPECT_NE(src.value("A1"), "255");  // the style shows it otherwise
+    const XCellBlob b = XCellBlob::read(src.cell("A1")->toVector());
+    EXPECT_EQ(b.valueText, "255");
+    EXPECT_EQ(b.text, "255");
+
+    Page p;
+    EXPECT_EQ(readInto(p, "C3", src.cell("A1")->toVector(), 1, nullptr), "");
+    EXPECT_EQ(p.text("C3"), "255");
+    EXPECT_EQ(p.value("C3"), "255");
+
+    // A blob without text clears the target in mode 2.
+    p.put("D1", "5");
+    EXPECT_EQ(readInto(p, "D1", blobOf(0, 0, ""), 2, nullptr), "");
+    EXPECT_TRUE(p.cell("D1")->isEmpty());
+}
+
+TEST(CellBlob, ValuesOnlyKeepTextValues)
+{
+    // A text value pastes as the same text, whatever it looks like.
+    const struct { const char* text; const char* value; } cases[] = {
+        {"\"hello world\"", "hello world"},
+        {"\"1+1\"", "1+1"},
+        {"\"B1\"", "B1"},
+        {"\"a\\tb\"", "a\tb"},
+        {"word", "word"},
+        {"6*7", "42"},
+        {"-12", "-12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Page src;
+        src.put("B1", "3");
+        src.put("A1", c.text);
+        ASSERT_EQ(src.value("A1"), c.value);
+        Page p;
+        p.put("B1", "99");
+        EXPECT_EQ(readInto(p, "C2", src.cell("A1")->toVector(), 1, nullptr, true), "");
+        EXPECT_EQ(p.value("C2"), c.value);
+        EXPECT_EQ(p.cell("C2")->ranges(), nullptr);
+    }
+}
+
+TEST(CellBlob, PasteOfValuesDropsReferences)
+{
+    // A value text that reads as a reference becomes its text, never a link.
+    XCellBlob b;
+    b.row = 0;
+    b.col = 0;
+    b.valueText = "A1";
+    Page p;
+    p.put("A1", "5");
+    EXPECT_EQ(readInto(p, "C1", b.write(), 1, nullptr, true), "");
+    EXPECT_EQ(p.cell("C1")->ranges(), nullptr);
+    EXPECT_EQ(p.value("C1"), "A1");
+}
+
+TEST(CellBlob, ReferenceBlockLength)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("C3", "A1 + r:2");
+    const XCellScriptItem* item = p.cell("C3")->script().item();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->ranges.size(), 2u);
+    EXPECT_EQ(item->rangesToVector().size(), 2u + 2u * (4u + 27u));
+}
+
+TEST(CellBlob, DamagedBlobsAreRefused)
+{
+    Page src;
+    src.put("A1", "1");
+    src.put("B2", "A1*3");
+    src.cell("B2")->setExtend(new StoredStyle(5));
+    const std::vector<uint8_t> good = src.cell("B2")->toVector();
+
+    std::vector<std::vector<uint8_t>> bad;
+    // Every cut of a good blob short of its last field's end.
+    for (size_t n = 0; n + 1 < good.size(); ++n)
+        bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    XCellBlob b = XCellBlob::read(good);
+    const auto with = [&](auto change) {
+        XCellBlob copy = b;
+        change(copy);
+        return copy.write();
+    };
+    bad.push_back(with([](XCellBlob& x) { x.row = -1; }));
+    bad.push_back(with([](XCellBlob& x) { x.row = XCellRef::kMaxRow + 1; }));
+    bad.push_back(with([](XCellBlob& x) { x.col = XCellRef::kMaxCol + 1; }));
+    bad.push_back(with([](XCellBlob& x) { x.col = -5; }));
+    // A state block of one byte, a reference count larger than the block,
+    // a reference word one byte short.
+    {
+        std::vector<uint8_t> v;
+        putI32(v, 1);
+        putI32(v, 1);
+        putField(v, {});
+        putField(v, {});
+        putField(v, {1});
+        bad.push_back(v);
+        std::vector<uint8_t> w;
+        putI32(w, 1);
+        putI32(w, 1);
+        putField(w, {});
+        putField(w, {});
+        putField(w, {0, 0});
+        std::vector<uint8_t> refs = {3, 0};
+        putField(refs, std::vector<uint8_t>(27, 0));
+        putField(w, refs);
+        bad.push_back(w);
+        std::vector<uint8_t> x(w.begin(), w.begin() + 22);
+        std::vector<uint8_t> short_refs = {1, 0};
+        putField(short_refs, std::vector<uint8_t>(26, 0));
+        putField(x, short_refs);
+        putField(x, {});
+        bad.push_back(x);
+    }
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        Page p;
+        p.put("D4", "11");
+        const std::string before = snapshot(p.table);
+        EXPECT_NE(readInto(p, "D4", bad[i], 4, nullptr), "");
+        EXPECT_EQ(snapshot(p.table), before);
+    }
+}
+
+TEST(CellBlob, KeyValueNode)
+{
+    Page src;
+    src.put("A1", "2");
+    src.put("B1", "A1*5");
+    src.cell("B1")->setState(XCell::isDeleted);
+    const xstd::XJson node = src.cell("B1")->toJson();
+    EXPECT_EQ(node["row"].toInt64(), 0);
+    EXPECT_EQ(node["col"].toInt64(), 1);
+    EXPECT_EQ(node["text"].toString(), "A1*5");
+    EXPECT_EQ(node["value"].toString(), "10");
+    EXPECT_TRUE(node["state"]["isDeleted"].toBool());
+    EXPECT_FALSE(node["state"]["isInvalid"].toBool());
+    EXPECT_FALSE(node.contains("extend"));
+
+    Page p;
+    p.put("A3", "4");
+    XCell* cell = p.table.getOrCreateCell(2, 2);
+    cell->fromJson(&p.table, node, 2, nullptr);
+    p.table.addCellRanges(cell);
+    p.table.calcAll();
+    EXPECT_EQ(p.text("C3"), "B3*5");
+    EXPECT_EQ(cell->state(), XCell::isDeleted);
+}
+
+// ---- the table's forms ----
+
+TEST(CellTableForm, EmptyTableIs28Bytes)
+{
+    XCellTable t(xstd::XRect(0, 0, 99, 25), 8);
+    t.getOrCreateCell(40, 300);  // raises maxRow and maxCol, then goes
+    t.removeCell(40, 300);
+    const std::vector<uint8_t> form = t.toVector();
+    const xstd::XRect main = t.mainRect();
+    EXPECT_EQ(form, header(main, 40, 300, 8));
+    ASSERT_EQ(form.size(), 28u);
+
+    XCellTable back(xstd::XRect(0, 0, 9, 9), 2);
+    back.fromVector(form, 4);
+    EXPECT_EQ(back.mainRect(), main);
+    EXPECT_EQ(back.maxRow(), 40);
+    EXPECT_EQ(back.maxCol(), 300);
+    EXPECT_EQ(back.baseSize(), 8);
+
+    // maxCol is stored widened and read as its low 16 bits.
+    back.fromVector(header(xstd::XRect(0, 0, 9, 9), 3, 70000, 4), 4);
+    EXPECT_EQ(back.maxCol(), 4464);
+}
+
+TEST(CellTableForm, CellsComeAfterWhatTheyReferTo)
+{
+    Page p;
+    p.put("B1", "A1*2");
+    p.put("A1", "1");
+    const std::vector<uint8_t> form = p.table.toVector();
+    // The first blob starts after the header and its length word.
+    ASSERT_GT(form.size(), 36u);
+    EXPECT_EQ(getI32(form, 32), 0);  // A1: row 0, column 0
+    EXPECT_EQ(getI32(form, 36), 0);
+    const size_t second = 32 + static_cast<size_t>(getI32(form, 28));
+    EXPECT_EQ(getI32(form, second + 4), 0);  // B1: row 0, column 1
+    EXPECT_EQ(getI32(form, second + 8), 1);
+
+    // A blob field of length 0 is skipped; the rest read and recalculate.
+    std::vector<uint8_t> withGap(form.begin(), form.begin() + 28);
+    putI32(withGap, 0);
+    withGap.insert(withGap.end(), form.begin() + 28, form.end());
+    Page q;
+    q.table.fromVector(withGap, 4);
+    EXPECT_EQ(q.value("B1"), "2");
+    EXPECT_EQ(q.text("B1"), "A1*2");
+    EXPECT_EQ(snapshot(q.table), snapshot(p.table));
+}
+
+TEST(CellTableForm, EveryStoredCellIsWritten)
+{
+    XCellTable t(xstd::XRect(0, 0, 3, 3), 4);
+    t.getOrCreateCell(0, 0)->setText_(&t, "3");
+    XCell* far = t.getOrCreateCell(500, 40);
+    far->setText_(&t, "A1*4");
+    t.addCellRanges(far);
+    t.calcAll();
+    XCellTable back(xstd::XRect(0, 0, 3, 3), 4);
+    back.fromVector(t.toVector(), 4);
+    ASSERT_NE(back.getCell(500, 40), nullptr);
+    EXPECT_EQ(std::string(back.getCell(500, 40)->valueText()), "12");
+    EXPECT_EQ(snapshot(back), snapshot(t));
+}
+
+TEST(CellTableForm, BrokenReferencesStayBroken)
+{
+    Page p;
+    p.put("A1", "5");
+    p.put("B1", "count(A1:A2)");
+    p.put("C1", "count(A1) + 1");
+    // Break the references as a structural edit would.
+    for (const char* name : {"B1", "C1"}) {
+        XCell* cell = p.cell(name);
+        p.table.removeCellRanges(cell);
+        for (XCellRange& r : *cell->ranges())
+            r.ref.addRefError(true);
+        p.table.addCellRanges(cell);
+    }
+    p.table.calcAll();
+    ASSERT_EQ(p.text("B1"), "count(#REF#)");
+    const std::string before = snapshot(p.table);
+
+    Page q;
+    q.table.fromVector(p.table.toVector(), 4);
+    EXPECT_EQ(snapshot(q.table), before);
+    EXPECT_EQ(q.text("B1"), "count(#REF#)");
+    EXPECT_EQ(q.value("C1"), p.value("C1"));
+    EXPECT_EQ(q.value("B1"), p.value("B1"));
+
+    // Copy and paste of the formula keeps it broken too.
+    std::map<uint64_t, std::vector<uint8_t>> blobs;
+    xstd::XMergedRects rects;
+    p.table.loadRectsFromVector(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)})), rects, blobs);
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_EQ(readInto(q, "B2", blobs.begin()->second, 2, nullptr, true), "");
+    EXPECT_EQ(q.text("B2"), "count(#REF#)");
+    EXPECT_EQ(q.cell("B2")->ranges()->list[0].ref.refErrors, 1);
+    q.put("A2", "100");
+    EXPECT_EQ(q.value("B2"), p.value("B1"));  // still no link to A2
+}
+
+TEST(CellTableForm, OpeningReportsEveryFailedCell)
+{
+    std::vector<uint8_t> form = header(xstd::XRect(0, 0, 9, 9), 0, 0, 4);
+    putField(form, blobOf(0, 0, "4"));
+    putField(form, blobOf(1, 0, "1+"));
+    putField(form, blobOf(2, 0, "A1*2"));
+    putField(form, blobOf(3, 1, "3)"));
+    Page p;
+    p.put("J9", "stale");
+    try {
+        p.table.fromVector(form, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        const std::string m = e.mess();
+        EXPECT_NE(m.find("2 cells failed to load"), std::string::npos) << m;
+        EXPECT_NE(m.find("A2 \"1+\""), std::string::npos) << m;
+        EXPECT_NE(m.find("B4 \"3)\""), std::string::npos) << m;
+    }
+    EXPECT_EQ(p.value("A1"), "4");
+    EXPECT_EQ(p.value("A3"), "8");
+    EXPECT_EQ(p.cell("J9"), nullptr);
+    EXPECT_EQ(p.text("A2"), "1+");
+
+    // A stored cycle is reported and leaves the table able to save again.
+    std::vector<uint8_t> cyclic = header(xstd::XRect(0, 0, 9, 9), 0, 0, 4);
+    putField(cyclic, blobOf(0, 0, "B1+1"));
+    putField(cyclic, blobOf(0, 1, "A1+1"));
+    putField(cyclic, blobOf(0, 2, "7"));
+    Page q;
+    try {
+        q.table.fromVector(cyclic, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_NE(e.mess().find("There is cyclic dependence: "), std::string::npos) << e.mess();
+    }
+    EXPECT_EQ(q.value("C1"), "7");
+    EXPECT_NO_THROW(q.table.toVector());
+}
+
+TEST(CellTableForm, DamagedFormsLeaveTheTable)
+{
+    Page src;
+    src.put("A1", "1");
+    src.put("B1", "A1+1");
+    const std::vector<uint8_t> good = src.table.toVector();
+    const xstd::XRect ok(0, 0, 9, 9);
+    std::vector<std::vector<uint8_t>> bad = {
+        {},
+        std::vector<uint8_t>(good.begin(), good.begin() + 27),
+        std::vector<uint8_t>(good.begin(), good.end() - 1),
+        header(xstd::XRect(5, 0, 4, 9), 0, 0, 4),
+        header(xstd::XRect(-1, 0, 4, 9), 0, 0, 4),
+        header(xstd::XRect(0, 0, XCellRef::kMaxRow + 1, 9), 0, 0, 4),
+        header(xstd::XRect(0, 0, 9, XCellRef::kMaxCol + 1), 0, 0, 4),
+        header(ok, -1, 0, 4),
+        header(ok, XCellRef::kMaxRow + 1, 0, 4),
+        header(ok, 0, 40000, 4),  // a negative column once cut to 16 bits
+        header(ok, 0, 0, 0),
+        header(ok, 0, 0, -3),
+    };
+    std::vector<uint8_t> v = header(ok, 0, 0, 4);
+    putI32(v, 100);  // a field longer than the data
+    v.push_back(1);
+    bad.push_back(v);
+    v = header(ok, 0, 0, 4);
+    putField(v, {1, 0, 0, 0, 2, 0});  // a blob shorter than its position
+    bad.push_back(v);
+    v = header(ok, 0, 0, 4);
+    putField(v, blobOf(0, 0, "1"));
+    putField(v, blobOf(XCellRef::kMaxRow + 1, 0, "1"));
+    bad.push_back(v);
+    v = header(ok, 0, 0, 4);
+    putField(v, blobOf(0, XCellRef::kMaxCol + 1, "1"));
+    bad.push_back(v);
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        Page p;
+        p.put("C3", "42");
+        p.put("D3", "C3+1");
+        const std::string before = snapshot(p.table);
+        try {
+            p.table.fromVector(bad[i], 4);
+            ADD_FAILURE() << "accepted";
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_NE(e.mess().find("damaged"), std::string::npos) << e.mess();
+        }
+        EXPECT_EQ(snapshot(p.table), before);
+        p.put("C3", "1");
+        EXPECT_EQ(p.value("D3"), "2");
+    }
+}
+
+TEST(CellClipForm, RectsAndBlobs)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("F6", "A1+5");
+    p.put("C3", "99");  // outside both rects
+    const xstd::XMergedRects rects({xstd::XRect(0, 0, 1, 1), xstd::XRect(5, 5, 5, 5)});
+    const std::vector<uint8_t> form = p.table.saveRectsToVector(rects);
+    const int32_t expected[] = {2, 0, 0, 1, 1, 5, 5, 5, 5};
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(getI32(form, 4 * i), expected[i]) << i;
+    size_t at = 36;
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    while (at < form.size()) {
+        positions.emplace_back(getI32(form, at + 4), getI32(form, at + 8));
+        at += 4 + static_cast<size_t>(getI32(form, at));
+    }
+    EXPECT_EQ(positions, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {5, 5}}));
+
+    // Two blobs for one position: the later one wins.
+    std::vector<uint8_t> twice;
+    putI32(twice, 1);
+    for (int32_t v : {0, 0, 0, 0})
+        putI32(twice, v);
+    putField(twice, blobOf(0, 0, "1"));
+    putField(twice, blobOf(0, 0, "2"));
+    xstd::XMergedRects read;
+    std::map<uint64_t, std::vector<uint8_t>> blobs;
+    EXPECT_TRUE(p.table.loadRectsFromVector(twice, read, blobs));
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_EQ(XCellBlob::read(blobs.begin()->second).text, "2");
+    EXPECT_EQ(read, xstd::XMergedRects({xstd::XRect(0, 0, 0, 0)}));
+
+    // A cycle anywhere refuses the copy.
+    p.set("A1", "F6");
+    p.table.removeCellRanges(p.cell("A1"));
+    p.cell("A1")->setText_(&p.table, "F6+1");
+    p.table.addCellRanges(p.cell("A1"));
+    try {
+        p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(2, 2, 2, 2)}));
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("There is cyclic dependence: ", 0), 0u) << e.mess();
+        EXPECT_EQ(e.getExtendString("cyclic").empty(), false);
+    }
+}
+
+TEST(CellClipForm, DamagedClipboardIsRefused)
+{
+    std::vector<std::vector<uint8_t>> bad;
+    const auto form = [](std::initializer_list<int32_t> words) {
+        std::vector<uint8_t> v;
+        for (int32_t w : words)
+            putI32(v, w);
+        return v;
+    };
+    bad.push_back({});
+    bad.push_back({1, 0});
+    bad.push_back(form({-1}));
+    bad.push_back(form({0x7FFFFFFF, 0, 0, 0, 0}));
+    bad.push_back(form({1, 0, 0, 0}));
+    bad.push_back(form({1, 3, 0, 2, 0}));
+    bad.push_back(form({1, 0, 0, XCellRef::kMaxRow + 1, 0}));
+    bad.push_back(form({1, 0, -1, 0, 0}));
+    bad.push_back(form({1, 0, 0, 0, XCellRef::kMaxCol + 1}));
+    std::vector<uint8_t> v = form({1, 0, 0, 0, 0});
+    putI32(v, 50);
+    bad.push_back(v);
+    v = form({1, 0, 0, 0, 0});
+    putField(v, {9, 9, 9});
+    bad.push_back(v);
+    Page p;
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        xstd::XMergedRects rects({xstd::XRect(7, 7, 7, 7)});
+        std::map<uint64_t, std::vector<uint8_t>> blobs = {{1, {1}}};
+        EXPECT_THROW(p.table.loadRectsFromVector(bad[i], rects, blobs), xstd::XExceptionItems);
+        EXPECT_EQ(rects, xstd::XMergedRects({xstd::XRect(7, 7, 7, 7)}));
+        EXPECT_EQ(blobs.size(), 1u);
+    }
+    xstd::XMergedRects rects;
+    std::map<uint64_t, std::vector<uint8_t>> blobs;
+    EXPECT_TRUE(p.table.loadRectsFromVector(form({0}), rects, blobs));
+    EXPECT_TRUE(rects.empty());
+}
+
+TEST(CellClipForm, PlainText)
+{
+    Page p;
+    p.put("B2", "x");
+    p.put("D1", "12");
+    p.put("D2", "\"say \\\"hi\\\"\"");
+    const struct { std::vector<xstd::XRect> rects; const char* text; } cases[] = {
+        {{}, ""},
+        {{xstd::XRect(0, 0, 0, 0)}, "none"},
+        {{xstd::XRect(0, 0, 1, 1)}, "none\tnone\nnone\t\"x\""},
+        {{xstd::XRect(0, 3, 0, 3), xstd::XRect(1, 4, 1, 4)}, "\"12\"\tnone\n\"say \\\"hi\\\"\"\tnone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(std::string(p.table.rectsToText(xstd::XMergedRects(c.rects))), c.text);
+    }
+}
+
+TEST(CellClipForm, TextToMatrix)
+{
+    typedef std::vector<std::vector<xstd::XString>> M;
+    const struct { const char* text; M rows; } cases[] = {
+        {"", {{""}}},
+        {"a\tb\nc\td", {{"a", "b"}, {"c", "d"}}},
+        {"a\tb\tc\nd", {{"a", "b", "c"}, {"d"}}},
+        {"x\n", {{"x"}, {""}}},
+        {"\"q\"\tnone\ta\\tb", {{"q", "none", "a\tb"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(XCellTable::textToMatrix(c.text), c.rows);
+    }
+}
+
+TEST(CellTableForm, DumpAndKeyValueForm)
+{
+    XCellTable empty(xstd::XRect(0, 0, 9, 9), 4);
+    const std::string pool = empty.scriptPool().toString(4);
+    EXPECT_EQ(std::string(empty.toString(0)), "Scripts:{\n" + pool + "\n}\nDepends:{\n}\nTable:{\n}");
+
+    Page p;
+    p.put("A1", "3");
+    p.put("B2", "A1*A1");
+    Page q;
+    q.table.fromJson(p.table.toJson(), 4);
+    EXPECT_EQ(snapshot(q.table), snapshot(p.table));
+    xstd::XJson shortRect;
+    shortRect["mainRect"].append(xstd::XJson() = int64_t(1));
+    EXPECT_THROW(q.table.fromJson(shortRect, 4), xstd::XExceptionItems);
+    EXPECT_EQ(q.value("B2"), "9");
+}
+
+TEST(CellTableForm, SaveThenOpenKeepsRandomTables)
+{
+    const uint32_t seed = celltest::propertySeed("save and open");
+    for (uint32_t round = 0; round < 30; ++round) {
+        std::mt19937 rng(seed + round);
+        SCOPED_TRACE(seed + round);
+        Page p;
+        celltest::fillRandom(p, rng);
+        Page q;
+        q.table.setExtend(new StoredStyle(0));
+        q.table.fromVector(p.table.toVector(), 4);
+        EXPECT_EQ(snapshot(q.table), snapshot(p.table));
+    }
+}

@@ -1,0 +1,260 @@
+// The grid: the model's sizes, headers and edits, the view's selection,
+// current cell and header sizes, the action factories and the undo listener.
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+
+#include "XByteStream.h"
+#include "grid_fixture.h"
+#include "ui_test_util.h"
+
+TEST(GridModel, SizesFollowTheMainRectWithAFloorOf100)
+{
+    struct Case
+    {
+        xstd::XRect main;
+        int rows, cols;
+    } cases[] = {
+        {{0, 0, 1024, 256}, 1025, 257},
+        {{0, 0, 9, 9}, 100, 100},
+        {{0, 0, 150, 20}, 151, 100},
+    };
+    for (const Case& c : cases) {
+        huge::XCellTable table(c.main, 4);
+        XCellTableModel model(&table, nullptr);
+        EXPECT_EQ(model.rowCount(), c.rows) << c.main.toString();
+        EXPECT_EQ(model.columnCount(), c.cols) << c.main.toString();
+    }
+}
+
+TEST(GridModel, HeadersAreColumnLettersAndRowNumbers)
+{
+    huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    XCellTableModel model(&table, nullptr);
+    const std::pair<int, const char*> cols[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}};
+    for (auto& c : cols)
+        EXPECT_EQ(model.headerData(c.first, Qt::Horizontal, Qt::DisplayRole).toString(), c.second);
+    EXPECT_EQ(model.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "1");
+    EXPECT_EQ(model.headerData(1024, Qt::Vertical, Qt::DisplayRole).toString(), "1025");
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::ToolTipRole).isValid());
+    EXPECT_TRUE(model.flags(model.index(3, 3)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::ItemIsEnabled);
+}
+
+TEST(GridModel, SetDataPushesOneActionAndAnnouncesTheCell)
+{
+    GridFixture g;
+    QSignalSpy changed(g.model.get(), &QAbstractItemModel::dataChanged);
+    EXPECT_FALSE(g.model->setData(g.index(0, 0), "1", Qt::DisplayRole));
+    EXPECT_EQ(g.stack.undoCount(), 0u);
+    EXPECT_TRUE(g.model->setData(g.index(0, 0), "6*7", Qt::EditRole));
+    EXPECT_EQ(g.stack.undoCount(), 1u);
+    EXPECT_EQ(g.shown(0, 0), "42");
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(g.model->setData(g.index(1, 0), "A1+1", Qt::EditRole));
+    EXPECT_EQ(g.shown(1, 0), "43");
+    EXPECT_FALSE(g.model->data(g.index(5, 5), Qt::DisplayRole).isValid());
+
+    // A text that does not compile is recorded and its report reaches the caller.
+    changed.clear();
+    EXPECT_THROW(g.model->setData(g.index(2, 0), "1+*", Qt::EditRole), std::exception);
+    EXPECT_EQ(g.stack.undoCount(), 3u);
+}
+
+TEST(GridModel, CellExtendOrCreateClonesThePrototypeOnce)
+{
+    GridFixture g;
+    EXPECT_EQ(g.model->cellExtend(4, 4), nullptr);
+    huge::XCellExtend* e = g.model->cellExtendOrCreate(4, 4);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e, g.table.extend());
+    EXPECT_EQ(g.model->cellExtendOrCreate(4, 4), e);
+    EXPECT_EQ(g.model->cellExtend(4, 4), e);
+    EXPECT_EQ(g.view->cellAt(4, 4), e);
+}
+
+TEST(GridView, SelectedRectsAndCurrentCell)
+{
+    GridFixture g;
+    g.setText(1, 1, "5");
+    g.view->selectRects(xstd::XMergedRects({xstd::XRect(1, 1, 2, 3), xstd::XRect(5, 0, 5, 0)}), true);
+    const xstd::XMergedRects sel = g.view->selectedRects();
+    ASSERT_EQ(sel.size(), 2u);
+    EXPECT_EQ(sel[0], xstd::XRect(1, 1, 2, 3));
+    EXPECT_EQ(sel[1], xstd::XRect(5, 0, 5, 0));
+    ASSERT_NE(g.view->currentCell(), nullptr);
+    EXPECT_EQ(g.view->currentCell()->row(), 1);
+    EXPECT_TRUE(g.view->isCellSelected(2, 3));
+    EXPECT_FALSE(g.view->isCellSelected(3, 3));
+    g.view->selectionModel()->clear();
+    EXPECT_TRUE(g.view->selectedRects().empty());
+    EXPECT_EQ(g.view->currentCell(), nullptr);
+}
+
+TEST(GridView, SelectionRepaintsOneRowAndColumnBeyond)
+{
+    GridFixture g;
+    QSignalSpy changed(g.model.get(), &QAbstractItemModel::dataChanged);
+    g.view->selectRect(xstd::XRect(2, 3, 4, 5), true);
+    bool found = false;
+    for (const QList<QVariant>& args : changed) {
+        const QModelIndex a = args[0].value<QModelIndex>(), b = args[1].value<QModelIndex>();
+        if (a == g.index(2, 3) && b == g.index(5, 6))
+            found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(GridView, CurrentCellCollectsItsCellReferences)
+{
+    GridFixture g;
+    g.setText(0, 0, "sum(B2:C3)+D5+r:2");
+    g.setText(0, 1, "r:1+2");
+    g.view->selectionModel()->setCurrentIndex(g.index(5, 5), QItemSelectionModel::ClearAndSelect);
+    g.view->selectionModel()->setCurrentIndex(g.index(0, 0), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(g.view->refEdges.rects().size(), 2u);
+    EXPECT_EQ(g.view->refEdges.rects()[0], xstd::XRect(1, 1, 2, 2));
+    EXPECT_EQ(g.view->refEdges.rects()[1], xstd::XRect(4, 3, 4, 3));
+    const XCellEdges e = g.view->refEdges.edgesAt(1, 1);
+    EXPECT_TRUE(e.onTop && e.onLeft && !e.onBottom && !e.onRight && e.count);
+    EXPECT_EQ(g.view->refEdges.edgesAt(0, 0).count, 0u);
+    g.view->selectionModel()->setCurrentIndex(g.index(0, 1), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(g.view->refEdges.rects().empty());
+}
+
+TEST(GridView, EdgedRectsCollectEveryRectanglesEdges)
+{
+    XEdgedRects r;
+    r.assign({xstd::XRect(0, 0, 2, 2), xstd::XRect(2, 0, 4, 0)});
+    const XCellEdges a = r.edgesAt(2, 0); // bottom of the first, top of the second
+    EXPECT_TRUE(a.onTop && a.onBottom && a.onLeft && a.onRight);
+    const XCellEdges b = r.edgesAt(1, 1);
+    EXPECT_FALSE(b.onTop || b.onBottom || b.onLeft || b.onRight);
+    EXPECT_NE(b.count, 0u);
+    r.clear();
+    EXPECT_EQ(r.edgesAt(2, 0).count, 0u);
+}
+
+TEST(GridHeaderSizes, NewGridWritesEveryColumnAndRow)
+{
+    GridFixture g;
+    g.view->horizontalHeader()->resizeSection(3, 123);
+    g.view->verticalHeader()->resizeSection(1024, 40);
+    std::vector<uint8_t> block = g.view->saveHeaderSizes();
+    ASSERT_EQ(block.size(), 5136u);
+    xstd::XByteStream r(block);
+    const QHeaderView* h = g.view->horizontalHeader();
+    const QHeaderView* v = g.view->verticalHeader();
+    EXPECT_EQ(r.readInt32(), 257);
+    for (int i = 0; i < 257; ++i)
+        EXPECT_EQ(r.readInt32(), h->sectionSize(i)) << "column " << i;
+    EXPECT_EQ(r.readInt32(), 1025);
+    for (int i = 0; i < 1025; ++i)
+        EXPECT_EQ(r.readInt32(), v->sectionSize(i)) << "row " << i;
+    EXPECT_EQ(h->sectionSize(3), 123);
+    EXPECT_EQ(v->sectionSize(1024), 40);
+}
+
+TEST(GridHeaderSizes, RestoreAppliesWhatFitsAndNeverSpreadsToTheSelection)
+{
+    GridFixture g;
+    // Whole columns 1 and 2 selected: a propagating resize would reach them.
+    g.view->selectRect(xstd::XRect(0, 1, 1024, 2), true);
+    std::vector<uint8_t> block;
+    xstd::XByteStream w(block);
+    w.writeInt32(300); // more columns than the grid has: the rest are skipped
+    for (int i = 0; i < 300; ++i)
+        w.writeInt32(i == 1 ? 90 : i == 5 ? 53 : 80);
+    w.writeInt32(2);
+    w.writeInt32(50);
+    w.writeInt32(60);
+    g.view->restoreHeaderSizes(block);
+    EXPECT_EQ(g.view->horizontalHeader()->sectionSize(1), 90);
+    EXPECT_EQ(g.view->horizontalHeader()->sectionSize(2), 80);
+    EXPECT_EQ(g.view->horizontalHeader()->sectionSize(5), 53);
+    EXPECT_EQ(g.view->verticalHeader()->sectionSize(0), 50);
+    EXPECT_EQ(g.view->verticalHeader()->sectionSize(1), 60);
+    EXPECT_TRUE(g.view->syncSectionResize);
+
+    // The user's resize of a selected column still spreads.
+    g.view->horizontalHeader()->resizeSection(1, 71);
+    EXPECT_EQ(g.view->horizontalHeader()->sectionSize(2), 71);
+}
+
+TEST(GridHeaderSizes, DamagedBlocksAreRefusedWithoutReadingPastTheirEnd)
+{
+    GridFixture g;
+    std::vector<std::vector<uint8_t>> bad = {
+        {},
+        {1, 0, 0},
+        {0xFF, 0xFF, 0xFF, 0x7F},          // a count far beyond the bytes
+        {2, 0, 0, 0, 40, 0, 0, 0},         // one width missing
+        {1, 0, 0, 0, 40, 0, 0, 0},         // the row count missing
+        {0, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0}, // row heights missing
+    };
+    for (const auto& block : bad) {
+        EXPECT_THROW(g.view->restoreHeaderSizes(block), std::runtime_error) << block.size();
+        EXPECT_TRUE(g.view->syncSectionResize);
+    }
+    // An empty block of counts 0 changes nothing.
+    const std::vector<uint8_t> before = g.view->saveHeaderSizes();
+    g.view->restoreHeaderSizes({0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(g.view->saveHeaderSizes(), before);
+}
+
+TEST(GridActions, CutMarksDropWhenAnEditTouchesThem)
+{
+    GridFixture g;
+    g.view->selectRect(xstd::XRect(0, 0, 1, 1), true);
+    g.view->cutSelection();
+    ASSERT_FALSE(g.view->cutRects.empty());
+    g.setText(4, 2, "1"); // C5
+    EXPECT_FALSE(g.view->cutRects.empty());
+    g.setText(1, 1, "2"); // B2
+    EXPECT_TRUE(g.view->cutRects.empty());
+
+    // Undoing an action whose cells touch the marks drops them too.
+    g.view->selectRect(xstd::XRect(4, 2, 4, 2), true);
+    g.view->cutSelection();
+    g.stack.save();
+    g.view->undo(); // the save marker (not a cell action) and B2's edit, which does not touch C5
+    EXPECT_FALSE(g.view->cutRects.empty());
+    g.view->undo(); // C5's edit does
+    EXPECT_TRUE(g.view->cutRects.empty());
+}
+
+TEST(GridActions, SingleTextEditKeepsTheSelectionAndItsUndoMakesTheCellCurrent)
+{
+    GridFixture g;
+    g.view->selectRect(xstd::XRect(5, 5, 6, 6), true);
+    g.setText(2, 3, "7");
+    ASSERT_EQ(g.view->selectedRects().size(), 1u);
+    EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(5, 5, 6, 6));
+    g.view->undo();
+    EXPECT_EQ(g.view->currentCellPos(), xstd::XRect(2, 3, 2, 3));
+    EXPECT_EQ(g.shown(2, 3), "");
+    g.view->redo();
+    EXPECT_EQ(g.shown(2, 3), "7");
+    EXPECT_EQ(g.view->currentCellPos(), xstd::XRect(2, 3, 2, 3));
+}
+
+TEST(GridActions, UndoWithNothingToUndoDoesNothing)
+{
+    WindowFixture w;
+    GridFixture g;
+    const QString log = w.log();
+    g.view->undo();
+    g.view->redo();
+    EXPECT_EQ(w.log(), log);
+}
+
+TEST(GridActions, SetTextsSelectsItsDestination)
+{
+    GridFixture g;
+    g.view->pushSetTextsAction(xstd::XMergedRects({xstd::XRect(1, 1, 2, 2)}), {{"1", "2"}, {"3", "none"}});
+    EXPECT_EQ(g.shown(2, 1), "3");
+    EXPECT_EQ(g.shown(2, 2), "");
+    ASSERT_EQ(g.view->selectedRects().size(), 1u);
+    EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(1, 1, 2, 2));
+}
