@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "XCell.h"
-#include "XCellActionDelValues.h"
-#include "XCellActionSetDatas.h"
 #include "XCellActionCopyRect.h"
+#include "XCellActionDelValues.h"
 #include "XCellActionMoveRect.h"
+#include "XCellActionSetDatas.h"
 #include "XCellActionSetText.h"
 #include "XCellActionShift.h"
 #include "XCellActionTranspose.h"
@@ -62,9 +62,9 @@ public:
             [this](const std::string&) { print(); });
         add("undo", "undo                 undo the last edit", [this](const std::string&) { m_undo.undo_(); });
         add("redo", "redo                 redo the last undone edit", [this](const std::string&) { m_undo.redo_(); });
-        addPasteAndDelete();
         addBlockEdits();
         addShiftEdits();
+        addPasteAndDelete();
     }
 
     // One line of input.
@@ -127,78 +127,30 @@ private:
         return ref;
     }
 
-    // "A1" or "A1:B2".
+    // "A1" or "A1:B2" (either corner first).
     static xstd::XRect rectNamed(const std::string& text)
     {
-        huge::XCellRangeRef ref;
-        if (!ref.parse(text) || !ref.isCellRef())
-            throw std::runtime_error("not a cell or a rectangle: " + text);
-        return ref.toRect();
+        const size_t colon = text.find(':');
+        const huge::XCellRef a = cellNamed(text.substr(0, colon));
+        const huge::XCellRef b = colon == std::string::npos ? a : cellNamed(text.substr(colon + 1));
+        return xstd::XRect(std::min(a.row(), b.row()), std::min(a.col(), b.col()), std::max(a.row(), b.row()),
+                           std::max(a.col(), b.col()));
     }
 
-    // The words of the rest of a line.
-    static std::vector<std::string> words(const std::string& rest, size_t count, const char* usage)
+    static std::vector<std::string> words(const std::string& args, size_t count, const char* usage)
     {
         std::vector<std::string> out;
         size_t i = 0;
-        while (i < rest.size()) {
-            const size_t end = rest.find_first_of(" \t", i);
-            out.push_back(rest.substr(i, end == std::string::npos ? std::string::npos : end - i));
-            i = end == std::string::npos ? rest.size() : rest.find_first_not_of(" \t", end);
+        while (i < args.size()) {
+            const size_t end = args.find_first_of(" \t", i);
+            out.push_back(args.substr(i, end - i));
+            i = end == std::string::npos ? args.size() : args.find_first_not_of(" \t", end);
             if (i == std::string::npos)
                 break;
         }
         if (out.size() != count)
             throw std::runtime_error(std::string("usage: ") + usage);
         return out;
-    }
-
-    void addPasteAndDelete()
-    {
-        static const struct { const char* word; uint32_t mode; const char* help; } modes[] = {
-            {"paste-values", huge::XCell::pasteValues,
-             "paste-values A1:B2 D5  copy A1:B2 and paste its values at D5 (a one-cell destination\n"
-             "                       takes the block's shape, a larger one is tiled with it)"},
-            {"paste-texts", huge::XCell::pasteTexts, "paste-texts A1:B2 D5   copy and paste the formulas"},
-            {"paste-styles", huge::XCell::pasteStyles, "paste-styles A1:B2 D5  copy and paste the styles"},
-            {"paste-all", huge::XCell::pasteAll, "paste-all A1:B2 D5     copy and paste formulas and styles"},
-        };
-        for (const auto& m : modes) {
-            const uint32_t mode = m.mode;
-            const std::string usage = std::string(m.word) + " SOURCE DEST";
-            add(m.word, m.help, [this, mode, usage](const std::string& args) {
-                const std::vector<std::string> w = words(args, 2, usage.c_str());
-                paste(rectNamed(w[0]), rectNamed(w[1]), mode);
-            });
-        }
-        add("delete", "delete A1:B2         clear the cells (styled ones stay empty)", [this](const std::string& args) {
-            const std::vector<std::string> w = words(args, 1, "delete RECT");
-            m_undo.do_(new huge::XCellActionDelValues(&m_table, xstd::XMergedRects({rectNamed(w[0])})));
-        });
-        add("save", "save FILE            write the table's document form to FILE", [this](const std::string& args) {
-            const std::vector<uint8_t> data = m_table.toVector();
-            std::ofstream out(args, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-            if (!out)
-                throw std::runtime_error("cannot write " + args);
-        });
-        add("open", "open FILE            replace the table by the document form in FILE", [this](const std::string& args) {
-            std::ifstream in(args, std::ios::binary);
-            if (!in)
-                throw std::runtime_error("cannot read " + args);
-            const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            m_undo.clear();
-            m_table.fromVector(data, huge::XCell::pasteAll);
-        });
-    }
-
-    // Through the clipboard's binary form, as the grid's copy and paste go.
-    void paste(const xstd::XRect& source, const xstd::XRect& dest, uint32_t mode)
-    {
-        xstd::XMergedRects rects;
-        huge::XCellActionSetDatas::Datas blobs;
-        m_table.loadRectsFromVector(m_table.saveRectsToVector(xstd::XMergedRects({source})), rects, blobs);
-        m_undo.do_(new huge::XCellActionSetDatas(&m_table, xstd::XMergedRects({dest}), rects, blobs, mode));
     }
 
     static int32_t number(const std::string& text)
@@ -292,6 +244,54 @@ private:
             [this](const std::string& rest) {
                 push(new huge::XCellActionRemoveColRect(&m_table, rectNamed(words(rest, 1, "remove-cells-left RECT")[0])));
             });
+    }
+
+    void addPasteAndDelete()
+    {
+        static const struct { const char* word; uint32_t mode; const char* help; } modes[] = {
+            {"paste-values", huge::XCell::pasteValues,
+             "paste-values A1:B2 D5  copy A1:B2 and paste its values at D5 (a one-cell destination\n"
+             "                       takes the block's shape, a larger one is tiled with it)"},
+            {"paste-texts", huge::XCell::pasteTexts, "paste-texts A1:B2 D5   copy and paste the formulas"},
+            {"paste-styles", huge::XCell::pasteStyles, "paste-styles A1:B2 D5  copy and paste the styles"},
+            {"paste-all", huge::XCell::pasteAll, "paste-all A1:B2 D5     copy and paste formulas and styles"},
+        };
+        for (const auto& m : modes) {
+            const uint32_t mode = m.mode;
+            const std::string usage = std::string(m.word) + " SOURCE DEST";
+            add(m.word, m.help, [this, mode, usage](const std::string& args) {
+                const std::vector<std::string> w = words(args, 2, usage.c_str());
+                paste(rectNamed(w[0]), rectNamed(w[1]), mode);
+            });
+        }
+        add("delete", "delete A1:B2         clear the cells (styled ones stay empty)", [this](const std::string& args) {
+            const std::vector<std::string> w = words(args, 1, "delete RECT");
+            m_undo.do_(new huge::XCellActionDelValues(&m_table, xstd::XMergedRects({rectNamed(w[0])})));
+        });
+        add("save", "save FILE            write the table's document form to FILE", [this](const std::string& args) {
+            const std::vector<uint8_t> data = m_table.toVector();
+            std::ofstream out(args, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            if (!out)
+                throw std::runtime_error("cannot write " + args);
+        });
+        add("open", "open FILE            replace the table by the document form in FILE", [this](const std::string& args) {
+            std::ifstream in(args, std::ios::binary);
+            if (!in)
+                throw std::runtime_error("cannot read " + args);
+            const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            m_undo.clear();
+            m_table.fromVector(data, huge::XCell::pasteAll);
+        });
+    }
+
+    // Through the clipboard's binary form, as the grid's copy and paste go.
+    void paste(const xstd::XRect& source, const xstd::XRect& dest, uint32_t mode)
+    {
+        xstd::XMergedRects rects;
+        huge::XCellActionSetDatas::Datas blobs;
+        m_table.loadRectsFromVector(m_table.saveRectsToVector(xstd::XMergedRects({source})), rects, blobs);
+        m_undo.do_(new huge::XCellActionSetDatas(&m_table, xstd::XMergedRects({dest}), rects, blobs, mode));
     }
 
     void setText(const std::string& name, const std::string& text)
