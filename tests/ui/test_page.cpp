@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
 #include <vector>
 
+#include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
 #include "XTablePage.h"
+#include "XUndoableAction.h"
+#include "ui_test_util.h"
 
 namespace {
 
@@ -54,4 +59,72 @@ TEST(PageSelection, NamesTheRangesInSelectionOrder)
         // The label follows every change of the selection with the last range.
         EXPECT_EQ(page.lrangeName->text().toStdString(), c.last) << c.all;
     }
+}
+
+// The window's page set: tabs and the page list change together, and the
+// lookups reach the page of the current tab even when tabs are not in
+// creation order.
+TEST(PageSet, AddRemoveAndLookupsFollowTheTabs)
+{
+    WindowFixture f;
+    QTabWidget* tabs = f.window->tabWidget();
+    ASSERT_EQ(tabs->count(), 1); // start-up without a cache opens one page
+    EXPECT_EQ(tabs->tabText(0), "page1");
+    EXPECT_EQ(f.window->addPage(5, "x"), nullptr);
+    EXPECT_EQ(f.window->addPage(-1, "x"), nullptr);
+    f.window->newPage(0); // before page1, so tab order differs from creation order
+    f.window->newPage(7); // clamped: becomes the last tab
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "page2");
+    EXPECT_EQ(tabs->tabText(1), "page1");
+    EXPECT_EQ(tabs->tabText(2), "page3");
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    for (int i = 0; i < 3; ++i) {
+        tabs->setCurrentIndex(i);
+        XTablePage* page = f.window->currentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->pageName, tabs->tabText(i));
+        EXPECT_EQ(f.window->currentTableView(), page->tableView);
+        EXPECT_EQ(f.window->currentUndoableActions(), &page->undoableActions);
+        EXPECT_FALSE(page->undoableActions.isModified()); // a new page starts clean
+    }
+    f.window->removePage(0); // page2, the second page created
+    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(f.window->pages.size(), 2u);
+    EXPECT_EQ(f.window->pages[0]->pageName, "page1");
+    EXPECT_EQ(f.window->pages[1]->pageName, "page3");
+    f.window->removePage(2); // out of range: ignored
+    EXPECT_EQ(tabs->count(), 2);
+    f.window->closeAllPages();
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_TRUE(f.window->pages.empty());
+    EXPECT_EQ(f.window->currentTableView(), nullptr);
+}
+
+// The confirm button commits the formula bar's text to the current cell as
+// one undoable step; the cancel button restores the text the edit began with.
+TEST(PageSet, ScriptToolButtonsCommitAndCancel)
+{
+    XTablePage page(nullptr, "page1");
+    page.tab->resize(640, 480);
+    page.tab->show();
+    page.tableView->setCurrentIndex(page.model->index(0, 0));
+    QApplication::processEvents();
+    const QList<QToolButton*> buttons = page.frameScriptTools->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), "(Esc)");
+    EXPECT_EQ(buttons[1]->text(), "(Ctrl+S)");
+
+    page.cellEditor.beginEdit(0, 0, "");
+    page.teCellScript->setPlainText("1+2");
+    buttons[0]->click();
+    EXPECT_EQ(page.teCellScript->toPlainText(), "");
+    EXPECT_FALSE(page.undoableActions.canUndo());
+
+    page.cellEditor.beginEdit(0, 0, "");
+    page.teCellScript->setPlainText("1+2");
+    buttons[1]->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(page.undoableActions.canUndo());
+    EXPECT_EQ(page.model->data(page.model->index(0, 0), Qt::DisplayRole).toString(), "3");
 }
