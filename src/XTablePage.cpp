@@ -9,11 +9,16 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "KeyWordHint.h"
+#include "KeyWordModel.h"
 #include "XCalcCellExtend.h"
+#include "XCell.h"
+#include "XFileName.h"
 #include "XCellRef.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
@@ -299,23 +304,88 @@ QString XTablePage::selectionRangeName(bool lastOnly) const
     return joined;
 }
 
-void XTablePage::showHint(QWidget* editor, const std::string& word)
+bool XTablePage::isModified() const { return modified || undoableActions.isModified(); }
+
+void XTablePage::updateTabColor()
 {
-    (void)editor;
-    lhintInfo->setText(QString::fromStdString(word));
+    if (owner)
+        owner->setTabTextColor(tabIndex(), isModified() ? Qt::red : Qt::black);
 }
 
+int XTablePage::tabIndex() const { return owner ? owner->tabWidget()->indexOf(tab) : -1; }
+
+void XTablePage::setPageName(const QString& name)
+{
+    pageName = name;
+    const int index = tabIndex();
+    if (index != -1)
+        owner->tabWidget()->setTabText(index, name);
+}
+
+void XTablePage::setFileName(const QString& name)
+{
+    const xstd::XFileName file(name.toUtf8().toStdString());
+    fileName = QString::fromStdString(file.absolute());
+}
+
+QString XTablePage::suggestedFileName() const
+{
+    if (!fileName.isEmpty())
+        return QString::fromStdString(xstd::XFileName(fileName.toUtf8().toStdString()).name(true));
+    if (!cacheFileName.isEmpty())
+        return QString::fromStdString(xstd::XFileName(cacheFileName.toUtf8().toStdString()).name(true));
+    const xstd::XFileName page(pageName.toUtf8().toStdString());
+    return QString::fromStdString(page.changeExt(".norik").name(true));
+}
+
+huge::XCellExtend* XTablePage::currentCellExtend() const
+{
+    const QModelIndex current = tableView->currentIndex();
+    if (!current.isValid())
+        return nullptr;
+    huge::XCell* cell = model->table()->getCell(current.row(), current.column());
+    return cell ? cell->extend() : nullptr;
+}
+
+void XTablePage::showHint(QWidget*, const std::string& word)
+{
+    KeyWordItem* item = owner && owner->keyWordHint ? owner->keyWordHint->findKeyword(word) : nullptr;
+    if (!item)
+        lhintInfo->setText(QString::fromStdString(word));
+    else
+        lhintInfo->setText(item->description.isEmpty() ? item->showText : item->description);
+}
+
+// Every step refreshes the same things; the action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
-    if (!owner || owner->currentPage() != this)
+    if (owner) {
+        if (owner->undoButton)
+            owner->undoButton->setEnabled(stack.canUndo());
+        if (owner->redoButton)
+            owner->redoButton->setEnabled(stack.canRedo());
+        owner->updateCurrentTabColor();
+    }
+    const QModelIndex current = tableView->currentIndex();
+    if (!current.isValid())
         return;
-    if (owner->undoButton)
-        owner->undoButton->setEnabled(stack.canUndo());
-    if (owner->redoButton)
-        owner->redoButton->setEnabled(stack.canRedo());
+    huge::XCell* cell = model->table()->getCell(current.row(), current.column());
+    teCellScript->setText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
 }
 
-void XTablePage::currentChanged(const QModelIndex&, const QModelIndex&) {}
+// The edit follows the current cell: its script into the formula bar, its
+// value into the value browser.
+void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
+{
+    huge::XCell* cell = model->table()->getCell(current.row(), current.column());
+    if (cell) {
+        cellEditor.beginEdit(current.row(), current.column(), QString::fromStdString(cell->scriptText(true)));
+        tbCellValue->setText(QString::fromStdString(cell->valueText()));
+    } else {
+        cellEditor.beginEdit(current.row(), current.column(), QString());
+        tbCellValue->setText(QString());
+    }
+}
 
 void XTablePage::selectionChanged(const QItemSelection&, const QItemSelection&)
 {

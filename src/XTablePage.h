@@ -22,6 +22,9 @@ class XCellScriptEditor;
 class XCellTableModel;
 class XCellTableView;
 class norik;
+namespace huge {
+class XCellExtend;
+}
 
 class XTablePage : public QObject
 {
@@ -41,6 +44,16 @@ public:
     QString selectionRangeName(bool lastOnly) const;
     // One range's name: the cell for a single cell, else both corners.
     static QString rangeName(int top, int left, int bottom, int right);
+
+    // Unsaved: restored from the cache and not yet saved, or the undo
+    // stack's newest entry is not a save marker.
+    bool isModified() const;
+    void updateTabColor();
+    int tabIndex() const;
+    void setPageName(const QString& name);
+    void setFileName(const QString& name);
+    QString suggestedFileName() const;
+    huge::XCellExtend* currentCellExtend() const;
 
     void showHint(QWidget* editor, const std::string& word);
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,

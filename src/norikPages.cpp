@@ -3,6 +3,7 @@
 // The cache and the document commands are still hooks: they do nothing and
 // the cache opens no tab, so start-up adds one empty page.
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -80,6 +81,19 @@ QString norik::newPageName() const
         if (!taken)
             return name;
     }
+}
+
+void norik::setTabTextColor(int index, const QColor& color)
+{
+    if (index < 0 || index >= m_tabWidget->count())
+        return;
+    m_tabWidget->tabBar()->setTabTextColor(index, color);
+}
+
+void norik::updateCurrentTabColor()
+{
+    if (XTablePage* page = currentPage())
+        setTabTextColor(m_tabWidget->currentIndex(), page->isModified() ? Qt::red : Qt::black);
 }
 
 XTablePage* norik::addPage(int index, const QString& pageName)

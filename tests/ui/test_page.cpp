@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <vector>
 
@@ -127,4 +129,52 @@ TEST(PageSet, ScriptToolButtonsCommitAndCancel)
     QApplication::processEvents();
     EXPECT_TRUE(page.undoableActions.canUndo());
     EXPECT_EQ(page.model->data(page.model->index(0, 0), Qt::DisplayRole).toString(), "3");
+}
+
+// The tab turns red with an edit and black again when undo reaches the save
+// marker; the formula bar and the value browser follow the current cell.
+TEST(PageState, TabColourAndFormulaBarFollowTheUndoStack)
+{
+    WindowFixture f;
+    XTablePage* page = f.window->currentPage();
+    ASSERT_NE(page, nullptr);
+    QTabBar* bar = f.window->tabWidget()->tabBar();
+    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    page->tableView->pushSetTextAction(0, 0, "2 ** 10", false);
+    EXPECT_TRUE(page->isModified());
+    EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::red));
+    EXPECT_EQ(page->teCellScript->toPlainText(), "2 ** 10");
+    page->tableView->setCurrentIndex(page->model->index(1, 1));
+    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    EXPECT_EQ(page->tbCellValue->toPlainText(), "1024");
+    page->undoableActions.undo_();
+    EXPECT_FALSE(page->isModified());
+    EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::black));
+    EXPECT_EQ(page->teCellScript->toPlainText(), "");
+    page->modified = true; // restored from the cache: stays red until saved
+    page->undoableActions.redo_();
+    page->undoableActions.undo_();
+    EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::red));
+}
+
+TEST(PageState, SuggestedFileName)
+{
+    struct Case
+    {
+        const char* pageName;
+        const char* cacheFileName;
+        const char* fileName;
+        const char* suggested;
+    } cases[] = {
+        {"page1", "", "", "page1.norik"},
+        {"notes.txt", "", "", "notes.norik"},
+        {"page1", "/c/page3.norik", "", "page3.norik"},
+        {"page1", "/c/page3.norik", "/d/sums.norik", "sums.norik"},
+    };
+    for (const Case& c : cases) {
+        XTablePage page(nullptr, c.pageName);
+        page.cacheFileName = c.cacheFileName;
+        page.fileName = c.fileName;
+        EXPECT_EQ(page.suggestedFileName().toStdString(), c.suggested) << c.pageName;
+    }
 }
