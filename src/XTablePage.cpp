@@ -2,7 +2,9 @@
 
 #include "XTablePage.h"
 
+#include <QFile>
 #include <QFrame>
+#include <QSaveFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -19,6 +21,7 @@
 #include "XCalcCellExtend.h"
 #include "XCell.h"
 #include "XFileName.h"
+#include "XException.h"
 #include "XCellRef.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
@@ -345,6 +348,90 @@ huge::XCellExtend* XTablePage::currentCellExtend() const
         return nullptr;
     huge::XCell* cell = model->table()->getCell(current.row(), current.column());
     return cell ? cell->extend() : nullptr;
+}
+
+namespace {
+
+// Appends the block after its length as four little-endian bytes.
+void appendBlock(QByteArray& out, const std::vector<uint8_t>& block)
+{
+    if (block.size() >= 0x80000000u)
+        throw std::runtime_error("document block of 2 GiB or more");
+    const uint32_t n = static_cast<uint32_t>(block.size());
+    const char len[4] = {char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
+    out.append(len, 4);
+    out.append(reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size()));
+}
+
+// Reads a length and up to that many bytes: a negative length gives an
+// empty block, one past the end of the file a shorter block.
+std::vector<uint8_t> readBlock(QFile& file)
+{
+    unsigned char len[4] = {0, 0, 0, 0};
+    file.read(reinterpret_cast<char*>(len), 4);
+    const int32_t n = static_cast<int32_t>(uint32_t(len[0]) | uint32_t(len[1]) << 8 | uint32_t(len[2]) << 16 |
+                                           uint32_t(len[3]) << 24);
+    if (n <= 0)
+        return {};
+    const QByteArray bytes = file.read(std::min<qint64>(n, file.size()));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+bool XTablePage::save(const QString& name)
+{
+    try {
+        QByteArray document;
+        appendBlock(document, table.toVector());
+        appendBlock(document, tableView->saveHeaderSizes());
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (owner)
+                owner->logError("\n无法写入文件： " + xstd::escapeHtml(name.toUtf8().toStdString()));
+            return false;
+        }
+        if (file.write(document) != document.size() || !file.commit())
+            throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " +
+                                     file.errorString().toUtf8().toStdString());
+    } catch (const std::exception& e) {
+        if (owner)
+            owner->logError("\n" + xstd::escapeHtml(e.what()));
+        return false;
+    }
+    undoableActions.save();
+    if (owner)
+        owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
+    return true;
+}
+
+bool XTablePage::open(const QString& name)
+{
+    table.clear();
+    undoableActions.clear();
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (owner)
+            owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()));
+        return false;
+    }
+    try {
+        table.fromVector(readBlock(file), 4);
+        const std::vector<uint8_t> headers = readBlock(file);
+        // A file without its second block keeps the grid's sizes.
+        if (!headers.empty())
+            tableView->restoreHeaderSizes(headers);
+    } catch (const std::exception& e) {
+        tableView->viewport()->update();
+        if (owner)
+            owner->logError("\n" + xstd::escapeHtml(e.what()));
+        return false;
+    }
+    tableView->viewport()->update();
+    undoableActions.save();
+    if (owner)
+        owner->logText("\n文件打开成功：" + name.toUtf8().toStdString());
+    return true;
 }
 
 void XTablePage::showHint(QWidget*, const std::string& word)

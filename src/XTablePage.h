@@ -55,6 +55,15 @@ public:
     QString suggestedFileName() const;
     huge::XCellExtend* currentCellExtend() const;
 
+    // The document file: u32 length and the table's form, then u32 length
+    // and the grid's header sizes. Both blocks are built before the file is
+    // touched and the file is replaced only when every write succeeded, so
+    // a failed save leaves the old document as it was. Logged either way.
+    bool save(const QString& fileName);
+    // Empties the page and reads the file; a damaged file ends in a logged
+    // error and leaves an editable page.
+    bool open(const QString& fileName);
+
     void showHint(QWidget* editor, const std::string& word);
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTabBar>
@@ -177,4 +179,92 @@ TEST(PageState, SuggestedFileName)
         page.fileName = c.fileName;
         EXPECT_EQ(page.suggestedFileName().toStdString(), c.suggested) << c.pageName;
     }
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+uint32_t u32At(const QByteArray& b, int at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+// The document is u32, table block, u32, header block; opening it again gives
+// the same cells and a clean page.
+TEST(PageDocument, SaveThenOpenRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a.norik");
+    {
+        XTablePage empty(nullptr, "page1");
+        ASSERT_TRUE(empty.save(name));
+        const QByteArray b = fileBytes(name);
+        const uint32_t len1 = u32At(b, 0);
+        ASSERT_GE(b.size(), int(8 + len1));
+        EXPECT_EQ(u32At(b, 4 + int(len1)), 5136u); // i32 count and sizes of 257 columns and 1025 rows
+        EXPECT_EQ(b.size(), int(8 + len1 + 5136));
+    }
+    XTablePage page(nullptr, "page1");
+    page.tableView->pushSetTextAction(0, 0, "2 ** 100", false);
+    page.tableView->pushSetTextAction(1, 2, "A1 + 1", false);
+    ASSERT_TRUE(page.save(name));
+    EXPECT_FALSE(page.isModified());
+    XTablePage back(nullptr, "page2");
+    ASSERT_TRUE(back.open(name));
+    EXPECT_FALSE(back.isModified());
+    EXPECT_EQ(back.model->data(back.model->index(0, 0), Qt::DisplayRole).toString(),
+              "1267650600228229401496703205376");
+    EXPECT_EQ(back.model->data(back.model->index(1, 2), Qt::DisplayRole).toString(),
+              "1267650600228229401496703205377");
+}
+
+// A save that cannot be written fails and leaves the existing document byte
+// for byte; damaged documents fail and leave an editable page.
+TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a.norik");
+    XTablePage good(nullptr, "page1");
+    good.tableView->pushSetTextAction(0, 0, "7", false);
+    ASSERT_TRUE(good.save(name));
+    const QByteArray before = fileBytes(name);
+
+    // A target that cannot be written fails without touching anything.
+    EXPECT_FALSE(good.save(dir.filePath("missing/folder/b.norik")));
+    EXPECT_FALSE(good.save(dir.path())); // a folder, not a file
+    EXPECT_EQ(fileBytes(name), before);
+
+    const uint32_t len1 = u32At(before, 0);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"table cut short", before.left(4 + int(len1) / 2)},
+        {"length past the end", QByteArray("\xff\xff\xff\x7f", 4) + before.mid(4)},
+        {"header block cut short", before.left(before.size() - 10)},
+    };
+    for (const auto& d : damaged) {
+        const QString bad = dir.filePath("bad.norik");
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.bytes);
+        f.close();
+        XTablePage page(nullptr, "page1");
+        EXPECT_FALSE(page.open(bad)) << d.what;
+        page.tableView->pushSetTextAction(2, 2, "1 + 1", false); // still usable
+        EXPECT_EQ(page.model->data(page.model->index(2, 2), Qt::DisplayRole).toString(), "2") << d.what;
+        EXPECT_TRUE(page.save(dir.filePath("again.norik"))) << d.what;
+    }
+    XTablePage page(nullptr, "page1");
+    EXPECT_FALSE(page.open(dir.filePath("none.norik")));
+    EXPECT_TRUE(page.isModified());
 }
