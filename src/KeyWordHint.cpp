@@ -118,6 +118,14 @@ void KeyWordHint::hide(KeyWordHintInf*)
         close();
 }
 
+void KeyWordHint::detachListener(KeyWordHintInf* l)
+{
+    if (listener != l)
+        return;
+    listener = nullptr;
+    hide(l);
+}
+
 void KeyWordHint::selectPrev()
 {
     const int r = list->currentIndex().row();

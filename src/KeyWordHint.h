@@ -56,6 +56,9 @@ public:
     void showAt(KeyWordHintInf* listener, int x, int y);
     using QDialog::hide;
     void hide(KeyWordHintInf* listener);
+    // A listener that goes away: when it is the current one, the pop-up
+    // forgets it and closes, so that no later choice reaches it.
+    void detachListener(KeyWordHintInf* listener);
 
     void selectPrev();
     void selectNext();

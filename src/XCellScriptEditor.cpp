@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 
+#include "KeyWordHint.h"
 #include "XCellEditor.h"
 #include "XTextPositions.h"
 
@@ -26,6 +27,9 @@ XCellScriptEditor::XCellScriptEditor(QWidget* parent) : QTextEdit(parent)
 
 XCellScriptEditor::~XCellScriptEditor()
 {
+    // The in-cell editor comes and goes with each edit; the pop-up outlives it.
+    if (keyWordHint)
+        keyWordHint->detachListener(this);
     if (cellEditor)
         cellEditor->detachEditor(this);
 }

@@ -449,5 +449,7 @@ void XCellScriptEditor::focusOutEvent(QFocusEvent* e)
 {
     if (cellEditor)
         cellEditor->editorFocusOut(this);
+    // The pop-up never holds the focus, so a focus that leaves leaves typing.
+    hideHint();
     QTextEdit::focusOutEvent(e);
 }

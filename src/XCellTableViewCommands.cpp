@@ -1,8 +1,11 @@
 // XCellTableView: the factories and guarded commands that change cells,
 // rows, columns and blocks.
 
+#include <QCursor>
 #include <QItemSelectionModel>
+#include <QPixmap>
 #include <exception>
+#include <memory>
 
 #include "XCell.h"
 #include "XCellActionCopyRect.h"
@@ -16,6 +19,9 @@
 #include "XCellTableView.h"
 #include "XCellTableViewGuard.h"
 #include "XMessBox.h"
+#include "XTracingCalcAvg.h"
+#include "XTracingCalcSum.h"
+#include "XViewPage.h"
 
 // ---- factories ----
 
@@ -290,10 +296,15 @@ void XCellTableView::paste(int mode)
         pasteFromClipboard(mode);
 }
 
+// The context menu's sum and average tools work on this grid: the tool
+// takes the selection as its source and writes its formula where the mouse
+// is released.
 void XCellTableView::startSumTracing()
 {
-    // The sum and average tools belong to the tool panels; until they are
-    // built these entries start no tool.
+    setTracing(new XTracingCalcSum(std::make_shared<XViewPage>(this), QCursor(QPixmap("./icons/calc_cursor.png"), 1, 1)));
 }
 
-void XCellTableView::startAvgTracing() {}
+void XCellTableView::startAvgTracing()
+{
+    setTracing(new XTracingCalcAvg(std::make_shared<XViewPage>(this), QCursor(QPixmap("./icons/calc_cursor.png"), 1, 1)));
+}

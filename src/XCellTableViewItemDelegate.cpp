@@ -5,10 +5,14 @@
 
 #include "XCalcCellExtend.h"
 #include "XCell.h"
+#include "XCellEditor.h"
+#include "XCellScriptEditor.h"
 #include "XCellRanges.h"
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XException.h"
+#include "XMessBox.h"
 
 namespace {
 
@@ -47,6 +51,59 @@ XCellTableViewItemDelegate::XCellTableViewItemDelegate(QObject* parent, XCellTab
 }
 
 XCellTableViewItemDelegate::~XCellTableViewItemDelegate() = default;
+
+namespace {
+// The text an editor shows for the cell: its plain text or its script with
+// broken references as "#REF#"; empty where there is no cell.
+QString editorText(const XCellTableView* view, const QModelIndex& index)
+{
+    const huge::XCell* cell = view->cellTable()->getCell(index.row(), index.column());
+    if (!cell)
+        return QString();
+    const xstd::XString text = cell->text(true);
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+} // namespace
+
+QWidget* XCellTableViewItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* editor = new XCellScriptEditor(parent);
+    if (m_view->cellEditor)
+        m_view->cellEditor->setCellEditor(editor);
+    return editor;
+}
+
+void XCellTableViewItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (index.isValid())
+        // As plain text: a script such as "<b>1</b>" is not markup.
+        static_cast<XCellScriptEditor*>(editor)->setPlainText(editorText(m_view, index));
+}
+
+void XCellTableViewItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                      const QModelIndex& index) const
+{
+    if (index.isValid())
+        editor->setGeometry(option.rect);
+}
+
+void XCellTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return;
+    const QString text = static_cast<XCellScriptEditor*>(editor)->toPlainText();
+    if (text == editorText(m_view, index))
+        return;
+    try {
+        model->setData(index, text, Qt::EditRole);
+    } catch (const xstd::XExceptionItems& report) {
+        XMessBox::showError(QString::fromStdString(report.toHtml()), QString());
+    } catch (const std::exception& e) {
+        xstd::XExceptionItems report;
+        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess(e.what()));
+        XMessBox::showError(QString::fromStdString(report.toHtml()), QString());
+    }
+}
 
 void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const

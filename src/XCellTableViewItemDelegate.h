@@ -20,20 +20,19 @@ public:
     XCellTableViewItemDelegate(QObject* parent, XCellTableView* view);
     ~XCellTableViewItemDelegate() override;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    // ---- in-cell editing ----
-    // A script editor registered with the grid's cell edit controller.
+    // The in-cell editor: a script editor attached to the page's edit
+    // controller, filled with the cell's script text ("#REF#" for a broken
+    // reference) and covering the cell exactly.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // The cell's script text, broken references as "#REF#"; empty without a cell.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
-    // Sets a changed text through the model (one undo step); an unchanged
-    // text records nothing. A refusal is shown in the error window.
+    // Hands a changed text to the model; a failure is shown in the error
+    // window and goes no further.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    // The text the in-cell editor shows for the cell at the index.
-    QString cellEditText(const QModelIndex& index) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
     // The four edge passes, top, left, right, bottom; each moves its side
     // of r inward by the width it drew, so later passes draw inside it.
     void paintEdges(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,

@@ -124,6 +124,8 @@ public:
     void clearStyle();
     void copyStyle();
     void pasteStyle();
+    // The clipboard into the current grid: 1 values, 2 formulas, 3 styles, 4 everything.
+    void paste(int mode);
     // The style brush on the current grid, with the selection as its source.
     void startStyleBrush();
     // A border kind (1 to 10) in the line-colour button's colour.

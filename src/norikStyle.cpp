@@ -62,6 +62,12 @@ void norik::pasteStyle()
         view->selectRects(done->selectRects(xstd::XUndoableActionType::done), true);
 }
 
+void norik::paste(int mode)
+{
+    if (XCellTableView* view = currentTableView())
+        view->pasteFromClipboard(mode);
+}
+
 void norik::startStyleBrush()
 {
     if (XCellTableView* view = currentTableView())

@@ -24,7 +24,9 @@ xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMe
 
 xstd::XString XCellAction::cycleText() const
 {
-    const std::vector<XCell*> cycle = m_table->getCyclic();
+    // Only indexed references: a cell a refused edit left with a cycle in
+    // its text refers to nothing that counts.
+    const std::vector<XCell*> cycle = m_table->getCyclic(true);
     return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
 }
 

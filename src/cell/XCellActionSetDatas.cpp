@@ -42,7 +42,7 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
     // The table held no cycle before, so any cycle now runs through a
     // pasted cell: refuse the whole paste.
     if (!linked.empty()) {
-        const std::vector<XCell*> cycle = m_table->getCyclic();
+        const std::vector<XCell*> cycle = m_table->getCyclic(true);
         if (!cycle.empty()) {
             const xstd::XString path = XCellTable::cyclicText(cycle);
             putBack(true);

@@ -95,13 +95,34 @@ std::vector<XCellRangeRef> refsFromBlock(const uint8_t* block, size_t size, size
 std::vector<uint8_t> XCellBlob::write() const
 {
     std::vector<uint8_t> out;
-    out.reserve(32 + text.size() + valueText.size() + style.size());
-    XByteStream w(out);
-    w.writeInt32(row).writeInt32(col).writeString(text).writeString(valueText);
-    w.writeBytes({static_cast<uint8_t>(state & 0xFF), static_cast<uint8_t>(state >> 8)});
-    w.writeBytes(refsToVector(refs));
-    w.writeBytes(style);
-    return out;
+    appendField(out);
+    return std::vector<uint8_t>(out.begin() + 4, out.end());
+}
+
+void XCellBlob::appendField(std::vector<uint8_t>& out) const
+{
+    const size_t start = out.size();
+    const auto u32 = [&out](size_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto bytes = [&](const uint8_t* p, size_t n) {
+        u32(n);
+        out.insert(out.end(), p, p + n);
+    };
+    u32(0);  // the length, filled in below
+    u32(static_cast<uint32_t>(row));
+    u32(static_cast<uint32_t>(col));
+    bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    bytes(reinterpret_cast<const uint8_t*>(valueText.data()), valueText.size());
+    const uint8_t st[2] = {static_cast<uint8_t>(state & 0xFF), static_cast<uint8_t>(state >> 8)};
+    bytes(st, 2);
+    const std::vector<uint8_t> r = refsToVector(refs);
+    bytes(r.data(), r.size());
+    bytes(style.data(), style.size());
+    const size_t n = out.size() - start - 4;
+    for (int i = 0; i < 4; ++i)
+        out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
 }
 
 void XCellBlob::readPosition(const uint8_t* data, size_t size, int32_t& row, int32_t& col)

@@ -34,6 +34,8 @@ public:
     std::vector<uint8_t> style;
 
     std::vector<uint8_t> write() const;
+    // Appends the blob as a field: its u32 length, then the blob.
+    void appendField(std::vector<uint8_t>& out) const;
     // The checked reader: a "cellBlob" report for a blob that is truncated,
     // carries trailing fields of the wrong shape or a position out of bounds.
     static XCellBlob read(const std::vector<uint8_t>& blob) { return read(blob.data(), blob.size()); }

@@ -149,8 +149,10 @@ public:
     void getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds);
     // A reference cycle among the cells of the set, as a path in which each
     // cell is referred to by the next; empty when there is none. The walk
-    // starts from the cells in row-then-column order.
-    std::vector<XCell*> getCyclic() const;
+    // starts from the cells in row-then-column order. liveOnly follows only
+    // the references in the index, leaving out cells whose references a
+    // refused edit took out of it.
+    std::vector<XCell*> getCyclic(bool liveOnly = false) const;
     // A cycle through the cell, found by following references from it;
     // empty when the cell lies on none. An edit that writes a cell into an
     // acyclic table can only close cycles through that cell.
@@ -283,7 +285,7 @@ private:
     // The one-cell rects of the cells, normalised.
     xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const;
     // Depth-first cycle search from the roots; see getCyclic and getCyclicFrom.
-    std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, XCell* target) const;
+    std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, XCell* target, bool liveOnly) const;
     // The stored cells that a cell's unbroken cell references name.
     void referencedCells(const XCell* cell, std::vector<XCell*>& out) const;
     // Calls f(p, q) for every destination position p of dest and its tiled

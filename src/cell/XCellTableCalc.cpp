@@ -148,7 +148,7 @@ void XCellTable::referencedCells(const XCell* cell, std::vector<XCell*>& out) co
         collectCells(out, cell->ranges()->rects(false));
 }
 
-std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, XCell* target) const
+std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, XCell* target, bool liveOnly) const
 {
     // An iterative depth-first walk along the references: a frame is a cell
     // and the cells it refers to. With a target the walk looks for an edge
@@ -178,7 +178,9 @@ std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, XCel
             continue;
         }
         XCell* child = top.children[top.next++];
-        if (!child->ranges() || state(child) != 0)
+        // Live only: a cell whose references left the index (a refused
+        // cycle) refers to nothing that counts.
+        if (!child->ranges() || (liveOnly && !child->m_registered) || state(child) != 0)
             continue;
         Frame frame{child, {}, 0};
         referencedCells(child, frame.children);
@@ -204,20 +206,20 @@ std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, XCel
     return path;
 }
 
-std::vector<XCell*> XCellTable::getCyclic() const
+std::vector<XCell*> XCellTable::getCyclic(bool liveOnly) const
 {
     std::vector<XCell*> roots(m_depends.begin(), m_depends.end());
     std::sort(roots.begin(), roots.end(), [](const XCell* a, const XCell* b) {
         return a->row() != b->row() ? a->row() < b->row() : a->col() < b->col();
     });
-    return findCycle(roots, nullptr);
+    return findCycle(roots, nullptr, liveOnly);
 }
 
 std::vector<XCell*> XCellTable::getCyclicFrom(XCell* cell) const
 {
     if (!cell || !cell->ranges())
         return {};
-    return findCycle({cell}, cell);
+    return findCycle({cell}, cell, false);
 }
 
 xstd::XString XCellTable::cyclicText(const std::vector<XCell*>& path)

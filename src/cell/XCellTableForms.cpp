@@ -83,7 +83,7 @@ struct Failure
 
 void XCellTable::checkNoCycle() const
 {
-    const std::vector<XCell*> cycle = getCyclic();
+    const std::vector<XCell*> cycle = getCyclic(true);
     if (cycle.empty())
         return;
     const xstd::XString path = cyclicText(cycle);
@@ -113,8 +113,10 @@ std::vector<uint8_t> XCellTable::toVector() const
     writeRect(w, all);
     w.writeInt32(m_maxRow).writeInt32(m_maxCol).writeInt32(m_baseSize);
     const xstd::XMergedRects rects({all});
-    for (const auto& entry : levelOrder(&rects, true, {}))
-        w.writeBytes(entry.second->toVector());
+    const auto& order = levelOrder(&rects, true, {});
+    out.reserve(out.size() + order.size() * 64);
+    for (const auto& entry : order)
+        entry.second->toBlob().appendField(out);
     return out;
 }
 
@@ -157,7 +159,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     }
     // A document may hold a cycle that no edit made; its cells keep their
     // texts but leave the index, so that the page can be saved again.
-    for (std::vector<XCell*> cycle = getCyclic(); !cycle.empty(); cycle = getCyclic()) {
+    for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
         const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
         for (XCell* cell : cycle) {
             removeCellRanges(cell);
@@ -202,7 +204,7 @@ std::vector<uint8_t> XCellTable::saveRectsToVector(const xstd::XMergedRects& rec
     std::vector<XCell*> cells;
     collectCells(cells, rects);
     for (const XCell* cell : cells)
-        w.writeBytes(cell->toVector());
+        cell->toBlob().appendField(out);
     return out;
 }
 
@@ -358,7 +360,7 @@ void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
             addCellRanges(cell);
         }
     }
-    for (std::vector<XCell*> cycle = getCyclic(); !cycle.empty(); cycle = getCyclic()) {
+    for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
         for (XCell* cell : cycle)
             removeCellRanges(cell);
     }

@@ -3,6 +3,7 @@
 
 #include "XScriptListing.h"
 
+#include <exception>
 #include <iostream>
 
 #include "XException.h"
@@ -29,8 +30,6 @@ void XScriptListing::write(const XDebugInfo* debug, const LineSink& sink)
     const uint16_t maxStack = XScriptCode(m_b.program()->data(), static_cast<size_t>(size)).maxStack();
     emitLine(sink, "MAXSTACK\t" + std::to_string(maxStack));
     m_b.setCursor(2);
-    // Stack depth of each open frame: the script's, then one per closure body.
-    std::vector<int64_t> depths{0};
 
     auto sourceHeader = [&]() {
         if (!debug)
@@ -43,6 +42,22 @@ void XScriptListing::write(const XDebugInfo* debug, const LineSink& sink)
     };
 
     sourceHeader();
+    try {
+        writeInstructions(debug, sink, sourceHeader);
+    } catch (const xstd::XExceptionItems&) {
+        throw;
+    } catch (const std::exception& e) {
+        // An operand whose value has no text (a crafted float too large to
+        // print) ends the listing with a report, as a malformed one does.
+        throw m_b.errorAtCursor(XSOURCE_LOCATION, e.what());
+    }
+}
+
+void XScriptListing::writeInstructions(const XDebugInfo* debug, const LineSink& sink,
+                                       const std::function<void()>& sourceHeader)
+{
+    // Stack depth of each open frame: the script's, then one per closure body.
+    std::vector<int64_t> depths{0};
     for (;;) {
         int64_t at = static_cast<int64_t>(m_b.cursor());
         uint8_t op = m_b.readByte();

@@ -7,9 +7,12 @@
 // instruction and its decoded operands to a callback instead.
 //
 // A program shorter than its two header bytes raises "Not a script, program
-// is too small"; opcode bytes that name no instruction are skipped.
+// is too small"; opcode bytes that name no instruction are skipped. Every
+// failure while listing ends in an error report (an operand value without
+// a text form included).
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "XScriptBuilder.h"
@@ -31,6 +34,10 @@ public:
     void walk(const InstructionSink& sink);
 
 private:
+    // The instruction lines; sourceHeader writes the source line at the
+    // cursor when it starts one.
+    void writeInstructions(const XDebugInfo* debug, const LineSink& sink, const std::function<void()>& sourceHeader);
+
     XScriptBuilder& m_b;
 };
 

@@ -617,3 +617,27 @@ TEST(CellTableForm, SaveThenOpenKeepsRandomTables)
         EXPECT_EQ(snapshot(q.table), snapshot(p.table));
     }
 }
+
+TEST(CellTableForm, ARefusedEditLeavesThePageSavable)
+{
+    // The refused cell keeps its text, but its references left the index:
+    // they close no cycle that could stop a save, a copy or a paste.
+    Page p;
+    p.put("A1", "1");
+    p.put("B1", "A1+1");
+    EXPECT_NE(p.set("A1", "B1*2"), "");
+    EXPECT_EQ(p.text("A1"), "B1*2");
+    std::vector<uint8_t> form;
+    EXPECT_NO_THROW(form = p.table.toVector());
+    EXPECT_NO_THROW(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 0, 1)})));
+    p.put("C5", "B1+10");
+    Page q;
+    try {
+        q.table.fromVector(form, 4);
+        ADD_FAILURE() << "the stored cycle is not reported";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_NE(e.mess().find("There is cyclic dependence: "), std::string::npos) << e.mess();
+    }
+    EXPECT_EQ(q.text("A1"), "B1*2");
+    EXPECT_NO_THROW(q.table.toVector());
+}

@@ -299,3 +299,26 @@ TEST(Disassembler, CraftedFloatOperandsAreNormalised)
     }
     SUCCEED();
 }
+
+TEST(Disassembler, AnOperandWithoutATextEndsInAReport)
+{
+    // A program found by fuzzing: one of its float operands has a decimal
+    // text past the largest number. The listing stops there with a report,
+    // never with another exception; the lines before it stay emitted.
+    std::vector<uint8_t> prog = hex(
+        "02 00 12 02 09 00 01 00 01 00 00 01 00 00 04 0b 0d 0f 08 07 00 01 04 00 73 71 15 74 02 09 00 01 "
+        "00 00 00 00 00 00 00 01 0e 02 08 00 01 00 00 00 00 00 00 00 0b 0d 03 02 09 00 01 00 00 00 00 00 "
+        "00 00 03 06 09 00 01 4e 34 78 73 74 64 31 35 58 45 78 63 65 70 74 69 6f 01 00 05 09 00 01 00 00 "
+        "00 01 00 00 00 80 0e 02 09 00 01 00 00 00 02 09 00 01 00 00 60 00 00 00 00 02 15 09 01 00 02 09 "
+        "00 01 00 00 00 00 00 00 00 04 2e 0d 04 8c 00 00 00 3c 04 6d 00 00 00 0e 02 09 00 01 00 00 00 00 "
+        "00 00 23 00 02 21 09 00 00 00 00 00 01 05 05 10 ff ff ff ff ff ff 00 01 00 00 00 f6 ff ff ff d9 "
+        "ce f7 53 e3 a5 9b c4 0d 03 0a 00 00 0d 01 0a 00 00 0d 0b 02 09 00 01 00 01 10 00 00 00 00 00 00 "
+        "00 00 02 0f 08 04 00 01 01 00 65 02 09 00 01 00 00 00 00 00 00 00 01 0e 02 09 00 f8 00 00 00 00 "
+        "00 00 00 01 04 0a 00 00 0d 0e 02 08 00 01 00 00 00 00 00 00 00");
+    XScriptBuilder b(&prog);
+    std::vector<std::string> got;
+    auto e = bctest::report([&] { b.decode(nullptr, [&](const xstd::XString& l) { got.push_back(l); }); });
+    EXPECT_FALSE(bctest::first(e).mess().empty());
+    EXPECT_GE(bctest::first(e).getExtendInt("progPos"), 2);
+    EXPECT_FALSE(got.empty());
+}

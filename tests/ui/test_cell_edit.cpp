@@ -267,6 +267,22 @@ TEST(InCellEditor, CommitThroughTheDelegate)
     EXPECT_EQ(f.cellText(7, 7), "<none>");
 }
 
+TEST(InCellEditor, AScriptThatLooksLikeMarkupOpensAsItIs)
+{
+    EditFixture f;
+    XCellTableView& v = *f.grid.view;
+    const char* script = "\"<b>x</b>\" + \"&amp;\"";
+    f.grid.setText(1, 1, script);
+    const uint32_t steps = f.grid.stack.undoCount();
+    const QModelIndex at = f.grid.index(1, 1);
+    v.setCurrentIndex(at);
+    v.edit(at);
+    ASSERT_NE(f.controller.inCellEditor, nullptr);
+    EXPECT_EQ(f.controller.inCellEditor->toPlainText(), script);
+    v.delegate->setModelData(f.controller.inCellEditor, f.grid.model.get(), at);
+    EXPECT_EQ(f.grid.stack.undoCount(), steps); // unchanged, so nothing recorded
+}
+
 TEST(CellEdit, CommitKeysAndTheKeypadEnter)
 {
     struct Case

@@ -68,6 +68,23 @@ TEST(EditorKeys, PopUpFollowsTheTypedWord)
     EXPECT_EQ(f.controller.currentText, "su A1+x.a");
 }
 
+TEST(EditorKeys, AnEditorThatGoesAwayIsNoLongerTheListener)
+{
+    KeysFixture f;
+    auto* inCell = new XCellScriptEditor();
+    f.controller.setCellEditor(inCell);
+    f.begin("");
+    QTest::keyClicks(inCell, "su");
+    ASSERT_TRUE(f.hint.isVisible());
+    ASSERT_EQ(f.hint.currentListener(), static_cast<KeyWordHintInf*>(inCell));
+    delete inCell; // as the delegate does when the in-cell edit ends
+    EXPECT_EQ(f.controller.inCellEditor, nullptr);
+    EXPECT_EQ(f.hint.currentListener(), nullptr);
+    EXPECT_FALSE(f.hint.isVisible());
+    f.hint.activate(); // a late choice reaches no one
+    EXPECT_EQ(f.bar.toPlainText(), "");
+}
+
 TEST(EditorKeys, UpDownReturnAndEscDriveThePopUp)
 {
     KeysFixture f;

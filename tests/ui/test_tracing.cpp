@@ -2,12 +2,15 @@
 // they write, the one-cell rule, undo, and the styles the brush carries.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <stdexcept>
 
 #include "XCellActionSetText.h"
 #include "XTracingCalcAvg.h"
 #include "XTracingCalcSum.h"
 #include "XTracingStyleBrush.h"
+#include "XViewPage.h"
+#include "grid_fixture.h"
 #include "style_test_util.h"
 #include "ui_test_util.h"
 
@@ -154,4 +157,65 @@ TEST(Tracing, ToolsOnAWindowWithoutPagesDoNothing)
     EXPECT_NO_THROW(avg.apply());
     EXPECT_NO_THROW(brush.apply());
     EXPECT_EQ(sum.sourceText(), "");
+}
+
+TEST(Tracing, SumToolOnTheGridAppliesAtTheMouseRelease)
+{
+    GridFixture g;
+    g.setText(0, 0, "1");
+    g.setText(1, 0, "2");
+    g.setText(2, 0, "39");
+    const uint32_t done = g.stack.undoCount();
+    g.view->selectRect(XRect(0, 0, 2, 0), true); // A1:A3
+    g.view->setTracing(new XTracingCalcSum(std::make_shared<XViewPage>(g.view.get()), QCursor(Qt::CrossCursor)));
+
+    // Released with two cells selected: the error window shows the message
+    // and the tool stays for the next release.
+    g.view->selectRect(XRect(4, 1, 4, 2), true);
+    {
+        ModalAnswers answers;
+        const QPoint at = g.view->visualRect(g.index(4, 2)).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g.view->viewport(), &release);
+        ASSERT_EQ(answers.shown.size(), 1u);
+        EXPECT_TRUE(answers.shown[0].text.contains("You can only put the calculation results in one cell"));
+    }
+    EXPECT_NE(g.view->tracing, nullptr);
+    EXPECT_EQ(g.stack.undoCount(), done);
+
+    // Pressed and released on B5.
+    const QPoint b5 = g.view->visualRect(g.index(4, 1)).center();
+    QTest::mousePress(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+    QTest::mouseRelease(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+    EXPECT_EQ(g.view->tracing, nullptr);
+    EXPECT_EQ(std::string(g.table.getCell(4, 1)->text(true)), "sum(A1:A3)");
+    EXPECT_EQ(g.shown(4, 1), "42");
+    EXPECT_EQ(g.stack.undoCount(), done + 1);
+    g.stack.undo_();
+    huge::XCell* b5cell = g.table.getCell(4, 1);
+    EXPECT_TRUE(!b5cell || b5cell->isEmpty());
+}
+
+TEST(Tracing, ContextMenuToolsWriteTheirFormulaWhereTheMouseIsReleased)
+{
+    const struct { void (XCellTableView::*start)(); const char* text; const char* shown; } cases[] = {
+        {&XCellTableView::startSumTracing, "sum(A1:A3)", "42"},
+        {&XCellTableView::startAvgTracing, "avg(A1:A3)", "14"},
+    };
+    for (const auto& c : cases) {
+        GridFixture g;
+        g.setText(0, 0, "1");
+        g.setText(1, 0, "2");
+        g.setText(2, 0, "39");
+        g.view->selectRect(XRect(0, 0, 2, 0), true);
+        (g.view.get()->*c.start)();
+        ASSERT_NE(g.view->tracing, nullptr) << c.text;
+        const QPoint b5 = g.view->visualRect(g.index(4, 1)).center();
+        QTest::mousePress(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+        QTest::mouseRelease(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+        EXPECT_EQ(g.view->tracing, nullptr) << c.text;
+        ASSERT_NE(g.table.getCell(4, 1), nullptr) << c.text;
+        EXPECT_EQ(std::string(g.table.getCell(4, 1)->text(true)), c.text);
+        EXPECT_EQ(g.shown(4, 1), c.shown) << c.text;
+    }
 }

@@ -1,0 +1,46 @@
+// The clipboard's text: any bytes split into a matrix of fields; pasted
+// over a cell as the text paste does (the destination stretched to the
+// block), undone, the table is as before.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "XCell.h"
+#include "XCellActionSetTexts.h"
+#include "XException.h"
+#include "XUndoableAction.h"
+#include "fuzz_cell_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::vector<xstd::XString>> matrix = huge::XCellTable::textToMatrix(text);
+    size_t width = 0, fields = 0;
+    for (const auto& row : matrix) {
+        width = std::max(width, row.size());
+        fields += row.size();
+    }
+    // Every separator ends a field: lines + tabs + 1 fields in all.
+    fuzzcell::check(fields == size_t(std::count(text.begin(), text.end(), '\n')) +
+                                  size_t(std::count(text.begin(), text.end(), '\t')) + 1,
+                    "fields lost or made up");
+    huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    xstd::XUndoableActions undo(50);
+    table.getOrCreateCell(0, 0)->setText_(&table, "3");
+    const int32_t rows = static_cast<int32_t>(std::min<size_t>(matrix.size(), huge::XCellRef::kMaxRow));
+    const int32_t cols = static_cast<int32_t>(std::min<size_t>(width, huge::XCellRef::kMaxCol));
+    const xstd::XMergedRects dest({xstd::XRect(1, 1, rows, cols)});
+    try {
+        undo.do_(new huge::XCellActionSetTexts(&table, dest, matrix));
+    } catch (const xstd::XExceptionItems&) {
+    }
+    try {
+        undo.undo_();
+    } catch (const xstd::XExceptionItems&) {
+    }
+    std::vector<huge::XCell*> cells;
+    table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol)}));
+    fuzzcell::check(cells.size() == 1 && cells[0]->valueText() == "3", "undo of a text paste left cells behind");
+    return 0;
+}

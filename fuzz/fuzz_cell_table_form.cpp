@@ -1,0 +1,36 @@
+// The document form's reader: any bytes either open or end with a report,
+// never read outside the data; a table that opened saves again, and what it
+// saves opens again without a report of damage.
+
+#include <cstdint>
+#include <string>
+
+#include "XException.h"
+#include "fuzz_cell_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> form(data, data + size);
+    huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    table.setExtend(new fuzzcell::Style);
+    try {
+        table.fromVector(form, 4);
+    } catch (const xstd::XExceptionItems& e) {
+        if (e.mess().find("damaged") != std::string::npos)
+            return 0;
+    }
+    std::vector<uint8_t> saved;
+    try {
+        saved = table.toVector();
+    } catch (const xstd::XExceptionItems&) {
+        fuzzcell::check(false, "an opened table does not save");
+    }
+    huge::XCellTable again(xstd::XRect(0, 0, 9, 9), 1);
+    again.setExtend(new fuzzcell::Style);
+    try {
+        again.fromVector(saved, 4);
+    } catch (const xstd::XExceptionItems& e) {
+        fuzzcell::check(e.mess().find("damaged") == std::string::npos, "a saved table reads as damaged");
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Writes the seed corpora of the cell harnesses with the engine's writers:
+//   write_cell_seeds fuzz/seeds   ->  fuzz/seeds/fuzz_cell_table_form/*,
+//                                     fuzz_cell_clip_form/*, fuzz_cell_clip_text/*
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "XCell.h"
+#include "XCellTable.h"
+#include "fuzz_cell_common.h"
+
+namespace {
+
+void put(huge::XCellTable& t, int row, int col, const std::string& text)
+{
+    huge::XCell* cell = t.getOrCreateCell(row, col);
+    t.removeCellRanges(cell);
+    try {
+        cell->setText_(&t, text);
+    } catch (const std::exception&) {
+    }
+    t.addCellRanges(cell);
+}
+
+void write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string dir = argv[1];
+    for (const char* sub : {"", "/fuzz_cell_table_form", "/fuzz_cell_clip_form", "/fuzz_cell_clip_text"})
+        mkdir((dir + sub).c_str(), 0755);
+
+    const char* const sheets[][4] = {
+        {"1", "A1*2", "sum(A1:B1)", "\"two words\""},
+        {"2", "$A$1+r:2", "c:1 + n:4 + count(A1:B1)", "word"},
+        {"3.5", "A1*3", "iif(A1>0, 1, 2)", "0x1F"},
+    };
+    int n = 0;
+    huge::XCellTable empty(xstd::XRect(0, 0, 1024, 256), 4);
+    write(dir + "/fuzz_cell_table_form/empty", str(empty.toVector()));
+    for (const auto& sheet : sheets) {
+        huge::XCellTable t(xstd::XRect(0, 0, 1024, 256), 4);
+        for (int i = 0; i < 4; ++i)
+            put(t, i / 2, i % 2 + (i == 3 ? 3 : 0), sheet[i]);
+        t.getCell(0, 0)->setExtend(new fuzzcell::Style);
+        t.getCell(0, 0)->setState(huge::XCell::isInvalid);
+        try {
+            t.calcAll();
+        } catch (const std::exception&) {
+        }
+        const std::string id = std::to_string(n++);
+        write(dir + "/fuzz_cell_table_form/t" + id, str(t.toVector()));
+        const xstd::XMergedRects rects({xstd::XRect(0, 0, 1, 1), xstd::XRect(0, 3, 0, 3)});
+        write(dir + "/fuzz_cell_clip_form/c" + id, str(t.saveRectsToVector(rects)));
+        write(dir + "/fuzz_cell_clip_text/x" + id, t.rectsToText(rects));
+    }
+    write(dir + "/fuzz_cell_clip_text/plain", "1\t2\n\"a\\tb\"\tnone\nA1+1\n");
+    return 0;
+}
