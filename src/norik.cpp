@@ -71,8 +71,9 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
 
 norik::~norik()
 {
+    // The pages first: their edit controllers still point at the pop-up.
+    closeAllPages();
     delete keyWordHint;
-    pages.clear();
     auto& vars = huge::XScriptEnv_base::vars;
     vars["print"] = m_savedPrint;
     vars["printline"] = m_savedPrintline;

@@ -163,6 +163,10 @@ public:
     void removePage(int index);
     void closeAllPages();
     QString newPageName() const;
+    // Out-of-range indexes are ignored.
+    void setTabTextColor(int index, const QColor& color);
+    // Red for a modified current page, black for a clean one.
+    void updateCurrentTabColor();
     void newPage(int index);
     void openFile(int index);
     void savePage(int index);

@@ -188,6 +188,7 @@ TEST(StyleCommands, WindowCommandsDoNothingWhileNoPageIsOpen)
 {
     WindowFixture f;
     norik* w = f.window;
+    w->closeAllPages(); // the user may close every tab
     ASSERT_EQ(w->currentCellTable(), nullptr);
     const std::vector<std::function<void()>> all = {
         [&] { w->setFontBold(); },        [&] { w->setFontItalic(); },       [&] { w->setFontUnderline(); },

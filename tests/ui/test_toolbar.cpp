@@ -10,6 +10,7 @@
 #include "XCommonAction.h"
 #include "XCommonToolButton.h"
 #include "XSignalBlocker.h"
+#include "XTablePage.h"
 #include "ui_test_util.h"
 
 TEST(ToolBar, PanelSwitchesKeepExactlyOneChecked)
@@ -73,12 +74,16 @@ TEST(Window, FormTabsAreGoneAndTheToolStackKeepsItsHeight)
 {
     WindowFixture f;
     f.window->show();
-    EXPECT_EQ(f.window->tabWidget()->count(), 0); // no design-time tab survives
+    // No design-time tab survives: the only tab is start-up's new page.
+    ASSERT_EQ(f.window->tabWidget()->count(), 1);
+    ASSERT_NE(f.window->currentPage(), nullptr);
+    EXPECT_EQ(f.window->tabWidget()->widget(0), f.window->currentPage()->tab);
     for (QSize size : {QSize(1114, 871), QSize(700, 500), QSize(1400, 1000)}) {
         f.window->resize(size);
         QCoreApplication::processEvents();
         EXPECT_EQ(f.window->stackedWidget()->height(), 60);
     }
+    f.window->closeAllPages();
     EXPECT_EQ(f.window->currentPage(), nullptr);
     EXPECT_EQ(f.window->currentIndex(), -1);
 }

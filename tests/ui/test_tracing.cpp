@@ -149,6 +149,7 @@ TEST(Tracing, BrushPastesTheStylesTheSourceHadWhenItStarted)
 TEST(Tracing, ToolsOnAWindowWithoutPagesDoNothing)
 {
     WindowFixture f;
+    f.window->closeAllPages(); // the user may close every tab
     XTracingCalcSum sum(f.window, QCursor());
     XTracingCalcAvg avg(f.window, QCursor());
     XTracingStyleBrush brush(f.window, QCursor());

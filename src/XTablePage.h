@@ -1,0 +1,94 @@
+#pragma once
+// One page of the main window: one tab holding a grid of cells, the formula
+// bar above it and the page's own undo stack.
+
+#include <QItemSelection>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "XCellEditor.h"
+#include "XCellTable.h"
+#include "XUndoableAction.h"
+
+class QFrame;
+class QLabel;
+class QSplitter;
+class QTextBrowser;
+class QWidget;
+class XCellScriptEditor;
+class XCellTableModel;
+class XCellTableView;
+class norik;
+namespace huge {
+class XCellExtend;
+}
+
+class XTablePage : public QObject
+{
+    Q_OBJECT
+public:
+    // owner may be null (a page outside a window, as the tests build it).
+    XTablePage(norik* owner, const QString& pageName);
+    ~XTablePage() override;
+
+    // Builds the widget tree and answers its top widget; called once.
+    QWidget* setupUi();
+    // Fills the frame of the script tools with the cancel and confirm buttons.
+    void initScriptTools();
+
+    // The selection in script reference notation ("B2:D5", "C7"): the last
+    // range only, or every range in selection order joined with ",".
+    QString selectionRangeName(bool lastOnly) const;
+    // One range's name: the cell for a single cell, else both corners.
+    static QString rangeName(int top, int left, int bottom, int right);
+
+    // Unsaved: restored from the cache and not yet saved, or the undo
+    // stack's newest entry is not a save marker.
+    bool isModified() const;
+    void updateTabColor();
+    int tabIndex() const;
+    void setPageName(const QString& name);
+    void setFileName(const QString& name);
+    QString suggestedFileName() const;
+    huge::XCellExtend* currentCellExtend() const;
+
+    // The document file: u32 length and the table's form, then u32 length
+    // and the grid's header sizes. Both blocks are built before the file is
+    // touched and the file is replaced only when every write succeeded, so
+    // a failed save leaves the old document as it was. Logged either way.
+    bool save(const QString& fileName);
+    // Empties the page and reads the file; a damaged file ends in a logged
+    // error and leaves an editable page.
+    bool open(const QString& fileName);
+
+    void showHint(QWidget* editor, const std::string& word);
+    void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
+                          xstd::XUndoableActionType type);
+
+public Q_SLOTS:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+
+public:
+    norik* owner;
+    bool modified = false;
+    QString pageName;
+    QString cacheFileName;
+    QString fileName;
+    huge::XCellTable table;
+    XCellEditor cellEditor;
+    XCellTableModel* model = nullptr;
+    XCellTableView* tableView = nullptr;
+    XCellScriptEditor* teCellScript = nullptr;
+    QTextBrowser* tbCellValue = nullptr;
+    QLabel* lrangeName = nullptr;
+    QLabel* lhintInfo = nullptr;
+    QFrame* frameScriptTools = nullptr;
+    QWidget* tab = nullptr;
+    QSplitter* splitter = nullptr;
+    xstd::XUndoableActions undoableActions;
+    xstd::XUndoableListener undoListener;
+};

@@ -1,0 +1,270 @@
+// A page: the name of the grid's selection in script reference notation,
+// shown in the range-name label.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <vector>
+
+#include "XCellScriptEditor.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+#include "XTablePage.h"
+#include "XUndoableAction.h"
+#include "ui_test_util.h"
+
+namespace {
+
+// A rectangle of cells counted from 1, as a user reads them off the headers.
+struct Rect
+{
+    int top, left, bottom, right;
+};
+
+} // namespace
+
+TEST(PageSelection, NamesTheRangesInSelectionOrder)
+{
+    struct Case
+    {
+        std::vector<Rect> ranges; // selected one after another
+        const char* last;
+        const char* all;
+    } cases[] = {
+        {{}, "", ""},
+        {{{1, 1, 1, 1}}, "A1", "A1"},
+        {{{10, 28, 10, 28}}, "AB10", "AB10"},
+        {{{2, 2, 5, 4}}, "B2:D5", "B2:D5"},
+        {{{3, 1, 3, 4}}, "A3:D3", "A3:D3"},
+        {{{1, 2, 4, 2}}, "B1:B4", "B1:B4"},
+        {{{2, 2, 5, 4}, {7, 3, 7, 3}}, "C7", "B2:D5,C7"},
+        {{{1, 1, 1, 1}, {1, 2, 1, 2}, {1, 3, 1, 3}}, "C1", "A1,B1,C1"},
+        // Columns past Z and Z itself: bijective base 26.
+        {{{1, 26, 1, 26}, {1, 27, 2, 52}}, "AA1:AZ2", "Z1,AA1:AZ2"},
+    };
+    for (const Case& c : cases) {
+        XTablePage page(nullptr, "page1");
+        QItemSelectionModel* sel = page.tableView->selectionModel();
+        sel->clear();
+        for (const Rect& r : c.ranges) {
+            const QItemSelection range(page.model->index(r.top - 1, r.left - 1),
+                                       page.model->index(r.bottom - 1, r.right - 1));
+            sel->select(range, QItemSelectionModel::Select);
+        }
+        EXPECT_EQ(page.selectionRangeName(true).toStdString(), c.last) << c.all;
+        EXPECT_EQ(page.selectionRangeName(false).toStdString(), c.all);
+        // The label follows every change of the selection with the last range.
+        EXPECT_EQ(page.lrangeName->text().toStdString(), c.last) << c.all;
+    }
+}
+
+// The window's page set: tabs and the page list change together, and the
+// lookups reach the page of the current tab even when tabs are not in
+// creation order.
+TEST(PageSet, AddRemoveAndLookupsFollowTheTabs)
+{
+    WindowFixture f;
+    QTabWidget* tabs = f.window->tabWidget();
+    ASSERT_EQ(tabs->count(), 1); // start-up without a cache opens one page
+    EXPECT_EQ(tabs->tabText(0), "page1");
+    EXPECT_EQ(f.window->addPage(5, "x"), nullptr);
+    EXPECT_EQ(f.window->addPage(-1, "x"), nullptr);
+    f.window->newPage(0); // before page1, so tab order differs from creation order
+    f.window->newPage(7); // clamped: becomes the last tab
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "page2");
+    EXPECT_EQ(tabs->tabText(1), "page1");
+    EXPECT_EQ(tabs->tabText(2), "page3");
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    for (int i = 0; i < 3; ++i) {
+        tabs->setCurrentIndex(i);
+        XTablePage* page = f.window->currentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->pageName, tabs->tabText(i));
+        EXPECT_EQ(f.window->currentTableView(), page->tableView);
+        EXPECT_EQ(f.window->currentUndoableActions(), &page->undoableActions);
+        EXPECT_FALSE(page->undoableActions.isModified()); // a new page starts clean
+    }
+    f.window->removePage(0); // page2, the second page created
+    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(f.window->pages.size(), 2u);
+    EXPECT_EQ(f.window->pages[0]->pageName, "page1");
+    EXPECT_EQ(f.window->pages[1]->pageName, "page3");
+    f.window->removePage(2); // out of range: ignored
+    EXPECT_EQ(tabs->count(), 2);
+    f.window->closeAllPages();
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_TRUE(f.window->pages.empty());
+    EXPECT_EQ(f.window->currentTableView(), nullptr);
+}
+
+// The confirm button commits the formula bar's text to the current cell as
+// one undoable step; the cancel button restores the text the edit began with.
+TEST(PageSet, ScriptToolButtonsCommitAndCancel)
+{
+    XTablePage page(nullptr, "page1");
+    page.tab->resize(640, 480);
+    page.tab->show();
+    page.tableView->setCurrentIndex(page.model->index(0, 0));
+    QApplication::processEvents();
+    const QList<QToolButton*> buttons = page.frameScriptTools->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), "(Esc)");
+    EXPECT_EQ(buttons[1]->text(), "(Ctrl+S)");
+
+    page.cellEditor.beginEdit(0, 0, "");
+    page.teCellScript->setPlainText("1+2");
+    buttons[0]->click();
+    EXPECT_EQ(page.teCellScript->toPlainText(), "");
+    EXPECT_FALSE(page.undoableActions.canUndo());
+
+    page.cellEditor.beginEdit(0, 0, "");
+    page.teCellScript->setPlainText("1+2");
+    buttons[1]->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(page.undoableActions.canUndo());
+    EXPECT_EQ(page.model->data(page.model->index(0, 0), Qt::DisplayRole).toString(), "3");
+}
+
+// The tab turns red with an edit and black again when undo reaches the save
+// marker; the formula bar and the value browser follow the current cell.
+TEST(PageState, TabColourAndFormulaBarFollowTheUndoStack)
+{
+    WindowFixture f;
+    XTablePage* page = f.window->currentPage();
+    ASSERT_NE(page, nullptr);
+    QTabBar* bar = f.window->tabWidget()->tabBar();
+    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    page->tableView->pushSetTextAction(0, 0, "2 ** 10", false);
+    EXPECT_TRUE(page->isModified());
+    EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::red));
+    EXPECT_EQ(page->teCellScript->toPlainText(), "2 ** 10");
+    page->tableView->setCurrentIndex(page->model->index(1, 1));
+    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    EXPECT_EQ(page->tbCellValue->toPlainText(), "1024");
+    page->undoableActions.undo_();
+    EXPECT_FALSE(page->isModified());
+    EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::black));
+    EXPECT_EQ(page->teCellScript->toPlainText(), "");
+    page->modified = true; // restored from the cache: stays red until saved
+    page->undoableActions.redo_();
+    page->undoableActions.undo_();
+    EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::red));
+}
+
+TEST(PageState, SuggestedFileName)
+{
+    struct Case
+    {
+        const char* pageName;
+        const char* cacheFileName;
+        const char* fileName;
+        const char* suggested;
+    } cases[] = {
+        {"page1", "", "", "page1.norik"},
+        {"notes.txt", "", "", "notes.norik"},
+        {"page1", "/c/page3.norik", "", "page3.norik"},
+        {"page1", "/c/page3.norik", "/d/sums.norik", "sums.norik"},
+    };
+    for (const Case& c : cases) {
+        XTablePage page(nullptr, c.pageName);
+        page.cacheFileName = c.cacheFileName;
+        page.fileName = c.fileName;
+        EXPECT_EQ(page.suggestedFileName().toStdString(), c.suggested) << c.pageName;
+    }
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+uint32_t u32At(const QByteArray& b, int at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+// The document is u32, table block, u32, header block; opening it again gives
+// the same cells and a clean page.
+TEST(PageDocument, SaveThenOpenRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a.norik");
+    {
+        XTablePage empty(nullptr, "page1");
+        ASSERT_TRUE(empty.save(name));
+        const QByteArray b = fileBytes(name);
+        const uint32_t len1 = u32At(b, 0);
+        ASSERT_GE(b.size(), int(8 + len1));
+        EXPECT_EQ(u32At(b, 4 + int(len1)), 5136u); // i32 count and sizes of 257 columns and 1025 rows
+        EXPECT_EQ(b.size(), int(8 + len1 + 5136));
+    }
+    XTablePage page(nullptr, "page1");
+    page.tableView->pushSetTextAction(0, 0, "2 ** 100", false);
+    page.tableView->pushSetTextAction(1, 2, "A1 + 1", false);
+    ASSERT_TRUE(page.save(name));
+    EXPECT_FALSE(page.isModified());
+    XTablePage back(nullptr, "page2");
+    ASSERT_TRUE(back.open(name));
+    EXPECT_FALSE(back.isModified());
+    EXPECT_EQ(back.model->data(back.model->index(0, 0), Qt::DisplayRole).toString(),
+              "1267650600228229401496703205376");
+    EXPECT_EQ(back.model->data(back.model->index(1, 2), Qt::DisplayRole).toString(),
+              "1267650600228229401496703205377");
+}
+
+// A save that cannot be written fails and leaves the existing document byte
+// for byte; damaged documents fail and leave an editable page.
+TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("a.norik");
+    XTablePage good(nullptr, "page1");
+    good.tableView->pushSetTextAction(0, 0, "7", false);
+    ASSERT_TRUE(good.save(name));
+    const QByteArray before = fileBytes(name);
+
+    // A target that cannot be written fails without touching anything.
+    EXPECT_FALSE(good.save(dir.filePath("missing/folder/b.norik")));
+    EXPECT_FALSE(good.save(dir.path())); // a folder, not a file
+    EXPECT_EQ(fileBytes(name), before);
+
+    const uint32_t len1 = u32At(before, 0);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"table cut short", before.left(4 + int(len1) / 2)},
+        {"length past the end", QByteArray("\xff\xff\xff\x7f", 4) + before.mid(4)},
+        {"header block cut short", before.left(before.size() - 10)},
+    };
+    for (const auto& d : damaged) {
+        const QString bad = dir.filePath("bad.norik");
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.bytes);
+        f.close();
+        XTablePage page(nullptr, "page1");
+        EXPECT_FALSE(page.open(bad)) << d.what;
+        page.tableView->pushSetTextAction(2, 2, "1 + 1", false); // still usable
+        EXPECT_EQ(page.model->data(page.model->index(2, 2), Qt::DisplayRole).toString(), "2") << d.what;
+        EXPECT_TRUE(page.save(dir.filePath("again.norik"))) << d.what;
+    }
+    XTablePage page(nullptr, "page1");
+    EXPECT_FALSE(page.open(dir.filePath("none.norik")));
+    EXPECT_TRUE(page.isModified());
+}
