@@ -233,6 +233,13 @@ public Q_SLOTS:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // Reference editing: the hovered zone's offer, the press that grabs a
+    // reference or starts a new one, the drag feedback and the rewrite.
+    QCursor refCursorAt(const QPoint& pos);
+    QCursor offerRef(huge::XCellRangeRef* ref, uint8_t mode, const QCursor& cursor);
+    bool pressReference(QMouseEvent* e);
+    void moveReferenceTarget(const QModelIndex& idx);
+    void releaseReference();
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -68,8 +68,10 @@ QCursor XCellTableView::cursorAt(QMouseEvent* e)
     if (tracing)
         return tracing->cursor(e);
     const int x = e->pos().x(), y = e->pos().y();
-    if (x <= 0 || y <= 0 || dragState == 3)
+    if (x <= 0 || y <= 0)
         return QCursor(Qt::ArrowCursor);
+    if (dragState == 3)
+        return refCursorAt(e->pos());
     const xstd::XMergedRects sel = selectedRects();
     if (sel.size() != 1)
         return QCursor(Qt::ArrowCursor);
@@ -82,6 +84,62 @@ QCursor XCellTableView::cursorAt(QMouseEvent* e)
         in(L + 2, R - 2, B - 2, B))
         return moveCursor;
     return QCursor(Qt::ArrowCursor);
+}
+
+QCursor XCellTableView::refCursorAt(const QPoint& pos)
+{
+    if (traceRefs.empty())
+        return QCursor(Qt::ArrowCursor);
+    const QModelIndex idx = indexAt(pos);
+    const int r = idx.row(), c = idx.column();
+    const QRect v = visualRect(idx);
+    const xstd::XRect p(v.top(), v.left(), v.bottom(), v.right());
+    huge::XCellRangeRef* found = idx.isValid() ? refAt(r, c) : nullptr;
+    // Each zone of the hovered cell names a border of a reference: the one
+    // holding the cell, else the one holding the neighbour across the zone.
+    struct Zone
+    {
+        xstd::XRect rect;
+        uint8_t mode, neighbourMode;
+        int dr, dc;
+        const QCursor* cursor;
+    };
+    const Zone zones[] = {
+        {cornerZone(p, 3), 5, 2, 1, 1, &moveCursor},   {cornerZone(p, 1), 3, 4, -1, 1, &moveCursor},
+        {cornerZone(p, 2), 4, 3, 1, -1, &moveCursor},  {cornerZone(p, 0), 2, 5, -1, -1, &moveCursor},
+        {edgeZone(p, 3), 7, 6, 1, 0, &vResizeCursor},  {edgeZone(p, 1), 9, 8, 0, 1, &hResizeCursor},
+        {edgeZone(p, 0), 8, 9, 0, -1, &hResizeCursor}, {edgeZone(p, 2), 6, 7, -1, 0, &vResizeCursor},
+    };
+    if (idx.isValid()) {
+        for (const Zone& z : zones) {
+            if (!inside(z.rect, pos.y(), pos.x()))
+                continue;
+            huge::XCellRangeRef* ref = found ? found : refAt(r + z.dr, c + z.dc);
+            if (!ref)
+                break;
+            return offerRef(ref, found ? z.mode : z.neighbourMode, *z.cursor);
+        }
+    }
+    if (found)
+        return offerRef(found, 0, QCursor(Qt::ArrowCursor));
+    currentRef = nullptr;
+    hoverRefMode = 0;
+    if (cellEditor)
+        cellEditor->clearReferenceMark();
+    if (idx.isValid())
+        repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{xstd::XRect(r, c, r, c)}));
+    return QCursor(Qt::ArrowCursor);
+}
+
+QCursor XCellTableView::offerRef(huge::XCellRangeRef* ref, uint8_t mode, const QCursor& cursor)
+{
+    currentRef = ref;
+    if (cellEditor)
+        cellEditor->markReference(ref);
+    hoverRefMode = mode;
+    xstd::XRect r = ref->toRect();
+    repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{r.normalize()}));
+    return cursor;
 }
 
 QModelIndex XCellTableView::clampedIndexAt(const QPoint& pos) const
@@ -157,7 +215,111 @@ void XCellTableView::mousePressEvent(QMouseEvent* e)
             return;
         }
     }
+    if (dragState == 3 && e->button() == Qt::LeftButton && pressReference(e))
+        return;
     QTableView::mousePressEvent(e);
+}
+
+bool XCellTableView::pressReference(QMouseEvent* e)
+{
+    if (currentRef && hoverRefMode != 0) {
+        refMode = hoverRefMode;
+        editRef = *currentRef;
+        dragSourceRect = editRef.toRect();
+        dragTargetRect = xstd::XRect();
+        const xstd::XRect s = dragSourceRect;
+        switch (refMode) {
+        case 2: dragIndex = model()->index(s.x1, s.y1); break;
+        case 3: dragIndex = model()->index(s.x1, s.y2); break;
+        case 4: dragIndex = model()->index(s.x2, s.y1); break;
+        case 5: dragIndex = model()->index(s.x2, s.y2); break;
+        default: dragIndex = QModelIndex(); break;
+        }
+        pressIndex = dragIndex;
+        return true;
+    }
+    if (canInsertReference()) {
+        refMode = 1;
+        pressIndex = clampedIndexAt(e->pos());
+        dragIndex = pressIndex;
+        pressRow = pressIndex.row();
+        pressCol = pressIndex.column();
+        dragTargetRect = xstd::XRect(pressRow, pressCol, pressRow, pressCol);
+        dragSourceRect = xstd::XRect();
+        repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{dragTargetRect}));
+        return true;
+    }
+    // Neither a reference's border nor a place for one: the click selects.
+    refMode = 0;
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
+    stopRefTracing(true);
+    return false;
+}
+
+void XCellTableView::moveReferenceTarget(const QModelIndex& idx)
+{
+    if (idx == dragIndex || refMode == 0)
+        return;
+    const int row = idx.row(), col = idx.column();
+    const xstd::XRect s = dragSourceRect;
+    const xstd::XRect before = dragTargetRect;
+    xstd::XRect t;
+    switch (refMode) {
+    case 1:
+        t = xstd::XRect(std::min(pressRow, row), std::min(pressCol, col), std::max(pressRow, row),
+                        std::max(pressCol, col));
+        break;
+    case 2: case 3: case 4: case 5:
+        t = s.translated(row - pressIndex.row(), col - pressIndex.column());
+        break;
+    case 6: if (row > s.x2) return; t = xstd::XRect(row, s.y1, s.x2, s.y2); break;
+    case 7: if (row < s.x1) return; t = xstd::XRect(s.x1, s.y1, row, s.y2); break;
+    case 8: if (col > s.y2) return; t = xstd::XRect(s.x1, col, s.x2, s.y2); break;
+    case 9: if (col < s.y1) return; t = xstd::XRect(s.x1, s.y1, s.x2, col); break;
+    default: return;
+    }
+    dragTargetRect = t;
+    dragIndex = idx;
+    xstd::XMergedRects repaint;
+    if (before.isValid())
+        repaint.add(before, false);
+    repaint.add(t, false);
+    repaintRects(repaint);
+}
+
+void XCellTableView::releaseReference()
+{
+    if (!dragTargetRect.isValid() || dragTargetRect == dragSourceRect) {
+        clearCopyCutMarks();
+        return;
+    }
+    const xstd::XRect t = dragTargetRect, s = dragSourceRect;
+    if (refMode >= 2 && refMode <= 9) {
+        huge::XCellRangeRef moved = editRef;
+        if (refMode <= 5) {
+            // Forced, so the "$" parts travel with the reference too.
+            moved.offset(t.x1 - s.x1, t.y1 - s.y1, true);
+        } else {
+            const bool broken = editRef.refErrors > 0;
+            const int r0 = broken ? -1 : s.x1, c0 = broken ? -1 : s.y1;
+            const int r1 = broken ? -1 : s.x2, c1 = broken ? -1 : s.y2;
+            switch (refMode) {
+            case 6: moved.setCorners(t.x1, c0, r1, c1); break;
+            case 7: moved.setCorners(r0, c0, t.x2, c1); break;
+            case 8: moved.setCorners(r0, t.y1, r1, c1); break;
+            default: moved.setCorners(r0, c0, r1, t.y2); break;
+            }
+        }
+        if (cellEditor)
+            cellEditor->replaceReference(editRef, moved);
+    } else if (refMode == 1) {
+        huge::XCellRangeRef added(huge::CRK_CELL);
+        added.setCorners(t.x1, t.y1, t.x2, t.y2);
+        if (cellEditor)
+            cellEditor->insertReference(added);
+    }
+    clearCopyCutMarks();
 }
 
 void XCellTableView::mouseMoveEvent(QMouseEvent* e)
@@ -177,8 +339,11 @@ void XCellTableView::mouseMoveEvent(QMouseEvent* e)
             }
             return;
         }
-        if (dragState == 3)
+        if (dragState == 3) {
+            // Clamped, so a drag beyond the grid keeps to its nearest cell.
+            moveReferenceTarget(clampedIndexAt(e->pos()));
             return;
+        }
         const QModelIndex idx = indexAt(e->pos());
         if (idx != dragIndex)
             dragIndex = idx;
@@ -204,7 +369,7 @@ void XCellTableView::mouseReleaseEvent(QMouseEvent* e)
             moveSelectData(options);
         clearCopyCutMarks();
     } else if (dragState == 3) {
-        clearCopyCutMarks();
+        releaseReference();
     }
     QTableView::mouseReleaseEvent(e);
     if (tracing) {

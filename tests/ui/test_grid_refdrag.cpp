@@ -1,0 +1,148 @@
+// Reference editing with the mouse on a real grid while the formula bar
+// edits a cell: a click or a drag inserts a reference at the caret, and a
+// reference grabbed by a corner or an edge is moved or resized in the text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "XCellEditor.h"
+#include "XCellScriptEditor.h"
+#include "grid_fixture.h"
+#include "ui_test_util.h"
+
+namespace {
+
+struct RefDragFixture
+{
+    // The bar edits J10 (far from the cells the tests point at) with text.
+    explicit RefDragFixture(const char* text)
+    {
+        grid.view->cellEditor = &controller;
+        controller.tableView = grid.view.get();
+        controller.setMainEditor(&bar);
+        bar.show();
+        controller.beginEdit(9, 9, text);
+        controller.editorFocusIn(&bar);
+        bar.moveCursor(QTextCursor::End);
+    }
+    ~RefDragFixture() { grid.view->cellEditor = nullptr; }
+
+    QWidget* port() const { return grid.view->viewport(); }
+    QRect cell(int row, int col) const { return grid.view->visualRect(grid.index(row, col)); }
+    void hover(const QPoint& at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    void dragTo(const QPoint& at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void send(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, at, port()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(port(), &e);
+    }
+    // Press at from, drag through the points, release at the last one.
+    void drag(const QPoint& from, const std::vector<QPoint>& through)
+    {
+        QTest::mousePress(port(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint& p : through)
+            dragTo(p);
+        QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, through.empty() ? from : through.back());
+    }
+
+    GridFixture grid;
+    XCellEditor controller;
+    XCellScriptEditor bar;
+};
+
+} // namespace
+
+TEST(GridReferenceDrag, AClickInsertsTheCellAtTheCaret)
+{
+    RefDragFixture f("");
+    QTest::keyClicks(&f.bar, "1 + ");
+    QTest::mouseClick(f.port(), Qt::LeftButton, Qt::NoModifier, f.cell(2, 2).center()); // C3
+    EXPECT_EQ(f.bar.toPlainText(), "1 + C3");
+    EXPECT_EQ(f.grid.view->dragState, 3); // still editing references
+    EXPECT_EQ(f.grid.view->traceRefs.size(), 1u);
+    EXPECT_EQ(f.grid.stack.undoCount(), 0u); // nothing written to the table yet
+}
+
+TEST(GridReferenceDrag, ADragInsertsTheNormalisedRangeClampedToTheGrid)
+{
+    struct Case
+    {
+        const char* typed;
+        int r0, c0, r1, c1; // pressed cell, cell released on
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1 + ", 2, 2, 3, 3, "1 + C3:D4"},
+        {"sum(", 3, 3, 2, 2, "sum(C3:D4"},   // up and left: still top-left first
+        {"2*", 4, 1, 1, 6, "2*B2:G5"},       // up and right
+    };
+    for (const Case& c : cases) {
+        RefDragFixture f("");
+        QTest::keyClicks(&f.bar, c.typed);
+        const QPoint mid = (f.cell(c.r0, c.c0).center() + f.cell(c.r1, c.c1).center()) / 2;
+        f.drag(f.cell(c.r0, c.c0).center(), {mid, f.cell(c.r1, c.c1).center()});
+        EXPECT_EQ(f.bar.toPlainText(), c.expected) << c.typed;
+    }
+    // Beyond the top-left of the grid the drag keeps to A1.
+    RefDragFixture f("");
+    QTest::keyClicks(&f.bar, "7-");
+    f.drag(f.cell(1, 1).center(), {QPoint(-40, -30)});
+    EXPECT_EQ(f.bar.toPlainText(), "7-A1:B2");
+}
+
+TEST(GridReferenceDrag, ACornerMovesTheWholeReferenceDollarPartsToo)
+{
+    struct Case
+    {
+        bool bottom, right; // the corner of the B2 end grabbed or of the A1 end
+        const char* expected;
+    };
+    // sum($A$1:B2) dropped three columns right and one row down.
+    const Case cases[] = {
+        {true, true, "sum($D$2:E3)"},
+        {false, false, "sum($D$2:E3)"},
+    };
+    for (const Case& c : cases) {
+        RefDragFixture f("sum($A$1:B2)");
+        XCellTableView& v = *f.grid.view;
+        ASSERT_EQ(v.traceRefs.size(), 1u);
+        const QRect grab = c.bottom ? f.cell(1, 1) : f.cell(0, 0);
+        QPoint at = c.right ? grab.bottomRight() : grab.topLeft();
+        if (!c.bottom)
+            at += QPoint(1, 1); // inside the viewport
+        f.hover(at);
+        ASSERT_NE(v.currentRef, nullptr);
+        EXPECT_EQ(v.hoverRefMode, c.bottom ? 5 : 2);
+        EXPECT_EQ(v.cursor().shape(), v.moveCursor.shape());
+        const QRect drop = c.bottom ? f.cell(2, 4) : f.cell(1, 3);
+        f.drag(at, {drop.center()});
+        EXPECT_EQ(f.bar.toPlainText(), c.expected);
+    }
+}
+
+TEST(GridReferenceDrag, AnEdgeMovesOnlyThatSideAndNotPastTheOther)
+{
+    RefDragFixture f("A3:B4*2");
+    XCellTableView& v = *f.grid.view;
+    const QRect b4 = f.cell(3, 1);
+    const QPoint bottomEdge(b4.center().x(), b4.bottom());
+    f.hover(bottomEdge);
+    EXPECT_EQ(v.hoverRefMode, 7);
+    EXPECT_EQ(v.cursor().shape(), v.vResizeCursor.shape());
+    // Above the first row: ignored, the release changes nothing.
+    f.drag(bottomEdge, {f.cell(0, 1).center()});
+    EXPECT_EQ(f.bar.toPlainText(), "A3:B4*2");
+    f.hover(bottomEdge);
+    f.drag(bottomEdge, {f.cell(0, 1).center(), f.cell(6, 0).center()});
+    EXPECT_EQ(f.bar.toPlainText(), "A3:B7*2");
+
+    // The right edge of B3 moves the last column.
+    const QRect b3 = f.cell(2, 1);
+    const QPoint rightEdge(b3.right(), b3.center().y());
+    f.hover(rightEdge);
+    EXPECT_EQ(v.hoverRefMode, 9);
+    f.drag(rightEdge, {f.cell(2, 3).center()});
+    EXPECT_EQ(f.bar.toPlainText(), "A3:D7*2");
+}
