@@ -37,6 +37,18 @@ void XCellTableView::keyPressEvent(QKeyEvent* e)
             if (mainWindow)
                 mainWindow->newPage(mainWindow->currentIndex() + 1);
             break;
+        case Qt::Key_B:
+            if (mainWindow)
+                mainWindow->setFontBold();
+            break;
+        case Qt::Key_I:
+            if (mainWindow)
+                mainWindow->setFontItalic();
+            break;
+        case Qt::Key_U:
+            if (mainWindow)
+                mainWindow->setFontUnderline();
+            break;
         case Qt::Key_F4:
             if (huge::XCell* cell = currentCell())
                 if (mainWindow)
