@@ -146,3 +146,49 @@ TEST(GridReferenceDrag, AnEdgeMovesOnlyThatSideAndNotPastTheOther)
     f.drag(rightEdge, {f.cell(2, 3).center()});
     EXPECT_EQ(f.bar.toPlainText(), "A3:D7*2");
 }
+
+TEST(GridReferenceDrag, AZoneBesideAReferenceOffersTheNeighboursBorder)
+{
+    RefDragFixture f("B2:C3+1");
+    XCellTableView& v = *f.grid.view;
+    struct Case
+    {
+        int row, col;     // the hovered cell, outside B2:C3
+        bool top, left;   // which corner or edge of that cell
+        bool cornerX, cornerY; // a corner (else the middle of the edge)
+        int mode;
+    };
+    const Case cases[] = {
+        {3, 3, true, true, true, true, 5},     // D4's top-left: C3's bottom-right corner
+        {0, 0, false, false, true, true, 2},   // A1's bottom-right: B2's top-left corner
+        {3, 1, true, true, false, true, 7},    // B4's top edge: the bottom edge
+        {1, 3, true, true, true, false, 9},    // D2's left edge: the right edge
+    };
+    for (const Case& c : cases) {
+        const QRect r = f.cell(c.row, c.col);
+        const int x = !c.cornerX ? r.center().x() : c.left ? r.left() + 1 : r.right();
+        const int y = !c.cornerY ? r.center().y() : c.top ? r.top() + 1 : r.bottom();
+        f.hover(QPoint(x, y));
+        EXPECT_EQ(v.hoverRefMode, c.mode) << c.row << "," << c.col;
+        EXPECT_NE(v.currentRef, nullptr) << c.row << "," << c.col;
+    }
+    // Away from any reference, and at the viewport's own edge: nothing offered.
+    for (const QPoint at : {f.cell(6, 6).center(), QPoint(0, f.cell(1, 1).center().y())}) {
+        f.hover(at);
+        EXPECT_EQ(v.hoverRefMode, 0);
+        EXPECT_EQ(v.currentRef, nullptr);
+        EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
+TEST(GridReferenceDrag, AClickWhereNoReferenceFitsEndsReferenceEditingAndSelects)
+{
+    RefDragFixture f("sum(A1)");
+    XCellTableView& v = *f.grid.view;
+    QTest::mouseClick(f.port(), Qt::LeftButton, Qt::NoModifier, f.cell(4, 2).center()); // C5
+    EXPECT_EQ(f.bar.toPlainText(), "sum(A1)");
+    EXPECT_EQ(v.dragState, 0);
+    EXPECT_TRUE(v.traceRefs.empty());
+    EXPECT_EQ(v.focusPolicy(), Qt::ClickFocus);
+    EXPECT_TRUE(v.isCellSelected(4, 2));
+}
