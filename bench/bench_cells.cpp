@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "XCell.h"
 #include "XCellActionSetText.h"
 #include "XCellTable.h"
@@ -35,12 +36,7 @@ int g_repeat = 9;
 struct Clock
 {
     typedef double time_point;
-    static double now()
-    {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    }
+    static double now() { return benchtime::threadMs(); }
 };
 
 double msSince(double t0) { return Clock::now() - t0; }
@@ -70,16 +66,8 @@ struct Page
     }
 };
 
-struct Stats
-{
-    double best, median, worst;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return Stats{v.front(), v[v.size() / 2], v.back()};
-}
+using benchtime::Stats;
+using benchtime::stats;
 
 void report(const char* what, double cells, const Stats& ms, const char* target, bool met)
 {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "XCell.h"
 #include "XCellActionSetDatas.h"
 #include "XCellTable.h"
@@ -25,25 +26,12 @@ namespace {
 
 int g_repeat = 7;
 
-double nowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+double nowMs() { return benchtime::threadMs(); }
 
 std::string name(int row, int col) { return XCellRef(row, col).toString(false); }
 
-struct Stats
-{
-    double best, median;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return Stats{v.front(), v[v.size() / 2]};
-}
+using benchtime::Stats;
+using benchtime::stats;
 
 void report(const char* what, double cells, const Stats& s, double target)
 {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "XCalcCellExtend.h"
 #include "XCell.h"
 #include "XCellActionSetTexts.h"
@@ -33,12 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 // The thread's CPU time: painting offscreen runs on this thread, so a busy
 // machine does not inflate the figures.
-double cpuMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+double cpuMs() { return benchtime::threadMs(); }
 
 constexpr int kRows = 2500, kCols = 40, kVisibleRows = 15, kColWidth = 60, kRowHeight = 24;
 
