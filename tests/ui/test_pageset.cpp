@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <vector>
@@ -195,6 +196,7 @@ TEST(PageSet, SaveNamesTheDocumentAndCleansThePage)
         XTablePage* page = f.window->pageAt(0);
         edit(page, "7");
         QFile::remove(f.dir.path(c.file));
+        EXPECT_EQ(tabs->tabBar()->tabTextColor(0), QColor(Qt::red));
         const QString suggested = page->suggestedFileName();
         EXPECT_EQ(suggested, "page1.norik");
         FileAnswers answers({c.answer});
@@ -209,6 +211,7 @@ TEST(PageSet, SaveNamesTheDocumentAndCleansThePage)
         EXPECT_EQ(tabs->tabText(0), QFileInfo(path).fileName());
         EXPECT_EQ(tabs->tabToolTip(0), path);
         EXPECT_FALSE(page->isModified());
+        EXPECT_EQ(tabs->tabBar()->tabTextColor(0), QColor(Qt::black));
     }
     XTablePage* page = f.window->pageAt(0);
     const QString first = page->fileName;
