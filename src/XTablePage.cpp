@@ -423,8 +423,10 @@ bool XTablePage::open(const QString& name)
             tableView->restoreHeaderSizes(headers);
     } catch (const std::exception& e) {
         tableView->viewport()->update();
+        // Name the file as well as the damage: the user may open several.
         if (owner)
-            owner->logError("\n" + xstd::escapeHtml(e.what()));
+            owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+                            xstd::escapeHtml(e.what()));
         return false;
     }
     tableView->viewport()->update();

@@ -173,6 +173,13 @@ public:
     void savePageAs(int index);
     void saveAll();
     void closePagePrompt(int index);
+    // The page shown by the tab; null for an index outside the tabs.
+    XTablePage* pageAt(int index) const;
+    // Only a name whose extension is .norik (any case) opens as a document.
+    static bool isDocumentFileName(const QString& name);
+    // The name a document is saved under: a missing or other extension
+    // becomes .norik; the folders of the path never change.
+    static QString documentFileName(const QString& name);
     void initCache();
     bool cacheListExists();
     void loadCacheList();
@@ -183,6 +190,13 @@ public:
 
     KeyWordHint* keyWordHint = nullptr; // owned; a top-level pop-up
     std::vector<XTablePage*> pages;     // owned, in creation order
+
+private:
+    // Saves the tab's page, asking for a name when `ask` is set or the page
+    // has none; true only when the file was written.
+    bool savePageAt(int index, bool ask);
+
+public:
 
     // Set by the tool bar.
     QToolButton* undoButton = nullptr;

@@ -1,8 +1,11 @@
 // The page set and the per-user cache of the main window.
 //
-// The cache and the document commands are still hooks: they do nothing and
-// the cache opens no tab, so start-up adds one empty page.
+// The cache is still a hook: it opens no tab, so start-up adds one empty page.
 
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -10,6 +13,10 @@
 
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XException.h"
+#include "XFileAsk.h"
+#include "XFileName.h"
+#include "XModal.h"
 #include "XTablePage.h"
 #include "XUndoableAction.h"
 #include "norik.h"
@@ -138,11 +145,127 @@ void norik::newPage(int index)
     if (addPage(index, newPageName()))
         m_tabWidget->setCurrentIndex(index);
 }
-void norik::openFile(int) {} // waits for XTablePage and its document file
-void norik::savePage(int) {} // waits for XTablePage and its document file
-void norik::savePageAs(int) {} // waits for XTablePage and its document file
-void norik::saveAll() {} // waits for XTablePage and its document file
-void norik::closePagePrompt(int) {} // waits for XTablePage
+XTablePage* norik::pageAt(int index) const
+{
+    const int at = indexOfPage(m_tabWidget->widget(index));
+    return at < 0 ? nullptr : pages[static_cast<size_t>(at)];
+}
+
+bool norik::isDocumentFileName(const QString& name)
+{
+    const xstd::XFileName file(name.toUtf8().toStdString());
+    return file.ext().toLowerCopy() == ".norik";
+}
+
+QString norik::documentFileName(const QString& name)
+{
+    if (isDocumentFileName(name))
+        return name;
+    const xstd::XFileName file(name.toUtf8().toStdString());
+    return QString::fromStdString(file.changeExt(".norik"));
+}
+
+void norik::openFile(int index)
+{
+    index = std::min(index, m_tabWidget->count());
+    const QString chosen = XFileAsk::openFileName(this, "请选择要打开的文件", "*.norik");
+    if (chosen.isEmpty())
+        return;
+    if (!isDocumentFileName(chosen)) {
+        const xstd::XFileName file(chosen.toUtf8().toStdString());
+        logError("\n文件扩展名必须是*.norik, 但你的文件扩展名是：" + xstd::escapeHtml(file.ext()));
+        return;
+    }
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const QString name = QFileInfo(chosen).fileName();
+    XTablePage* page = addPage(index, name);
+    if (!page)
+        return;
+    // A damaged or unreadable file must not leave an empty tab under its
+    // name: saving that tab would overwrite the original with nothing. The
+    // page's open has logged why it failed.
+    if (!page->open(path)) {
+        removePage(page->tabIndex());
+        return;
+    }
+    page->setFileName(path);
+    m_tabWidget->setTabText(index, name);
+    m_tabWidget->setTabToolTip(index, path);
+    m_tabWidget->setCurrentIndex(index);
+    page->modified = false;
+}
+
+bool norik::savePageAt(int index, bool ask)
+{
+    XTablePage* page = pageAt(index);
+    if (!page)
+        return false; // nothing to save (every tab closed): nothing changes
+    QString name = page->fileName;
+    if (ask || name.isEmpty()) {
+        name = XFileAsk::saveFileName(this, "请选择保存文件名", page->suggestedFileName(), "*.norik");
+        if (name.isEmpty())
+            return false;
+    }
+    const QString path = QFileInfo(documentFileName(name)).absoluteFilePath();
+    if (!page->save(path))
+        return false;
+    page->setFileName(path);
+    page->setPageName(QFileInfo(path).fileName());
+    m_tabWidget->setTabToolTip(index, path);
+    page->modified = false;
+    page->updateTabColor();
+    return true;
+}
+
+void norik::savePage(int index) { savePageAt(index, false); }
+
+void norik::savePageAs(int index) { savePageAt(index, true); }
+
+void norik::saveAll()
+{
+    // Only pages actually written count: a cancelled or failed save is not
+    // an updated file.
+    int saved = 0;
+    for (int i = 0; i < m_tabWidget->count(); ++i) {
+        XTablePage* page = pageAt(i);
+        if (page && page->isModified() && savePageAt(i, false))
+            ++saved;
+    }
+    logText(QString("\n更新了 %1 个文件").arg(saved).toUtf8().toStdString());
+}
+
+void norik::closePagePrompt(int index)
+{
+    XTablePage* page = pageAt(index);
+    if (!page)
+        return;
+    if (page->isModified()) {
+        QMessageBox box;
+        // The tab text comes from a file name: never markup.
+        box.setTextFormat(Qt::PlainText);
+        box.setText("关闭文件操作提示");
+        box.setInformativeText(
+            QString("[%1]页已经修改，是否保存？\n---------------------------------------\n\tSave：保存"
+                    "\n\tNo: 不保存\n\tCancel: 取消操作\n---------------------------------------")
+                .arg(m_tabWidget->tabText(index)));
+        // The box guesses the informative text's format; a file name that
+        // looks like markup must still show as typed.
+        if (auto* info = box.findChild<QLabel*>("qt_msgbox_informativelabel"))
+            info->setTextFormat(Qt::PlainText);
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        XModal::exec(&box);
+        // A box closed without a button click is a cancel.
+        QAbstractButton* clicked = box.clickedButton();
+        const QMessageBox::StandardButton answer = clicked ? box.standardButton(clicked) : QMessageBox::Cancel;
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton)
+            return;
+        // Closing after a cancelled or failed save would lose the edits.
+        if (answer == QMessageBox::Save && !savePageAt(index, false))
+            return;
+    }
+    removePage(index);
+}
 
 // ---- per-user cache ---------------------------------------------------------------
 

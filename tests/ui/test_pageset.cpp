@@ -1,0 +1,302 @@
+// The window's page set: page names, the document extension rules, and the
+// open, save, save-all and close commands with their dialogs answered.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <vector>
+
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+#include "XFileAsk.h"
+#include "XTablePage.h"
+#include "ui_test_util.h"
+
+namespace {
+
+// Answers the file dialogs with the given names in turn ("" cancels) and
+// records what was asked.
+class FileAnswers
+{
+public:
+    explicit FileAnswers(std::vector<QString> answers) : m_answers(std::move(answers))
+    {
+        m_old = XFileAsk::setHook(
+            [this](XFileAsk::Kind kind, const QString& caption, const QString& start, const QString&) {
+                asked.push_back({kind, caption, start});
+                if (m_next >= m_answers.size())
+                    return QString();
+                return m_answers[m_next++];
+            });
+    }
+    ~FileAnswers() { XFileAsk::setHook(m_old); }
+
+    struct Ask
+    {
+        XFileAsk::Kind kind;
+        QString caption, start;
+    };
+    std::vector<Ask> asked;
+
+private:
+    std::vector<QString> m_answers;
+    size_t m_next = 0;
+    XFileAsk::Hook m_old;
+};
+
+// Leaves only pages with these names, in this tab order.
+void resetPages(norik* w, const std::vector<QString>& names)
+{
+    w->closeAllPages();
+    for (size_t i = 0; i < names.size(); ++i)
+        w->addPage(static_cast<int>(i), names[i]);
+}
+
+void edit(XTablePage* page, const char* text)
+{
+    page->tableView->pushSetTextAction(0, 0, text, false);
+}
+
+QString cellText(XTablePage* page, int row, int col)
+{
+    return page->model->data(page->model->index(row, col), Qt::DisplayRole).toString();
+}
+
+} // namespace
+
+TEST(PageSet, NewPageNameIsTheFirstFreeNumber)
+{
+    WindowFixture f;
+    const struct
+    {
+        std::vector<QString> tabs;
+        const char* expected;
+    } cases[] = {
+        {{}, "page1"},
+        {{"page1", "page3"}, "page2"},
+        {{"page1.norik"}, "page1"}, // only an exact match takes a name
+        {{"Page1"}, "page1"},       // case matters
+        {{"page2", "page1", "page3"}, "page4"},
+        {{"page01"}, "page1"},
+    };
+    for (const auto& c : cases) {
+        resetPages(f.window, c.tabs);
+        EXPECT_EQ(f.window->newPageName(), c.expected) << c.tabs.size();
+    }
+}
+
+TEST(PageSet, DocumentExtensionRules)
+{
+    const struct
+    {
+        const char* name;
+        bool opens;
+        const char* savedAs;
+    } cases[] = {
+        {"data.norik", true, "data.norik"},
+        {"DATA.NORIK", true, "DATA.NORIK"},
+        {"report.Norik", true, "report.Norik"},
+        {"report", false, "report.norik"},
+        {"report.txt", false, "report.norik"},
+        {"data.txt", false, "data.norik"},
+        {"a.norik.txt", false, "a.norik.norik"},
+        {"my.docs/report", false, "my.docs/report.norik"},
+        {"my.docs\\report", false, "my.docs\\report.norik"},
+        {"/tmp/x.y/report.norikx", false, "/tmp/x.y/report.norik"},
+        {"my.norik/report", false, "my.norik/report.norik"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(norik::isDocumentFileName(c.name), c.opens) << c.name;
+        EXPECT_EQ(norik::documentFileName(c.name), c.savedAs) << c.name;
+    }
+}
+
+// Opening: only documents, a new tab named after the file with its path as
+// tool tip, twice gives two pages; a damaged file leaves no tab at all.
+TEST(PageSet, OpenMakesATabOnlyForAReadableDocument)
+{
+    WindowFixture f;
+    QTabWidget* tabs = f.window->tabWidget();
+    {
+        XTablePage doc(nullptr, "x");
+        edit(&doc, "2 ** 100");
+        ASSERT_TRUE(doc.save(f.dir.path("DATA.NORIK")));
+    }
+    QFile bad(f.dir.path("bad.norik"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("\xff\xff\xff\x7f" "abc", 7)); // oversized length, truncated
+    bad.close();
+    QFile txt(f.dir.path("data.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+    txt.close();
+
+    ASSERT_EQ(tabs->count(), 1);
+    {
+        FileAnswers answers({"data.txt", "bad.norik", "", "data.<i>x"});
+        f.window->openFile(1);
+        f.window->openFile(1);
+        f.window->openFile(1); // cancelled
+        f.window->openFile(1); // a name that looks like markup
+        ASSERT_EQ(answers.asked.size(), 4u);
+        EXPECT_EQ(answers.asked[0].caption, "请选择要打开的文件");
+    }
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "page1");
+    EXPECT_TRUE(f.log().contains("文件扩展名必须是*.norik, 但你的文件扩展名是：.txt")) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains("文件扩展名必须是*.norik, 但你的文件扩展名是：.<i>x")) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains("文件打开失败：" + QFileInfo(f.dir.path("bad.norik")).absoluteFilePath())) << f.log().toStdString();
+
+    const QString path = QFileInfo(f.dir.path("DATA.NORIK")).absoluteFilePath();
+    {
+        FileAnswers answers({"DATA.NORIK", "DATA.NORIK"});
+        f.window->openFile(0);
+        f.window->openFile(9); // clamped to the end
+    }
+    ASSERT_EQ(tabs->count(), 3);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(tabs->tabText(i), "DATA.NORIK");
+        EXPECT_EQ(tabs->tabToolTip(i), path);
+        XTablePage* page = f.window->pageAt(i);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->fileName, path);
+        EXPECT_FALSE(page->isModified());
+        EXPECT_EQ(cellText(page, 0, 0), "1267650600228229401496703205376");
+    }
+    EXPECT_NE(f.window->pageAt(0), f.window->pageAt(2));
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(f.window->pageAt(3), nullptr);
+}
+
+// The first save of a page asks with the suggested name and forces the
+// extension; a page with a file saves without asking; Save As always asks.
+TEST(PageSet, SaveNamesTheDocumentAndCleansThePage)
+{
+    WindowFixture f;
+    QTabWidget* tabs = f.window->tabWidget();
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir("my.docs"));
+    const struct
+    {
+        const char* answer;
+        const char* file; // relative to the working folder
+    } cases[] = {
+        {"report", "report.norik"},
+        {"report.txt", "report.norik"},
+        {"report.NORIK", "report.NORIK"},
+        {"my.docs/report", "my.docs/report.norik"},
+    };
+    for (const auto& c : cases) {
+        resetPages(f.window, {"page1"});
+        XTablePage* page = f.window->pageAt(0);
+        edit(page, "7");
+        QFile::remove(f.dir.path(c.file));
+        EXPECT_EQ(tabs->tabBar()->tabTextColor(0), QColor(Qt::red));
+        const QString suggested = page->suggestedFileName();
+        EXPECT_EQ(suggested, "page1.norik");
+        FileAnswers answers({c.answer});
+        f.window->savePage(0);
+        ASSERT_EQ(answers.asked.size(), 1u) << c.answer;
+        EXPECT_EQ(answers.asked[0].kind, XFileAsk::Kind::Save);
+        EXPECT_EQ(answers.asked[0].caption, "请选择保存文件名");
+        EXPECT_EQ(answers.asked[0].start, suggested);
+        const QString path = QFileInfo(f.dir.path(c.file)).absoluteFilePath();
+        EXPECT_TRUE(QFile::exists(path)) << c.answer;
+        EXPECT_EQ(page->fileName, path);
+        EXPECT_EQ(tabs->tabText(0), QFileInfo(path).fileName());
+        EXPECT_EQ(tabs->tabToolTip(0), path);
+        EXPECT_FALSE(page->isModified());
+        EXPECT_EQ(tabs->tabBar()->tabTextColor(0), QColor(Qt::black));
+    }
+    XTablePage* page = f.window->pageAt(0);
+    const QString first = page->fileName;
+    {
+        FileAnswers answers({});
+        edit(page, "8");
+        f.window->savePage(0); // has a file: no dialog
+        EXPECT_TRUE(answers.asked.empty());
+        EXPECT_FALSE(page->isModified());
+        f.window->savePageAs(0); // always asks; cancelled changes nothing
+        EXPECT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(page->fileName, first);
+    }
+    {
+        FileAnswers answers({"other"});
+        f.window->savePageAs(0);
+        EXPECT_EQ(tabs->tabText(0), "other.norik");
+        EXPECT_TRUE(QFile::exists(f.dir.path("other.norik")));
+    }
+    f.window->closeAllPages();
+    FileAnswers none({"x"});
+    f.window->savePage(0); // no page: nothing asked, nothing written
+    EXPECT_TRUE(none.asked.empty());
+}
+
+// Save All reports only the pages it wrote: one saved, one cancelled and one
+// failing to write give 1.
+TEST(PageSet, SaveAllCountsOnlyThePagesItSaved)
+{
+    WindowFixture f;
+    resetPages(f.window, {"a", "b", "c", "d"});
+    for (int i : {0, 1, 2})
+        edit(f.window->pageAt(i), "1");
+    FileAnswers answers({"a", "", "no-such-folder/c"});
+    f.window->saveAll();
+    EXPECT_EQ(answers.asked.size(), 3u); // the clean page d is not saved
+    EXPECT_TRUE(f.log().contains("更新了 1 个文件")) << f.log().toStdString();
+    EXPECT_FALSE(f.window->pageAt(0)->isModified());
+    EXPECT_TRUE(f.window->pageAt(1)->isModified());
+    EXPECT_TRUE(f.window->pageAt(2)->isModified());
+}
+
+// The close prompt: a clean page closes without a question; Cancel, and a
+// Save that was cancelled or failed, keep the page; No and a written Save
+// close it.
+TEST(PageSet, ClosePromptKeepsUnsavedEdits)
+{
+    const struct
+    {
+        bool modified;
+        QMessageBox::StandardButton answer;
+        const char* fileAnswer; // for the save dialog
+        bool closed;
+        bool written;
+    } cases[] = {
+        {false, QMessageBox::NoButton, "", true, false},
+        {true, QMessageBox::Cancel, "", false, false},
+        {true, QMessageBox::No, "", true, false},
+        {true, QMessageBox::Save, "", false, false},                  // dialog cancelled
+        {true, QMessageBox::Save, "no-such-folder/x", false, false}, // write failed
+        {true, QMessageBox::Save, "kept", true, true},
+    };
+    for (const auto& c : cases) {
+        WindowFixture f;
+        resetPages(f.window, {"one", "<b>two</b>"});
+        XTablePage* page = f.window->pageAt(1);
+        if (c.modified)
+            edit(page, "5");
+        QString info;
+        ModalAnswers modal([&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            info = label->text();
+            box->button(c.answer)->click();
+        });
+        FileAnswers files({c.fileAnswer});
+        f.window->closePagePrompt(1);
+        EXPECT_EQ(modal.shown.size(), c.modified ? 1u : 0u) << c.answer;
+        if (c.modified) {
+            EXPECT_TRUE(info.startsWith("[<b>two</b>]页已经修改，是否保存？")) << info.toStdString();
+        }
+        EXPECT_EQ(f.window->tabWidget()->count(), c.closed ? 1 : 2) << c.answer << c.fileAnswer;
+        EXPECT_EQ(QFile::exists(f.dir.path("kept.norik")), c.written);
+    }
+}
