@@ -61,6 +61,8 @@ void XCellTableView::keyPressEvent(QKeyEvent* e)
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
         if (key == Qt::Key_C)
             copyStyle(selectedRects());
+        else if (key == Qt::Key_V && mainWindow)
+            mainWindow->pasteStyle(); // the copied styles onto the selection, one undo step
         return;
     }
     switch (key) {

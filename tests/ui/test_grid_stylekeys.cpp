@@ -42,3 +42,25 @@ TEST(GridStyleKeys, CtrlBIUToggleTheSelectedCellsFontFlags)
         EXPECT_EQ(flagAt(2, 2), 0) << c.key;
     }
 }
+
+TEST(GridStyleKeys, CtrlShiftCAndVCopyAndPasteStylesAsOneUndoStep)
+{
+    WindowFixture f;
+    XCellTableView* view = f.window->currentTableView();
+    ASSERT_NE(view, nullptr);
+    auto boldAt = [&](int row, int col) {
+        return int(static_cast<XCalcCellExtend*>(view->cellExtendAt(row, static_cast<short>(col)))->extFlags.bold);
+    };
+    view->selectRect(xstd::XRect(1, 1, 1, 1), true); // B2
+    QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_EQ(boldAt(1, 1), 1);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    view->selectRect(xstd::XRect(3, 3, 3, 3), true); // D4
+    ASSERT_EQ(boldAt(3, 3), 0);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(boldAt(3, 3), 1);
+    EXPECT_EQ(boldAt(2, 2), 0);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); // undoes the paste only
+    EXPECT_EQ(boldAt(3, 3), 0);
+    EXPECT_EQ(boldAt(1, 1), 1);
+}
