@@ -45,6 +45,22 @@ HugeImag negated(const HugeImag& z)
     return HugeImag(-z.re, -z.im);
 }
 
+// For the inverse functions that vanish at zero and stay about as small as
+// z near it: zero gives zero, any other z is worked with guard limbs for its
+// size and the result cut exactly; body gets z and 1 at the working limbs.
+template <class F>
+HugeImag smallNearZero(const HugeImag& x, F body)
+{
+    const int p = limbsOf(x);
+    if (x.isZero())
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    const int extra = smallExtra(x);
+    return cutExactlyImag(p, [&](int w) {
+        const int W = w + extra;
+        return body(at(x, W), HugeFloat(1, W));
+    });
+}
+
 }  // namespace
 
 HugeImag HugeImag::sinh() const
@@ -82,14 +98,7 @@ HugeImag HugeImag::asinh() const
 {
     if (re.isNegative())
         return negated(negated(*this).asinh());
-    const int p = limbsOf(*this);
-    if (isZero())
-        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
-    const int extra = smallExtra(*this);
-    return cutExactlyImag(p, [&](int w) {
-        const int W = w + extra;
-        HugeImag z = at(*this, W);
-        const HugeFloat one(1, W);
+    return smallNearZero(*this, [](const HugeImag& z, const HugeFloat& one) {
         HugeFloat sre = (one - z.im) * (one + z.im) + z.re * z.re;
         HugeFloat sim = (z.re * z.im).mulPow2(1);
         HugeImag root = HugeImag(sre, sim).sqrt();
@@ -116,14 +125,7 @@ HugeImag HugeImag::acosh() const
 // opposite signs, so nothing cancels.
 HugeImag HugeImag::atanh() const
 {
-    const int p = limbsOf(*this);
-    if (isZero())
-        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
-    const int extra = smallExtra(*this);
-    return cutExactlyImag(p, [&](int w) {
-        const int W = w + extra;
-        HugeImag z = at(*this, W);
-        const HugeFloat one(1, W);
+    return smallNearZero(*this, [](const HugeImag& z, const HugeFloat& one) {
         HugeImag r = (z + one).ln() - (negated(z) + one).ln();
         return HugeImag(r.re.divPow2(1), r.im.divPow2(1));
     });
@@ -135,14 +137,7 @@ HugeImag HugeImag::atanh() const
 // the logarithm of i z + sqrt(1 - z^2) loses its bits.
 HugeImag HugeImag::asin() const
 {
-    const int p = limbsOf(*this);
-    if (isZero())
-        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
-    const int extra = smallExtra(*this);
-    return cutExactlyImag(p, [&](int w) {
-        const int W = w + extra;
-        HugeImag z = at(*this, W);
-        const HugeFloat one(1, W);
+    return smallNearZero(*this, [](const HugeImag& z, const HugeFloat& one) {
         HugeImag s1 = (negated(z) + one).sqrt(), s2 = (z + one).sqrt();
         HugeFloat r = s1.re * s2.re - s1.im * s2.im;
         HugeFloat i = s1.re * s2.im - s1.im * s2.re;
