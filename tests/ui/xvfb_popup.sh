@@ -60,7 +60,15 @@ expect_state() {
   fail "expected: $*"
 }
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^editor-probe$' | head -1) || fail "no probe window"
+# Polled: a one-shot "search --sync" stops at the X error of a window that
+# closes while it walks the tree.
+window=
+for _ in $(seq 1 300); do
+  window=$(xdotool search --onlyvisible --name '^editor-probe$' 2>/dev/null | head -1) || true
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no probe window"
 xdotool windowfocus --sync "$window"
 expect_state "text=" "focus=1"
 

@@ -66,7 +66,8 @@ find_window() {
   return 1
 }
 
-timeout 30 xdotool search --sync --onlyvisible --name '^norik$' >/dev/null || fail "no window named norik within 30 s"
+# Polled rather than "xdotool search --sync": that one stops at the X error
+# it meets when a window (the splash) closes while it walks the tree.
 main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s"
 
 # Wait until it is painted: many colours and a good part of the screen not background.
