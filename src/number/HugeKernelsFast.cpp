@@ -445,10 +445,15 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
 {
     uint64_t k = nv - qn;
     uint64_t qh;
-    if (qn < kDivThreshold)
+    if (qn < kDivThreshold) {
         qh = limbDivRem(q, w + k, 2 * qn, v + k, qn);
-    else
+    } else if (qn < kDivNewtonThreshold) {
         qh = div2nByN(q, w + k, v + k, qn, tp);
+    } else {
+        HugeScratch y(qn + 1);
+        limbInvertApprox(y.get(), v + k, qn);
+        qh = limbDivBlockInv(q, w + k, v + k, qn, y.get());
+    }
     limbMul(tp, q, qn, v, k);
     uint64_t cy = subN(w, w, tp, nv);
     if (qh)
@@ -535,11 +540,18 @@ uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t*
         qtop = 1;
     }
     HugeScratch tp(2 * nv + 2);
+    // One reciprocal serves every full block.
+    const bool newton = nv >= kDivNewtonThreshold && qn >= nv;
+    HugeScratch y(newton ? nv + 1 : 1);
+    if (newton)
+        limbInvertApprox(y.get(), v, nv);
     uint64_t pos = qn;
     while (pos > 0) {
         uint64_t blk = pos % nv ? pos % nv : nv;
         uint64_t* w = num + pos - blk;
-        if (blk == nv)
+        if (blk == nv && newton)
+            limbDivBlockInv(q + pos - nv, w, v, nv, y.get());
+        else if (blk == nv)
             div2nByN(q + pos - nv, w, v, nv, tp.get());
         else
             divShortQuotient(q + pos - blk, w, blk, v, nv, tp.get());

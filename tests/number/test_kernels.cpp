@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HugeKernels.h"
+#include "HugeTuning.h"
 #include "huge_gmp_ref.h"
 
 using namespace huge;
@@ -362,6 +363,62 @@ TEST(LimbKernels, TransformProductsAgainstGmp)
             limbMulNtt(sq.data(), a.data(), m, nullptr, m);
             mpn_sqr(rsq.data(), a.data(), m);
             ASSERT_EQ(sq, rsq);
+        }
+    }
+}
+
+// Divisors whose reciprocal sits at an edge: 2^(64n-1) (the largest
+// reciprocal), all ones (the smallest), the top bit alone above all ones,
+// and random ones; dividends all ones, one unit below a multiple of the
+// divisor (the largest remainder) and random. Sizes straddle the Newton
+// division's threshold and the reciprocal's base case, with several full
+// blocks and a short top block.
+TEST(LimbKernels, ReciprocalDivisionAgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.ReciprocalDivisionAgainstGmp"));
+    const uint64_t t = kDivNewtonThreshold, b = kInvertBaseLimbs;
+    const size_t sizes[][2] = {{2 * t - 2, t - 1}, {2 * t, t},         {2 * t + 2, t + 1}, {2 * b + 1, b + 1},
+                               {3 * t + 5, t + 3}, {4 * t, 2 * t - 1}, {2 * t + 700, 2 * t}, {6000, 2999}};
+    for (int style = 0; style < 4; ++style) {
+        for (auto sz : sizes) {
+            const size_t m = sz[0], n = sz[1];
+            SCOPED_TRACE(testing::Message() << m << " by " << n << " style " << style);
+            Limbs v = randomLimbs(rng, n);
+            if (style == 0)
+                v.assign(n, 0);
+            else if (style == 1)
+                v.assign(n, M);
+            else if (style == 2)
+                v.assign(n, M), v[n - 1] = H;
+            v[n - 1] |= H;
+            Limbs num = randomLimbs(rng, m);
+            if (style == 1) {
+                num.assign(m, M);
+            } else if (style == 2) {
+                // q v - 1 for a random q: the remainder is v - 1.
+                Limbs qq = randomLimbs(rng, m - n);
+                qq[0] |= 1;
+                mpn_mul(num.data(), qq.data(), m - n, v.data(), n);
+                mpn_sub_1(num.data(), num.data(), m, 1);
+            }
+            Limbs rq(m - n + 1), rr(n);
+            mpn_tdiv_qr(rq.data(), rr.data(), 0, num.data(), m, v.data(), n);
+            Limbs q(m - n + 1);
+            q[m - n] = limbDivRemFast(q.data(), num.data(), m, v.data(), n);
+            ASSERT_EQ(q, rq);
+            ASSERT_EQ(Limbs(num.begin(), num.begin() + n), rr);
+            ASSERT_TRUE(mpn_zero_p(num.data() + n, m - n));
+
+            // The reciprocal alone: within a few units of the exact one, so
+            // that the quotient blocks need only a few corrections.
+            Limbs y(n + 1), ones(2 * n, M), ry(n + 1), rem(n);
+            limbInvertApprox(y.data(), v.data(), n);
+            mpn_tdiv_qr(ry.data(), rem.data(), 0, ones.data(), 2 * n, v.data(), n);
+            gmpref::Mpz got, want, diff;
+            gmpref::importLimbs(got.z, y.data(), n + 1, false);
+            gmpref::importLimbs(want.z, ry.data(), n + 1, false);
+            mpz_sub(diff.z, got.z, want.z);
+            ASSERT_LE(mpz_cmpabs_ui(diff.z, 4), 0);
         }
     }
 }

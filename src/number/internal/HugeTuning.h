@@ -29,6 +29,12 @@ constexpr uint64_t kToomSqrThreshold = 180;   // Toom-3 squaring at and above, l
 constexpr uint64_t kNttThreshold = 1600;
 constexpr uint64_t kNttSqrThreshold = 1400;
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
+// Division blocks of at least this many divisor limbs take a reciprocal by
+// Newton's iteration (HugeKernelsNewton.cpp) instead of the recursion; the
+// iteration starts from a long division below kInvertBaseLimbs limbs (which
+// must not exceed kDivNewtonThreshold).
+constexpr uint64_t kDivNewtonThreshold = 3000;
+constexpr uint64_t kInvertBaseLimbs = 64;
 
 // The subtracting row (limbSubMul1) takes the mulx path through the
 // complement from this many limbs on (HugeKernels.cpp).

@@ -1,0 +1,155 @@
+// Division through an approximate reciprocal of the divisor, computed by
+// Newton's iteration. For large operands a quotient block then costs the
+// reciprocal and two products, where the recursive division of
+// HugeKernelsFast.cpp pays two products at each of its many levels.
+//
+// The reciprocal may be off by a few units; every quotient block is made
+// exact by adding or subtracting the divisor while its remainder is out of
+// range, so the approximation changes the speed only, never a result.
+
+#include <x86intrin.h>
+
+#include "HugeKernels.h"
+#include "HugeScratch.h"
+#include "HugeTuning.h"
+
+namespace huge {
+
+namespace {
+
+// a[0..m) -= b[0..n) modulo 2^(64m), m >= n: the borrow ripples up and
+// wraps (limbSubFrom would negate instead).
+void subWrap(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
+{
+    unsigned char c = 0;
+    uint64_t i = 0;
+    for (; i < n; ++i) {
+        unsigned long long r;
+        c = _subborrow_u64(c, a[i], b[i], &r);
+        a[i] = r;
+    }
+    for (; c && i < m; ++i) {
+        c = a[i] == 0;
+        a[i] -= 1;
+    }
+}
+
+// floor((2^(128k) - 1) / d) exactly, by long division: the reciprocal's
+// starting value and the whole of it for short divisors.
+void invertBase(uint64_t* y, const uint64_t* d, uint64_t k)
+{
+    HugeScratch num(2 * k);
+    uint64_t* n = num.get();
+    for (uint64_t i = 0; i < 2 * k; ++i)
+        n[i] = ~uint64_t(0);
+    y[k] = limbDivRemFast(y, n, 2 * k, d, k);
+}
+
+void invert(uint64_t* y, const uint64_t* d, uint64_t k)
+{
+    if (k < kInvertBaseLimbs) {
+        invertBase(y, d, k);
+        return;
+    }
+    // The reciprocal yh of the top h limbs, 2h >= k + 2: its relative error
+    // near 2^(-64h), squared by one step, stays below a unit at k limbs.
+    const uint64_t h = (k + 3) / 2;
+    HugeScratch buf((h + 1) + (k + h + 1));
+    uint64_t* yh = buf.get();
+    uint64_t* t = yh + h + 1;
+    invert(yh, d + (k - h), h);
+
+    // e = 2^(64(k+h)) - d yh, small beside d yh: its sign and magnitude.
+    limbMul(t, d, k, yh, h + 1);
+    const bool over = t[k + h] != 0;
+    if (over) {
+        t[k + h] -= 1;
+    } else {
+        for (uint64_t i = 0; i < k + h; ++i)
+            t[i] = ~t[i];
+        limbInc(t, k + h);
+    }
+
+    // y = yh 2^(64(k-h)) + yh e / 2^(128h). The low h - 1 limbs of e change
+    // the correction by less than a unit and are left out of its product.
+    limbZero(y, k - h);
+    limbCopy(y + (k - h), yh, h + 1);
+    const uint64_t* e = t + (h - 1);
+    const uint64_t en = limbSignificantLength(e, k + 1);
+    const uint64_t yn = limbSignificantLength(yh, h + 1);
+    if (en == 0)
+        return;
+    HugeScratch cbuf(yn + en);
+    uint64_t* c = cbuf.get();
+    limbMul(c, yh, yn, e, en);
+    if (yn + en <= h + 1)
+        return;
+    const uint64_t* corr = c + (h + 1);
+    uint64_t cn = yn + en - (h + 1);
+    cn = limbSignificantLength(corr, cn);
+    if (cn == 0)
+        return;
+    if (cn > k + 1)
+        cn = k + 1;
+    if (over) {
+        // Too large a start: subtract, and one unit more for the dropped
+        // part, so that the result errs low rather than high.
+        subWrap(y, k + 1, corr, cn);
+        limbDec(y, k + 1);
+    } else {
+        limbAddTo(y, k + 1, corr, cn);
+    }
+}
+
+}  // namespace
+
+void limbInvertApprox(uint64_t* y, const uint64_t* d, uint64_t k)
+{
+    assert(k >= 1 && (d[k - 1] >> 63) != 0 && limbDisjoint(y, k + 1, d, k));
+    invert(y, d, k);
+}
+
+uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n, const uint64_t* y)
+{
+    assert(n >= 1 && (v[n - 1] >> 63) != 0);
+    uint64_t qtop = 0;
+    if (limbCompare(w + n, v, n) >= 0) {
+        subWrap(w + n, n, v, n);
+        qtop = 1;
+    }
+    // The estimate: the top half of the window times the reciprocal, over
+    // 2^(64n). It is at most a few units off the true quotient block.
+    HugeScratch buf((2 * n + 1) + (2 * n + 1) + (n + 1));
+    uint64_t* p = buf.get();          // 2n + 1 limbs
+    uint64_t* s = p + (2 * n + 1);    // 2n + 1 limbs
+    uint64_t* r = s + (2 * n + 1);    // n + 1 limbs
+    uint64_t* qe = p + n;             // n + 1 limbs
+    const uint64_t hn = limbSignificantLength(w + n, n);
+    const uint64_t yn = limbSignificantLength(y, n + 1);
+    limbZero(p, 2 * n + 1);
+    if (hn)
+        limbMul(p, w + n, hn, y, yn);
+
+    // The remainder w - qe v is below a few times v in magnitude: its low
+    // n + 1 limbs, read as a signed number, are all of it.
+    limbCopy(r, w, n + 1);
+    const uint64_t qn = limbSignificantLength(qe, n + 1);
+    if (qn) {
+        limbMul(s, qe, qn, v, n);
+        subWrap(r, n + 1, s, n + 1);
+    }
+    while (r[n] >> 63) {
+        limbAddTo(r, n + 1, v, n);
+        limbDec(qe, n + 1);
+    }
+    while (r[n] != 0 || limbCompare(r, v, n) >= 0) {
+        subWrap(r, n + 1, v, n);
+        limbInc(qe, n + 1);
+    }
+    limbCopy(q, qe, n);
+    limbCopy(w, r, n);
+    limbZero(w + n, n);
+    return qtop;
+}
+
+}  // namespace huge
