@@ -335,14 +335,17 @@ TEST(LimbKernels, LargeProductsAndQuotients)
 }
 
 // The transform product at every size, including the small ones the
-// dispatch never sends to it: lengths at and just past powers of two, one
+// dispatch never sends to it: lengths at and just past 2^k and 3 * 2^k, one
 // limb against many, all-ones operands (the largest coefficients the
 // residues must rebuild) and random operands with long runs of 0s and 1s.
 TEST(LimbKernels, TransformProductsAgainstGmp)
 {
     std::mt19937_64 rng(testSeed("LimbKernels.TransformProductsAgainstGmp"));
-    const size_t sizes[][2] = {{1, 1}, {2, 1}, {5, 3}, {8, 8}, {9, 8}, {33, 32}, {512, 512}, {513, 512},
-                               {700, 1}, {1000, 999}, {3000, 17}, {4096, 4096}};
+    // Lengths 2^k and 3 * 2^k: exactly full (3, 12, 3072), one coefficient
+    // over (4096 after 3072) and in between.
+    const size_t sizes[][2] = {{1, 1},     {2, 1},       {2, 2},     {3, 3},      {5, 3},     {7, 6},
+                               {8, 8},     {9, 8},       {33, 32},   {512, 512},  {513, 512}, {700, 1},
+                               {1000, 999}, {1537, 1536}, {1537, 1537}, {3000, 17}, {4096, 4096}};
     for (int fill = 0; fill < 3; ++fill) {
         for (auto sz : sizes) {
             size_t m = sz[0], n = sz[1];
