@@ -34,6 +34,94 @@ void subWrap(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
     }
 }
 
+// True when x[0..len) read as a residue modulo 2^(64 len) - 1 stands for a
+// negative number of at most len - 1 limbs (its top limb is then all ones).
+bool wrapNegative(const uint64_t* x, uint64_t len) noexcept
+{
+    return x[len - 1] != 0;
+}
+
+// a[0..len) -= b[0..len) modulo 2^(64 len) - 1.
+void subModWrap(uint64_t* a, const uint64_t* b, uint64_t len) noexcept
+{
+    unsigned char c = 0;
+    for (uint64_t i = 0; i < len; ++i) {
+        unsigned long long r;
+        c = _subborrow_u64(c, a[i], b[i], &r);
+        a[i] = r;
+    }
+    if (c)
+        limbDec(a, len);  // 2^(64 len) came in as a borrow, 2^(64 len) - 1 is due
+}
+
+// x[0..len) += y[0..n) modulo 2^(64 len) - 1, n <= len.
+void addModWrap(uint64_t* x, uint64_t len, const uint64_t* y, uint64_t n) noexcept
+{
+    uint64_t carry = limbAddTo(x, len, y, n);
+    while (carry)
+        carry = limbAddTo(x, len, &carry, 1);
+}
+
+// |2^(64p) - a b| into t[0..p+3) for a b within 2^(64(m+1)) of 2^(64p)
+// (m + 1 < p): returns true when a b exceeds the power. Large operands take
+// the product modulo 2^(64 len) - 1 with len just above m + 2 limbs, where
+// the power is 2^(64(p - len)) and the difference stands out by its sign.
+bool differenceToPower(uint64_t* t, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n, uint64_t p)
+{
+    const uint64_t len = m >= kMulWrapThreshold ? limbWrapLength(m + 3) : p;
+    if (len >= p || n > len) {
+        limbMul(t, a, m, b, n);
+        limbZero(t + m + n, p + 3 - (m + n));
+        const bool over = !limbIsZero(t + p, 3);
+        if (over) {
+            limbDec(t + p, 3);
+        } else {
+            for (uint64_t i = 0; i < p; ++i)
+                t[i] = ~t[i];
+            limbInc(t, p);
+        }
+        return over;
+    }
+    limbMulWrap(t, len, a, m, b, n);
+    limbZero(t + len, p + 3 - len);
+    for (uint64_t i = 0; i < len; ++i)
+        t[i] = ~t[i];
+    // - a b + 2^(64(p - len)) modulo 2^(64 len) - 1 (p < 2 len)
+    const uint64_t one = 1;
+    uint64_t carry = limbAddTo(t + (p - len), len - (p - len), &one, 1);
+    while (carry)
+        carry = limbAddTo(t, len, &carry, 1);
+    const bool over = wrapNegative(t, len);
+    if (over)
+        for (uint64_t i = 0; i < len; ++i)
+            t[i] = ~t[i];
+    return over;
+}
+
+// The low n + 1 limbs of w - q v as a two's complement number, for w of 2n
+// limbs and a remainder known to be small beside 2^(64n) in magnitude.
+void remainderLow(uint64_t* r, const uint64_t* w, uint64_t n, const uint64_t* q, uint64_t qn, const uint64_t* v)
+{
+    const uint64_t len = n >= kMulWrapThreshold ? limbWrapLength(n + 2) : 2 * n;
+    if (len + 1 >= qn + n) {
+        HugeScratch sbuf(qn + n);
+        limbMul(sbuf.get(), q, qn, v, n);
+        limbCopy(r, w, n + 1);
+        subWrap(r, n + 1, sbuf.get(), n + 1);
+        return;
+    }
+    HugeScratch buf(2 * len);
+    uint64_t* s = buf.get();
+    uint64_t* x = s + len;
+    limbMulWrap(s, len, q, qn, v, n);
+    limbCopy(x, w, len);
+    addModWrap(x, len, w + len, 2 * n - len);
+    subModWrap(x, s, len);
+    limbCopy(r, x, n + 1);
+    if (wrapNegative(x, len))
+        limbInc(r, n + 1);
+}
+
 // floor((2^(128k) - 1) / d) exactly, by long division: the reciprocal's
 // starting value and the whole of it for short divisors.
 void invertBase(uint64_t* y, const uint64_t* d, uint64_t k)
@@ -54,28 +142,19 @@ void invert(uint64_t* y, const uint64_t* d, uint64_t k)
     // The reciprocal yh of the top h limbs, 2h >= k + 2: its relative error
     // near 2^(-64h), squared by one step, stays below a unit at k limbs.
     const uint64_t h = (k + 3) / 2;
-    HugeScratch buf((h + 1) + (k + h + 1));
+    HugeScratch buf((h + 1) + (k + h + 3));
     uint64_t* yh = buf.get();
     uint64_t* t = yh + h + 1;
     invert(yh, d + (k - h), h);
 
     // e = 2^(64(k+h)) - d yh, small beside d yh: its sign and magnitude.
-    limbMul(t, d, k, yh, h + 1);
-    const bool over = t[k + h] != 0;
-    if (over) {
-        t[k + h] -= 1;
-    } else {
-        for (uint64_t i = 0; i < k + h; ++i)
-            t[i] = ~t[i];
-        limbInc(t, k + h);
-    }
-
+    const bool over = differenceToPower(t, d, k, yh, h + 1, k + h);
     // y = yh 2^(64(k-h)) + yh e / 2^(128h). The low h - 1 limbs of e change
     // the correction by less than a unit and are left out of its product.
     limbZero(y, k - h);
     limbCopy(y + (k - h), yh, h + 1);
     const uint64_t* e = t + (h - 1);
-    const uint64_t en = limbSignificantLength(e, k + 1);
+    const uint64_t en = limbSignificantLength(e, k + 2);
     const uint64_t yn = limbSignificantLength(yh, h + 1);
     if (en == 0)
         return;
@@ -119,10 +198,9 @@ uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n
     }
     // The estimate: the top half of the window times the reciprocal, over
     // 2^(64n). It is at most a few units off the true quotient block.
-    HugeScratch buf((2 * n + 1) + (2 * n + 1) + (n + 1));
+    HugeScratch buf((2 * n + 1) + (n + 1));
     uint64_t* p = buf.get();          // 2n + 1 limbs
-    uint64_t* s = p + (2 * n + 1);    // 2n + 1 limbs
-    uint64_t* r = s + (2 * n + 1);    // n + 1 limbs
+    uint64_t* r = p + (2 * n + 1);    // n + 1 limbs
     uint64_t* qe = p + n;             // n + 1 limbs
     const uint64_t hn = limbSignificantLength(w + n, n);
     const uint64_t yn = limbSignificantLength(y, n + 1);
@@ -132,12 +210,11 @@ uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n
 
     // The remainder w - qe v is below a few times v in magnitude: its low
     // n + 1 limbs, read as a signed number, are all of it.
-    limbCopy(r, w, n + 1);
     const uint64_t qn = limbSignificantLength(qe, n + 1);
-    if (qn) {
-        limbMul(s, qe, qn, v, n);
-        subWrap(r, n + 1, s, n + 1);
-    }
+    if (qn)
+        remainderLow(r, w, n, qe, qn, v);
+    else
+        limbCopy(r, w, n + 1);
     while (r[n] >> 63) {
         limbAddTo(r, n + 1, v, n);
         limbDec(qe, n + 1);

@@ -408,4 +408,30 @@ void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, u
     combine(d, dn, dn - 1 < len ? dn - 1 : len, r[0], r[1], r[2]);
 }
 
+uint64_t limbWrapLength(uint64_t limbs)
+{
+    return transformLength(limbs);
+}
+
+void limbMulWrap(uint64_t* d, uint64_t len, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n)
+{
+    assert(m >= 1 && n >= 1 && m <= len && n <= len && transformLength(len) == len);
+    assert(limbDisjoint(d, len, a, m) && limbDisjoint(d, len, b, n));
+    // The cyclic convolution of length len is the product modulo X^len - 1;
+    // carried, the limbs past len stand for multiples of 2^(64 len) = 1.
+    HugeScratch buf(4 * len + 3);
+    uint64_t* r[3] = {buf.get(), buf.get() + len, buf.get() + 2 * len};
+    uint64_t* u = buf.get() + 3 * len;
+    for (int k = 0; k < 3; ++k)
+        convolve(k, r[k], u, len, a, m, b, n);
+    uint64_t* t = u;  // len + 3 limbs, u no longer needed
+    combine(t, len + 3, len, r[0], r[1], r[2]);
+    limbCopy(d, t, len);
+    uint64_t carry = 0;
+    for (uint64_t off = len; off < len + 3; off += len)
+        carry += limbAddTo(d, len, t + off, len + 3 - off < len ? len + 3 - off : len);
+    while (carry)
+        carry = limbAddTo(d, len, &carry, 1);
+}
+
 }  // namespace huge

@@ -379,9 +379,10 @@ TEST(LimbKernels, TransformProductsAgainstGmp)
 TEST(LimbKernels, ReciprocalDivisionAgainstGmp)
 {
     std::mt19937_64 rng(testSeed("LimbKernels.ReciprocalDivisionAgainstGmp"));
-    const uint64_t t = kDivNewtonThreshold, b = kInvertBaseLimbs;
-    const size_t sizes[][2] = {{2 * t - 2, t - 1}, {2 * t, t},         {2 * t + 2, t + 1}, {2 * b + 1, b + 1},
-                               {3 * t + 5, t + 3}, {4 * t, 2 * t - 1}, {2 * t + 700, 2 * t}, {6000, 2999}};
+    const uint64_t t = kDivNewtonThreshold, b = kInvertBaseLimbs, w = kMulWrapThreshold;
+    const size_t sizes[][2] = {{2 * t - 2, t - 1}, {2 * t, t},         {2 * t + 2, t + 1},   {2 * b + 1, b + 1},
+                               {2 * w, w - 1},     {2 * w + 1, w},     {3 * t + 5, t + 3},   {4 * t, 2 * t - 1},
+                               {2 * t + 700, 2 * t}, {6000, 2999}};
     for (int style = 0; style < 4; ++style) {
         for (auto sz : sizes) {
             const size_t m = sz[0], n = sz[1];
@@ -422,6 +423,37 @@ TEST(LimbKernels, ReciprocalDivisionAgainstGmp)
             gmpref::importLimbs(want.z, ry.data(), n + 1, false);
             mpz_sub(diff.z, got.z, want.z);
             ASSERT_LE(mpz_cmpabs_ui(diff.z, 4), 0);
+        }
+    }
+}
+
+// Products modulo 2^(64 len) - 1 at lengths 2^k and 3 * 2^k, with
+// operands as long as the length (the most wrapped coefficients), all ones
+// (the largest) and one limb long.
+TEST(LimbKernels, WrappedProductsAgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.WrappedProductsAgainstGmp"));
+    for (uint64_t len : {1, 2, 3, 4, 6, 12, 96, 768, 1024}) {
+        ASSERT_EQ(limbWrapLength(len), len);
+        const uint64_t shapes[][2] = {{len, len}, {len, 1}, {len / 2 + 1, len / 2 + 1}};
+        for (int fill = 0; fill < 2; ++fill) {
+            for (auto sh : shapes) {
+                const uint64_t m = sh[0], n = sh[1];
+                SCOPED_TRACE(testing::Message() << "len " << len << " " << m << "x" << n << " fill " << fill);
+                Limbs a = fill ? Limbs(m, M) : randomLimbs(rng, m), b = fill ? Limbs(n, M) : randomLimbs(rng, n);
+                Limbs d(len);
+                limbMulWrap(d.data(), len, a.data(), m, b.data(), n);
+                gmpref::Mpz x, y, mod, want, got;
+                gmpref::importLimbs(x.z, a.data(), m, false);
+                gmpref::importLimbs(y.z, b.data(), n, false);
+                mpz_ui_pow_ui(mod.z, 2, 64 * len);
+                mpz_sub_ui(mod.z, mod.z, 1);
+                mpz_mul(want.z, x.z, y.z);
+                mpz_mod(want.z, want.z, mod.z);
+                gmpref::importLimbs(got.z, d.data(), len, false);
+                mpz_mod(got.z, got.z, mod.z);  // all ones stands for 0
+                ASSERT_EQ(mpz_cmp(got.z, want.z), 0);
+            }
         }
     }
 }

@@ -140,6 +140,13 @@ void karatsubaSquare(uint64_t* out, const uint64_t* a, uint64_t n);
 // (b null: a * a, with n = m); any m, n >= 1, d must not overlap a or b.
 // limbMul and limbSqr take this path from kNttThreshold limbs on.
 void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
+// The shortest length of at least `limbs` that limbMulWrap takes.
+uint64_t limbWrapLength(uint64_t limbs);
+// d[0..len) = a * b modulo 2^(64 len) - 1 (0 may come out as all ones), len
+// from limbWrapLength, 1 <= m, n <= len; d must not overlap a or b. Half
+// the transform of the whole product, for a product whose top or bottom
+// part is known beforehand.
+void limbMulWrap(uint64_t* d, uint64_t len, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
 // Same contract as limbDivRem, but divide-and-conquer for large operands.
 uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv);
 // y[0..k] = floor((2^(128k) - 1) / d) for the normalised d[0..k), give or

@@ -35,6 +35,10 @@ constexpr uint64_t kDivThreshold = 40;        // recursive division at and above
 // must not exceed kDivNewtonThreshold).
 constexpr uint64_t kDivNewtonThreshold = 3000;
 constexpr uint64_t kInvertBaseLimbs = 64;
+// From this many divisor limbs on, the products of the Newton division whose
+// top or bottom half is known beforehand are taken modulo 2^(64L) - 1
+// (half the transform).
+constexpr uint64_t kMulWrapThreshold = 1000;
 
 // The subtracting row (limbSubMul1) takes the mulx path through the
 // complement from this many limbs on (HugeKernels.cpp).
