@@ -526,7 +526,7 @@ void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint
     }
 }
 
-uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv)
+uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv, const uint64_t* inv)
 {
     assert(nn >= nv && nv >= 1 && (v[nv - 1] >> 63) != 0);
     uint64_t qn = nn - nv;
@@ -540,17 +540,20 @@ uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t*
         qtop = 1;
     }
     HugeScratch tp(2 * nv + 2);
-    // One reciprocal serves every full block.
-    const bool newton = nv >= kDivNewtonThreshold && qn >= nv;
-    HugeScratch y(newton ? nv + 1 : 1);
-    if (newton)
+    // One reciprocal serves every full block; a caller dividing by the same
+    // number many times may keep it.
+    const bool newton = (inv || nv >= kDivNewtonThreshold) && qn >= nv;
+    HugeScratch y(newton && !inv ? nv + 1 : 1);
+    if (newton && !inv) {
         limbInvertApprox(y.get(), v, nv);
+        inv = y.get();
+    }
     uint64_t pos = qn;
     while (pos > 0) {
         uint64_t blk = pos % nv ? pos % nv : nv;
         uint64_t* w = num + pos - blk;
         if (blk == nv && newton)
-            limbDivBlockInv(q + pos - nv, w, v, nv, y.get());
+            limbDivBlockInv(q + pos - nv, w, v, nv, inv);
         else if (blk == nv)
             div2nByN(q + pos - nv, w, v, nv, tp.get());
         else

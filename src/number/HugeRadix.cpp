@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "HugeKernels.h"
+#include "HugeScratch.h"
 #include "HugeTuning.h"
 
 namespace huge {
@@ -125,15 +126,66 @@ private:
     std::vector<HugeInteger> m_powers;
 };
 
-// The low `bits` bits of the value a[0..n).
-HugeInteger lowBits(const uint64_t* a, uint64_t n, uint64_t bits)
+// The powers 10^(19 * 2^k) for the text, built by squaring as far as a
+// conversion needs and kept shifted up to their top bit (the divisor form).
+// The text divides by each power once at the top and many times further
+// down: from its second use on, a long power keeps its reciprocal, which
+// saves computing one for every division.
+class TenPowers
 {
-    const uint64_t k = std::min<uint64_t>(n, (bits + 63) / 64);
-    std::vector<uint64_t> t(a, a + k);
-    if (k == (bits + 63) / 64 && bits % 64)
-        t[k - 1] &= (uint64_t(1) << (bits % 64)) - 1;
-    return integerFromLimbs(t.data(), k);
-}
+public:
+    struct Power
+    {
+        std::vector<uint64_t> normal;  // 10^N << shift
+        unsigned shift = 0;
+        std::vector<uint64_t> inverse;  // limbInvertApprox of normal, or empty
+        int uses = 0;
+    };
+
+    Power& operator[](size_t k)
+    {
+        while (m_plain.size() <= k) {
+            if (m_plain.empty()) {
+                m_plain.push_back(std::vector<uint64_t>{kTen19});
+            } else {
+                const std::vector<uint64_t>& p = m_plain.back();
+                std::vector<uint64_t> sq(2 * p.size());
+                limbSqr(sq.data(), p.data(), p.size());
+                sq.resize(significant(sq.data(), sq.size()));
+                m_plain.push_back(std::move(sq));
+            }
+            const std::vector<uint64_t>& p = m_plain.back();
+            Power w;
+            w.shift = static_cast<unsigned>(limbCountLeadingZeros(p.data(), p.size()) % 64);
+            w.normal.resize(p.size());
+            if (w.shift)
+                limbShlSmallTo(w.normal.data(), p.data(), p.size(), w.shift);
+            else
+                limbCopy(w.normal.data(), p.data(), p.size());
+            m_normal.push_back(std::move(w));
+        }
+        return m_normal[k];
+    }
+
+    // The reciprocal of power k for a division by it, or null where the
+    // division does better without.
+    const uint64_t* inverseFor(size_t k)
+    {
+        Power& w = (*this)[k];
+        const uint64_t n = w.normal.size();
+        if (++w.uses < 2 || n < kRadixInverseLimbs)
+            return nullptr;
+        if (w.inverse.empty()) {
+            w.inverse.resize(n + 1);
+            limbInvertApprox(w.inverse.data(), w.normal.data(), n);
+        }
+        return w.inverse.data();
+    }
+
+private:
+    std::vector<std::vector<uint64_t>> m_plain;
+    std::vector<Power> m_normal;
+};
 
 // Writes exactly `width` digits of the value a[0..n) (< 10^width) ending at
 // out + width, zero-padded on the left.
@@ -154,23 +206,46 @@ void formatBase(const uint64_t* a, uint64_t n, char* out, size_t width)
     std::memset(out, '0', static_cast<size_t>(p - out));
 }
 
-// Writes exactly 19 * 2^k digits of x (< 10^(19 * 2^k)) at out.
-void formatRecursive(const HugeInteger& x, size_t k, FivePowers& powers, char* out)
+// Writes exactly 19 * 2^k digits of the value x[0..n) (< 10^(19 * 2^k)) at
+// out: x = q 10^N + r with N = 19 * 2^(k-1), q and r written in halves.
+void formatRecursive(const uint64_t* x, uint64_t n, size_t k, TenPowers& powers, char* out)
 {
     const size_t width = kChunkDigits << k;
-    const uint64_t n = x.significantLength();
+    n = significant(x, n);
     if (k == 0 || n <= kRadixBaseLimbs) {
-        formatBase(x.limbs(), n, out, width);
+        formatBase(x, n, out, width);
         return;
     }
-    // x = q 10^N + r with q = (x >> N) / 5^N and r = ((x >> N) mod 5^N) 2^N
-    // + (x mod 2^N), N = width / 2.
-    const uint64_t bits = width / 2;
-    HugeInteger r5;
-    const HugeInteger q = HugeInteger::divMod(x >> bits, powers[k - 1], r5);
-    const HugeInteger r = (r5 << bits) + lowBits(x.limbs(), n, bits);
-    formatRecursive(q, k - 1, powers, out);
-    formatRecursive(r, k - 1, powers, out + width / 2);
+    const TenPowers::Power& p = powers[k - 1];
+    const uint64_t nv = p.normal.size();
+    if (n < nv) {
+        // Below the power: the top half is all zeros.
+        std::memset(out, '0', width / 2);
+        formatRecursive(x, n, k - 1, powers, out + width / 2);
+        return;
+    }
+    // x 2^shift < 10^N p.normal fits 2 nv limbs with its top half below
+    // p.normal: a quotient of at most nv limbs. Near that size the division
+    // is taken as a full block, which can use the power's reciprocal.
+    HugeScratch num(2 * nv + 1);
+    uint64_t* w = num.get();
+    if (p.shift)
+        limbShlSmallToExt(w, x, n, p.shift);
+    else
+        limbCopyZeroExtend(w, n + 1, x, n);
+    limbZero(w + n + 1, 2 * nv - n);
+    uint64_t wn = std::max(significant(w, n + 1), nv);
+    const uint64_t* inv = nullptr;
+    if (wn + 2 >= 2 * nv) {
+        wn = 2 * nv;
+        inv = powers.inverseFor(k - 1);
+    }
+    HugeScratch q(wn - nv + 1);
+    q.get()[wn - nv] = limbDivRemFast(q.get(), w, wn, p.normal.data(), nv, inv);
+    if (p.shift)
+        limbShrSmall(w, nv, p.shift);
+    formatRecursive(q.get(), wn - nv + 1, k - 1, powers, out);
+    formatRecursive(w, nv, k - 1, powers, out + width / 2);
 }
 
 // The value of count decimal digits (count <= 19 * kRadixBaseLimbs).
@@ -484,8 +559,8 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
         while ((uint64_t(63) << k) < 64 * n)
             ++k;
         buf.assign(kChunkDigits << k, '0');
-        FivePowers powers;
-        formatRecursive(integerFromLimbs(a, n), k, powers, &buf[0]);
+        TenPowers powers;
+        formatRecursive(a, n, k, powers, &buf[0]);
     }
     const size_t first = buf.find_first_not_of('0');
     return buf.substr(first == std::string::npos ? buf.size() - 1 : first);

@@ -148,7 +148,11 @@ uint64_t limbWrapLength(uint64_t limbs);
 // part is known beforehand.
 void limbMulWrap(uint64_t* d, uint64_t len, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
 // Same contract as limbDivRem, but divide-and-conquer for large operands.
-uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv);
+// inv, when given, is limbInvertApprox(inv, v, nv), kept by a caller that
+// divides by v many times: the full quotient blocks then take it whatever
+// their size.
+uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv,
+                        const uint64_t* inv = nullptr);
 // y[0..k] = floor((2^(128k) - 1) / d) for the normalised d[0..k), give or
 // take a few units (Newton's iteration); y must not overlap d.
 void limbInvertApprox(uint64_t* y, const uint64_t* d, uint64_t k);

@@ -48,6 +48,9 @@ constexpr uint64_t kMulxSubMulLimbs = 8;
 // Divide-and-conquer conversions fall back to the single-limb loops below
 // this many limbs.
 constexpr uint64_t kRadixBaseLimbs = 32;
+// Powers of ten of at least this many limbs keep a reciprocal for the many
+// divisions of a decimal text by them.
+constexpr uint64_t kRadixInverseLimbs = 300;
 
 // ---- modular powers (HugeModPow.cpp) ---------------------------------------
 // The sliding window widens by one bit above each of these exponent lengths
