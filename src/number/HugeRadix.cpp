@@ -104,26 +104,38 @@ HugeInteger integerFromLimbs(const uint64_t* a, uint64_t n)
 }
 
 // The powers 5^(19 * 2^k), built by squaring as far as a conversion needs.
-// 10^N is 5^N 2^N: dividing and multiplying by the odd part and shifting
-// by N bits works on numbers about 30 per cent shorter than 10^N.
+// 10^N is 5^N 2^N: multiplying by the odd part and shifting by N bits
+// works on numbers about 30 per cent shorter than 10^N. Each thread keeps
+// them for the next text (see trimPowerCaches).
 class FivePowers
 {
 public:
-    const HugeInteger& operator[](size_t k)
+    const std::vector<uint64_t>& operator[](size_t k)
     {
-        if (m_powers.empty()) {
-            const uint64_t five19 = 19073486328125ULL;  // 5^19
-            m_powers.push_back(integerFromLimbs(&five19, 1));
-        }
+        if (m_powers.empty())
+            m_powers.push_back(std::vector<uint64_t>{19073486328125ULL});  // 5^19
         while (m_powers.size() <= k) {
-            const HugeInteger& p = m_powers.back();
-            m_powers.push_back((p * p).trimmedCopy());
+            const std::vector<uint64_t>& p = m_powers.back();
+            std::vector<uint64_t> sq(2 * p.size());
+            limbSqr(sq.data(), p.data(), p.size());
+            sq.resize(significant(sq.data(), sq.size()));
+            m_powers.push_back(std::move(sq));
         }
         return m_powers[k];
     }
 
+    uint64_t limbCount() const
+    {
+        uint64_t n = 0;
+        for (const auto& p : m_powers)
+            n += p.size();
+        return n;
+    }
+
+    void clear() { m_powers.clear(); }
+
 private:
-    std::vector<HugeInteger> m_powers;
+    std::vector<std::vector<uint64_t>> m_powers;
 };
 
 // The powers 10^(19 * 2^k) for the text, built by squaring as far as a
@@ -144,17 +156,16 @@ public:
 
     Power& operator[](size_t k)
     {
-        while (m_plain.size() <= k) {
-            if (m_plain.empty()) {
-                m_plain.push_back(std::vector<uint64_t>{kTen19});
+        while (m_normal.size() <= k) {
+            if (m_normal.empty()) {
+                m_plain.assign(1, kTen19);
             } else {
-                const std::vector<uint64_t>& p = m_plain.back();
-                std::vector<uint64_t> sq(2 * p.size());
-                limbSqr(sq.data(), p.data(), p.size());
+                std::vector<uint64_t> sq(2 * m_plain.size());
+                limbSqr(sq.data(), m_plain.data(), m_plain.size());
                 sq.resize(significant(sq.data(), sq.size()));
-                m_plain.push_back(std::move(sq));
+                m_plain = std::move(sq);
             }
-            const std::vector<uint64_t>& p = m_plain.back();
+            const std::vector<uint64_t>& p = m_plain;
             Power w;
             w.shift = static_cast<unsigned>(limbCountLeadingZeros(p.data(), p.size()) % 64);
             w.normal.resize(p.size());
@@ -182,10 +193,38 @@ public:
         return w.inverse.data();
     }
 
+    uint64_t limbCount() const
+    {
+        uint64_t n = m_plain.size();
+        for (const Power& p : m_normal)
+            n += p.normal.size() + p.inverse.size();
+        return n;
+    }
+
+    void clear()
+    {
+        m_plain.clear();
+        m_normal.clear();
+    }
+
 private:
-    std::vector<std::vector<uint64_t>> m_plain;
+    std::vector<uint64_t> m_plain;  // the last power, unshifted
     std::vector<Power> m_normal;
 };
+
+// Each thread keeps its powers (and reciprocals) between texts, as long
+// numbers are usually written and read many at a time; a cache grown
+// beyond kRadixCacheLimbs by an unusually long text is dropped after it.
+thread_local FivePowers fivePowers;
+thread_local TenPowers tenPowers;
+
+void trimPowerCaches()
+{
+    if (fivePowers.limbCount() > kRadixCacheLimbs)
+        fivePowers.clear();
+    if (tenPowers.limbCount() > kRadixCacheLimbs)
+        tenPowers.clear();
+}
 
 // Writes exactly `width` digits of the value a[0..n) (< 10^width) ending at
 // out + width, zero-padded on the left.
@@ -287,10 +326,10 @@ HugeInteger parseRecursive(const char* s, size_t count, FivePowers& powers)
         return lo;
     // (hi 5^low) 2^low + lo, built in plain scratch: the shifted product
     // may take a limb more than the largest block although the value fits.
-    const HugeInteger& p = powers[k];
-    const uint64_t np = p.significantLength();
+    const std::vector<uint64_t>& p = powers[k];
+    const uint64_t np = p.size();
     std::vector<uint64_t> prod(nh + np);
-    limbMul(prod.data(), p.limbs(), np, hi.limbs(), nh);
+    limbMul(prod.data(), p.data(), np, hi.limbs(), nh);
     const uint64_t skip = low / 64, total = skip + nh + np + 1;
     const unsigned shift = static_cast<unsigned>(low % 64);
     std::vector<uint64_t> t(total, 0);
@@ -559,8 +598,8 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
         while ((uint64_t(63) << k) < 64 * n)
             ++k;
         buf.assign(kChunkDigits << k, '0');
-        TenPowers powers;
-        formatRecursive(a, n, k, powers, &buf[0]);
+        formatRecursive(a, n, k, tenPowers, &buf[0]);
+        trimPowerCaches();
     }
     const size_t first = buf.find_first_not_of('0');
     return buf.substr(first == std::string::npos ? buf.size() - 1 : first);
@@ -568,8 +607,9 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
 
 HugeInteger decimalValue(const char* digits, size_t count)
 {
-    FivePowers powers;
-    return parseRecursive(digits, count, powers);
+    HugeInteger v = parseRecursive(digits, count, fivePowers);
+    trimPowerCaches();
+    return v;
 }
 
 XRadixInt& XRadixInt10::parse(const std::string& text)

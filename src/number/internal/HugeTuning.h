@@ -51,6 +51,9 @@ constexpr uint64_t kRadixBaseLimbs = 32;
 // Powers of ten of at least this many limbs keep a reciprocal for the many
 // divisions of a decimal text by them.
 constexpr uint64_t kRadixInverseLimbs = 300;
+// Each thread keeps the powers of five and of ten of its decimal texts up
+// to this many limbs in all (8 bytes each) for the next text.
+constexpr uint64_t kRadixCacheLimbs = 1 << 16;
 
 // ---- modular powers (HugeModPow.cpp) ---------------------------------------
 // The sliding window widens by one bit above each of these exponent lengths
