@@ -334,6 +334,43 @@ TEST(LimbKernels, LargeProductsAndQuotients)
     }
 }
 
+// Products and squares just below, at and above each algorithm's
+// threshold, with the top part of the split as short as it gets (one limb
+// over a multiple of three or four), on random, all-ones and half-ones
+// operands (the largest evaluations and carries).
+TEST(LimbKernels, ProductsAtTheThresholdsAgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.ProductsAtTheThresholdsAgainstGmp"));
+    std::vector<size_t> sizes;
+    for (uint64_t t : {kKaratsubaThreshold, kSquareThreshold, kToomThreshold, kToom4Threshold, kToom4SqrThreshold,
+                       kNttSqrThreshold, kNttThreshold})
+        for (uint64_t n : {t - 1, t, t + 1})
+            sizes.push_back(n);
+    for (size_t n : {size_t(3 * 181 + 1), size_t(4 * 401 + 1), size_t(4 * 401 - 3)})
+        sizes.push_back(n);
+    for (int fill = 0; fill < 3; ++fill) {
+        for (size_t n : sizes) {
+            SCOPED_TRACE(testing::Message() << n << " limbs, fill " << fill);
+            Limbs a = randomLimbs(rng, n), b = randomLimbs(rng, n);
+            if (fill == 1) {
+                a.assign(n, M);
+                b.assign(n, M);
+            } else if (fill == 2) {
+                a.assign(n, M);
+                for (size_t i = 0; i < n; i += 2)
+                    b[i] = 0;
+            }
+            Limbs pr(2 * n), ref(2 * n);
+            limbMul(pr.data(), a.data(), n, b.data(), n);
+            mpn_mul_n(ref.data(), a.data(), b.data(), n);
+            ASSERT_EQ(pr, ref);
+            limbSqr(pr.data(), b.data(), n);
+            mpn_sqr(ref.data(), b.data(), n);
+            ASSERT_EQ(pr, ref);
+        }
+    }
+}
+
 // The transform product at every size, including the small ones the
 // dispatch never sends to it: lengths at and just past 2^k and 3 * 2^k, one
 // limb against many, all-ones operands (the largest coefficients the

@@ -54,6 +54,10 @@ int limbCompareFrac(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n
 // ---- addition and subtraction ---------------------------------------------
 // d[0..max(m,n)) = a + b; returns the carry. d may equal a or b.
 uint64_t limbAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
+// d[0..n) = a + b and d[0..n) = a - b (modulo 2^(64n), no negation) over
+// equal lengths, n >= 0; return the carry or borrow. d may equal a or b.
+uint64_t limbAddN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept;
+uint64_t limbSubN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept;
 // a += b in place, m >= n; returns the carry out of a's top limb.
 uint64_t limbAddTo(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 // d[0..max(m,n)) = |a - b|; returns 1 when a < b. d may equal a or b.

@@ -24,6 +24,8 @@ constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and belo
 constexpr uint64_t kSquareThreshold = 48;     // schoolbook squaring below, limbs
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
 constexpr uint64_t kToomSqrThreshold = 180;   // Toom-3 squaring at and above, limbs
+constexpr uint64_t kToom4Threshold = 400;     // Toom-4 at and above, limbs
+constexpr uint64_t kToom4SqrThreshold = 400;  // Toom-4 squaring at and above, limbs
 // Products by number-theoretic transforms (HugeKernelsNtt.cpp) at and above,
 // limbs of each operand.
 constexpr uint64_t kNttThreshold = 1600;
