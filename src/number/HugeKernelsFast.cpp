@@ -1,5 +1,5 @@
-// Sub-quadratic products and quotients on limb arrays: Karatsuba and
-// Toom-3 multiplication and squaring (handing the largest sizes to the
+// Sub-quadratic products and quotients on limb arrays: Karatsuba, Toom-3
+// and Toom-4 multiplication and squaring (handing the largest sizes to the
 // transforms of HugeKernelsNtt.cpp), and the recursive divide-and-conquer
 // long division. Scratch space comes from the
 // per-thread scratch stack (HugeScratch.h): it is temporary, may exceed the
@@ -540,6 +540,18 @@ void toom4(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
     addAt(c5, 5 * k);
 }
 
+// The transforms pay from `full` limbs on, and from `tight` limbs on where
+// the product fills its transform almost wholly: their cost goes up in
+// steps (lengths 2^k and 3 * 2^k), the Toom products' smoothly.
+bool transformPays(uint64_t n, uint64_t full, uint64_t tight)
+{
+    if (n >= full)
+        return true;
+    if (n < tight)
+        return false;
+    return 16 * (2 * n - 1) > 15 * limbWrapLength(2 * n - 1);
+}
+
 void sqrDispatch(uint64_t* out, const uint64_t* a, uint64_t n)
 {
     if (n < kSquareThreshold) {
@@ -549,7 +561,7 @@ void sqrDispatch(uint64_t* out, const uint64_t* a, uint64_t n)
         ksqr(out, a, n, ws.get());
     } else if (n < kToom4SqrThreshold) {
         toom3(out, a, a, n);
-    } else if (n < kNttSqrThreshold) {
+    } else if (!transformPays(n, kNttSqrThreshold, kNttSqrTightThreshold)) {
         toom4(out, a, a, n);
     } else {
         limbMulNtt(out, a, n, nullptr, n);
@@ -568,7 +580,7 @@ void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n
         kmul(out, a, b, n, ws.get());
     } else if (n < kToom4Threshold) {
         toom3(out, a, b, n);
-    } else if (n < kNttThreshold) {
+    } else if (!transformPays(n, kNttThreshold, kNttTightThreshold)) {
         toom4(out, a, b, n);
     } else {
         limbMulNtt(out, a, n, b, n);

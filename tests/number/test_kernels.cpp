@@ -343,10 +343,10 @@ TEST(LimbKernels, ProductsAtTheThresholdsAgainstGmp)
     std::mt19937_64 rng(testSeed("LimbKernels.ProductsAtTheThresholdsAgainstGmp"));
     std::vector<size_t> sizes;
     for (uint64_t t : {kKaratsubaThreshold, kSquareThreshold, kToomThreshold, kToom4Threshold, kToom4SqrThreshold,
-                       kNttSqrThreshold, kNttThreshold})
+                       kNttTightThreshold, kNttSqrTightThreshold, kNttSqrThreshold, kNttThreshold})
         for (uint64_t n : {t - 1, t, t + 1})
             sizes.push_back(n);
-    for (size_t n : {size_t(3 * 181 + 1), size_t(4 * 401 + 1), size_t(4 * 401 - 3)})
+    for (uint64_t n : {3 * kToomThreshold + 1, 4 * kToom4Threshold + 1, 4 * kToom4Threshold - 3})
         sizes.push_back(n);
     for (int fill = 0; fill < 3; ++fill) {
         for (size_t n : sizes) {

@@ -129,7 +129,7 @@ inline uint64_t divWord128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* rem) 
 
 // ---- fast products and quotients (scratch from the limb pool) -------------
 // d[0..m+n) = a * b for any m, n >= 1, choosing schoolbook, Karatsuba,
-// Toom-3 or number-theoretic transforms by size (the same array twice takes
+// Toom-3, Toom-4 or number-theoretic transforms by size (the same array twice takes
 // the squaring kernels). d must not overlap a or b. Throws the pool's size error
 // only when scratch space would exceed the pool limit.
 void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);

@@ -24,12 +24,15 @@ constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and belo
 constexpr uint64_t kSquareThreshold = 48;     // schoolbook squaring below, limbs
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
 constexpr uint64_t kToomSqrThreshold = 180;   // Toom-3 squaring at and above, limbs
-constexpr uint64_t kToom4Threshold = 400;     // Toom-4 at and above, limbs
-constexpr uint64_t kToom4SqrThreshold = 400;  // Toom-4 squaring at and above, limbs
+constexpr uint64_t kToom4Threshold = 500;     // Toom-4 at and above, limbs
+constexpr uint64_t kToom4SqrThreshold = 500;  // Toom-4 squaring at and above, limbs
 // Products by number-theoretic transforms (HugeKernelsNtt.cpp) at and above,
-// limbs of each operand.
-constexpr uint64_t kNttThreshold = 1600;
-constexpr uint64_t kNttSqrThreshold = 1400;
+// limbs of each operand, and from the "tight" sizes on where the product
+// fills at least 15/16 of its transform length.
+constexpr uint64_t kNttThreshold = 2600;
+constexpr uint64_t kNttSqrThreshold = 2600;
+constexpr uint64_t kNttTightThreshold = 1800;
+constexpr uint64_t kNttSqrTightThreshold = 1800;
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
 // Division blocks of at least this many divisor limbs take a reciprocal by
 // Newton's iteration (HugeKernelsNewton.cpp) instead of the recursion; the
