@@ -627,12 +627,8 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
     uint64_t qh;
     if (qn < kDivThreshold) {
         qh = limbDivRem(q, w + k, 2 * qn, v + k, qn);
-    } else if (qn < kDivNewtonThreshold) {
-        qh = div2nByN(q, w + k, v + k, qn, tp);
     } else {
-        HugeScratch y(qn + 1);
-        limbInvertApprox(y.get(), v + k, qn);
-        qh = limbDivBlockInv(q, w + k, v + k, qn, y.get());
+        qh = div2nByN(q, w + k, v + k, qn, tp);
     }
     limbMul(tp, q, qn, v, k);
     uint64_t cy = subN(w, w, tp, nv);
@@ -641,6 +637,30 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
     while (cy) {
         qh -= sub1(q, qn, 1);
         cy -= addN(w, w, v, nv);
+    }
+}
+
+// Quotient blocks from the top through one reciprocal: of the whole divisor
+// when the caller keeps it (blocks of nv limbs, a shorter one at the
+// bottom taking the reciprocal's top limbs), else of the divisor's top b
+// limbs with b chosen for blocks of equal size, two for a quotient no
+// longer than the divisor: a shorter reciprocal and products of half the
+// size cost less than one block on the whole.
+void divideByReciprocal(uint64_t* q, uint64_t* num, uint64_t qn, const uint64_t* v, uint64_t nv, const uint64_t* inv)
+{
+    uint64_t b = nv;
+    HugeScratch y(inv ? 1 : nv + 1);
+    if (!inv) {
+        const uint64_t blocks = qn <= nv ? 2 : (qn + nv - 1) / nv;
+        b = (qn + blocks - 1) / blocks;
+        limbInvertApprox(y.get(), v + (nv - b), b);
+        inv = y.get();
+    }
+    uint64_t pos = qn;
+    while (pos > 0) {
+        const uint64_t blk = pos < b ? pos : b;
+        limbDivBlockInv(q + pos - blk, num + pos - blk, v, nv, blk, inv + (b - blk));
+        pos -= blk;
     }
 }
 
@@ -719,22 +739,16 @@ uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t*
         subN(top, top, v, nv);
         qtop = 1;
     }
-    HugeScratch tp(2 * nv + 2);
-    // One reciprocal serves every full block; a caller dividing by the same
-    // number many times may keep it.
-    const bool newton = (inv || nv >= kDivNewtonThreshold) && qn >= nv;
-    HugeScratch y(newton && !inv ? nv + 1 : 1);
-    if (newton && !inv) {
-        limbInvertApprox(y.get(), v, nv);
-        inv = y.get();
+    if (inv ? qn >= nv : nv >= kDivNewtonThreshold && 2 * qn >= kDivNewtonThreshold) {
+        divideByReciprocal(q, num, qn, v, nv, inv);
+        return qtop;
     }
+    HugeScratch tp(2 * nv + 2);
     uint64_t pos = qn;
     while (pos > 0) {
         uint64_t blk = pos % nv ? pos % nv : nv;
         uint64_t* w = num + pos - blk;
-        if (blk == nv && newton)
-            limbDivBlockInv(q + pos - nv, w, v, nv, inv);
-        else if (blk == nv)
+        if (blk == nv)
             div2nByN(q + pos - nv, w, v, nv, tp.get());
         else
             divShortQuotient(q + pos - blk, w, blk, v, nv, tp.get());

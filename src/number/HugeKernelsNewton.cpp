@@ -98,11 +98,12 @@ bool differenceToPower(uint64_t* t, const uint64_t* a, uint64_t m, const uint64_
     return over;
 }
 
-// The low n + 1 limbs of w - q v as a two's complement number, for w of 2n
-// limbs and a remainder known to be small beside 2^(64n) in magnitude.
-void remainderLow(uint64_t* r, const uint64_t* w, uint64_t n, const uint64_t* q, uint64_t qn, const uint64_t* v)
+// The low n + 1 limbs of w - q v as a two's complement number, for w of
+// wn <= 2n limbs and a difference known to be small beside 2^(64n).
+void remainderLow(uint64_t* r, const uint64_t* w, uint64_t wn, uint64_t n, const uint64_t* q, uint64_t qn,
+                  const uint64_t* v)
 {
-    const uint64_t len = n >= kMulWrapThreshold ? limbWrapLength(n + 2) : 2 * n;
+    const uint64_t len = n >= kMulWrapThreshold ? limbWrapLength(n + 2) : wn;
     if (len + 1 >= qn + n) {
         HugeScratch sbuf(qn + n);
         limbMul(sbuf.get(), q, qn, v, n);
@@ -110,12 +111,13 @@ void remainderLow(uint64_t* r, const uint64_t* w, uint64_t n, const uint64_t* q,
         subWrap(r, n + 1, sbuf.get(), n + 1);
         return;
     }
+    // Here len < qn + n - 1 <= wn - 1 and wn - len <= len.
     HugeScratch buf(2 * len);
     uint64_t* s = buf.get();
     uint64_t* x = s + len;
     limbMulWrap(s, len, q, qn, v, n);
     limbCopy(x, w, len);
-    addModWrap(x, len, w + len, 2 * n - len);
+    addModWrap(x, len, w + len, wn - len);
     subModWrap(x, s, len);
     limbCopy(r, x, n + 1);
     if (wrapNegative(x, len))
@@ -188,44 +190,45 @@ void limbInvertApprox(uint64_t* y, const uint64_t* d, uint64_t k)
     invert(y, d, k);
 }
 
-uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n, const uint64_t* y)
+uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n, uint64_t b, const uint64_t* y)
 {
-    assert(n >= 1 && (v[n - 1] >> 63) != 0);
+    assert(n >= 1 && b >= 1 && b <= n && (v[n - 1] >> 63) != 0);
     uint64_t qtop = 0;
-    if (limbCompare(w + n, v, n) >= 0) {
-        subWrap(w + n, n, v, n);
+    if (limbCompare(w + b, v, n) >= 0) {
+        subWrap(w + b, n, v, n);
         qtop = 1;
     }
-    // The estimate: the top half of the window times the reciprocal, over
-    // 2^(64n). It is at most a few units off the true quotient block.
-    HugeScratch buf((2 * n + 1) + (n + 1));
-    uint64_t* p = buf.get();          // 2n + 1 limbs
-    uint64_t* r = p + (2 * n + 1);    // n + 1 limbs
-    uint64_t* qe = p + n;             // n + 1 limbs
-    const uint64_t hn = limbSignificantLength(w + n, n);
-    const uint64_t yn = limbSignificantLength(y, n + 1);
-    limbZero(p, 2 * n + 1);
+    // The estimate: the window's top b limbs times the reciprocal of the
+    // divisor's top b limbs, over 2^(64b). Both truncations and the
+    // reciprocal's error leave it a few units off the true quotient block.
+    HugeScratch buf((2 * b + 1) + (n + 1));
+    uint64_t* p = buf.get();          // 2b + 1 limbs
+    uint64_t* r = p + (2 * b + 1);    // n + 1 limbs
+    uint64_t* qe = p + b;             // b + 1 limbs
+    const uint64_t hn = limbSignificantLength(w + n, b);
+    const uint64_t yn = limbSignificantLength(y, b + 1);
+    limbZero(p, 2 * b + 1);
     if (hn)
         limbMul(p, w + n, hn, y, yn);
 
     // The remainder w - qe v is below a few times v in magnitude: its low
     // n + 1 limbs, read as a signed number, are all of it.
-    const uint64_t qn = limbSignificantLength(qe, n + 1);
+    const uint64_t qn = limbSignificantLength(qe, b + 1);
     if (qn)
-        remainderLow(r, w, n, qe, qn, v);
+        remainderLow(r, w, n + b, n, qe, qn, v);
     else
         limbCopy(r, w, n + 1);
     while (r[n] >> 63) {
         limbAddTo(r, n + 1, v, n);
-        limbDec(qe, n + 1);
+        limbDec(qe, b + 1);
     }
     while (r[n] != 0 || limbCompare(r, v, n) >= 0) {
         subWrap(r, n + 1, v, n);
-        limbInc(qe, n + 1);
+        limbInc(qe, b + 1);
     }
-    limbCopy(q, qe, n);
+    limbCopy(q, qe, b);
     limbCopy(w, r, n);
-    limbZero(w + n, n);
+    limbZero(w + n, b);
     return qtop;
 }
 

@@ -411,15 +411,15 @@ TEST(LimbKernels, TransformProductsAgainstGmp)
 // reciprocal), all ones (the smallest), the top bit alone above all ones,
 // and random ones; dividends all ones, one unit below a multiple of the
 // divisor (the largest remainder) and random. Sizes straddle the Newton
-// division's threshold and the reciprocal's base case, with several full
-// blocks and a short top block.
+// division's thresholds and the reciprocal's base case, with quotients
+// shorter than the divisor (two blocks), several blocks and a short one.
 TEST(LimbKernels, ReciprocalDivisionAgainstGmp)
 {
     std::mt19937_64 rng(testSeed("LimbKernels.ReciprocalDivisionAgainstGmp"));
     const uint64_t t = kDivNewtonThreshold, b = kInvertBaseLimbs, w = kMulWrapThreshold;
     const size_t sizes[][2] = {{2 * t - 2, t - 1}, {2 * t, t},         {2 * t + 2, t + 1},   {2 * b + 1, b + 1},
                                {2 * w, w - 1},     {2 * w + 1, w},     {3 * t + 5, t + 3},   {4 * t, 2 * t - 1},
-                               {2 * t + 700, 2 * t}, {6000, 2999}};
+                               {2 * t + 700, 2 * t}, {6000, 2999}, {t + t / 2, t}, {t + t / 2 - 1, t}};
     for (int style = 0; style < 4; ++style) {
         for (auto sz : sizes) {
             const size_t m = sz[0], n = sz[1];

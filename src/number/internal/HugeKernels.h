@@ -160,11 +160,12 @@ uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t*
 // y[0..k] = floor((2^(128k) - 1) / d) for the normalised d[0..k), give or
 // take a few units (Newton's iteration); y must not overlap d.
 void limbInvertApprox(uint64_t* y, const uint64_t* d, uint64_t k);
-// {w, 2n} / {v, n} (v normalised) through y from limbInvertApprox(y, v, n):
-// q gets the n low quotient limbs, the remainder stays in w[0..n) and
-// w[n..2n) becomes 0; returns the quotient's top limb (0 or 1). Exact
-// whatever the reciprocal's last units.
-uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n, const uint64_t* y);
+// One quotient block: {w, n + b} / {v, n} (v normalised, b <= n) through y
+// from limbInvertApprox(y, v + n - b, b), the reciprocal of the divisor's
+// top b limbs: q gets the b low quotient limbs, the remainder stays in
+// w[0..n) and w[n..n+b) becomes 0; returns the quotient's top limb (0 or
+// 1). Exact whatever the reciprocal's last units.
+uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n, uint64_t b, const uint64_t* y);
 
 // ---- number theory on limb arrays (HugeModInverse.cpp) --------------------
 // a (na limbs) replaced by its inverse modulo m (nm limbs), binary method.

@@ -34,11 +34,12 @@ constexpr uint64_t kNttSqrThreshold = 2600;
 constexpr uint64_t kNttTightThreshold = 1800;
 constexpr uint64_t kNttSqrTightThreshold = 1800;
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
-// Division blocks of at least this many divisor limbs take a reciprocal by
-// Newton's iteration (HugeKernelsNewton.cpp) instead of the recursion; the
-// iteration starts from a long division below kInvertBaseLimbs limbs (which
-// must not exceed kDivNewtonThreshold).
-constexpr uint64_t kDivNewtonThreshold = 3000;
+// Divisors of at least this many limbs, with quotients of at least half as
+// many, are divided in blocks through a reciprocal by Newton's iteration
+// (HugeKernelsNewton.cpp) instead of the recursion; the iteration starts
+// from a long division below kInvertBaseLimbs limbs (which must not exceed
+// kDivNewtonThreshold / 2).
+constexpr uint64_t kDivNewtonThreshold = 2500;
 constexpr uint64_t kInvertBaseLimbs = 64;
 // From this many divisor limbs on, the products of the Newton division whose
 // top or bottom half is known beforehand are taken modulo 2^(64L) - 1
