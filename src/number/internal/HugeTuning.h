@@ -71,9 +71,6 @@ constexpr double kExpHalvingScale = 32.0;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
-// Square roots below this many limbs take Heron's step with doubling limbs,
-// from here on the reciprocal root and one correction (HugeFloat.cpp).
-constexpr int kSqrtReciprocalLimbs = 24;
 // The arctangent takes Newton's iteration on sine and cosine from this many
 // limbs on, the arcsine's halvings below (HugeFloatTrig.cpp).
 constexpr int kAtanNewtonLimbs = 24;
