@@ -855,9 +855,8 @@ HugeFloat HugeFloat::sqrt() const
     const uint64_t p = static_cast<uint64_t>(precision());
     const int64_t bits = 64 * static_cast<int64_t>(p);
     const int64_t E = static_cast<int64_t>(exponent()) + 1 - bits;
-    HugeScratch work(3 * p);
+    HugeScratch work(2 * p);
     uint64_t* n = work.get();
-    uint64_t* rem = n + 2 * p;
     limbZero(n, p);
     limbCopy(n + p, mantissa(), p);
     int64_t twiceK = E - bits;
@@ -867,7 +866,7 @@ HugeFloat HugeFloat::sqrt() const
     }
     HugeLimbs S;
     S.resize(p, false);
-    limbSqrtRem(S.limbs(), rem, n, p);
+    limbSqrt(S.limbs(), n, p);
     S.setExponent(checkedExponent(twiceK / 2 + bits - 1));
     S.setSignByte(0);
     HugeFloat r;

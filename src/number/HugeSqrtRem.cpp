@@ -59,7 +59,7 @@ uint64_t addN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n, uin
 uint64_t sqrtRem2(uint64_t* s, uint64_t* r, uint64_t hi, uint64_t lo) noexcept
 {
     const uint128_t a = (static_cast<uint128_t>(hi) << 64) | lo;
-    const long double x = std::ldexp(static_cast<long double>(hi), 64) + static_cast<long double>(lo);
+    const long double x = static_cast<long double>(hi) * 18446744073709551616.0L + static_cast<long double>(lo);
     const long double y = std::sqrt(x);
     uint64_t q = y >= 18446744073709551615.0L ? UINT64_MAX : static_cast<uint64_t>(y);
     while (static_cast<uint128_t>(q) * q > a)
@@ -72,17 +72,39 @@ uint64_t sqrtRem2(uint64_t* s, uint64_t* r, uint64_t hi, uint64_t lo) noexcept
     return static_cast<uint64_t>(rem >> 64);
 }
 
-}  // namespace
-
-uint64_t limbSqrtRem(uint64_t* s, uint64_t* r, const uint64_t* a, uint64_t n)
+// Whether u B^l + a0 (held in r[0..n) and top) is below q^2, from q's top
+// limb alone: q^2 lies in [t^2, (t+1)^2) B^(2l-2) for its top limb t, so only
+// a remainder within about 2^-63 of zero needs the whole square. Returns
+// 1 (below), 0 (not below) or -1 (undecided).
+int remainderNegativeByTop(const uint64_t* r, uint64_t n, uint64_t top, const uint64_t* q, uint64_t l) noexcept
 {
-    assert(n >= 1 && a[2 * n - 1] >= (uint64_t(1) << 62));
+    const uint64_t from = 2 * l - 2;
+    if (top != 0)
+        return 0;
+    for (uint64_t i = from + 2; i < n; ++i)
+        if (r[i] != 0)
+            return 0;
+    const uint128_t v = (from + 1 < n ? static_cast<uint128_t>(r[from + 1]) << 64 : 0) | r[from];
+    const uint128_t t = q[l - 1];
+    if (v < t * t)
+        return 1;
+    const uint128_t t1 = t + 1;
+    if (t1 >> 64 == 0 && v >= t1 * t1)
+        return 0;
+    return -1;
+}
+
+// The root, and the remainder only when wanted: the caller of the top level
+// needs the root alone, and then the square of the low half is skipped
+// unless the top limbs cannot tell the remainder's sign.
+uint64_t sqrtRemCore(uint64_t* s, uint64_t* r, const uint64_t* a, uint64_t n, bool wantRemainder)
+{
     if (n == 1)
         return sqrtRem2(s, r, a[1], a[0]);
     const uint64_t l = n / 2, h = n - l;
     // Top half: s' = s[l..n), r' = its remainder (h limbs and a top bit).
     HugeScratch rTop(h);
-    const uint64_t rTopHigh = limbSqrtRem(s + l, rTop.get(), a + 2 * l, h);
+    const uint64_t rTopHigh = sqrtRemCore(s + l, rTop.get(), a + 2 * l, h, true);
     // (r' B^l + a[l..2l)) / s', then halved: the quotient by 2 s'.
     HugeScratch num(n + 1), quot(l + 2);
     uint64_t* x = num.get();
@@ -106,6 +128,14 @@ uint64_t limbSqrtRem(uint64_t* s, uint64_t* r, const uint64_t* a, uint64_t n)
     limbCopy(r, a, l);
     limbCopy(r + l, x, h);
     int64_t top = static_cast<int64_t>(uHigh);
+    if (!wantRemainder && !qHigh && l >= 2) {
+        const int below = remainderNegativeByTop(r, n, uHigh, q, l);
+        if (below >= 0) {
+            if (below)
+                decN(s, n, 1);
+            return 0;
+        }
+    }
     if (qHigh) {
         // q = B^l: q^2 = B^(2l).
         if (2 * l < n)
@@ -128,6 +158,21 @@ uint64_t limbSqrtRem(uint64_t* s, uint64_t* r, const uint64_t* a, uint64_t n)
     }
     assert(top == 0 || top == 1);
     return static_cast<uint64_t>(top);
+}
+
+}  // namespace
+
+uint64_t limbSqrtRem(uint64_t* s, uint64_t* r, const uint64_t* a, uint64_t n)
+{
+    assert(n >= 1 && a[2 * n - 1] >= (uint64_t(1) << 62));
+    return sqrtRemCore(s, r, a, n, true);
+}
+
+void limbSqrt(uint64_t* s, const uint64_t* a, uint64_t n)
+{
+    assert(n >= 1 && a[2 * n - 1] >= (uint64_t(1) << 62));
+    HugeScratch r(n);
+    sqrtRemCore(s, r.get(), a, n, false);
 }
 
 }  // namespace huge

@@ -1,7 +1,8 @@
-// The limb square root with remainder against GMP's mpn_sqrtrem: root and
-// remainder limb by limb, for edge operands (smallest and largest allowed
-// top limbs, perfect squares, the largest remainder 2s) and random ones at
-// sizes on both sides of every product and division method switch.
+// The limb square root with remainder, and the root alone, against GMP's
+// mpn_sqrtrem: root and remainder limb by limb, for edge operands (smallest
+// and largest allowed top limbs, perfect squares and one below them, the
+// largest remainder 2s) and random ones at sizes on both sides of every
+// product and division method switch.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ void expectSameAsGmp(const Limbs& a, const char* what)
     mine.push_back(top);
     mine.resize(2 * n, 0);
     ASSERT_EQ(mine, gr) << what << ", n " << n << " (GMP remainder limbs " << gn << ")";
+    // The root alone settles its last step from the top limbs where it can.
+    Limbs alone(n, 0x5555);
+    limbSqrt(alone.data(), a.data(), n);
+    ASSERT_EQ(alone, gs) << what << ", root alone, n " << n;
 }
 
 // (s+1)^2 - 1 for s of n limbs: the remainder is 2s, one bit above s.
@@ -62,8 +67,11 @@ TEST(LimbSqrtRem, EdgeOperandsAgainstGmp)
         s[n - 1] = M >> 1;
         Limbs sq(2 * n);
         mpn_sqr(sq.data(), s.data(), n);
-        if (sq[2 * n - 1] >= Q)
+        if (sq[2 * n - 1] >= Q) {
             expectSameAsGmp(sq, "perfect square");
+            mpn_sub_1(sq.data(), sq.data(), sq.size(), 1);
+            expectSameAsGmp(sq, "perfect square minus one");
+        }
         s.assign(n, 0);
         s[n - 1] = uint64_t(1) << 63;
         expectSameAsGmp(squareMinusOne(s), "(2^(64n-1) + 1)^2 - 1");

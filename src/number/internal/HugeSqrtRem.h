@@ -11,5 +11,8 @@ namespace huge {
 // most 2s). s and r must not overlap a or each other. Scratch space comes
 // from the limb pool's scratch stack.
 uint64_t limbSqrtRem(uint64_t* s, uint64_t* r, const uint64_t* a, uint64_t n);
+// s[0..n) = floor(sqrt(a)) alone, same conditions; cheaper, as the last
+// remainder is mostly not needed to settle the root.
+void limbSqrt(uint64_t* s, const uint64_t* a, uint64_t n);
 
 }  // namespace huge
