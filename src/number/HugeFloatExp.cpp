@@ -15,6 +15,7 @@
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeFloatQuad.h"
+#include "HugeFloatSeries.h"
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 #include "HugeTuning.h"
@@ -122,6 +123,8 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
 {
     if (arg.isZero())
         return HugeFloat(1, w);
+    if (w >= kExpBurstLimbs)
+        return expBitBurst(arg, w);
     HugeFloat r = arg.asPrec(w);
     const int64_t re = r.exponent();
     const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * w)));

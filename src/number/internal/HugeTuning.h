@@ -68,6 +68,11 @@ constexpr uint64_t kFactorialLeaf = 16;
 // sqrt(kExpHalvingScale * limbs)) times before its series (HugeFloatExp.cpp).
 constexpr int64_t kExpMinHalvings = 8;
 constexpr double kExpHalvingScale = 32.0;
+// From this many limbs on the exponential's series is summed by binary
+// splitting in chunks of doubling length (the bit-burst method), after
+// kExpBurstHalvings halvings of the argument (HugeFloatSeries.cpp).
+constexpr int kExpBurstLimbs = 40;
+constexpr int64_t kExpBurstHalvings = 12;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;

@@ -1,0 +1,82 @@
+// Functions truncated exactly on both sides of each place where the float
+// code changes method (the working precision is the result's plus two or
+// more guard limbs, so the switch falls a few limbs below the threshold),
+// at random arguments of every sign and size, against MPFR rounded toward
+// zero at the same precision.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "FloatRef.h"
+#include "HugeFloat.h"
+#include "HugeTuning.h"
+
+using huge::HugeFloat;
+using namespace floatref;
+
+namespace {
+
+using MpfrFn1 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+struct Function
+{
+    const char* name;
+    std::function<HugeFloat(const HugeFloat&)> ours;
+    MpfrFn1 ref;
+    int low, high;  // arguments' binary exponents lie in [low, high]
+    bool positive;         // the function takes positive arguments only
+    bool nearOne = false;  // the argument is 1 + x instead (cut to x's limbs)
+};
+
+// Precisions whose working precision lies on both sides of a threshold of
+// t working limbs, plus one well above it.
+std::vector<int> around(int t)
+{
+    std::set<int> s;
+    for (int d : {-4, -3, -2, -1, 0})
+        if (t + d >= 1)
+            s.insert(t + d);
+    s.insert(2 * t + 7);
+    return std::vector<int>(s.begin(), s.end());
+}
+
+void expectTruncatedAround(const Function& f, const std::vector<int>& precisions, std::mt19937_64& rng, int count)
+{
+    for (int n : precisions) {
+        for (int i = 0; i < count; ++i) {
+            HugeFloat x = randomFloat(rng, n);
+            x.setExponent(f.low + static_cast<int>(rng() % static_cast<uint64_t>(f.high - f.low + 1)));
+            if (f.positive)
+                x.setSign(false);
+            if (f.nearOne)
+                x = (HugeFloat(1, 1) + x).asPrec(n);
+            Mpfr mx(64L * n), want(64L * n), got(64L * n);
+            toMpfr(x, mx);
+            f.ref(want, mx, MPFR_RNDZ);
+            HugeFloat y = f.ours(x);
+            ASSERT_EQ(y.precision(), n) << f.name;
+            toMpfr(y, got);
+            ASSERT_TRUE(mpfr_equal_p(got, want)) << f.name << " at " << n << " limbs, argument " << i << " ("
+                                                  << x.toDouble() << ")";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(FloatCrossover, ExponentialAndLogarithm)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatCrossover.ExponentialAndLogarithm"));
+    const Function fns[] = {
+        {"exp", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp, -3, 6, false},
+        {"exp of small", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp, -300, -4, false},
+        {"ln", [](const HugeFloat& x) { return x.ln(); }, mpfr_log, -200, 200, true},
+        {"ln near 1", [](const HugeFloat& x) { return x.ln(); }, mpfr_log, -45, -3, false, true},
+    };
+    for (const Function& f : fns)
+        expectTruncatedAround(f, around(huge::kExpBurstLimbs), rng, 4);
+}
