@@ -71,8 +71,8 @@ constexpr double kExpHalvingScale = 32.0;
 // From this many limbs on the exponential's series is summed by binary
 // splitting in chunks of doubling length (the bit-burst method), after
 // kExpBurstHalvings halvings of the argument (HugeFloatSeries.cpp).
-constexpr int kExpBurstLimbs = 40;
-constexpr int64_t kExpBurstHalvings = 12;
+constexpr int kExpBurstLimbs = 48;
+constexpr int64_t kExpBurstHalvings = 16;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
