@@ -61,7 +61,8 @@ void expectTruncatedAround(const Function& f, const std::vector<int>& precisions
             ASSERT_EQ(y.precision(), n) << f.name;
             toMpfr(y, got);
             ASSERT_TRUE(mpfr_equal_p(got, want)) << f.name << " at " << n << " limbs, argument " << i << " ("
-                                                  << x.toDouble() << ")";
+                                                  << x.toDouble() << "), off by "
+                                                  << ulpError(y, want, binaryExponent(want), 64L * n) << " units";
         }
     }
 }
@@ -77,6 +78,9 @@ TEST(FloatCrossover, ExponentialAndLogarithm)
         {"ln", [](const HugeFloat& x) { return x.ln(); }, mpfr_log, -200, 200, true},
         {"ln near 1", [](const HugeFloat& x) { return x.ln(); }, mpfr_log, -45, -3, false, true},
     };
+    std::vector<int> precisions = around(huge::kExpBurstLimbs);
+    for (int n : around(huge::kLnAgmLimbs))
+        precisions.push_back(n);
     for (const Function& f : fns)
-        expectTruncatedAround(f, around(huge::kExpBurstLimbs), rng, 4);
+        expectTruncatedAround(f, precisions, rng, 4);
 }

@@ -73,6 +73,10 @@ constexpr double kExpHalvingScale = 32.0;
 // kExpBurstHalvings halvings of the argument (HugeFloatSeries.cpp).
 constexpr int kExpBurstLimbs = 48;
 constexpr int64_t kExpBurstHalvings = 16;
+// From this many working limbs on ln m (m near 1, not very near) takes the
+// arithmetic-geometric mean instead of Newton's iteration on the
+// exponential (HugeFloatExp.cpp).
+constexpr int kLnAgmLimbs = 8;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
