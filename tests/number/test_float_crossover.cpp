@@ -84,3 +84,20 @@ TEST(FloatCrossover, ExponentialAndLogarithm)
     for (const Function& f : fns)
         expectTruncatedAround(f, precisions, rng, 4);
 }
+
+// e^-x for a tiny x has a run of ones from x^2 / 2 down to x^3 / 6 that can
+// fill the top guard limbs; the value lies below the cut all the same.
+TEST(FloatCrossover, LongRunsBelowTheCutAreTruncated)
+{
+    for (int n : {4, 6, 8}) {
+        for (int e : {-150, -222, -300}) {
+            HugeFloat x(-1, n);
+            x.setExponent(e);
+            Mpfr mx(64L * n), want(64L * n), got(64L * n);
+            toMpfr(x, mx);
+            mpfr_exp(want, mx, MPFR_RNDZ);
+            toMpfr(huge::exp(x), got);
+            EXPECT_TRUE(mpfr_equal_p(got, want)) << "e^-2^" << e << " at " << n << " limbs";
+        }
+    }
+}
