@@ -17,6 +17,7 @@
 #include "HugeFloatLimbs.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatQuad.h"
+#include "HugeFloatSeries.h"
 #include "HugeTrigTable.h"
 #include "HugeTuning.h"
 
@@ -27,7 +28,7 @@ namespace {
 bool useSeries(const HugeFloat& x)
 {
     int32_t t = hugeTrigTable.prec;
-    return t <= 0 || x.size() > static_cast<uint32_t>(t);
+    return t <= 0 || x.size() > static_cast<uint32_t>(t) || x.size() >= static_cast<uint32_t>(kTrigTableMaxLimbs);
 }
 
 // Pi cut to p limbs.
@@ -156,8 +157,10 @@ void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosO
     if (r.isZero()) {
         sr = HugeFloat(0, W);
         cr = HugeFloat(1, W);
+    } else if (W >= kTrigBurstLimbs) {
+        floatdetail::sinCosBitBurst(r, W, sr, cr);
     } else {
-        const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * W)));
+        const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kTrigHalvingScale * W)));
         const int64_t re = r.exponent();
         const int halvings = re > -S ? static_cast<int>(S + re) : 0;
         const int V = W + (halvings + 63) / 64;

@@ -13,6 +13,7 @@
 
 #include "FloatRef.h"
 #include "HugeFloat.h"
+#include "HugeTrigTable.h"
 #include "HugeTuning.h"
 
 using huge::HugeFloat;
@@ -68,6 +69,27 @@ void expectTruncatedAround(const Function& f, const std::vector<int>& precisions
 }
 
 }  // namespace
+
+TEST(FloatCrossover, SineAndCosine)
+{
+    // The table serves the shortest precisions once it is built.
+    if (huge::hugeTrigTable.prec != 64)
+        huge::initHugeTables(64);
+    std::mt19937_64 rng(gmpref::testSeed("FloatCrossover.SineAndCosine"));
+    const Function fns[] = {
+        {"sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, -3, 8, false},
+        {"cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, -3, 8, false},
+        {"sin of small", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, -200, -4, false},
+        {"cos of small", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, -200, -4, false},
+        {"tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, -8, 3, false},
+    };
+    std::vector<int> precisions = around(huge::kTrigTableMaxLimbs);
+    for (int n : around(huge::kTrigBurstLimbs))
+        if (n < huge::kTrigBurstLimbs)  // the one well above costs more than it shows
+            precisions.push_back(n);
+    for (const Function& f : fns)
+        expectTruncatedAround(f, precisions, rng, 3);
+}
 
 TEST(FloatCrossover, ExponentialAndLogarithm)
 {

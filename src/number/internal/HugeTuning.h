@@ -80,6 +80,18 @@ constexpr int kLnAgmLimbs = 8;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
+// Sine, cosine and tangent of this many limbs and more reduce by pi/2 and
+// halve or split the argument instead of reading the table: the table's
+// step leaves two long series, one for each of sine and cosine.
+constexpr int kTrigTableMaxLimbs = 12;
+// From this many working limbs on sine and cosine (beyond the table) take
+// the bit-burst series, whose first chunk holds kTrigBurstFirstBits bits of
+// the reduced argument (HugeFloatSeries.cpp).
+constexpr int kTrigBurstLimbs = 260;
+// Below that the reduced argument is halved about sqrt(kTrigHalvingScale *
+// limbs) times before the series of 1 - cos (HugeFloatTrig.cpp).
+constexpr double kTrigHalvingScale = 16.0;
+constexpr int64_t kTrigBurstFirstBits = 12;
 // The arctangent takes Newton's iteration on sine and cosine from this many
 // limbs on, the arcsine's halvings below (HugeFloatTrig.cpp).
 constexpr int kAtanNewtonLimbs = 24;
