@@ -416,7 +416,8 @@ namespace {
 // atan a for 0 < a <= 1 at w limbs by Newton's iteration on the tangent,
 // t <- t + (a cos t - sin t) / (cos t + a sin t), from a double's start,
 // each step at twice the limbs of the one before: the last costs one sine
-// and one cosine at w limbs, cheaper than halving the angle bit by bit.
+// and cosine pair at w limbs (one reduction gives both), cheaper than
+// halving the angle bit by bit.
 HugeFloat atanNewton(const HugeFloat& a, int w)
 {
     int steps[40];
@@ -432,7 +433,8 @@ HugeFloat atanNewton(const HugeFloat& a, int w)
         const int l = steps[--n];
         HugeFloat tl = t.asPrec(l);
         HugeFloat al = a.precision() > l ? a.asPrec(l) : a;
-        HugeFloat sv = sin(tl), cv = cos(tl);
+        HugeFloat sv, cv;
+        sinCosReduced(tl, l, sv, cv);
         HugeFloat num = al * cv - sv;
         if (num.isZero()) {
             t = std::move(tl);

@@ -70,18 +70,19 @@ void expectTruncatedAround(const Function& f, const std::vector<int>& precisions
 
 }  // namespace
 
-TEST(FloatCrossover, SineAndCosine)
+TEST(FloatCrossover, SineCosineAndArctangent)
 {
     // The table serves the shortest precisions once it is built.
     if (huge::hugeTrigTable.prec != 64)
         huge::initHugeTables(64);
-    std::mt19937_64 rng(gmpref::testSeed("FloatCrossover.SineAndCosine"));
+    std::mt19937_64 rng(gmpref::testSeed("FloatCrossover.SineCosineAndArctangent"));
     const Function fns[] = {
         {"sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, -3, 8, false},
         {"cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, -3, 8, false},
         {"sin of small", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, -200, -4, false},
         {"cos of small", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, -200, -4, false},
         {"tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, -8, 3, false},
+        {"atan", [](const HugeFloat& x) { return huge::atan(x); }, mpfr_atan, -6, 6, false},
     };
     std::vector<int> precisions = around(huge::kTrigTableMaxLimbs);
     for (int n : around(huge::kTrigBurstLimbs))

@@ -94,7 +94,7 @@ constexpr double kTrigHalvingScale = 16.0;
 constexpr int64_t kTrigBurstFirstBits = 12;
 // The arctangent takes Newton's iteration on sine and cosine from this many
 // limbs on, the arcsine's halvings below (HugeFloatTrig.cpp).
-constexpr int kAtanNewtonLimbs = 24;
+constexpr int kAtanNewtonLimbs = 2;
 // Steps of the full turn in the trigonometric table (HugeFloatTables.cpp).
 constexpr uint32_t kTrigTableSteps = 4096;
 
