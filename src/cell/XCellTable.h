@@ -326,6 +326,9 @@ private:
     mutable std::vector<XCellRange*> m_walkFound;
     mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
     mutable std::vector<uint64_t> m_walkKeys;
+    // Whether the last levelOrder left cells unplaced: cells on a cycle of
+    // indexed references or behind one.
+    mutable bool m_walkUnplaced = false;
 };
 
 template <class F>

@@ -124,6 +124,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     }
     // Cells on a cycle (and those behind one) are never placed: they come
     // last, each once.
+    m_walkUnplaced = ready.size() < nodes.size();
     for (Node& n : nodes) {
         if (n.waiting > 0)
             n.level = top + 1;
