@@ -88,7 +88,6 @@ void XCellBlob::appendField(std::vector<uint8_t>& out) const
     // is a hundred thousand of these.
     const size_t refsSize = refs.empty() ? 0 : 2 + refs.size() * (4 + XCellRangeRef::kStoredSize);
     const size_t n = 8 + 4 + text.size() + 4 + valueText.size() + 4 + 2 + 4 + refsSize + 4 + style.size();
-    out.reserve(out.size() + 4 + n);
     const auto u32 = [&out](size_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(v >> (8 * i)));
