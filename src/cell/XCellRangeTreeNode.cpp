@@ -171,6 +171,13 @@ void XCellRangeTreeNode::insert(const xstd::XRect& rect, XCellRange* range)
         add(range);
         return;
     }
+    if (rect.x1 == rect.x2 && rect.y1 == rect.y2) {
+        // One cell lies in one quadrant (a narrow node's empty ones hold
+        // none): the common reference goes straight down.
+        const int q = (rect.x1 > m_midRow ? 2 : 0) + (rect.y1 > m_midCol ? 1 : 0);
+        child(q, true)->insert(rect, range);
+        return;
+    }
     for (int q = 0; q < 4; ++q) {
         const xstd::XRect part = overlap(quadrant(q), rect);
         if (part.isValid())
@@ -182,6 +189,15 @@ void XCellRangeTreeNode::remove(const xstd::XRect& rect, XCellRange* range)
 {
     if (rect == m_rect || m_isLeaf) {
         erase(range);
+        return;
+    }
+    if (rect.x1 == rect.x2 && rect.y1 == rect.y2) {
+        const int q = (rect.x1 > m_midRow ? 2 : 0) + (rect.y1 > m_midCol ? 1 : 0);
+        if (m_children[q]) {
+            m_children[q]->remove(rect, range);
+            if (m_children[q]->isEmpty())
+                m_children[q].reset();
+        }
         return;
     }
     for (int q = 0; q < 4; ++q) {

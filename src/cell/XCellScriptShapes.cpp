@@ -1,7 +1,6 @@
 #include "XCellScriptShapes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "XCellScriptItem.h"
 
@@ -13,9 +12,20 @@ namespace {
 // (letters, digits, "$", ":", ".", quotes, "#", UTF-8) belongs to words, so
 // a masked word is never part of a number, a member name, a string's
 // delimiter or a longer name.
+struct Separators
+{
+    bool is[256] = {};
+    Separators()
+    {
+        for (const char* c = " \t\r\n+-*/%^=<>!&|,;()[]{}?~"; *c; ++c)
+            is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+
 bool isSeparator(char c)
 {
-    return c != '\0' && std::strchr(" \t\r\n+-*/%^=<>!&|,;()[]{}?~", c) != nullptr;
+    static const Separators table;
+    return table.is[static_cast<unsigned char>(c)];
 }
 
 // "$"? capitals "$"? digits, the first digit not 0: a cell name as the
@@ -99,7 +109,6 @@ bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::strin
     // as the script's reference at that place.
     if (text.size() != item.text.size())
         return false;
-    std::vector<bool> inWord(text.size(), false);
     std::string word;
     for (const auto& entry : item.ranges) {
         const XCellRangeRef& r = entry.second;
@@ -110,10 +119,15 @@ bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::strin
         read.offset(-row, -col, false);
         if (read.from != r.from || read.to != r.to)
             return false;
-        std::fill(inWord.begin() + r.pos, inWord.begin() + r.pos + r.len, true);
     }
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!inWord[i] && text[i] != item.text[i])
+        if (text[i] == item.text[i])
+            continue;
+        const bool inWord = std::any_of(item.ranges.begin(), item.ranges.end(), [i](const auto& entry) {
+            return i >= static_cast<size_t>(entry.second.pos) &&
+                   i < static_cast<size_t>(entry.second.pos) + static_cast<size_t>(entry.second.len);
+        });
+        if (!inWord)
             return false;
     }
     return true;

@@ -52,16 +52,35 @@ void writeRect(XByteStream& w, const xstd::XRect& rect)
     w.writeInt32(rect.x1).writeInt32(rect.y1).writeInt32(rect.x2).writeInt32(rect.y2);
 }
 
+uint32_t lengthAt(const std::vector<uint8_t>& data, size_t at)
+{
+    return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+           uint32_t(data[at + 3]) << 24;
+}
+
+// The number of blob fields from `at` on that can hold a blob, counted up
+// to the first field that does not fit (the reader reports that one in its
+// turn): at most one per 12 bytes of data.
+size_t countBlobs(const std::vector<uint8_t>& data, size_t at)
+{
+    size_t count = 0;
+    while (data.size() - at >= 4 && lengthAt(data, at) <= data.size() - at - 4) {
+        count += lengthAt(data, at) >= XCellBlob::kMinSize ? 1 : 0;
+        at += 4 + lengthAt(data, at);
+    }
+    return count;
+}
+
 // The blob fields from the stream's position to the end, each checked;
 // empty fields are skipped.
 std::vector<XCellBlob> readBlobs(const std::vector<uint8_t>& data, size_t at)
 {
     std::vector<XCellBlob> blobs;
+    blobs.reserve(countBlobs(data, at));
     while (at < data.size()) {
         if (data.size() - at < 4)
             damagedForm("a cell's length runs past the end", data.size());
-        const size_t n = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-                         uint32_t(data[at + 3]) << 24;
+        const size_t n = lengthAt(data, at);
         at += 4;
         if (n > data.size() - at)
             damagedForm("a cell runs past the end", data.size());
