@@ -216,6 +216,12 @@ std::vector<XCell*> XCellTable::getCyclic(bool liveOnly) const
     return findCycle(roots, nullptr, liveOnly);
 }
 
+bool XCellTable::cyclicAround(const xstd::XMergedRects& rects) const
+{
+    levelOrder(&rects, true, {});
+    return m_walkUnplaced;
+}
+
 std::vector<XCell*> XCellTable::getCyclicFrom(XCell* cell) const
 {
     if (!cell || !cell->ranges())
