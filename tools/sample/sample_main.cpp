@@ -89,11 +89,13 @@ void style(XTablePage& page)
         stack.do_(new XActionSetBackgroundColor(target, QColor(0xd6, 0xe6, 0xf5), rect(header, 0, header, 1)));
         stack.do_(new XActionSetAlignment(target, 0, 1, rect(header, 0, header, 1)));
     }
+    // The powers and their sum right-aligned, so that their digits line up.
     stack.do_(new XActionSetAlignment(target, 0, 2, rect(kPowersFirst, 0, kSumRow - 1, 0)));
+    stack.do_(new XActionSetAlignment(target, 0, 2, rect(kPowersFirst, 1, kSumRow, 1)));
     stack.do_(new XActionSetFontBlod(target, true, rect(kSumRow, 0, kSumRow, 1)));
     stack.do_(new XActionSetBackgroundColor(target, QColor(0xff, 0xf2, 0xcc), rect(kSumRow, 0, kSumRow, 1)));
     stack.do_(new XActionSetTextColor(target, QColor(0x1f, 0x4e, 0x79), rect(1, 1, kPowersHeader - 1, 1)));
-    page.tableView->setColumnWidth(0, 300);
+    page.tableView->setColumnWidth(0, 340);
     page.tableView->setColumnWidth(1, 640);
 }
 
