@@ -420,8 +420,10 @@ bool XTablePage::save(const QString& name)
                                      file.errorString().toUtf8().toStdString());
     } catch (const std::exception& e) {
         lastError = QString::fromUtf8(e.what());
+        // The reason alone (a cycle report) would not say that nothing was saved.
         if (owner)
-            owner->logError("\n" + xstd::escapeHtml(e.what()));
+            owner->logError("\n文件保存失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+                            xstd::escapeHtml(e.what()));
         return false;
     }
     lastError.clear();

@@ -353,6 +353,7 @@ TEST(PageDocument, AFailedSaveKeepsTheDocumentAndSaysSo)
         EXPECT_EQ(fileBytes(name), before) << c.what;
         EXPECT_TRUE(page->isModified()) << c.what;
         EXPECT_EQ(f.window->tabWidget()->tabBar()->tabTextColor(0), QColor(Qt::red)) << c.what;
+        EXPECT_TRUE(f.log().contains("文件保存失败：" + name)) << c.what << ": " << f.log().toStdString();
         EXPECT_TRUE(f.log().contains(c.reason)) << c.what << ": " << f.log().toStdString();
         ASSERT_EQ(modal.shown.size(), 1u) << c.what;
         EXPECT_EQ(modal.shown[0].title, "错误信息");
