@@ -78,6 +78,9 @@ public:
     QString pageName;
     QString cacheFileName;
     QString fileName;
+    // Why the last save or open failed (plain text, for the error window);
+    // empty after a success.
+    QString lastError;
     huge::XCellTable table;
     XCellEditor cellEditor;
     XCellTableModel* model = nullptr;
@@ -91,4 +94,9 @@ public:
     QSplitter* splitter = nullptr;
     xstd::XUndoableActions undoableActions;
     xstd::XUndoableListener undoListener;
+
+private:
+    // The table block of a document: a table read whole whose formulas
+    // partly fail is opened, a refused form raises.
+    void readTable(const std::vector<uint8_t>& block);
 };

@@ -16,10 +16,26 @@
 #include "XException.h"
 #include "XFileAsk.h"
 #include "XFileName.h"
+#include "XMessBox.h"
 #include "XModal.h"
 #include "XTablePage.h"
 #include "XUndoableAction.h"
 #include "norik.h"
+
+namespace {
+
+// The error window for a document the user asked to open or save: what
+// failed, the file and why. All three are plain text (the file name and
+// the system's reason come from outside).
+void showFileError(const char* what, const QString& path, const QString& reason)
+{
+    const auto html = [](const QString& text) {
+        return QString::fromStdString(xstd::escapeHtml(text.toUtf8().toStdString())).replace("\n", "<br>");
+    };
+    XMessBox::showError(XMessBox::messageTable(html(QString::fromUtf8(what) + path), html(reason)), QString());
+}
+
+} // namespace
 
 // ---- lookups and commands that reach the current page ------------------------------
 
@@ -185,7 +201,9 @@ void norik::openFile(int index)
     // name: saving that tab would overwrite the original with nothing. The
     // page's open has logged why it failed.
     if (!page->open(path)) {
+        const QString reason = page->lastError;
         removePage(page->tabIndex());
+        showFileError("文件打开失败：", path, reason);
         return;
     }
     page->setFileName(path);
@@ -207,8 +225,12 @@ bool norik::savePageAt(int index, bool ask)
             return false;
     }
     const QString path = QFileInfo(documentFileName(name)).absoluteFilePath();
-    if (!page->save(path))
+    // The log has the failure; the window makes sure the user sees that
+    // the document was not written.
+    if (!page->save(path)) {
+        showFileError("文件保存失败：", path, page->lastError);
         return false;
+    }
     page->setFileName(path);
     page->setPageName(QFileInfo(path).fileName());
     m_tabWidget->setTabToolTip(index, path);

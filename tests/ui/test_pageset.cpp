@@ -139,13 +139,22 @@ TEST(PageSet, OpenMakesATabOnlyForAReadableDocument)
 
     ASSERT_EQ(tabs->count(), 1);
     {
-        FileAnswers answers({"data.txt", "bad.norik", "", "data.<i>x"});
+        ModalAnswers modal;
+        FileAnswers answers({"data.txt", "bad.norik", "", "data.<i>x", "missing.norik"});
         f.window->openFile(1);
         f.window->openFile(1);
         f.window->openFile(1); // cancelled
         f.window->openFile(1); // a name that looks like markup
-        ASSERT_EQ(answers.asked.size(), 4u);
+        f.window->openFile(1); // a document that is not there
+        ASSERT_EQ(answers.asked.size(), 5u);
         EXPECT_EQ(answers.asked[0].caption, "请选择要打开的文件");
+        // The two documents that could not be read each say so, and why.
+        ASSERT_EQ(modal.shown.size(), 2u);
+        EXPECT_TRUE(modal.shown[0].text.contains("文件打开失败：" + QFileInfo(f.dir.path("bad.norik")).absoluteFilePath()))
+            << modal.shown[0].text.toStdString();
+        EXPECT_TRUE(modal.shown[1].text.contains("文件打开失败：" + QFileInfo(f.dir.path("missing.norik")).absoluteFilePath()))
+            << modal.shown[1].text.toStdString();
+        EXPECT_TRUE(modal.shown[1].text.contains("No such file")) << modal.shown[1].text.toStdString();
     }
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0), "page1");
@@ -245,9 +254,11 @@ TEST(PageSet, SaveAllCountsOnlyThePagesItSaved)
     resetPages(f.window, {"a", "b", "c", "d"});
     for (int i : {0, 1, 2})
         edit(f.window->pageAt(i), "1");
+    ModalAnswers modal;
     FileAnswers answers({"a", "", "no-such-folder/c"});
     f.window->saveAll();
     EXPECT_EQ(answers.asked.size(), 3u); // the clean page d is not saved
+    EXPECT_EQ(modal.shown.size(), 1u);   // the failed write is shown, the cancel is not
     EXPECT_TRUE(f.log().contains("更新了 1 个文件")) << f.log().toStdString();
     EXPECT_FALSE(f.window->pageAt(0)->isModified());
     EXPECT_TRUE(f.window->pageAt(1)->isModified());
@@ -282,6 +293,8 @@ TEST(PageSet, ClosePromptKeepsUnsavedEdits)
             edit(page, "5");
         QString info;
         ModalAnswers modal([&](QDialog* d) {
+            if (qobject_cast<XMessBox*>(d))
+                return; // the error window of a failed save
             auto* box = qobject_cast<QMessageBox*>(d);
             ASSERT_NE(box, nullptr);
             auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
@@ -292,7 +305,8 @@ TEST(PageSet, ClosePromptKeepsUnsavedEdits)
         });
         FileAnswers files({c.fileAnswer});
         f.window->closePagePrompt(1);
-        EXPECT_EQ(modal.shown.size(), c.modified ? 1u : 0u) << c.answer;
+        const bool failed = c.answer == QMessageBox::Save && *c.fileAnswer && !c.written;
+        EXPECT_EQ(modal.shown.size(), (c.modified ? 1u : 0u) + (failed ? 1u : 0u)) << c.answer;
         if (c.modified) {
             EXPECT_TRUE(info.startsWith("[<b>two</b>]页已经修改，是否保存？")) << info.toStdString();
         }
