@@ -304,6 +304,21 @@ TEST(PageCache, ThreeTabsComeBackWithTheModifiedOneCurrentAndRed)
     EXPECT_EQ(tabColor(w, 1), QColor(Qt::black));
 }
 
+// Every tab closed: the list says so and the next start shows no tab.
+TEST(PageCache, ClosingWithNoTabsStartsWithNone)
+{
+    WindowFixture f;
+    f.window->closePagePrompt(0);
+    ASSERT_EQ(f.window->tabWidget()->count(), 0);
+    EXPECT_EQ(closeWindow(f.window), "");
+    const xstd::XKVNode list = parse(readAll(f.appData.cacheList()));
+    EXPECT_EQ(list["activeIndex"].toInt64(), -1);
+    EXPECT_EQ(list["pages"].size(), 0u);
+    f.restart();
+    EXPECT_EQ(f.window->tabWidget()->count(), 0);
+    EXPECT_FALSE(f.log().contains("已损坏")) << f.log().toStdString();
+}
+
 // A list the reader rejects starts with one new page; a valid list opens
 // what it names and no more; entries that are no pages, a missing "pages"
 // and an out-of-range "activeIndex" are passed over.
