@@ -223,7 +223,7 @@ bool norik::confirmCacheFailures(const QStringList& failures)
 {
     XMessBox box("缓存保存失败");
     QString text = "下列未保存的修改无法写入用户缓存，退出后将会丢失：\n\n" + failures.join("\n") +
-                   "\n\n取消退出后，可以先把这些页面保存为文档。";
+                   "\n\n原因见系统信息中的红色记录。取消退出后，可以先修改或保存这些页面。";
     // Tab texts and paths come from files: shown as typed, never as markup.
     box.insertHtml(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
     box.addButton("close", "仍然退出").addFocusedButton("cancel", "取消退出").fitToContents();
