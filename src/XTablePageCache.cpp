@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "XCell.h"
+#include "XCellRef.h"
 #include "XException.h"
 #include "norik.h"
 
@@ -26,6 +28,14 @@ QString textOf(const xstd::XKVNode& entry, const char* key)
 }
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+bool hasCells(const huge::XCellTable& table)
+{
+    bool any = false;
+    table.visitCells(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol),
+                     [&any](const huge::XCell*) { any = true; });
+    return any;
+}
 
 } // namespace
 
@@ -103,10 +113,11 @@ void XTablePage::fromJson(const xstd::XKVNode& entry)
 
     if (!cacheFileName.isEmpty()) {
         if (!open(cacheFileName)) {
-            // The unreadable file stays for the user; this page must neither
-            // overwrite it nor save its empty grid over the document.
+            // The damaged file stays for the user: this page caches into a
+            // new one. When nothing of it could be read, the document is
+            // shown rather than an empty grid that a save would write over it.
             cacheFileName.clear();
-            if (!fileName.isEmpty() && !open(fileName))
+            if (!fileName.isEmpty() && !hasCells(table) && !open(fileName))
                 fileName.clear();
         }
         modified = true;

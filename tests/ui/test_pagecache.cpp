@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "FrmExit.h"
+#include "XCell.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
 #include "XJsonDecoder.h"
@@ -180,6 +181,23 @@ TEST(PageCache, EntryRestoresThePage)
         EXPECT_EQ(page->cacheFileName, c.cacheFileName) << name;
         EXPECT_TRUE(f.log().mid(before.size()).contains(c.logged)) << name << f.log().toStdString();
     }
+    // A cache file that loads with errors (a reference cycle) keeps what it
+    // loaded instead of falling back to the document.
+    {
+        XTablePage cyclic(nullptr, "c");
+        edit(&cyclic, "B1");
+        EXPECT_ANY_THROW(cyclic.tableView->pushSetTextAction(0, 1, "A1", false));
+        ASSERT_TRUE(cyclic.save(cache + "/page4.norik"));
+    }
+    f.window->closeAllPages();
+    XTablePage* restored = f.window->addPage(0, "c");
+    restored->fromJson(parse("{cacheFileName: '" + cache + "/page4.norik', fileName: 'doc.norik'}"));
+    ASSERT_NE(restored->table.getCell(0, 0), nullptr);
+    EXPECT_EQ(restored->table.getCell(0, 0)->scriptText(false), "B1");
+    EXPECT_TRUE(restored->isModified());
+    EXPECT_EQ(restored->fileName, "doc.norik");
+    EXPECT_EQ(restored->cacheFileName, "");
+
     // The entry given back names the cache file only when asked to.
     XTablePage* page = f.window->pageAt(0);
     page->pageName = "x";
