@@ -200,6 +200,8 @@ bool norik::loadPages(const xstd::XString& file)
             continue;
         }
         XTablePage* page = addPage(added++, QString::fromStdString(entry["pageName"].toString()));
+        if (!page)
+            break;
         page->fromJson(entry);
         // Two pages saving into one file at the next close would lose one's
         // edits: the later page keeps the contents and gets a file of its own.
