@@ -1,6 +1,5 @@
-// The page set and the per-user cache of the main window.
-//
-// The cache is still a hook: it opens no tab, so start-up adds one empty page.
+// The page set of the main window: adding, finding, opening, saving and
+// closing its pages and colouring their tabs.
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -210,6 +209,7 @@ void norik::openFile(int index)
     m_tabWidget->setTabText(index, name);
     m_tabWidget->setTabToolTip(index, path);
     m_tabWidget->setCurrentIndex(index);
+    page->removeCacheFile();
     page->modified = false;
 }
 
@@ -234,6 +234,8 @@ bool norik::savePageAt(int index, bool ask)
     page->setFileName(path);
     page->setPageName(QFileInfo(path).fileName());
     m_tabWidget->setTabToolTip(index, path);
+    // The document now holds the edits: the cache file is stale.
+    page->removeCacheFile();
     page->modified = false;
     page->updateTabColor();
     return true;
@@ -288,13 +290,6 @@ void norik::closePagePrompt(int index)
     }
     removePage(index);
 }
-
-// ---- per-user cache ---------------------------------------------------------------
-
-void norik::initCache() {} // waits for the page cache entries
-bool norik::cacheListExists() { return false; } // waits for the cache list
-void norik::loadCacheList() {} // waits for the cache list
-xstd::XKVNode norik::saveCacheListFile(bool) { return xstd::XKVNode(); } // waits for the cache list
 
 // ---- page-bar slots ---------------------------------------------------------------
 

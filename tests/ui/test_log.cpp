@@ -37,9 +37,16 @@ TEST(Log, StartupLinesComeFirstInOrder)
     TempWorkDir dir;
     const QByteArray oldAppData = qgetenv("APPDATA");
     qputenv("APPDATA", dir.path().toUtf8());
+    // The cache speaks first (a list of no pages: one line), then the welcome.
+    const QString list = dir.path() + "/norik/cache/cacheList.json";
+    QDir().mkpath(dir.path() + "/norik/cache");
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{activeIndex: -1, pages: {}}");
+    file.close();
     {
         norik w;
-        EXPECT_EQ(w.sysInfo()->toPlainText(), QString("\n欢迎使用norik!!!\n版本：1.0.2\n当前windows用户名：%1\n当前windows用户数据文件夹: %2")
+        EXPECT_EQ(w.sysInfo()->toPlainText(), "\n用户缓冲文件列表已经存在: " + list + QString("\n欢迎使用norik!!!\n版本：1.0.2\n当前windows用户名：%1\n当前windows用户数据文件夹: %2")
                                                   .arg(QString::fromStdString(xstd::userName()), dir.path()));
     }
     qputenv("APPDATA", oldAppData);
