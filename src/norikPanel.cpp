@@ -334,11 +334,18 @@ void setChecked(QAbstractButton* button, bool on)
     button->setChecked(on);
 }
 
+// An editable combo box activates its edit text when editing ends (as when
+// its list opens) if the text names an entry other than the current one; so
+// a text of the list becomes the current entry, and only a text outside the
+// list stays edit text alone.
 void setText(QComboBox* combo, const QString& text)
 {
     if (!combo)
         return;
     XSignalBlocker guard(combo);
+    const int entry = combo->findText(text);
+    if (entry >= 0)
+        combo->setCurrentIndex(entry);
     combo->setCurrentText(text);
 }
 

@@ -431,6 +431,35 @@ TEST(BasicPanel, StyleToolsFollowStepsAndPages)
     EXPECT_FALSE(w->boldButton->isChecked());
 }
 
+// An editable combo box activates its edit text when the editing ends (as
+// when its own list opens) if that text names an entry other than its
+// current one: showing a cell's style must not leave such a text behind.
+TEST(BasicPanel, PassingThroughAComboBoxShowingTheCellStartsNoCommand)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->show();
+    QApplication::setActiveWindow(w);
+    auto& styled = giveRecord(w, 1, 1);
+    styled.extFlags.fontSize = 20;
+    styled.formatRule().mantissa = 12;
+    selectBlock(w);
+    ASSERT_EQ(w->fontSizeCombo->currentText(), "20");
+    ASSERT_EQ(w->mantissaCombo->currentText(), "12");
+    xstd::XUndoableActions* stack = w->currentUndoableActions();
+    const uint32_t steps = stack->undoCount();
+    for (QComboBox* combo : {static_cast<QComboBox*>(w->fontSizeCombo), static_cast<QComboBox*>(w->mantissaCombo)}) {
+        combo->setFocus();
+        ASSERT_TRUE(combo->hasFocus());
+        combo->showPopup();
+        combo->hidePopup();
+        w->currentTableView()->setFocus();
+        ASSERT_FALSE(combo->hasFocus());
+    }
+    EXPECT_EQ(stack->undoCount(), steps);
+    EXPECT_EQ(recordAt(w, 2, 2), nullptr);
+}
+
 TEST(BasicPanel, RadixButtonSetsItsRadixEvenWhenShownChecked)
 {
     WindowFixture f;
