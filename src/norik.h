@@ -10,6 +10,8 @@
 //   norikLog.cpp      the log, the script check, print and printline
 //   norikConfig.cpp   keyword list, style sheet, window layout file
 //   norikToolBar.cpp  the tool bar and its panel switches
+//   norikPanel.cpp    the basic tool panel and the style tools that follow
+//                     the current cell
 //   norikPages.cpp    the page set
 //   norikCache.cpp    the per-user cache of open pages and its list
 //   norikStyle.cpp    the style and number-format commands and their slots
@@ -44,8 +46,10 @@ class XCellTableView;
 class XTablePage;
 class XBackgroundColor;
 class XComboBox;
+class XCommonToolButton;
 class XFontComboBox;
 namespace huge {
+class XCellExtend;
 class XCellTable;
 }
 namespace xstd {
@@ -112,6 +116,15 @@ public:
     void openHelp();
     void showBasePanel(QObject* sender);
     void showExtraPanel(QObject* sender);
+    // The clicked checkable button's state becomes the current grid's
+    // reference marking.
+    void setMarkReferences(QObject* sender);
+    // The panel shows this style record (null: the current table's default
+    // record); with no page open and no record it shows nothing new.
+    void updateStyleTools(huge::XCellExtend* record);
+    // The current page's selection name (see XTablePage::selectionRangeName);
+    // empty with no page open.
+    QString currentRangeName(bool lastOnly) const;
 
     // ---- style commands on the current selection (norikStyle.cpp) ----
     // Each builds one undoable style action over the selected rectangles of
@@ -154,10 +167,31 @@ public:
     int16_t selectionMaxMantissa();
     uint8_t selectionMaxBreakSize();
 
-    // The basic panel's controls that the commands read (set by the panel).
+    // The basic panel's controls that the commands read and the style tools
+    // set (made by initBaseTools, owned by the panel's frame).
     XFontComboBox* fontNameCombo = nullptr;
     XComboBox* fontSizeCombo = nullptr;
     XComboBox* mantissaCombo = nullptr;
+    XCommonToolButton* boldButton = nullptr;
+    XCommonToolButton* italicButton = nullptr;
+    XCommonToolButton* underlineButton = nullptr;
+    XCommonToolButton* alignTopButton = nullptr;
+    XCommonToolButton* alignBottomButton = nullptr;
+    XCommonToolButton* alignVCenterButton = nullptr;
+    XCommonToolButton* alignLeftButton = nullptr;
+    XCommonToolButton* alignRightButton = nullptr;
+    XCommonToolButton* alignHCenterButton = nullptr;
+    XCommonToolButton* commaSeparatorButton = nullptr;
+    XCommonToolButton* quoteSeparatorButton = nullptr;
+    XCommonToolButton* percentButton = nullptr;
+    XCommonToolButton* modButton = nullptr;
+    XCommonToolButton* signButton = nullptr;
+    XCommonToolButton* radix2Button = nullptr;
+    XCommonToolButton* radix8Button = nullptr;
+    XCommonToolButton* radix10Button = nullptr;
+    XCommonToolButton* radix16Button = nullptr;
+    XCommonToolButton* radix58Button = nullptr;
+    XCommonToolButton* radix64Button = nullptr;
     XBackgroundColor* borderColorButton = nullptr;
 
     // ---- page set and per-user cache (norikPages.cpp) ----

@@ -123,8 +123,10 @@ XTablePage* norik::addPage(int index, const QString& pageName)
     if (index < 0 || index > static_cast<int>(pages.size()))
         return nullptr;
     auto* page = new XTablePage(this, pageName);
-    m_tabWidget->insertTab(index, page->tab, pageName);
+    // Registered before its tab: the first tab becomes current while it is
+    // inserted, and the tab-change slot must find the page behind it.
     pages.push_back(page);
+    m_tabWidget->insertTab(index, page->tab, pageName);
     page->tableView->setFocus();
     page->undoableActions.save(); // a new page starts clean
     return page;
@@ -302,11 +304,7 @@ void norik::onPageBarChanged(int)
         undoButton->setEnabled(stack->canUndo());
     if (redoButton)
         redoButton->setEnabled(stack->canRedo());
-    // The panel's style tools follow the current cell once pages hold one.
+    updateStyleTools(currentPage()->currentCellExtend());
 }
 
 void norik::tabCloseRequested(int tabIndex) { closePagePrompt(tabIndex); }
-
-// ---- basic tool panel -------------------------------------------------------------
-
-void norik::initBaseTools() {} // waits for the basic tool panel (tool panels issue)
