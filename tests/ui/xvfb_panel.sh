@@ -99,25 +99,27 @@ for _ in $(seq 1 300); do
 done
 [ -n "$window" ] || fail "no probe window"
 xdotool windowfocus --sync "$window"
-# The new page's save marker is its one step.
-expect_state "steps=1" "b2.size=none"
+# The first page's steps so far (its save marker, or none when the start
+# opened a document): each pick below adds one.
+expect_state "b2.size=none"
+base=$(state_of steps)
 
 click_at at.b2
 click_at at.size
 expect_state "size.popup=1"
 click_at at.size20
-expect_state "size.popup=0" "b2.size=20" "steps=2"
+expect_state "size.popup=0" "b2.size=20" "steps=$((base + 1))"
 
 click_at at.mantissa
 expect_state "mantissa.popup=1"
 click_at at.mantissa12
-expect_state "mantissa.popup=0" "b2.mantissa=12" "steps=3"
+expect_state "mantissa.popup=0" "b2.mantissa=12" "steps=$((base + 2))"
 
 click_at at.fontcolor
 expect_state "picker=1"
 colour=$(state_of pick)
 click_at at.pick
-expect_state "picker=0" "b2.fore=$colour" "steps=4"
+expect_state "picker=0" "b2.fore=$colour" "steps=$((base + 3))"
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true
