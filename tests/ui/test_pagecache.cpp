@@ -181,8 +181,8 @@ TEST(PageCache, EntryRestoresThePage)
         EXPECT_EQ(page->cacheFileName, c.cacheFileName) << name;
         EXPECT_TRUE(f.log().mid(before.size()).contains(c.logged)) << name << f.log().toStdString();
     }
-    // A cache file that loads with errors (a reference cycle) keeps what it
-    // loaded, and its name, instead of falling back to the document.
+    // A page cached with a failed cycle edit comes back with its texts and
+    // its cache file, not with the document's contents.
     {
         XTablePage cyclic(nullptr, "c");
         edit(&cyclic, "B1");

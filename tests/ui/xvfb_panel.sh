@@ -38,7 +38,9 @@ probe=$2
 tmp=$3
 unset QT_QPA_PLATFORM
 export APPDATA="$tmp/appdata"
-mkdir -p "$APPDATA"
+# The window starts from its page cache: a list of one new, empty page.
+mkdir -p "$APPDATA/norik/cache"
+printf '{activeIndex: 0, pages: [{pageName: "page1"}]}' >"$APPDATA/norik/cache/cacheList.json"
 # The window reads its icons and keeps its layout file in the working
 # folder: the test's own.
 cd "$tmp"
