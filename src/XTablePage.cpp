@@ -496,6 +496,17 @@ void XTablePage::showHint(QWidget*, const std::string& word)
         lhintInfo->setText(item->description.isEmpty() ? item->showText : item->description);
 }
 
+namespace {
+
+// The tool panel follows the current cell of the page the user sees only.
+void showStyleTools(XTablePage* page, huge::XCell* cell)
+{
+    if (page->owner && page->owner->currentPage() == page)
+        page->owner->updateStyleTools(cell ? cell->extend() : nullptr);
+}
+
+} // namespace
+
 // Every step refreshes the same things; the action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
@@ -511,6 +522,7 @@ void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoable
         return;
     huge::XCell* cell = model->table()->getCell(current.row(), current.column());
     teCellScript->setText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    showStyleTools(this, cell);
 }
 
 // The edit follows the current cell: its script into the formula bar, its
@@ -525,6 +537,7 @@ void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
         cellEditor.beginEdit(current.row(), current.column(), QString());
         tbCellValue->setText(QString());
     }
+    showStyleTools(this, cell);
 }
 
 void XTablePage::selectionChanged(const QItemSelection&, const QItemSelection&)

@@ -1,6 +1,5 @@
-// The page set and the per-user cache of the main window.
-//
-// The cache is still a hook: it opens no tab, so start-up adds one empty page.
+// The page set of the main window: adding, finding, opening, saving and
+// closing its pages and colouring their tabs.
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -124,8 +123,10 @@ XTablePage* norik::addPage(int index, const QString& pageName)
     if (index < 0 || index > static_cast<int>(pages.size()))
         return nullptr;
     auto* page = new XTablePage(this, pageName);
-    m_tabWidget->insertTab(index, page->tab, pageName);
+    // Registered before its tab: the first tab becomes current while it is
+    // inserted, and the tab-change slot must find the page behind it.
     pages.push_back(page);
+    m_tabWidget->insertTab(index, page->tab, pageName);
     page->tableView->setFocus();
     page->undoableActions.save(); // a new page starts clean
     return page;
@@ -210,6 +211,7 @@ void norik::openFile(int index)
     m_tabWidget->setTabText(index, name);
     m_tabWidget->setTabToolTip(index, path);
     m_tabWidget->setCurrentIndex(index);
+    page->removeCacheFile();
     page->modified = false;
 }
 
@@ -234,6 +236,8 @@ bool norik::savePageAt(int index, bool ask)
     page->setFileName(path);
     page->setPageName(QFileInfo(path).fileName());
     m_tabWidget->setTabToolTip(index, path);
+    // The document now holds the edits: the cache file is stale.
+    page->removeCacheFile();
     page->modified = false;
     page->updateTabColor();
     return true;
@@ -289,13 +293,6 @@ void norik::closePagePrompt(int index)
     removePage(index);
 }
 
-// ---- per-user cache ---------------------------------------------------------------
-
-void norik::initCache() {} // waits for the page cache entries
-bool norik::cacheListExists() { return false; } // waits for the cache list
-void norik::loadCacheList() {} // waits for the cache list
-xstd::XKVNode norik::saveCacheListFile(bool) { return xstd::XKVNode(); } // waits for the cache list
-
 // ---- page-bar slots ---------------------------------------------------------------
 
 void norik::onPageBarChanged(int)
@@ -307,11 +304,7 @@ void norik::onPageBarChanged(int)
         undoButton->setEnabled(stack->canUndo());
     if (redoButton)
         redoButton->setEnabled(stack->canRedo());
-    // The panel's style tools follow the current cell once pages hold one.
+    updateStyleTools(currentPage()->currentCellExtend());
 }
 
 void norik::tabCloseRequested(int tabIndex) { closePagePrompt(tabIndex); }
-
-// ---- basic tool panel -------------------------------------------------------------
-
-void norik::initBaseTools() {} // waits for the basic tool panel (tool panels issue)

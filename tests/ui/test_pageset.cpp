@@ -21,36 +21,6 @@
 
 namespace {
 
-// Answers the file dialogs with the given names in turn ("" cancels) and
-// records what was asked.
-class FileAnswers
-{
-public:
-    explicit FileAnswers(std::vector<QString> answers) : m_answers(std::move(answers))
-    {
-        m_old = XFileAsk::setHook(
-            [this](XFileAsk::Kind kind, const QString& caption, const QString& start, const QString&) {
-                asked.push_back({kind, caption, start});
-                if (m_next >= m_answers.size())
-                    return QString();
-                return m_answers[m_next++];
-            });
-    }
-    ~FileAnswers() { XFileAsk::setHook(m_old); }
-
-    struct Ask
-    {
-        XFileAsk::Kind kind;
-        QString caption, start;
-    };
-    std::vector<Ask> asked;
-
-private:
-    std::vector<QString> m_answers;
-    size_t m_next = 0;
-    XFileAsk::Hook m_old;
-};
-
 // Leaves only pages with these names, in this tab order.
 void resetPages(norik* w, const std::vector<QString>& names)
 {
