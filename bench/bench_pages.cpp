@@ -70,8 +70,10 @@ void report(const char* what, const Timing& t, bool target)
     const benchtime::Stats cpu = benchtime::stats(t.cpu), wall = benchtime::stats(t.wall);
     std::printf("%-44s cpu best %8.1f median %8.1f ms   wall best %8.1f median %8.1f ms", what, cpu.best, cpu.median,
                 wall.best, wall.median);
+    // Judged on the CPU time, as the other cell benchmarks are: on a shared
+    // machine the wall time mostly measures the other processes.
     if (target)
-        std::printf("   target < %.0f ms %s", kTargetMs, wall.median < kTargetMs ? "(met)" : "(MISSED)");
+        std::printf("   target < %.0f ms %s", kTargetMs, cpu.median < kTargetMs ? "(met)" : "(MISSED)");
     std::printf("\n");
 }
 
