@@ -105,10 +105,18 @@ HugeFloat atanhOfInverse(int64_t n, int w)
     return quotient(T, trimmed(B * Q * big(n)), w);
 }
 
-// ln 2 = 2 atanh(1/3).
+// ln 2 = 18 atanh(1/26) - 2 atanh(1/4801) + 8 atanh(1/8749): the three
+// series gain 9.4, 24.5 and 26.2 bits a term, where 2 atanh(1/3) gains 3.2,
+// so their terms together are some 40 % of its, and the products of their
+// odd denominators shrink alike. The weights multiply the errors by at most
+// 18, which the guard limbs hold.
 HugeFloat ln2At(int w)
 {
-    return atanhOfInverse(3, w).mulPow2(1);
+    const int v = w + 1;
+    HugeFloat a = atanhOfInverse(26, v) * HugeFloat(18, 1);
+    HugeFloat b = atanhOfInverse(4801, v).mulPow2(1);
+    HugeFloat c = atanhOfInverse(8749, v).mulPow2(3);
+    return (a - b + c).asPrec(w);
 }
 
 // The Chudnovsky series: 1/pi = 12 sum of (-1)^k (6k)! (13591409 +

@@ -143,9 +143,9 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
         int64_t drop = -static_cast<int64_t>(t.exponent()) / 64;
         int lt = static_cast<int>(std::max<int64_t>(1, w - drop));
         if (lt < w) {
-            t = t.asPrec(lt) * r.asPrec(lt);
+            t = mulShort(t.asPrec(lt), r.asPrec(lt));
         } else {
-            t *= r;
+            t = mulShort(t, r);
         }
         t /= HugeFloat(k, 1);
         if (t.isZero() || static_cast<int64_t>(sum.exponent()) - t.exponent() > span)
@@ -153,7 +153,7 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
         sum += t;
     }
     for (int i = 0; i < s; ++i)
-        sum *= sum;
+        sum = mulShort(sum, sum);
     return sum.asPrec(caller);
 }
 

@@ -12,6 +12,8 @@
 
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
+#include "HugeKernels.h"
+#include "HugeScratch.h"
 #include "HugeTuning.h"
 
 namespace huge {
@@ -199,6 +201,45 @@ void sinCosBitBurst(const HugeFloat& r, int w, HugeFloat& sinOut, HugeFloat& cos
     }
     sinOut = S.asPrec(w);
     cosOut = C.asPrec(w);
+}
+
+}  // namespace floatdetail
+}  // namespace huge
+
+namespace huge {
+namespace floatdetail {
+
+HugeFloat mulShort(const HugeFloat& a, const HugeFloat& b)
+{
+    const uint64_t n = a.size();
+    if (a.isZero() || b.isZero() || n < 3 || b.size() != n || n > static_cast<uint64_t>(kShortProductLimbs))
+        return a * b;
+    // Rows of the schoolbook product keep the pairs a_i b_j with
+    // i + j >= n - 2: what they drop is below n^2 B^(n-1) / 2, under one unit
+    // of limb n, so the top n limbs are within two units of the product's.
+    HugeScratch space(2 * n);
+    uint64_t* d = space.get();
+    const uint64_t* x = a.mantissa();
+    const uint64_t* y = b.mantissa();
+    d[n - 2] = 0;
+    d[n - 1] = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint64_t j0 = i + 2 >= n ? 0 : n - 2 - i;
+        d[i + n] = limbAddMul1(d + i + j0, y + j0, n - j0, x[i]);
+    }
+    int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
+    if (d[2 * n - 1] >> 63)
+        e += 1;
+    else
+        limbShlSmall(d + n - 1, n + 1, 1);
+    HugeLimbs r;
+    r.resize(n, false);
+    limbCopy(r.limbs(), d + n, n);
+    r.setExponent(checkedExponent(e));
+    r.setSignByte(a.isNegative() != b.isNegative() ? 1 : 0);
+    HugeFloat out;
+    out.swapLimbs(r);
+    return out;
 }
 
 }  // namespace floatdetail

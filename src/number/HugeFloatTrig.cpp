@@ -68,9 +68,9 @@ void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
         int64_t below = static_cast<int64_t>(S.exponent()) - t.exponent();
         int lt = static_cast<int>(std::max<int64_t>(1, p - std::max<int64_t>(0, below) / 64));
         if (lt < t.precision())
-            t = t.asPrec(lt) * r2.asPrec(lt) / HugeFloat((n + 1) * (n + 2), 1);
+            t = floatdetail::mulShort(t.asPrec(lt), r2.asPrec(lt)) / HugeFloat((n + 1) * (n + 2), 1);
         else
-            t = t * r2 / HugeFloat((n + 1) * (n + 2), 1);
+            t = floatdetail::mulShort(t, r2) / HugeFloat((n + 1) * (n + 2), 1);
         if (t.isZero())
             break;
         int32_t gap = static_cast<int32_t>(static_cast<uint32_t>(S.exponent()) - static_cast<uint32_t>(t.exponent()));
@@ -171,7 +171,7 @@ void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosO
         sumSeries(a, c, t, 2, V);
         const HugeFloat two(2, 1);
         for (int i = 0; i < halvings; ++i)
-            c = (c * (two - c)).mulPow2(1);
+            c = floatdetail::mulShort(c, two - c).mulPow2(1);
         cr = (HugeFloat(1, V) - c).asPrec(W);
         sr = (c * (two - c)).sqrt().asPrec(W);
         if (r.isNegative())

@@ -13,6 +13,7 @@
 
 #include "FloatRef.h"
 #include "HugeFloat.h"
+#include "HugeFloatSeries.h"
 #include "HugeTrigTable.h"
 #include "HugeTuning.h"
 
@@ -121,6 +122,30 @@ TEST(FloatCrossover, LongRunsBelowTheCutAreTruncated)
             mpfr_exp(want, mx, MPFR_RNDZ);
             toMpfr(huge::exp(x), got);
             EXPECT_TRUE(mpfr_equal_p(got, want)) << "e^-2^" << e << " at " << n << " limbs";
+        }
+    }
+}
+
+// The short product inside the series: within two units of the n-limb last
+// place of the exact product, below and above its size limit, for operands
+// of every bit pattern (all ones makes the dropped part largest).
+TEST(FloatCrossover, ShortProductIsWithinTwoUnits)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatCrossover.ShortProductIsWithinTwoUnits"));
+    for (int n : {3, 4, 17, huge::kShortProductLimbs, huge::kShortProductLimbs + 1}) {
+        for (int i = 0; i < 12; ++i) {
+            HugeFloat a = randomFloat(rng, n), b = randomFloat(rng, n);
+            if (i == 0) {
+                for (int k = 0; k < n; ++k)
+                    a.mantissa()[k] = b.mantissa()[k] = ~0ull;
+            }
+            Mpfr ma(64L * n), mb(64L * n), exact(128L * n);
+            toMpfr(a, ma);
+            toMpfr(b, mb);
+            mpfr_mul(exact, ma, mb, MPFR_RNDN);
+            const HugeFloat r = huge::floatdetail::mulShort(a, b);
+            ASSERT_EQ(r.precision(), n);
+            ASSERT_LE(ulpError(r, exact, binaryExponent(exact), 64L * n), 2.0) << n << " limbs, case " << i;
         }
     }
 }

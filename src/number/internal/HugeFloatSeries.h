@@ -19,5 +19,11 @@ HugeFloat expBitBurst(const HugeFloat& r, int w);
 // addition formulas.
 void sinCosBitBurst(const HugeFloat& r, int w, HugeFloat& sinOut, HugeFloat& cosOut);
 
+// a b for two floats of the same n limbs, within two units of the n-limb
+// last place of the truncated product (not always equal to it): for the
+// series and doublings inside guarded functions, where it skips the lower
+// half of a schoolbook product. Other sizes and shapes take a * b.
+HugeFloat mulShort(const HugeFloat& a, const HugeFloat& b);
+
 }  // namespace floatdetail
 }  // namespace huge

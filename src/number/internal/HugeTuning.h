@@ -99,6 +99,10 @@ constexpr int64_t kExpBurstHalvings = 16;
 // arithmetic-geometric mean instead of Newton's iteration on the
 // exponential (HugeFloatExp.cpp).
 constexpr int kLnAgmLimbs = 8;
+// Products inside the guarded series up to this many limbs keep only the
+// top half of the schoolbook product (HugeFloatSeries.cpp); above it the
+// fast products win.
+constexpr int kShortProductLimbs = 160;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
