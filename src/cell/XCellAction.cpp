@@ -30,6 +30,14 @@ xstd::XString XCellAction::cycleText() const
     return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
 }
 
+xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
+{
+    // A cycle the edit closed runs through a cell it changed, so a walk
+    // from the changed cells that places them all shows there is none; the
+    // search that names a cycle runs only when the walk does not.
+    return m_table->cyclicAround(changed) ? cycleText() : xstd::XString();
+}
+
 void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)
 {
     xstd::XMergedRects done;
@@ -97,9 +105,19 @@ int32_t XCellAction::lastCol(const xstd::XRect& rect)
 
 xstd::XMergedRects XCellAction::keysToRects(const XCellRangesMap& map)
 {
+    // The keys run column by column, row by row: consecutive rows of a
+    // column join into one strip first, so that the normalisation sees a
+    // few strips instead of one rect per saved list.
     xstd::XMergedRects out;
     for (const auto& entry : map) {
         const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
+        if (!out.rects.empty()) {
+            xstd::XRect& last = out.rects.back();
+            if (last.y1 == col && int64_t(last.x2) + 1 == row) {
+                last.x2 = row;
+                continue;
+            }
+        }
         out.rects.emplace_back(row, col, row, col);
     }
     out.normalize();

@@ -74,6 +74,9 @@ protected:
     // The text of a reference cycle among the table's cells ("A1->B1->A1"),
     // or "" when there is none: edits that can close one refuse it.
     xstd::XString cycleText() const;
+    // The same after an edit that changed only the cells in `changed` (their
+    // contents, references or places) in an acyclic table.
+    xstd::XString cycleText(const xstd::XMergedRects& changed) const;
     // changed := recalc(kind); when the recalculation reports a failure,
     // changed still becomes the rects of the cells it calculated.
     void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);

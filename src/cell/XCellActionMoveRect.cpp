@@ -46,7 +46,7 @@ XCellActionMoveRect& XCellActionMoveRect::do_()
     m_table->invalidateRanges(m_coveredRects, m_savedRanges);
     m_table->moveRanges(m_srcRects, m_dRow, m_dCol, m_savedRanges);
     m_table->moveCells(m_srcRects, m_dRow, m_dCol, m_options);
-    const xstd::XString path = cycleText();
+    const xstd::XString path = cycleText(calcRects(xstd::XUndoableActionType::done));
     if (!path.empty()) {
         revert();
         m_applied = false;

@@ -1,6 +1,5 @@
 #include "XCellBlob.h"
 
-#include "XByteStream.h"
 #include "XCellRef.h"
 #include "XException.h"
 
@@ -13,18 +12,6 @@ namespace {
     xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellBlob")
                     .setMess("The cell data is damaged: " + why)
                     .setExtend("size", static_cast<int64_t>(size)));
-}
-
-std::vector<uint8_t> refsToVector(const std::vector<XCellRangeRef>& refs)
-{
-    std::vector<uint8_t> out;
-    if (refs.empty())
-        return out;
-    XByteStream w(out);
-    w.writeUInt16(static_cast<uint16_t>(refs.size()));
-    for (const XCellRangeRef& r : refs)
-        w.writeBytes(r.toVector());
-    return out;
 }
 
 // A bounded reader over a blob's bytes: every read checks its length
@@ -76,16 +63,12 @@ std::vector<XCellRangeRef> refsFromBlock(const uint8_t* block, size_t size, size
     // cannot hold is refused before anything is reserved.
     if (uint64_t(count) * (4 + XCellRangeRef::kStoredSize) != r.left())
         damaged("the reference list does not match its count", blobSize);
-    refs.reserve(count);
-    std::vector<uint8_t> word(XCellRangeRef::kStoredSize);
-    for (uint16_t i = 0; i < count; ++i) {
+    refs.resize(count);
+    for (XCellRangeRef& ref : refs) {
         const auto f = r.field("a reference");
-        XCellRangeRef ref;
         if (f.second != XCellRangeRef::kStoredSize)
             damaged("a reference is not 27 bytes long", blobSize);
-        word.assign(f.first, f.first + f.second);
-        ref.fromVector(word);
-        refs.push_back(ref);
+        ref.fromStored(f.first);
     }
     return refs;
 }
@@ -101,28 +84,36 @@ std::vector<uint8_t> XCellBlob::write() const
 
 void XCellBlob::appendField(std::vector<uint8_t>& out) const
 {
-    const size_t start = out.size();
+    // Written straight into out, without a temporary per field: a document
+    // is a hundred thousand of these.
+    const size_t refsSize = refs.empty() ? 0 : 2 + refs.size() * (4 + XCellRangeRef::kStoredSize);
+    const size_t n = 8 + 4 + text.size() + 4 + valueText.size() + 4 + 2 + 4 + refsSize + 4 + style.size();
     const auto u32 = [&out](size_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    const auto bytes = [&](const uint8_t* p, size_t n) {
-        u32(n);
-        out.insert(out.end(), p, p + n);
+    const auto bytes = [&](const void* p, size_t size) {
+        u32(size);
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        out.insert(out.end(), b, b + size);
     };
-    u32(0);  // the length, filled in below
+    u32(n);
     u32(static_cast<uint32_t>(row));
     u32(static_cast<uint32_t>(col));
-    bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    bytes(reinterpret_cast<const uint8_t*>(valueText.data()), valueText.size());
+    bytes(text.data(), text.size());
+    bytes(valueText.data(), valueText.size());
     const uint8_t st[2] = {static_cast<uint8_t>(state & 0xFF), static_cast<uint8_t>(state >> 8)};
     bytes(st, 2);
-    const std::vector<uint8_t> r = refsToVector(refs);
-    bytes(r.data(), r.size());
+    u32(refsSize);
+    if (!refs.empty()) {
+        out.push_back(static_cast<uint8_t>(refs.size() & 0xFF));
+        out.push_back(static_cast<uint8_t>(refs.size() >> 8));
+        for (const XCellRangeRef& r : refs) {
+            u32(XCellRangeRef::kStoredSize);
+            r.appendTo(out);
+        }
+    }
     bytes(style.data(), style.size());
-    const size_t n = out.size() - start - 4;
-    for (int i = 0; i < 4; ++i)
-        out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
 }
 
 void XCellBlob::readPosition(const uint8_t* data, size_t size, int32_t& row, int32_t& col)

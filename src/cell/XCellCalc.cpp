@@ -69,6 +69,16 @@ XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row
     const int32_t compileRow = row == -1 ? m_row : row;
     const int32_t compileCol = col == -1 ? m_col : col;
     try {
+        // A text of a formula the pool already holds (the same relative
+        // formula in a neighbouring cell) takes that script without being
+        // compiled again: opening or filling a large table is mostly that.
+        if (table && !replaceShared) {
+            if (XCellScriptItem* item = table->scriptPool().findCompiled(source, compileRow, compileCol)) {
+                m_script.hold(item);
+                m_ranges.reset(new XCellRanges(makeRanges(table, item->ranges)));
+                return *this;
+            }
+        }
         XCellScript script(source, compileRow, compileCol);
         script.compile();
         if (!script.ranges().empty() && table) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "XByteStream.h"
 
 namespace huge {
 
@@ -177,33 +176,58 @@ XCellRangeRef& XCellRangeRef::addRefError(bool up)
     return *this;
 }
 
+namespace {
+
+void putLittle(std::vector<uint8_t>& out, uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint64_t getLittle(const uint8_t* p, int bytes)
+{
+    uint64_t v = 0;
+    for (int i = bytes; i-- > 0;)
+        v = v << 8 | p[i];
+    return v;
+}
+
+}  // namespace
+
 std::vector<uint8_t> XCellRangeRef::toVector() const
 {
     std::vector<uint8_t> out;
     out.reserve(kStoredSize);
-    XByteStream w(out);
-    w.writeInt32(static_cast<int32_t>(id))
-        .writeInt32(pos)
-        .writeUInt16(static_cast<uint16_t>(len))
-        .writeUInt8(static_cast<uint8_t>(refErrors))
-        .writeInt64(static_cast<int64_t>(from.bits()))
-        .writeInt64(static_cast<int64_t>(to.bits()));
+    appendTo(out);
     return out;
+}
+
+void XCellRangeRef::appendTo(std::vector<uint8_t>& out) const
+{
+    putLittle(out, id, 4);
+    putLittle(out, static_cast<uint32_t>(pos), 4);
+    putLittle(out, static_cast<uint16_t>(len), 2);
+    putLittle(out, static_cast<uint8_t>(refErrors), 1);
+    putLittle(out, from.bits(), 8);
+    putLittle(out, to.bits(), 8);
 }
 
 bool XCellRangeRef::fromVector(const std::vector<uint8_t>& data)
 {
     if (data.size() < kStoredSize)
         return false;
-    std::vector<uint8_t> bytes(data.begin(), data.begin() + kStoredSize);
-    XByteStream r(bytes);
-    id = static_cast<uint32_t>(r.readInt32());
-    pos = r.readInt32();
-    len = static_cast<int16_t>(r.readUInt16());
-    refErrors = r.readUInt8();
-    from = XCellRef::fromBits(static_cast<uint64_t>(r.readInt64()));
-    to = XCellRef::fromBits(static_cast<uint64_t>(r.readInt64()));
+    fromStored(data.data());
     return true;
+}
+
+void XCellRangeRef::fromStored(const uint8_t* data)
+{
+    id = static_cast<uint32_t>(getLittle(data, 4));
+    pos = static_cast<int32_t>(static_cast<uint32_t>(getLittle(data + 4, 4)));
+    len = static_cast<int16_t>(static_cast<uint16_t>(getLittle(data + 8, 2)));
+    refErrors = static_cast<uint16_t>(data[10]);
+    from = XCellRef::fromBits(getLittle(data + 11, 8));
+    to = XCellRef::fromBits(getLittle(data + 19, 8));
 }
 
 XScriptExtendData XCellRangeRef::toExtend() const

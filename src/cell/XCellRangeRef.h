@@ -96,9 +96,13 @@ public:
     XCellRangeRef& addRefError(bool up);
 
     std::vector<uint8_t> toVector() const;
+    // The 27 stored bytes appended to out.
+    void appendTo(std::vector<uint8_t>& out) const;
     // The record from the first 27 bytes; false (the record untouched) when
     // there are fewer.
     bool fromVector(const std::vector<uint8_t>& data);
+    // The record from 27 bytes at data (the caller checked that they are there).
+    void fromStored(const uint8_t* data);
     // Tag 5, u32 id, then both ends as a u16 length 8 and 8 bytes.
     XScriptExtendData toExtend() const;
 

@@ -6,6 +6,24 @@
 
 namespace huge {
 
+namespace {
+
+// The rectangle tests of the index's hot paths, inline: every edit and every
+// dependency walk makes them for each node it passes. They answer as
+// XRect::intersects and XRect::intersected do (an invalid rectangle meets
+// nothing and overlaps in an invalid one).
+inline bool meets(const xstd::XRect& a, const xstd::XRect& b)
+{
+    return std::max(a.x1, b.x1) <= std::min(a.x2, b.x2) && std::max(a.y1, b.y1) <= std::min(a.y2, b.y2);
+}
+
+inline xstd::XRect overlap(const xstd::XRect& a, const xstd::XRect& b)
+{
+    return xstd::XRect(std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2));
+}
+
+}  // namespace
+
 XCellRangeTreeNode::XCellRangeTreeNode(const xstd::XRect& rect, int32_t baseSize)
     : m_rect(rect), m_midRow(static_cast<int32_t>((int64_t(rect.x1) + rect.x2) >> 1)),
       m_midCol(static_cast<int32_t>((int64_t(rect.y1) + rect.y2) >> 1)), m_baseSize(baseSize)
@@ -134,14 +152,14 @@ void XCellRangeTreeNode::eachRangeMeeting(const xstd::XRect& rect, F&& f) const
 {
     if (m_large) {
         for (const auto& bucket : m_large->buckets) {
-            if (bucket.first.intersects(rect)) {
+            if (meets(bucket.first, rect)) {
                 for (XCellRange* r : bucket.second)
                     f(r);
             }
         }
     } else {
         for (const Entry& e : m_small) {
-            if (e.rect.intersects(rect))
+            if (meets(e.rect, rect))
                 f(e.range);
         }
     }
@@ -153,8 +171,15 @@ void XCellRangeTreeNode::insert(const xstd::XRect& rect, XCellRange* range)
         add(range);
         return;
     }
+    if (rect.x1 == rect.x2 && rect.y1 == rect.y2) {
+        // One cell lies in one quadrant (a narrow node's empty ones hold
+        // none): the common reference goes straight down.
+        const int q = (rect.x1 > m_midRow ? 2 : 0) + (rect.y1 > m_midCol ? 1 : 0);
+        child(q, true)->insert(rect, range);
+        return;
+    }
     for (int q = 0; q < 4; ++q) {
-        const xstd::XRect part = quadrant(q).intersected(rect);
+        const xstd::XRect part = overlap(quadrant(q), rect);
         if (part.isValid())
             child(q, true)->insert(part, range);
     }
@@ -166,10 +191,19 @@ void XCellRangeTreeNode::remove(const xstd::XRect& rect, XCellRange* range)
         erase(range);
         return;
     }
+    if (rect.x1 == rect.x2 && rect.y1 == rect.y2) {
+        const int q = (rect.x1 > m_midRow ? 2 : 0) + (rect.y1 > m_midCol ? 1 : 0);
+        if (m_children[q]) {
+            m_children[q]->remove(rect, range);
+            if (m_children[q]->isEmpty())
+                m_children[q].reset();
+        }
+        return;
+    }
     for (int q = 0; q < 4; ++q) {
         if (!m_children[q])
             continue;
-        const xstd::XRect part = quadrant(q).intersected(rect);
+        const xstd::XRect part = overlap(quadrant(q), rect);
         if (!part.isValid())
             continue;
         m_children[q]->remove(part, range);
@@ -195,7 +229,7 @@ void XCellRangeTreeNode::getRanges(const xstd::XRect& rect, std::vector<XCellRan
     for (int q = 0; q < 4; ++q) {
         if (!m_children[q])
             continue;
-        const xstd::XRect part = quadrant(q).intersected(rect);
+        const xstd::XRect part = overlap(quadrant(q), rect);
         if (part.isValid())
             m_children[q]->getRanges(part, out);
     }

@@ -19,6 +19,7 @@ XCellScriptItem* XCellScriptPool::make(int32_t row, int32_t col, const xstd::XSt
     auto* item = new XCellScriptItem(this, row, col, text, bytecode, refs);
     m_items.insert(item);
     m_keys.emplace(item->key, item);
+    m_shapes.add(item);
     return item;
 }
 
@@ -39,9 +40,11 @@ void XCellScriptPool::acquire(XCellScriptRef& out, int32_t row, int32_t col, con
     xstd::h160 key;
     XCellScriptItem* item = lookup(bytecode, key);
     if (item) {
+        m_shapes.remove(item);
         item->text = text;
         if (&item->ranges != &refs)
             item->ranges = refs;
+        m_shapes.add(item);
     } else {
         item = make(row, col, text, bytecode, refs);
     }
@@ -58,6 +61,7 @@ bool XCellScriptPool::release(XCellScriptRef& ref)
         --item->count;
         return true;
     }
+    m_shapes.remove(item);
     m_keys.erase(item->key);
     m_items.erase(item);
     delete item;
@@ -88,6 +92,7 @@ void XCellScriptPool::clear()
     }
     m_items.clear();
     m_keys.clear();
+    m_shapes.clear();
 }
 
 xstd::XString XCellScriptPool::toString(int indent) const

@@ -4,7 +4,7 @@
 //
 // Invariants: every item is in both containers, under its own key in the
 // map; no two items have the same key; an item's count is the number of
-// handles holding it.
+// handles holding it; the shape index holds only items of the pool.
 
 #include <map>
 #include <set>
@@ -12,6 +12,7 @@
 
 #include "XCellScriptItem.h"
 #include "XCellScriptRef.h"
+#include "XCellScriptShapes.h"
 
 namespace huge {
 
@@ -40,6 +41,12 @@ public:
     // not hold the item.
     bool release(XCellScriptRef& ref);
     bool contains(const std::vector<uint8_t>& bytecode) const;
+    // The item that the text (without its "=") would compile to at (row,
+    // col), found without compiling it; null when the pool cannot tell.
+    XCellScriptItem* findCompiled(const std::string& text, int32_t row, int32_t col) const
+    {
+        return m_shapes.find(text, row, col);
+    }
     // The item under the key with one more count, or null.
     void find(XCellScriptRef& out, const xstd::h160& key);
     // Empties the pool; items still held by handles leave it and are freed
@@ -60,6 +67,7 @@ private:
 
     ScriptSet m_items;
     ScriptHashSet m_keys;
+    XCellScriptShapes m_shapes;
 };
 
 }  // namespace huge

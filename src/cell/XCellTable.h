@@ -157,6 +157,10 @@ public:
     // empty when the cell lies on none. An edit that writes a cell into an
     // acyclic table can only close cycles through that cell.
     std::vector<XCell*> getCyclicFrom(XCell* cell) const;
+    // Whether the cells in rects, or the cells depending on them, lie on a
+    // cycle of indexed references (or behind one): the recalculation walk
+    // from them does not place them all.
+    bool cyclicAround(const xstd::XMergedRects& rects) const;
     // The path's cell names joined by "->", then "->" and the first name
     // again; each arrow goes from a cell to one that refers to it.
     static xstd::XString cyclicText(const std::vector<XCell*>& path);
@@ -326,6 +330,9 @@ private:
     mutable std::vector<XCellRange*> m_walkFound;
     mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
     mutable std::vector<uint64_t> m_walkKeys;
+    // Whether the last levelOrder left cells unplaced: cells on a cycle of
+    // indexed references or behind one.
+    mutable bool m_walkUnplaced = false;
 };
 
 template <class F>

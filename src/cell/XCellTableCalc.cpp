@@ -124,6 +124,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     }
     // Cells on a cycle (and those behind one) are never placed: they come
     // last, each once.
+    m_walkUnplaced = ready.size() < nodes.size();
     for (Node& n : nodes) {
         if (n.waiting > 0)
             n.level = top + 1;
@@ -215,6 +216,12 @@ std::vector<XCell*> XCellTable::getCyclic(bool liveOnly) const
     return findCycle(roots, nullptr, liveOnly);
 }
 
+bool XCellTable::cyclicAround(const xstd::XMergedRects& rects) const
+{
+    levelOrder(&rects, true, {});
+    return m_walkUnplaced;
+}
+
 std::vector<XCell*> XCellTable::getCyclicFrom(XCell* cell) const
 {
     if (!cell || !cell->ranges())
@@ -245,7 +252,49 @@ xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMerg
 xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const
 {
     // Column runs of the cells first, so that the normalisation sees a few
-    // strips instead of one rect per cell.
+    // strips instead of one rect per cell. Where the cells fill much of
+    // their bounding rectangle, the runs are read off the grid column by
+    // column, which finds them without sorting the cells.
+    if (order.empty())
+        return xstd::XMergedRects();
+    xstd::XRect box(order.front().second->row(), order.front().second->col(), order.front().second->row(),
+                    order.front().second->col());
+    for (const auto& entry : order) {
+        const XCell* c = entry.second;
+        box.x1 = std::min(box.x1, c->row());
+        box.x2 = std::max(box.x2, c->row());
+        box.y1 = std::min<int32_t>(box.y1, c->col());
+        box.y2 = std::max<int32_t>(box.y2, c->col());
+    }
+    if (box.area() <= 4 * int64_t(order.size()) + 4096) {
+        const uint32_t walk = ++m_walk;
+        for (const auto& entry : order)
+            entry.second->m_walk = walk;
+        xstd::XMergedRects rects;
+        size_t seen = 0;
+        for (int32_t col = box.y1; col <= box.y2; ++col) {
+            bool open = false;
+            for (int32_t row = box.x1; row <= box.x2; ++row) {
+                const XCell* c = getCell(row, col);
+                if (!c || c->m_walk != walk) {
+                    open = false;
+                    continue;
+                }
+                ++seen;
+                if (open)
+                    rects.rects.back().x2 = row;
+                else
+                    rects.rects.emplace_back(row, col, row, col);
+                open = true;
+            }
+        }
+        // Every cell of the order sits in its slot; should one not, the
+        // sorting road below counts it.
+        if (seen == order.size()) {
+            rects.normalize();
+            return rects;
+        }
+    }
     std::vector<uint64_t>& keys = m_walkKeys;
     keys.clear();
     for (const auto& entry : order) {

@@ -52,16 +52,35 @@ void writeRect(XByteStream& w, const xstd::XRect& rect)
     w.writeInt32(rect.x1).writeInt32(rect.y1).writeInt32(rect.x2).writeInt32(rect.y2);
 }
 
+uint32_t lengthAt(const std::vector<uint8_t>& data, size_t at)
+{
+    return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+           uint32_t(data[at + 3]) << 24;
+}
+
+// The number of blob fields from `at` on that can hold a blob, counted up
+// to the first field that does not fit (the reader reports that one in its
+// turn): at most one per 12 bytes of data.
+size_t countBlobs(const std::vector<uint8_t>& data, size_t at)
+{
+    size_t count = 0;
+    while (data.size() - at >= 4 && lengthAt(data, at) <= data.size() - at - 4) {
+        count += lengthAt(data, at) >= XCellBlob::kMinSize ? 1 : 0;
+        at += 4 + lengthAt(data, at);
+    }
+    return count;
+}
+
 // The blob fields from the stream's position to the end, each checked;
 // empty fields are skipped.
 std::vector<XCellBlob> readBlobs(const std::vector<uint8_t>& data, size_t at)
 {
     std::vector<XCellBlob> blobs;
+    blobs.reserve(countBlobs(data, at));
     while (at < data.size()) {
         if (data.size() - at < 4)
             damagedForm("a cell's length runs past the end", data.size());
-        const size_t n = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-                         uint32_t(data[at + 3]) << 24;
+        const size_t n = lengthAt(data, at);
         at += 4;
         if (n > data.size() - at)
             damagedForm("a cell runs past the end", data.size());
@@ -106,16 +125,22 @@ xstd::XRect XCellTable::storedRect() const
 
 std::vector<uint8_t> XCellTable::toVector() const
 {
-    checkNoCycle();
-    std::vector<uint8_t> out;
-    XByteStream w(out);
     const xstd::XRect all = storedRect();
+    const xstd::XMergedRects rects({all});
+    // The walk that orders the cells places them all unless the indexed
+    // references hold a cycle; only then is the cycle looked for.
+    const std::vector<std::pair<int32_t, XCell*>>* order = &levelOrder(&rects, true, {});
+    if (m_walkUnplaced) {
+        checkNoCycle();
+        order = &levelOrder(&rects, true, {});
+    }
+    std::vector<uint8_t> out;
+    // A cell blob of a short formula takes about 80 bytes.
+    out.reserve(kHeaderSize + order->size() * 96);
+    XByteStream w(out);
     writeRect(w, all);
     w.writeInt32(m_maxRow).writeInt32(m_maxCol).writeInt32(m_baseSize);
-    const xstd::XMergedRects rects({all});
-    const auto& order = levelOrder(&rects, true, {});
-    out.reserve(out.size() + order.size() * 64);
-    for (const auto& entry : order)
+    for (const auto& entry : *order)
         entry.second->toBlob().appendField(out);
     return out;
 }
@@ -157,18 +182,32 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         }
         addCellRanges(cell);
     }
+    // The order of the whole recalculation; a walk that places every cell
+    // also shows that the references hold no cycle, so the common document
+    // is walked once.
+    const std::vector<std::pair<int32_t, XCell*>>* order = nullptr;
+    if (!m_depends.empty()) {
+        order = &levelOrder(nullptr, false, {});
+        if (m_walkUnplaced)
+            order = nullptr;
+    }
     // A document may hold a cycle that no edit made; its cells keep their
     // texts but leave the index, so that the page can be saved again.
-    for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
-        const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
-        for (XCell* cell : cycle) {
-            removeCellRanges(cell);
-            cell->storeError(std::runtime_error(why));
-            failures.push_back({cell->name(), cell->scriptText(false), why});
+    if (!order) {
+        for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
+            const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
+            for (XCell* cell : cycle) {
+                removeCellRanges(cell);
+                cell->storeError(std::runtime_error(why));
+                failures.push_back({cell->name(), cell->scriptText(false), why});
+            }
         }
     }
     try {
-        calcAll();
+        if (order)
+            calcOrdered(*order, nullptr);
+        else
+            calcAll();
     } catch (const xstd::XExceptionItems& e) {
         failures.push_back({"", "", e.mess()});
     }

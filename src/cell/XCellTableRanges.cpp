@@ -59,15 +59,28 @@ std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& re
             ask(xstd::XRect(rect.x1, m_mainRect.y2, rect.x2, m_mainRect.y2));
     }
     // A reference touching several rects, or stored in several nodes, is
-    // treated once.
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    // treated once; they come by their owners' positions, so that the lists
+    // saved for undo go into their map in key order.
+    std::vector<std::pair<uint64_t, XCellRange*>> keyed;
+    keyed.reserve(found.size());
+    for (XCellRange* r : found)
+        keyed.emplace_back(XCellRef::positionKey(r->owner->row(), r->owner->col()), r);
+    std::sort(keyed.begin(), keyed.end());
+    keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
+    found.clear();
+    for (const auto& k : keyed)
+        found.push_back(k.second);
     return found;
 }
 
 void XCellTable::saveOwnerRanges(const XCell* owner, XCellRangesMap& saved)
 {
     const uint64_t key = XCellRef::positionKey(owner->row(), owner->col());
+    // Owners come in key order: most lists go at the end of the map.
+    if (saved.empty() || saved.rbegin()->first < key) {
+        saved.emplace_hint(saved.end(), key, new XCellRanges(*owner->ranges()));
+        return;
+    }
     auto it = saved.lower_bound(key);
     if (it == saved.end() || it->first != key)
         saved.emplace_hint(it, key, new XCellRanges(*owner->ranges()));

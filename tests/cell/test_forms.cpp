@@ -321,6 +321,28 @@ TEST(CellTableForm, CellsComeAfterWhatTheyReferTo)
     EXPECT_EQ(snapshot(q.table), snapshot(p.table));
 }
 
+TEST(CellTableForm, ACycleInTheIndexStopsTheSave)
+{
+    // No edit leaves a cycle, so one is forced in: the save names it; once
+    // one of its cells leaves the index the page saves.
+    Page p;
+    p.put("C1", "5");
+    p.put("B1", "C1+1");
+    p.put("D1", "B1*2");
+    XCell* b1 = p.cell("B1");
+    p.table.removeCellRanges(b1);
+    b1->setText_(&p.table, "D1+C1");
+    p.table.addCellRanges(b1);
+    try {
+        p.table.toVector();
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess(), "There is cyclic dependence: D1->B1->D1");
+    }
+    p.table.removeCellRanges(b1);
+    EXPECT_NO_THROW(p.table.toVector());
+}
+
 TEST(CellTableForm, EveryStoredCellIsWritten)
 {
     XCellTable t(xstd::XRect(0, 0, 3, 3), 4);

@@ -110,3 +110,95 @@ TEST(CellPool, HandlesOutliveAClearedPoolOrTable)
     EXPECT_EQ(saved->scriptText(false), "A1*2");
     delete saved;  // the last handle frees the item
 }
+
+namespace {
+
+// What compiling gave the cell: its script's bytecode and its own
+// references (every field), or the failure's message. (Its text also
+// depends on which cell first brought the bytecode into the pool.)
+std::string compiledForm(Page& p, const std::string& name, const std::string& text)
+{
+    const std::string error = p.set(name, text);
+    if (!error.empty())
+        return "error: " + error;
+    const XCell* c = p.cell(name);
+    std::string out = c->plainText() ? "plain" : "shared";
+    if (c->script()) {
+        out += "\nbytecode:";
+        for (uint8_t b : c->script()->bytecode())
+            out += " " + std::to_string(b);
+    }
+    for (const XCellRangeRef& r : c->rangeRefs()) {
+        out += "\nref " + std::to_string(r.id) + " at " + std::to_string(r.pos) + "+" + std::to_string(r.len) +
+               " errors " + std::to_string(r.refErrors) + ": " + std::to_string(r.from.bits()) + " " +
+               std::to_string(r.to.bits());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CellPool, APooledScriptStandsInForTheCompilerOnlyWhereTheyAgree)
+{
+    // Each text goes into one page after all the others, where the pool
+    // holds its neighbours' scripts and may hand one over without
+    // compiling, and alone into a fresh page, where it is compiled: the cell
+    // must come out the same. The texts are variants that a shortcut could
+    // take for one another: longer reference words, "$" marks, ranges
+    // written backwards or turned inside out by a "$" end, references in
+    // comments, cell-shaped variable names, lower case.
+    const std::pair<const char*, const char*> cases[] = {
+        {"B1", "A1+1"},          {"B2", "A2+1"},          {"C2", "B2+1"},
+        {"B9", "A9+1"},          {"B10", "A10+1"},        {"C10", "B10+1"},
+        {"D1", "$A$1*2"},        {"D2", "$A$1*2"},        {"E2", "$A$1*2"},
+        {"D3", "$A3*A$1"},       {"E4", "$A4*B$1"},       {"E5", "$A5*A$1"},
+        {"F1", "sum(A1:B2)"},    {"F2", "sum(A2:B3)"},    {"G2", "sum(C3:B2)"},
+        {"F3", "sum(A3:A3)"},    {"F4", "sum(A4:A4)"},    {"F5", "sum(A5)"},
+        {"C5", "sum($A1:B$2)"},  {"C6", "sum($A2:B$2)"},  {"C7", "sum($A3:B$2)"},
+        {"H1", "A1 + 1 // B7"},  {"H2", "A2 + 1 // B7"},  {"H3", "A3 + 1 // B8"},
+        {"D5", "C5 = 5; C5 + B5"}, {"D6", "C6 = 5; C6 + B6"}, {"D7", "B7 = 5; C7 + B7"},
+        {"B20", "a20+1"},        {"B21", "A21+1"},        {"B22", "A22 +1"},
+        {"I1", "A1*A1"},         {"I2", "A2*A2"},         {"I3", "A3*B3"},
+    };
+    Page shared;
+    for (const auto& c : cases) {
+        Page alone;
+        EXPECT_EQ(compiledForm(shared, c.first, c.second), compiledForm(alone, c.first, c.second))
+            << c.first << " = " << c.second;
+    }
+}
+
+TEST(CellPool, ShapeIndexFindsTheScriptOfARelativeFormula)
+{
+    Page p;
+    p.put("B1", "A1+1");
+    p.put("D1", "sum(A1:C1) // total");
+    XCellScriptPool& pool = p.table.scriptPool();
+    const XCellScriptItem* items[] = {nullptr, p.cell("B1")->script().item(), p.cell("D1")->script().item()};
+    // (text, row, column, which item): the same relative formula further
+    // down or right finds its item (a range written backwards compiles as
+    // written forwards); other texts, or the same text where it reads other
+    // cells, find none.
+    const std::tuple<const char*, int, int, int> cases[] = {
+        {"A2+1", 1, 1, 1},       {"B7+1", 6, 2, 1},      {"A1+1", 0, 1, 1},
+        {"A2+1", 2, 1, 0},       {"$A2+1", 1, 1, 0},     {"A2 +1", 1, 1, 0},
+        {"A10+1", 9, 1, 0},      {"A2+2", 1, 1, 0},      {"a2+1", 1, 1, 0},
+        {"sum(A2:C2) // total", 1, 3, 2}, {"sum(A2:C2) // totals", 1, 3, 0},
+        {"sum(C2:A2) // total", 1, 3, 2}, {"sum(A2:C2) // total", 1, 4, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pool.findCompiled(std::get<0>(c), std::get<1>(c), std::get<2>(c)), items[std::get<3>(c)])
+            << std::get<0>(c) << " at " << std::get<1>(c) << "," << std::get<2>(c);
+    }
+    const XCellScriptItem* item = items[1];
+    // An item leaves the index with its last cell, and an acquire that
+    // gives it another text indexes it under that text.
+    p.put("B2", "A2+1 // one");
+    EXPECT_EQ(p.cell("B2")->script().item(), item);
+    EXPECT_EQ(p.set("B3", "A3+1 // more", true), "");
+    EXPECT_EQ(pool.findCompiled("A4+1", 3, 1), nullptr);
+    EXPECT_EQ(pool.findCompiled("A4+1 // more", 3, 1), item);
+    p.undo.clear();
+    p.table.deleteCells(xstd::XMergedRects({xstd::XRect(0, 1, 2, 1)}));
+    EXPECT_EQ(pool.findCompiled("A4+1 // more", 3, 1), nullptr);
+}

@@ -93,15 +93,33 @@ constexpr uint64_t kFactorialLeaf = 16;
 // sqrt(kExpHalvingScale * limbs)) times before its series (HugeFloatExp.cpp).
 constexpr int64_t kExpMinHalvings = 8;
 constexpr double kExpHalvingScale = 32.0;
+// From this many limbs on the exponential's series is summed by binary
+// splitting in chunks of doubling length (the bit-burst method), after
+// kExpBurstHalvings halvings of the argument (HugeFloatSeries.cpp).
+constexpr int kExpBurstLimbs = 48;
+constexpr int64_t kExpBurstHalvings = 16;
+// From this many working limbs on ln m (m near 1, not very near) takes the
+// arithmetic-geometric mean instead of Newton's iteration on the
+// exponential (HugeFloatExp.cpp).
+constexpr int kLnAgmLimbs = 8;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
-// Square roots below this many limbs take Heron's step with doubling limbs,
-// from here on the reciprocal root and one correction (HugeFloat.cpp).
-constexpr int kSqrtReciprocalLimbs = 24;
+// Sine, cosine and tangent of this many limbs and more reduce by pi/2 and
+// halve or split the argument instead of reading the table: the table's
+// step leaves two long series, one for each of sine and cosine.
+constexpr int kTrigTableMaxLimbs = 12;
+// From this many working limbs on sine and cosine (beyond the table) take
+// the bit-burst series, whose first chunk holds kTrigBurstFirstBits bits of
+// the reduced argument (HugeFloatSeries.cpp).
+constexpr int kTrigBurstLimbs = 260;
+// Below that the reduced argument is halved about sqrt(kTrigHalvingScale *
+// limbs) times before the series of 1 - cos (HugeFloatTrig.cpp).
+constexpr double kTrigHalvingScale = 16.0;
+constexpr int64_t kTrigBurstFirstBits = 12;
 // The arctangent takes Newton's iteration on sine and cosine from this many
 // limbs on, the arcsine's halvings below (HugeFloatTrig.cpp).
-constexpr int kAtanNewtonLimbs = 24;
+constexpr int kAtanNewtonLimbs = 2;
 // Steps of the full turn in the trigonometric table (HugeFloatTables.cpp).
 constexpr uint32_t kTrigTableSteps = 4096;
 

@@ -1,0 +1,176 @@
+#include "XCellScriptShapes.h"
+
+#include <algorithm>
+
+#include "XCellScriptItem.h"
+
+namespace huge {
+
+namespace {
+
+// Bytes that end a word: blanks and operator characters. Everything else
+// (letters, digits, "$", ":", ".", quotes, "#", UTF-8) belongs to words, so
+// a masked word is never part of a number, a member name, a string's
+// delimiter or a longer name.
+struct Separators
+{
+    bool is[256] = {};
+    Separators()
+    {
+        for (const char* c = " \t\r\n+-*/%^=<>!&|,;()[]{}?~"; *c; ++c)
+            is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+
+bool isSeparator(char c)
+{
+    static const Separators table;
+    return table.is[static_cast<unsigned char>(c)];
+}
+
+// "$"? capitals "$"? digits, the first digit not 0: a cell name as the
+// lexer joins and the reference parser reads it.
+bool isCellWord(const std::string& text, size_t from, size_t to)
+{
+    size_t p = from;
+    if (p < to && text[p] == '$')
+        ++p;
+    const size_t letters = p;
+    while (p < to && text[p] >= 'A' && text[p] <= 'Z')
+        ++p;
+    if (p == letters)
+        return false;
+    if (p < to && text[p] == '$')
+        ++p;
+    if (p >= to || text[p] < '1' || text[p] > '9')
+        return false;
+    while (p < to && text[p] >= '0' && text[p] <= '9')
+        ++p;
+    return p == to;
+}
+
+// A cell name, or two joined by one ":".
+bool isReferenceWord(const std::string& text, size_t from, size_t to)
+{
+    const size_t colon = text.find(':', from);
+    if (colon == std::string::npos || colon >= to)
+        return isCellWord(text, from, to);
+    return isCellWord(text, from, colon) && isCellWord(text, colon + 1, to);
+}
+
+}  // namespace
+
+std::string XCellScriptShapes::shapeOf(const std::string& text, std::vector<std::pair<size_t, size_t>>* words)
+{
+    std::string shape = text;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (isSeparator(text[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && !isSeparator(text[end]))
+            ++end;
+        if (isReferenceWord(text, at, end)) {
+            std::fill(shape.begin() + static_cast<std::ptrdiff_t>(at), shape.begin() + static_cast<std::ptrdiff_t>(end),
+                      '\x01');
+            if (words)
+                words->emplace_back(at, end - at);
+        }
+        at = end;
+    }
+    return shape;
+}
+
+bool XCellScriptShapes::qualifies(const XCellScriptItem& item)
+{
+    if (item.ranges.empty())
+        return false;
+    std::vector<std::pair<size_t, size_t>> words;
+    shapeOf(item.text, &words);
+    if (words.size() != item.ranges.size())
+        return false;
+    for (const auto& entry : item.ranges) {
+        const XCellRangeRef& r = entry.second;
+        if (!r.isCellRef() || r.isBroken() || r.pos < 0 || r.len <= 0)
+            return false;
+        const std::pair<size_t, size_t> word(static_cast<size_t>(r.pos), static_cast<size_t>(r.len));
+        if (std::find(words.begin(), words.end(), word) == words.end())
+            return false;
+    }
+    return true;
+}
+
+bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col)
+{
+    // Outside the reference words the text must be the script's own, byte
+    // for byte; each word must read, as the compiler reads it at (row, col),
+    // as the script's reference at that place.
+    if (text.size() != item.text.size())
+        return false;
+    std::string word;
+    for (const auto& entry : item.ranges) {
+        const XCellRangeRef& r = entry.second;
+        word.assign(text, static_cast<size_t>(r.pos), static_cast<size_t>(r.len));
+        XCellRangeRef read;
+        if (!read.parse(word))
+            return false;
+        read.offset(-row, -col, false);
+        if (read.from != r.from || read.to != r.to)
+            return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == item.text[i])
+            continue;
+        const bool inWord = std::any_of(item.ranges.begin(), item.ranges.end(), [i](const auto& entry) {
+            return i >= static_cast<size_t>(entry.second.pos) &&
+                   i < static_cast<size_t>(entry.second.pos) + static_cast<size_t>(entry.second.len);
+        });
+        if (!inWord)
+            return false;
+    }
+    return true;
+}
+
+void XCellScriptShapes::add(XCellScriptItem* item)
+{
+    if (!qualifies(*item))
+        return;
+    std::vector<XCellScriptItem*>& items = m_byShape[shapeOf(item->text)];
+    if (std::find(items.begin(), items.end(), item) != items.end())
+        return;
+    if (items.size() >= kPerShape)
+        items.erase(items.begin());
+    items.push_back(item);
+}
+
+void XCellScriptShapes::remove(XCellScriptItem* item)
+{
+    if (m_byShape.empty())
+        return;
+    const auto it = m_byShape.find(shapeOf(item->text));
+    if (it == m_byShape.end())
+        return;
+    std::vector<XCellScriptItem*>& items = it->second;
+    items.erase(std::remove(items.begin(), items.end(), item), items.end());
+    if (items.empty())
+        m_byShape.erase(it);
+}
+
+XCellScriptItem* XCellScriptShapes::find(const std::string& text, int32_t row, int32_t col) const
+{
+    if (m_byShape.empty())
+        return nullptr;
+    const auto it = m_byShape.find(shapeOf(text));
+    if (it == m_byShape.end())
+        return nullptr;
+    // The latest first: a column filled left to right finds its neighbour's script.
+    for (auto item = it->second.rbegin(); item != it->second.rend(); ++item) {
+        if (compilesTo(**item, text, row, col))
+            return *item;
+    }
+    return nullptr;
+}
+
+}  // namespace huge
