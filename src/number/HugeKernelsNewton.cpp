@@ -7,8 +7,6 @@
 // exact by adding or subtracting the divisor while its remainder is out of
 // range, so the approximation changes the speed only, never a result.
 
-#include <x86intrin.h>
-
 #include "HugeKernels.h"
 #include "HugeScratch.h"
 #include "HugeTuning.h"
@@ -21,14 +19,8 @@ namespace {
 // wraps (limbSubFrom would negate instead).
 void subWrap(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
-    unsigned char c = 0;
-    uint64_t i = 0;
-    for (; i < n; ++i) {
-        unsigned long long r;
-        c = _subborrow_u64(c, a[i], b[i], &r);
-        a[i] = r;
-    }
-    for (; c && i < m; ++i) {
+    uint64_t c = limbSubN(a, a, b, n);
+    for (uint64_t i = n; c && i < m; ++i) {
         c = a[i] == 0;
         a[i] -= 1;
     }
@@ -44,13 +36,7 @@ bool wrapNegative(const uint64_t* x, uint64_t len) noexcept
 // a[0..len) -= b[0..len) modulo 2^(64 len) - 1.
 void subModWrap(uint64_t* a, const uint64_t* b, uint64_t len) noexcept
 {
-    unsigned char c = 0;
-    for (uint64_t i = 0; i < len; ++i) {
-        unsigned long long r;
-        c = _subborrow_u64(c, a[i], b[i], &r);
-        a[i] = r;
-    }
-    if (c)
+    if (limbSubN(a, a, b, len))
         limbDec(a, len);  // 2^(64 len) came in as a borrow, 2^(64 len) - 1 is due
 }
 

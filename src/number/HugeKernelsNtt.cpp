@@ -17,6 +17,7 @@
 
 #include "HugeKernels.h"
 #include "HugeScratch.h"
+#include "HugeTuning.h"
 
 namespace huge {
 
@@ -391,6 +392,46 @@ uint64_t transformLength(uint64_t limbs) noexcept
     return len;
 }
 
+// The transform length next below len (a length from transformLength),
+// or 0.
+uint64_t shorterLength(uint64_t len) noexcept
+{
+    if (len < 2)
+        return 0;
+    if (len % 3 == 0)
+        return len / 3 * 2;     // 3 * 2^k after 2^(k+1)
+    return len >= 4 ? len / 4 * 3 : len / 2;  // 2^k after 3 * 2^(k-2)
+}
+
+// The cyclic convolutions of length len hold c[i] + c[len + i] at i < over:
+// the coefficients c[len + i] of a b, computed exactly, are taken out of
+// them and stored at len + i.
+void unwrapTop(uint64_t* const r[3], uint64_t len, uint64_t over, const uint64_t* a, uint64_t m, const uint64_t* b,
+               uint64_t n)
+{
+    for (uint64_t i = 0; i < over; ++i) {
+        const uint64_t k = len + i;  // coefficient index, k <= m + n - 2
+        const uint64_t lo = k >= n - 1 ? k - (n - 1) : 0;
+        const uint64_t hi = k < m - 1 ? k : m - 1;
+        uint64_t c0 = 0, c1 = 0, c2 = 0;
+        for (uint64_t j = lo; j <= hi; ++j) {
+            const uint128_t p = static_cast<uint128_t>(a[j]) * b[k - j];
+            const uint128_t s = (static_cast<uint128_t>(c1) << 64 | c0) + p;
+            c2 += s < p;
+            c0 = static_cast<uint64_t>(s);
+            c1 = static_cast<uint64_t>(s >> 64);
+        }
+        for (int t = 0; t < 3; ++t) {
+            const uint64_t p = kNttPrimes[t].p;
+            uint64_t rem;
+            divWord128(c2 % p, c1, p, &rem);
+            divWord128(rem, c0, p, &rem);
+            r[t][k] = rem;
+            r[t][i] = r[t][i] >= rem ? r[t][i] - rem : r[t][i] + p - rem;
+        }
+    }
+}
+
 }  // namespace
 
 void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n)
@@ -399,13 +440,27 @@ void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, u
     assert(limbDisjoint(d, m + n, a, m) && (b == nullptr || limbDisjoint(d, m + n, b, n)));
     const bool square = b == nullptr;
     const uint64_t dn = m + n;
-    const uint64_t len = transformLength(dn - 1);
-    HugeScratch buf((square ? 3 : 4) * len);
-    uint64_t* r[3] = {buf.get(), buf.get() + len, buf.get() + 2 * len};
-    uint64_t* u = square ? nullptr : buf.get() + 3 * len;
+    const uint64_t cn = dn - 1;  // coefficients of the product
+    uint64_t len = transformLength(cn);
+    // A product a few coefficients longer than a transform length takes that
+    // length: its top coefficients wrap onto the bottom ones and are
+    // computed on their own (a handful of word products) and taken out
+    // again, instead of a transform up to half as long again.
+    const uint64_t below = shorterLength(len);
+    uint64_t over = 0;
+    if (below > 0 && cn - below <= below / kNttOverflowShare && cn - below < (m < n ? m : n)) {
+        len = below;
+        over = cn - below;
+    }
+    const uint64_t rn = len + over;
+    HugeScratch buf(3 * rn + (square ? 0 : len));
+    uint64_t* r[3] = {buf.get(), buf.get() + rn, buf.get() + 2 * rn};
+    uint64_t* u = square ? nullptr : buf.get() + 3 * rn;
     for (int k = 0; k < 3; ++k)
         convolve(k, r[k], u, len, a, m, b, n);
-    combine(d, dn, dn - 1 < len ? dn - 1 : len, r[0], r[1], r[2]);
+    if (over)
+        unwrapTop(r, len, over, a, m, square ? a : b, square ? m : n);
+    combine(d, dn, cn < rn ? cn : rn, r[0], r[1], r[2]);
 }
 
 uint64_t limbWrapLength(uint64_t limbs)

@@ -379,10 +379,12 @@ TEST(LimbKernels, TransformProductsAgainstGmp)
 {
     std::mt19937_64 rng(testSeed("LimbKernels.TransformProductsAgainstGmp"));
     // Lengths 2^k and 3 * 2^k: exactly full (3, 12, 3072), one coefficient
-    // over (4096 after 3072) and in between.
-    const size_t sizes[][2] = {{1, 1},     {2, 1},       {2, 2},     {3, 3},      {5, 3},     {7, 6},
-                               {8, 8},     {9, 8},       {33, 32},   {512, 512},  {513, 512}, {700, 1},
-                               {1000, 999}, {1537, 1536}, {1537, 1537}, {3000, 17}, {4096, 4096}};
+    // over (3073, 4100: the top coefficients computed apart), the most
+    // taken apart (4159 over 4096), and in between.
+    const size_t sizes[][2] = {{1, 1},       {2, 1},       {2, 2},       {3, 3},       {5, 3},     {7, 6},
+                               {8, 8},       {9, 8},       {33, 32},     {512, 512},   {513, 512}, {700, 1},
+                               {1000, 999},  {1537, 1536}, {1537, 1537}, {2051, 2050}, {2080, 2080},
+                               {3000, 17},   {4096, 4096}};
     for (int fill = 0; fill < 3; ++fill) {
         for (auto sz : sizes) {
             size_t m = sz[0], n = sz[1];

@@ -33,6 +33,9 @@ constexpr uint64_t kNttThreshold = 2600;
 constexpr uint64_t kNttSqrThreshold = 2600;
 constexpr uint64_t kNttTightThreshold = 1800;
 constexpr uint64_t kNttSqrTightThreshold = 1800;
+// A transform product up to 1/kNttOverflowShare longer than a transform
+// length takes that length and computes its few top coefficients apart.
+constexpr uint64_t kNttOverflowShare = 64;
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
 // Divisors of at least this many limbs, with quotients of at least half as
 // many, are divided in blocks through a reciprocal by Newton's iteration
