@@ -3,6 +3,8 @@
 // computed afresh, exp, ln, sin, cos and atan, and the
 // start-up build of the function tables. After the run the ratios
 // ours / MPFR are printed per function and size, and the table build time.
+// Each function runs once before its timing, so that the constants both
+// libraries cache (ln 2, pi) are in place for both.
 
 #include <benchmark/benchmark.h>
 
@@ -104,12 +106,14 @@ void OursExp(benchmark::State& st)
 {
     ensureTables();
     Argument a("1.2345678901234567890123456789", static_cast<int>(st.range(0)));
+    benchmark::DoNotOptimize(huge::exp(a.x));  // the constants it needs, cached first
     for (auto _ : st)
         benchmark::DoNotOptimize(huge::exp(a.x));
 }
 void MpfrExp(benchmark::State& st)
 {
     Argument a("1.2345678901234567890123456789", static_cast<int>(st.range(0)));
+    mpfr_exp(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
     for (auto _ : st) {
         mpfr_exp(a.mr, a.mx, MPFR_RNDZ);
         benchmark::ClobberMemory();
@@ -119,12 +123,14 @@ void OursLn(benchmark::State& st)
 {
     ensureTables();
     Argument a("7.3890560989306502272304274605750078131803155705518", static_cast<int>(st.range(0)));
+    benchmark::DoNotOptimize(a.x.ln());  // the constants it needs, cached first
     for (auto _ : st)
         benchmark::DoNotOptimize(a.x.ln());
 }
 void MpfrLn(benchmark::State& st)
 {
     Argument a("7.3890560989306502272304274605750078131803155705518", static_cast<int>(st.range(0)));
+    mpfr_log(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
     for (auto _ : st) {
         mpfr_log(a.mr, a.mx, MPFR_RNDZ);
         benchmark::ClobberMemory();
@@ -134,12 +140,14 @@ void OursSin(benchmark::State& st)
 {
     ensureTables();
     Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    benchmark::DoNotOptimize(huge::sin(a.x));  // the constants it needs, cached first
     for (auto _ : st)
         benchmark::DoNotOptimize(huge::sin(a.x));
 }
 void MpfrSin(benchmark::State& st)
 {
     Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    mpfr_sin(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
     for (auto _ : st) {
         mpfr_sin(a.mr, a.mx, MPFR_RNDZ);
         benchmark::ClobberMemory();
@@ -150,12 +158,14 @@ void OursCos(benchmark::State& st)
 {
     ensureTables();
     Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    benchmark::DoNotOptimize(huge::cos(a.x));  // the constants it needs, cached first
     for (auto _ : st)
         benchmark::DoNotOptimize(huge::cos(a.x));
 }
 void MpfrCos(benchmark::State& st)
 {
     Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    mpfr_cos(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
     for (auto _ : st) {
         mpfr_cos(a.mr, a.mx, MPFR_RNDZ);
         benchmark::ClobberMemory();
@@ -165,12 +175,14 @@ void OursAtan(benchmark::State& st)
 {
     ensureTables();
     Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    benchmark::DoNotOptimize(huge::atan(a.x));  // the constants it needs, cached first
     for (auto _ : st)
         benchmark::DoNotOptimize(huge::atan(a.x));
 }
 void MpfrAtan(benchmark::State& st)
 {
     Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
+    mpfr_atan(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
     for (auto _ : st) {
         mpfr_atan(a.mr, a.mx, MPFR_RNDZ);
         benchmark::ClobberMemory();

@@ -8,6 +8,11 @@
 // polls the top-level windows every millisecond for a viewable one named
 // "norik" as wide as the main window), started and connected before the
 // program. Target: under 0.5 s.
+//
+// A second case starts with three cached pages of 100,000 cells each: a
+// temporary APPDATA holding a cache list that names three cache files, each
+// written by the page's own save (half the cells 20-digit integers, half a
+// relative formula on the integer to their left). Target: under 0.5 s.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +25,15 @@
 #include <vector>
 
 #include "HugeFloat.h"
+
+#ifdef NORIK_BENCH_CACHE
+#include <QApplication>
+#include <QFile>
+
+#include "XCell.h"
+#include "XCellRef.h"
+#include "XTablePage.h"
+#endif
 
 #ifndef NORIK_XSCREEN
 #define NORIK_XSCREEN "tests/tools/xscreen.py"
@@ -109,6 +123,66 @@ Start timeOneStart(const std::string& exe, const std::string& appData)
     return s;
 }
 
+struct Starts
+{
+    double wallMs = -1; // medians
+    double bestMs = -1;
+    double worstMs = -1;
+    double cpuMs = -1;
+    size_t runs = 0;
+};
+
+Starts timeStarts(const std::string& exe, const std::string& appData, int runs)
+{
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < runs; ++i) {
+        Start s = timeOneStart(exe, appData);
+        if (s.wallMs < 0)
+            return Starts();
+        walls.push_back(s.wallMs);
+        cpus.push_back(s.cpuMs);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], walls.front(), walls.back(), cpus[cpus.size() / 2], walls.size()};
+}
+
+#ifdef NORIK_BENCH_CACHE
+// Three pages of 1000 rows by 100 columns saved as cache files, and the list
+// that names them with the second page current.
+bool prepareCache(const std::string& appData)
+{
+    const std::string dir = appData + "/norik/cache";
+    run("mkdir -p '" + dir + "'");
+    std::string pages;
+    for (int p = 1; p <= 3; ++p) {
+        XTablePage page(nullptr, "bench");
+        for (int r = 0; r < 1000; ++r) {
+            for (int c = 0; c < 100; ++c) {
+                const std::string text = c % 2 == 0 ? std::to_string(10000000 + r) + std::to_string(1000000000000 + c)
+                                                    : huge::XCellRef(r, c - 1).toString(false) + " * " +
+                                                          std::to_string(c);
+                huge::XCell* cell = page.table.getOrCreateCell(r, c);
+                page.table.removeCellRanges(cell);
+                cell->setText_(&page.table, text);
+                page.table.addCellRanges(cell);
+            }
+        }
+        page.table.calcAll();
+        const std::string file = dir + "/page" + std::to_string(p) + ".norik";
+        if (!page.save(QString::fromStdString(file)))
+            return false;
+        pages += std::string(p > 1 ? ", " : "") + "{pageName: \"big" + std::to_string(p) + "\", cacheFileName: \"" +
+                 file + "\", splitteSize1: 1000, splitteSize2: 9000}";
+    }
+    QFile list(QString::fromStdString(dir + "/cacheList.json"));
+    if (!list.open(QIODevice::WriteOnly))
+        return false;
+    list.write(("{activeIndex: 1, pages: [" + pages + "]}").c_str());
+    return true;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,23 +208,44 @@ int main(int argc, char** argv)
     char dir[] = "/tmp/norik-bench-XXXXXX";
     if (!mkdtemp(dir))
         return 1;
-    std::vector<double> walls, cpus;
-    for (int i = 0; i < 7; ++i) {
-        Start s = timeOneStart(exe, dir);
-        if (s.wallMs < 0) {
-            std::fprintf(stderr, "norik did not show its window\n");
+    const Starts plain = timeStarts(exe, dir, 7);
+    run(std::string("rm -rf ") + dir);
+    if (plain.runs == 0) {
+        std::fprintf(stderr, "norik did not show its window\n");
+        return 1;
+    }
+    std::printf("initHugeTables(64) alone:            %8.1f ms\n", tables);
+    std::printf("start to shown main window (median): %8.1f ms   (best %.1f, worst %.1f, %zu runs)\n", plain.wallMs,
+                plain.bestMs, plain.worstMs, plain.runs);
+    std::printf("processor time of norik until then:  %8.1f ms   (median)\n", plain.cpuMs);
+    std::printf("target: under 500 ms\n");
+
+#ifdef NORIK_BENCH_CACHE
+    char cacheDir[] = "/tmp/norik-bench-XXXXXX";
+    if (!mkdtemp(cacheDir))
+        return 1;
+    Starts cached;
+    {
+        // The pages are built and saved here, off screen, before any timing.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int qargc = 1;
+        char* qargv[] = {argv[0], nullptr};
+        QApplication app(qargc, qargv);
+        if (!prepareCache(cacheDir)) {
+            std::fprintf(stderr, "could not write the cache pages\n");
             return 1;
         }
-        walls.push_back(s.wallMs);
-        cpus.push_back(s.cpuMs);
     }
-    run(std::string("rm -rf ") + dir);
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    std::printf("initHugeTables(64) alone:            %8.1f ms\n", tables);
-    std::printf("start to shown main window (median): %8.1f ms   (best %.1f, worst %.1f, %zu runs)\n",
-                walls[walls.size() / 2], walls.front(), walls.back(), walls.size());
-    std::printf("processor time of norik until then:  %8.1f ms   (median)\n", cpus[cpus.size() / 2]);
-    std::printf("target: under 500 ms\n");
+    cached = timeStarts(exe, cacheDir, 5);
+    run(std::string("rm -rf ") + cacheDir);
+    if (cached.runs == 0) {
+        std::fprintf(stderr, "norik did not show its window with three cached pages\n");
+        return 1;
+    }
+    std::printf("start with 3 cached pages of 100,000 cells (median): %8.1f ms   (best %.1f, worst %.1f, %zu runs)\n",
+                cached.wallMs, cached.bestMs, cached.worstMs, cached.runs);
+    std::printf("processor time of norik until then:                  %8.1f ms   (median)\n", cached.cpuMs);
+    std::printf("target: under 500 ms %s\n", cached.wallMs < 500 ? "(met)" : "(MISSED)");
+#endif
     return 0;
 }

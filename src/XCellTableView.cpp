@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kViewStyle = "XCellTableView{\n\t\tgridline-color: rgb(240,240,240);\n\t\tbackground-color: white;\n"
-                               "\t\tselection-color: black;\n\t\tselection-background-color: rgb(210,210,250,128);\n"
+                               "\t\tselection-color: black;\n\t\tselection-background-color: rgba(210,210,250,128);\n"
                                "\t\tborder: none;\n\t\tpadding: 3px 3px;\n\t}";
 
 // The last size the header slots propagated, shared by every grid.

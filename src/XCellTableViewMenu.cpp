@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kMenuStyle = "QMenu{background:rgba(255,255,255,1);border:1px solid rgba(230,230,255);}"
+const char* const kMenuStyle = "QMenu{background:rgba(255,255,255,1);border:1px solid rgb(230,230,255);}"
                                "QMenu::item{padding:2px 12px 2px 2px;color:rgba(51,51,51,1);font-size:12px;}"
                                "QMenu::item:hover{background-color:#DDDDE1;}"
                                "QMenu::item:selected{background-color:#DDDDE1;}";

@@ -352,29 +352,45 @@ huge::XCellExtend* XTablePage::currentCellExtend() const
 
 namespace {
 
-// Appends the block after its length as four little-endian bytes.
-void appendBlock(QByteArray& out, const std::vector<uint8_t>& block)
+// Writes the block after its length as four little-endian bytes; a short
+// write fails the save.
+void writeBlock(QSaveFile& file, const std::vector<uint8_t>& block)
 {
     if (block.size() >= 0x80000000u)
         throw std::runtime_error("document block of 2 GiB or more");
     const uint32_t n = static_cast<uint32_t>(block.size());
     const char len[4] = {char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
-    out.append(len, 4);
-    out.append(reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size()));
+    const auto size = static_cast<qint64>(block.size());
+    if (file.write(len, 4) != 4 || file.write(reinterpret_cast<const char*>(block.data()), size) != size)
+        throw std::runtime_error("write to " + file.fileName().toUtf8().toStdString() +
+                                 " failed: " + file.errorString().toUtf8().toStdString());
 }
 
-// Reads a length and up to that many bytes: a negative length gives an
-// empty block, one past the end of the file a shorter block.
+// Reads a length and that many bytes, straight into the block. The file
+// ending where a length would start is a missing block (empty); a length
+// cut short, a negative length or one past the end of the file is damage,
+// found before anything is allocated for it.
 std::vector<uint8_t> readBlock(QFile& file)
 {
     unsigned char len[4] = {0, 0, 0, 0};
-    file.read(reinterpret_cast<char*>(len), 4);
+    const qint64 lenBytes = file.read(reinterpret_cast<char*>(len), 4);
+    if (lenBytes <= 0)
+        return {};
+    if (lenBytes != 4)
+        throw std::runtime_error("damaged document: it ends inside a block length");
     const int32_t n = static_cast<int32_t>(uint32_t(len[0]) | uint32_t(len[1]) << 8 | uint32_t(len[2]) << 16 |
                                            uint32_t(len[3]) << 24);
-    if (n <= 0)
-        return {};
-    const QByteArray bytes = file.read(std::min<qint64>(n, file.size()));
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    if (n < 0)
+        throw std::runtime_error("damaged document: a block length of " + std::to_string(n) + " bytes");
+    const qint64 left = file.size() - file.pos();
+    if (n > left)
+        throw std::runtime_error("damaged document: a block of " + std::to_string(n) + " bytes, but only " +
+                                 std::to_string(std::max<qint64>(0, left)) + " bytes follow");
+    std::vector<uint8_t> block(static_cast<size_t>(n));
+    if (n > 0 && file.read(reinterpret_cast<char*>(block.data()), n) != n)
+        throw std::runtime_error("read of " + file.fileName().toUtf8().toStdString() + " failed: " +
+                                 file.errorString().toUtf8().toStdString());
+    return block;
 }
 
 } // namespace
@@ -382,23 +398,35 @@ std::vector<uint8_t> readBlock(QFile& file)
 bool XTablePage::save(const QString& name)
 {
     try {
-        QByteArray document;
-        appendBlock(document, table.toVector());
-        appendBlock(document, tableView->saveHeaderSizes());
+        // Both blocks before the file is touched: a table that cannot be
+        // written (a reference cycle) leaves the old document as it was.
+        const std::vector<uint8_t> cells = table.toVector();
+        const std::vector<uint8_t> headers = tableView->saveHeaderSizes();
         QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly)) {
+        // Unbuffered: a buffered write that fails (a full disk) is found only
+        // when the buffer is flushed inside commit, and commit then still
+        // puts the cut-short file in place of the document.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            lastError = file.errorString();
             if (owner)
-                owner->logError("\n无法写入文件： " + xstd::escapeHtml(name.toUtf8().toStdString()));
+                owner->logError("\n无法写入文件： " + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+                                xstd::escapeHtml(lastError.toUtf8().toStdString()));
             return false;
         }
-        if (file.write(document) != document.size() || !file.commit())
+        writeBlock(file, cells);
+        writeBlock(file, headers);
+        if (!file.commit())
             throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " +
                                      file.errorString().toUtf8().toStdString());
     } catch (const std::exception& e) {
+        lastError = QString::fromUtf8(e.what());
+        // The reason alone (a cycle report) would not say that nothing was saved.
         if (owner)
-            owner->logError("\n" + xstd::escapeHtml(e.what()));
+            owner->logError("\n文件保存失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+                            xstd::escapeHtml(e.what()));
         return false;
     }
+    lastError.clear();
     undoableActions.save();
     if (owner)
         owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
@@ -411,17 +439,20 @@ bool XTablePage::open(const QString& name)
     undoableActions.clear();
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
+        lastError = file.errorString();
         if (owner)
-            owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()));
+            owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+                            xstd::escapeHtml(lastError.toUtf8().toStdString()));
         return false;
     }
     try {
-        table.fromVector(readBlock(file), 4);
+        readTable(readBlock(file));
         const std::vector<uint8_t> headers = readBlock(file);
         // A file without its second block keeps the grid's sizes.
         if (!headers.empty())
             tableView->restoreHeaderSizes(headers);
     } catch (const std::exception& e) {
+        lastError = QString::fromUtf8(e.what());
         tableView->viewport()->update();
         // Name the file as well as the damage: the user may open several.
         if (owner)
@@ -429,11 +460,31 @@ bool XTablePage::open(const QString& name)
                             xstd::escapeHtml(e.what()));
         return false;
     }
+    lastError.clear();
     tableView->viewport()->update();
     undoableActions.save();
     if (owner)
         owner->logText("\n文件打开成功：" + name.toUtf8().toStdString());
     return true;
+}
+
+// A document whose table was read whole opens even when some of its
+// formulas fail (a division by zero, an edit that closed a cycle): the page
+// had them when it was saved, the cells show their errors and the log names
+// them. Refusing it would leave the user no way to open their own work.
+// Only a table form the engine refuses (it then stores no cell) is damage.
+void XTablePage::readTable(const std::vector<uint8_t>& block)
+{
+    try {
+        table.fromVector(block, 4);
+    } catch (const std::exception& e) {
+        bool read = false;
+        table.visitCells(table.mainRect(), [&read](huge::XCell*) { read = true; });
+        if (!read)
+            throw;
+        if (owner)
+            owner->logError("\n" + xstd::escapeHtml(e.what()));
+    }
 }
 
 void XTablePage::showHint(QWidget*, const std::string& word)
@@ -444,6 +495,17 @@ void XTablePage::showHint(QWidget*, const std::string& word)
     else
         lhintInfo->setText(item->description.isEmpty() ? item->showText : item->description);
 }
+
+namespace {
+
+// The tool panel follows the current cell of the page the user sees only.
+void showStyleTools(XTablePage* page, huge::XCell* cell)
+{
+    if (page->owner && page->owner->currentPage() == page)
+        page->owner->updateStyleTools(cell ? cell->extend() : nullptr);
+}
+
+} // namespace
 
 // Every step refreshes the same things; the action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
@@ -460,6 +522,7 @@ void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoable
         return;
     huge::XCell* cell = model->table()->getCell(current.row(), current.column());
     teCellScript->setText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    showStyleTools(this, cell);
 }
 
 // The edit follows the current cell: its script into the formula bar, its
@@ -474,6 +537,7 @@ void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
         cellEditor.beginEdit(current.row(), current.column(), QString());
         tbCellValue->setText(QString());
     }
+    showStyleTools(this, cell);
 }
 
 void XTablePage::selectionChanged(const QItemSelection&, const QItemSelection&)

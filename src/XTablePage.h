@@ -1,6 +1,9 @@
 #pragma once
 // One page of the main window: one tab holding a grid of cells, the formula
 // bar above it and the page's own undo stack.
+//
+//   XTablePage.cpp        construction, state, the document file
+//   XTablePageCache.cpp   the page's entry in the per-user cache list
 
 #include <QItemSelection>
 #include <QModelIndex>
@@ -11,6 +14,7 @@
 
 #include "XCellEditor.h"
 #include "XCellTable.h"
+#include "XKVNode.h"
 #include "XUndoableAction.h"
 
 class QFrame;
@@ -64,6 +68,25 @@ public:
     // error and leaves an editable page.
     bool open(const QString& fileName);
 
+    // ---- the page's entry in the cache list (XTablePageCache.cpp) ----
+    // pageName, cacheFileName (empty unless withCacheFile), fileName and the
+    // two splitter sizes.
+    xstd::XKVNode toJson(bool withCacheFile) const;
+    // Saves the page into its cache file (choosing one when it has none) and
+    // answers its entry. The entry names the cache file only when the save
+    // succeeded; `saved` (when given) says whether it did.
+    xstd::XKVNode toJsonWithCache(bool* saved = nullptr);
+    // Deletes the cache file and forgets its name; a file someone else
+    // removed is no error. A file that cannot be deleted is logged and its
+    // name kept; answers false then.
+    bool removeCacheFile();
+    // Restores names, splitter sizes and contents from an entry of the cache
+    // list. A cache file name that is not one of ours is logged and ignored.
+    void fromJson(const xstd::XKVNode& entry);
+    // Chooses and creates the first free "<cache folder>/page<n>.norik";
+    // "" (logged) when none can be created within a bounded search.
+    QString newCacheFileName();
+
     void showHint(QWidget* editor, const std::string& word);
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type);
@@ -78,6 +101,9 @@ public:
     QString pageName;
     QString cacheFileName;
     QString fileName;
+    // Why the last save or open failed (plain text, for the error window);
+    // empty after a success.
+    QString lastError;
     huge::XCellTable table;
     XCellEditor cellEditor;
     XCellTableModel* model = nullptr;
@@ -91,4 +117,9 @@ public:
     QSplitter* splitter = nullptr;
     xstd::XUndoableActions undoableActions;
     xstd::XUndoableListener undoListener;
+
+private:
+    // The table block of a document: a table read whole whose formulas
+    // partly fail is opened, a refused form raises.
+    void readTable(const std::vector<uint8_t>& block);
 };

@@ -56,9 +56,8 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
     connect(m_tabWidget, SIGNAL(tabCloseRequested(int)), this, SLOT(tabCloseRequested(int)));
 
     initCache();
-    if (cacheListExists())
-        loadCacheList();
-    else
+    // A list that cannot be read still leaves the user a page to work on.
+    if (!cacheListExists() || !loadCacheList())
         addPage(0, newPageName());
 
     showStep(QString("正在初始化主界面布局restLayout(\"%1\")......").arg(kLayoutFile));
@@ -136,7 +135,14 @@ void norik::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    saveCacheListFile(true);
+    // Unsaved edits that could not be cached are lost at the close: the user
+    // hears of it first and may keep the window to save them as documents.
+    QStringList failures;
+    saveCacheListFile(true, &failures);
+    if (!failures.isEmpty() && !confirmCacheFailures(failures)) {
+        event->ignore();
+        return;
+    }
     closeAllPages();
     saveLayout(kLayoutFile);
 }

@@ -10,13 +10,17 @@
 //   norikLog.cpp      the log, the script check, print and printline
 //   norikConfig.cpp   keyword list, style sheet, window layout file
 //   norikToolBar.cpp  the tool bar and its panel switches
-//   norikPages.cpp    the page set and the per-user cache
+//   norikPanel.cpp    the basic tool panel and the style tools that follow
+//                     the current cell
+//   norikPages.cpp    the page set
+//   norikCache.cpp    the per-user cache of open pages and its list
 //   norikStyle.cpp    the style and number-format commands and their slots
 //
 // The engine and the window run on the UI thread only.
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "HugeVariant.h"
@@ -42,8 +46,10 @@ class XCellTableView;
 class XTablePage;
 class XBackgroundColor;
 class XComboBox;
+class XCommonToolButton;
 class XFontComboBox;
 namespace huge {
+class XCellExtend;
 class XCellTable;
 }
 namespace xstd {
@@ -110,6 +116,15 @@ public:
     void openHelp();
     void showBasePanel(QObject* sender);
     void showExtraPanel(QObject* sender);
+    // The clicked checkable button's state becomes the current grid's
+    // reference marking.
+    void setMarkReferences(QObject* sender);
+    // The panel shows this style record (null: the current table's default
+    // record); with no page open and no record it shows nothing new.
+    void updateStyleTools(huge::XCellExtend* record);
+    // The current page's selection name (see XTablePage::selectionRangeName);
+    // empty with no page open.
+    QString currentRangeName(bool lastOnly) const;
 
     // ---- style commands on the current selection (norikStyle.cpp) ----
     // Each builds one undoable style action over the selected rectangles of
@@ -152,10 +167,31 @@ public:
     int16_t selectionMaxMantissa();
     uint8_t selectionMaxBreakSize();
 
-    // The basic panel's controls that the commands read (set by the panel).
+    // The basic panel's controls that the commands read and the style tools
+    // set (made by initBaseTools, owned by the panel's frame).
     XFontComboBox* fontNameCombo = nullptr;
     XComboBox* fontSizeCombo = nullptr;
     XComboBox* mantissaCombo = nullptr;
+    XCommonToolButton* boldButton = nullptr;
+    XCommonToolButton* italicButton = nullptr;
+    XCommonToolButton* underlineButton = nullptr;
+    XCommonToolButton* alignTopButton = nullptr;
+    XCommonToolButton* alignBottomButton = nullptr;
+    XCommonToolButton* alignVCenterButton = nullptr;
+    XCommonToolButton* alignLeftButton = nullptr;
+    XCommonToolButton* alignRightButton = nullptr;
+    XCommonToolButton* alignHCenterButton = nullptr;
+    XCommonToolButton* commaSeparatorButton = nullptr;
+    XCommonToolButton* quoteSeparatorButton = nullptr;
+    XCommonToolButton* percentButton = nullptr;
+    XCommonToolButton* modButton = nullptr;
+    XCommonToolButton* signButton = nullptr;
+    XCommonToolButton* radix2Button = nullptr;
+    XCommonToolButton* radix8Button = nullptr;
+    XCommonToolButton* radix10Button = nullptr;
+    XCommonToolButton* radix16Button = nullptr;
+    XCommonToolButton* radix58Button = nullptr;
+    XCommonToolButton* radix64Button = nullptr;
     XBackgroundColor* borderColorButton = nullptr;
 
     // ---- page set and per-user cache (norikPages.cpp) ----
@@ -180,10 +216,29 @@ public:
     // The name a document is saved under: a missing or other extension
     // becomes .norik; the folders of the path never change.
     static QString documentFileName(const QString& name);
-    void initCache();
+
+    // ---- per-user cache of open pages (norikCache.cpp) ----
+    // "<user data folder>/norik/cache"; with create set the folder is made
+    // when missing (a failure is not raised: the first file written there
+    // fails and its caller reports it).
+    static xstd::XString cacheDir(bool create);
+    static xstd::XString cacheListFile();
+    // Only "<cache folder>/page<digits>.norik" is a cache file: the list is
+    // outside input, and any other name it holds must never be written to
+    // or deleted.
+    static bool isCacheFileName(const QString& name);
     bool cacheListExists();
-    void loadCacheList();
-    xstd::XKVNode saveCacheListFile(bool write);
+    // Makes the folder and the default list when there is no list.
+    void initCache();
+    // Builds the list from the tabs (caching modified pages, dropping the
+    // cache files of clean ones) and writes it when `write` is set. Every
+    // failure is logged and, when `failures` is given, added to it.
+    xstd::XKVNode saveCacheList(const xstd::XString& file, bool write, QStringList* failures = nullptr);
+    xstd::XKVNode saveCacheListFile(bool write, QStringList* failures = nullptr);
+    // Rebuilds the tabs from a list; false (logged, no tab added) when the
+    // list cannot be read or is not a list.
+    bool loadPages(const xstd::XString& file);
+    bool loadCacheList();
 
     // Shows a start-up step on the splash screen while there is one.
     static void showStep(const QString& text);
@@ -192,6 +247,9 @@ public:
     std::vector<XTablePage*> pages;     // owned, in creation order
 
 private:
+    // Shows what could not be cached before the window closes; true when
+    // the user closes anyway.
+    bool confirmCacheFailures(const QStringList& failures);
     // Saves the tab's page, asking for a name when `ask` is set or the page
     // has none; true only when the file was written.
     bool savePageAt(int index, bool ask);

@@ -3,7 +3,7 @@
 
 #include <QTextBrowser>
 
-#include "XScript.h"
+#include "XCellScript.h"
 #include "XScriptDebug.h"
 #include "XScriptEnv.h"
 #include "norik.h"
@@ -28,12 +28,9 @@ void norik::logText(const xstd::XString& text)
 
 void norik::checkScript(const xstd::XString& script, int row, short col)
 {
-    // Waits for the cell script compiler (cell engine): until then the text
-    // compiles as a plain script, so cell references are not resolved, and
-    // row and col are not used.
-    (void)row;
-    (void)col;
-    huge::XScript compiler(script);
+    // Compiled as the cell (row, col) compiles it, so references resolve
+    // relative to that cell and the listing shows them as the cell sees them.
+    huge::XCellScript compiler(script, row, col);
     huge::XDebugInfo debug(script);
     compiler.compile(&debug);
     compiler.decode(&debug, [this](const xstd::XString& line) { logText("\n" + line); });

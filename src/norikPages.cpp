@@ -1,6 +1,5 @@
-// The page set and the per-user cache of the main window.
-//
-// The cache is still a hook: it opens no tab, so start-up adds one empty page.
+// The page set of the main window: adding, finding, opening, saving and
+// closing its pages and colouring their tabs.
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -16,10 +15,26 @@
 #include "XException.h"
 #include "XFileAsk.h"
 #include "XFileName.h"
+#include "XMessBox.h"
 #include "XModal.h"
 #include "XTablePage.h"
 #include "XUndoableAction.h"
 #include "norik.h"
+
+namespace {
+
+// The error window for a document the user asked to open or save: what
+// failed, the file and why. All three are plain text (the file name and
+// the system's reason come from outside).
+void showFileError(const char* what, const QString& path, const QString& reason)
+{
+    const auto html = [](const QString& text) {
+        return QString::fromStdString(xstd::escapeHtml(text.toUtf8().toStdString())).replace("\n", "<br>");
+    };
+    XMessBox::showError(XMessBox::messageTable(html(QString::fromUtf8(what) + path), html(reason)), QString());
+}
+
+} // namespace
 
 // ---- lookups and commands that reach the current page ------------------------------
 
@@ -108,8 +123,10 @@ XTablePage* norik::addPage(int index, const QString& pageName)
     if (index < 0 || index > static_cast<int>(pages.size()))
         return nullptr;
     auto* page = new XTablePage(this, pageName);
-    m_tabWidget->insertTab(index, page->tab, pageName);
+    // Registered before its tab: the first tab becomes current while it is
+    // inserted, and the tab-change slot must find the page behind it.
     pages.push_back(page);
+    m_tabWidget->insertTab(index, page->tab, pageName);
     page->tableView->setFocus();
     page->undoableActions.save(); // a new page starts clean
     return page;
@@ -185,13 +202,16 @@ void norik::openFile(int index)
     // name: saving that tab would overwrite the original with nothing. The
     // page's open has logged why it failed.
     if (!page->open(path)) {
+        const QString reason = page->lastError;
         removePage(page->tabIndex());
+        showFileError("文件打开失败：", path, reason);
         return;
     }
     page->setFileName(path);
     m_tabWidget->setTabText(index, name);
     m_tabWidget->setTabToolTip(index, path);
     m_tabWidget->setCurrentIndex(index);
+    page->removeCacheFile();
     page->modified = false;
 }
 
@@ -207,11 +227,17 @@ bool norik::savePageAt(int index, bool ask)
             return false;
     }
     const QString path = QFileInfo(documentFileName(name)).absoluteFilePath();
-    if (!page->save(path))
+    // The log has the failure; the window makes sure the user sees that
+    // the document was not written.
+    if (!page->save(path)) {
+        showFileError("文件保存失败：", path, page->lastError);
         return false;
+    }
     page->setFileName(path);
     page->setPageName(QFileInfo(path).fileName());
     m_tabWidget->setTabToolTip(index, path);
+    // The document now holds the edits: the cache file is stale.
+    page->removeCacheFile();
     page->modified = false;
     page->updateTabColor();
     return true;
@@ -267,13 +293,6 @@ void norik::closePagePrompt(int index)
     removePage(index);
 }
 
-// ---- per-user cache ---------------------------------------------------------------
-
-void norik::initCache() {} // waits for the page cache entries
-bool norik::cacheListExists() { return false; } // waits for the cache list
-void norik::loadCacheList() {} // waits for the cache list
-xstd::XKVNode norik::saveCacheListFile(bool) { return xstd::XKVNode(); } // waits for the cache list
-
 // ---- page-bar slots ---------------------------------------------------------------
 
 void norik::onPageBarChanged(int)
@@ -285,11 +304,7 @@ void norik::onPageBarChanged(int)
         undoButton->setEnabled(stack->canUndo());
     if (redoButton)
         redoButton->setEnabled(stack->canRedo());
-    // The panel's style tools follow the current cell once pages hold one.
+    updateStyleTools(currentPage()->currentCellExtend());
 }
 
 void norik::tabCloseRequested(int tabIndex) { closePagePrompt(tabIndex); }
-
-// ---- basic tool panel -------------------------------------------------------------
-
-void norik::initBaseTools() {} // waits for the basic tool panel (tool panels issue)

@@ -12,6 +12,8 @@
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
+#include "HugeScratch.h"
+#include "HugeSqrtRem.h"
 #include "HugeTuning.h"
 
 namespace huge {
@@ -839,162 +841,36 @@ bool HugeFloat::operator<=(const HugeFloat& b) const noexcept
 // ---------------------------------------------------------------------------
 // square root
 
-namespace {
-
-// 1/sqrt(m) for m in [1, 4) to about 64h - 8 bits, by Newton's iteration
-// r <- r + r (1 - m r^2) / 2 from a double's start, each step at twice the
-// limbs of the one before, so the whole costs a few products at h limbs.
-HugeFloat reciprocalRoot(const HugeFloat& m, int h)
-{
-    int steps[40];
-    int n = 0;
-    for (int l = h; n < 40; l = (l + 1) / 2) {
-        steps[n++] = l;
-        if (l <= 1)
-            break;
-    }
-    HugeFloat r(1.0 / std::sqrt(m.toDouble()), 1);
-    const HugeFloat one(1, 1);
-    while (n > 0) {
-        const int l = steps[--n];
-        HugeFloat rl = r.asPrec(l);
-        HugeFloat ml = m.precision() > l ? m.asPrec(l) : m;
-        HugeFloat t = one - ml * (rl * rl);
-        if (t.isZero()) {
-            r = std::move(rl);
-            continue;
-        }
-        t = t.asPrec(l) * rl;
-        r = rl + t.divPow2(1);
-    }
-    return r;
-}
-
-// y^2 with all its 2n limbs (exact), for y of n limbs.
-HugeFloat exactSquare(const HugeFloat& y)
-{
-    const uint64_t n = y.size();
-    HugeLimbs P;
-    P.resize(2 * n, false);
-    limbSqr(P.limbs(), y.limbs(), n);
-    int64_t e = 2 * static_cast<int64_t>(y.exponent());
-    if (P.limbs()[2 * n - 1] & kTopBit)
-        e += 1;
-    else
-        limbShlSmall(P.limbs(), 2 * n, 1);
-    P.setExponent(checkedExponent(e));
-    P.setSignByte(0);
-    HugeFloat r;
-    r.swapLimbs(P);
-    return r;
-}
-
-// sqrt(m) for m in [1, 4) at p limbs, truncated exactly. y0 = m r at half
-// the precision is right to about 32p + 56 bits; one correction
-// y = y0 + r (m - y0^2) / 2, with y0^2 exact, doubles that, and the two
-// guard limbs then decide the cut. Where they cannot, the square of the
-// candidate is compared with m.
-// For short numbers Heron's step y <- (y + m / y) / 2 itself, with doubling
-// limbs from a double's start, takes fewer operations.
-HugeFloat heronRoot(const HugeFloat& m, int w)
-{
-    int steps[40];
-    int n = 0;
-    for (int l = w; n < 40; l = (l + 1) / 2) {
-        steps[n++] = l;
-        if (l <= 1)
-            break;
-    }
-    HugeFloat y(std::sqrt(m.toDouble()), 1);
-    while (n > 0) {
-        const int l = steps[--n];
-        HugeFloat yl = y.asPrec(l);
-        HugeFloat ml = m.asPrec(l);
-        y = (yl + ml / yl).divPow2(1);
-    }
-    return y;
-}
-
-HugeFloat rootByIteration(const HugeFloat& m, int p)
-{
-    HugeFloat y;
-    if (p < kSqrtReciprocalLimbs) {
-        y = heronRoot(m, p + 2);
-    } else {
-        const int h = (p + 1) / 2 + 2;
-        const HugeFloat r = reciprocalRoot(m, h);
-        const HugeFloat y0 = (m.asPrec(std::max(h, m.precision())) * r).asPrec(h);
-        const HugeFloat sq = exactSquare(y0);
-        HugeFloat d = m.asPrec(2 * h + 1) - sq;
-        y = y0.asPrec(p + 2);
-        if (!d.isZero())
-            y += (r * d.asPrec(h)).divPow2(1);
-    }
-    CutState st = cutState(y, p);
-    if (st == CutState::Decided)
-        return y.asPrec(p);
-    HugeFloat s = cutAt(y, p, st);
-    auto square = [](const HugeFloat& v) { return exactSquare(v); };
-    HugeFloat unit(1, 1);
-    unit.setExponentChecked(static_cast<int64_t>(s.exponent()) + 1 - 64 * static_cast<int64_t>(p));
-    if (square(s) > m)
-        return (s - unit).asPrec(p);
-    HugeFloat up = (s + unit).asPrec(p);
-    return square(up) <= m ? up : s;
-}
-
-
-// s is sqrt(m) truncated to p limbs when s^2 <= m < (s + ulp)^2.
-bool isTruncatedRoot(const HugeFloat& s, const HugeFloat& m, int p)
-{
-    if (exactSquare(s) > m)
-        return false;
-    HugeFloat unit(1, 1);
-    unit.setExponentChecked(static_cast<int64_t>(s.exponent()) + 1 - 64 * static_cast<int64_t>(p));
-    return exactSquare((s + unit).asPrec(p)) > m;
-}
-
-// The root from the integer square root of the scaled mantissa: m 2^(64p-1)
-// is whole, and floor(sqrt(m 2^(128p-2))) holds the 64p bits of the root.
-// Exact, and slower than the iteration.
-HugeFloat integerRoot(const HugeFloat& m, int p)
-{
-    HugeFloat scaled(m);
-    scaled.setExponentChecked(static_cast<int64_t>(m.exponent()) + 64 * static_cast<int64_t>(p) - 1);
-    const HugeInteger n = scaled.toInteger() << static_cast<uint64_t>(64 * static_cast<uint64_t>(p) - 1);
-    HugeFloat r = HugeFloat(n.sqrt()).asPrec(p);
-    r.setExponent(0);
-    return r;
-}
-
-// The iteration's bounds hold for almost every operand; the check with
-// exact squares makes the last bit certain, and the integer root settles
-// the rare operand where the iteration fell short.
-HugeFloat rootOfReduced(const HugeFloat& m, int p)
-{
-    HugeFloat y = rootByIteration(m, p);
-    if (!isTruncatedRoot(y, m, p))
-        y = integerRoot(m, p);
-    return y;
-}
-
-}  // namespace
-
-// The square root truncated exactly: x = m 2^(2k) with m in [1, 4), and
-// sqrt(x) = sqrt(m) 2^k, the root of m from the reciprocal root.
+// The square root truncated exactly. With the mantissa M of p limbs and
+// x = M 2^E, N = M 2^(64p) (E even) or M 2^(64p-1) (E odd) has 2p limbs and
+// a top limb of at least 2^62, so floor(sqrt(N)) has exactly 64p bits: it
+// is the truncated root's mantissa, and the remainder-exact limb root gives
+// it without a check.
 HugeFloat HugeFloat::sqrt() const
 {
     if (isNegative() && !isZero())
         throw std::runtime_error("Negative numbers cannot be squared");
     if (isZero() || isOne())
         return *this;
-    const int p = precision();
-    const int64_t e = exponent();
-    const int64_t k = e >= 0 ? e / 2 : -((-e + 1) / 2);
-    HugeFloat m(*this);
-    m.setExponent(static_cast<int32_t>(e - 2 * k));
-    HugeFloat r = rootOfReduced(m, p);
-    r.setExponentChecked(static_cast<int64_t>(r.exponent()) + k);
+    const uint64_t p = static_cast<uint64_t>(precision());
+    const int64_t bits = 64 * static_cast<int64_t>(p);
+    const int64_t E = static_cast<int64_t>(exponent()) + 1 - bits;
+    HugeScratch work(2 * p);
+    uint64_t* n = work.get();
+    limbZero(n, p);
+    limbCopy(n + p, mantissa(), p);
+    int64_t twiceK = E - bits;
+    if (E & 1) {
+        limbShrSmall(n, 2 * p, 1);
+        twiceK += 1;
+    }
+    HugeLimbs S;
+    S.resize(p, false);
+    limbSqrt(S.limbs(), n, p);
+    S.setExponent(checkedExponent(twiceK / 2 + bits - 1));
+    S.setSignByte(0);
+    HugeFloat r;
+    r.swapLimbs(S);
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeFloatQuad.h"
+#include "HugeFloatSeries.h"
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 #include "HugeTuning.h"
@@ -122,6 +123,8 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
 {
     if (arg.isZero())
         return HugeFloat(1, w);
+    if (w >= kExpBurstLimbs)
+        return expBitBurst(arg, w);
     HugeFloat r = arg.asPrec(w);
     const int64_t re = r.exponent();
     const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * w)));
@@ -198,6 +201,38 @@ HugeFloat lnOnePlusTiny(const HugeFloat& d, int w)
     return floatdetail::oddSeries(u, w, [&u2](HugeFloat& t) { t *= u2; }).mulPow2(1);
 }
 
+// ln m at w limbs for m in [0.7, 1.42), m != 1, by the arithmetic-geometric
+// mean: for s = m 2^k with s^2 far beyond 2^(64v), ln s = pi / (2 AGM(1, 4/s))
+// to within 2^-(64v), and ln m = ln s - k ln 2. Each step of the mean is a
+// product and a square root, and the steps double the agreeing bits of a
+// and b, so about log2 of the bits of steps in all: far fewer full-width
+// operations than the exponentials of Newton's iteration. ln s is some
+// 2^15 times larger than ln m, which one more limb absorbs; the error is a
+// few units of 2^-64w, absolute, like lnNearOne's.
+HugeFloat lnByAgm(const HugeFloat& m, int w)
+{
+    const int v = w + 1;
+    const int64_t bits = 64 * static_cast<int64_t>(v);
+    const int64_t k = bits / 2 + 16;
+    HugeFloat b = HugeFloat(4, v) / m.asPrec(v);
+    b.setExponentChecked(static_cast<int64_t>(b.exponent()) - k);
+    HugeFloat a(1, v);
+    for (;;) {
+        const HugeFloat d = a - b;
+        const bool close = d.isZero() || static_cast<int64_t>(d.exponent()) < static_cast<int64_t>(a.exponent()) - bits / 2 - 2;
+        HugeFloat next = (a + b).divPow2(1);
+        if (close) {
+            a = std::move(next);
+            break;
+        }
+        b = (a * b).sqrt();
+        a = std::move(next);
+    }
+    const HugeFloat& pi = HugeFloat::pi(v);
+    HugeFloat lnS = (pi.asPrec(v) / a).divPow2(1);
+    return (lnS - HugeFloat(k, 1) * ln2At(v + 1)).asPrec(w);
+}
+
 // ln m at w limbs for m in [0.7, 1.42), m != 1, by Newton's iteration
 // y <- y + m e^-y - 1 on a double's start. Each step doubles the correct
 // bits, so the steps run at limb counts that double up to w and only the
@@ -211,6 +246,8 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
     HugeFloat d = m.asPrec(m.precision() + 1) - HugeFloat(1, 1);
     if (d.exponent() < kLnSeriesExponent)
         return lnOnePlusTiny(d, w);
+    if (w >= kLnAgmLimbs)
+        return lnByAgm(m, w);
     int steps[40];
     int n = 0;
     for (int l = w; n < 40; l = (l + 1) / 2) {

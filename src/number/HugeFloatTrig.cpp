@@ -17,6 +17,7 @@
 #include "HugeFloatLimbs.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatQuad.h"
+#include "HugeFloatSeries.h"
 #include "HugeTrigTable.h"
 #include "HugeTuning.h"
 
@@ -27,7 +28,7 @@ namespace {
 bool useSeries(const HugeFloat& x)
 {
     int32_t t = hugeTrigTable.prec;
-    return t <= 0 || x.size() > static_cast<uint32_t>(t);
+    return t <= 0 || x.size() > static_cast<uint32_t>(t) || x.size() >= static_cast<uint32_t>(kTrigTableMaxLimbs);
 }
 
 // Pi cut to p limbs.
@@ -156,8 +157,10 @@ void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosO
     if (r.isZero()) {
         sr = HugeFloat(0, W);
         cr = HugeFloat(1, W);
+    } else if (W >= kTrigBurstLimbs) {
+        floatdetail::sinCosBitBurst(r, W, sr, cr);
     } else {
-        const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kExpHalvingScale * W)));
+        const int64_t S = std::max<int64_t>(kExpMinHalvings, static_cast<int64_t>(std::sqrt(kTrigHalvingScale * W)));
         const int64_t re = r.exponent();
         const int halvings = re > -S ? static_cast<int>(S + re) : 0;
         const int V = W + (halvings + 63) / 64;
@@ -413,7 +416,8 @@ namespace {
 // atan a for 0 < a <= 1 at w limbs by Newton's iteration on the tangent,
 // t <- t + (a cos t - sin t) / (cos t + a sin t), from a double's start,
 // each step at twice the limbs of the one before: the last costs one sine
-// and one cosine at w limbs, cheaper than halving the angle bit by bit.
+// and cosine pair at w limbs (one reduction gives both), cheaper than
+// halving the angle bit by bit.
 HugeFloat atanNewton(const HugeFloat& a, int w)
 {
     int steps[40];
@@ -429,7 +433,8 @@ HugeFloat atanNewton(const HugeFloat& a, int w)
         const int l = steps[--n];
         HugeFloat tl = t.asPrec(l);
         HugeFloat al = a.precision() > l ? a.asPrec(l) : a;
-        HugeFloat sv = sin(tl), cv = cos(tl);
+        HugeFloat sv, cv;
+        sinCosReduced(tl, l, sv, cv);
         HugeFloat num = al * cv - sv;
         if (num.isZero()) {
             t = std::move(tl);

@@ -144,7 +144,11 @@ void HugeInteger::grow(uint64_t n)
 
 void HugeInteger::trim()
 {
+    // The block is replaced, and a new block starts positive: keep the sign.
+    bool negative = isNegative();
     resize(significantLength(), true);
+    if (m_limbs)
+        setSign(negative);
 }
 
 HugeInteger HugeInteger::trimmedCopy() const

@@ -178,17 +178,94 @@ int limbCompareFrac(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n
 
 // ---- addition and subtraction ---------------------------------------------
 
+namespace {
+
+#if defined(__x86_64__)
+// d[0..n) = a +/- b + the incoming carry (0 or 1), n a non-zero multiple of
+// 4; returns the carry out. One adc/sbb chain, four limbs a round; lea and
+// jrcxz leave the carry flag alone. The compiler's own loops round-trip the
+// flag through a register at every limb, several times slower.
+#define NORIK_ADDSUB_N(name, op)                                                  \
+    uint64_t name(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n, \
+                  uint64_t carry) noexcept                                      \
+    {                                                                             \
+        int64_t idx = -static_cast<int64_t>(n);                                   \
+        uint64_t t0, t1;                                                          \
+        __asm__ volatile("btq $0, %[c]\n\t"                                        \
+                         "1:\n\t"                                                 \
+                         "movq (%[a],%[i],8), %[t0]\n\t"                          \
+                         "movq 8(%[a],%[i],8), %[t1]\n\t"                         \
+                         op " (%[b],%[i],8), %[t0]\n\t"                           \
+                         "movq %[t0], (%[d],%[i],8)\n\t"                          \
+                         op " 8(%[b],%[i],8), %[t1]\n\t"                          \
+                         "movq %[t1], 8(%[d],%[i],8)\n\t"                         \
+                         "movq 16(%[a],%[i],8), %[t0]\n\t"                        \
+                         "movq 24(%[a],%[i],8), %[t1]\n\t"                        \
+                         op " 16(%[b],%[i],8), %[t0]\n\t"                         \
+                         "movq %[t0], 16(%[d],%[i],8)\n\t"                        \
+                         op " 24(%[b],%[i],8), %[t1]\n\t"                         \
+                         "movq %[t1], 24(%[d],%[i],8)\n\t"                        \
+                         "leaq 4(%[i]), %[i]\n\t"                                 \
+                         "jrcxz 2f\n\t"                                           \
+                         "jmp 1b\n\t"                                             \
+                         "2:\n\t"                                                 \
+                         "movl $0, %k[c]\n\t"                                     \
+                         "adcl $0, %k[c]\n\t"                                     \
+                         : [c] "+&r"(carry), [i] "+&c"(idx), [t0] "=&r"(t0),       \
+                           [t1] "=&r"(t1)                                         \
+                         : [a] "r"(a + n), [b] "r"(b + n), [d] "r"(d + n)         \
+                         : "cc", "memory");                                       \
+        return carry;                                                             \
+    }
+
+NORIK_ADDSUB_N(addNAsm, "adcq")
+NORIK_ADDSUB_N(subNAsm, "sbbq")
+#undef NORIK_ADDSUB_N
+#endif
+
+}  // namespace
+
+uint64_t limbAddN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
+{
+    unsigned char c = 0;
+    uint64_t i = 0;
+    const uint64_t head = n % 4;
+    for (; i < head; ++i)
+        d[i] = addc(a[i], b[i], c);
+#if defined(__x86_64__)
+    if (n > head)
+        return addNAsm(d + head, a + head, b + head, n - head, c);
+#endif
+    for (; i < n; ++i)
+        d[i] = addc(a[i], b[i], c);
+    return c;
+}
+
+uint64_t limbSubN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
+{
+    unsigned char c = 0;
+    uint64_t i = 0;
+    const uint64_t head = n % 4;
+    for (; i < head; ++i)
+        d[i] = subb(a[i], b[i], c);
+#if defined(__x86_64__)
+    if (n > head)
+        return subNAsm(d + head, a + head, b + head, n - head, c);
+#endif
+    for (; i < n; ++i)
+        d[i] = subb(a[i], b[i], c);
+    return c;
+}
+
+
 uint64_t limbAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     if (m < n) {
         std::swap(a, b);
         std::swap(m, n);
     }
-    unsigned char c = 0;
-    uint64_t i = 0;
-    for (; i < n; ++i)
-        d[i] = addc(a[i], b[i], c);
-    for (; i < m; ++i)
+    unsigned char c = static_cast<unsigned char>(limbAddN(d, a, b, n));
+    for (uint64_t i = n; i < m; ++i)
         d[i] = addc(a[i], 0, c);
     return c;
 }
@@ -196,23 +273,18 @@ uint64_t limbAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, 
 uint64_t limbAddTo(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     assert(m >= n);
-    unsigned char c = 0;
-    uint64_t i = 0;
-    for (; i < n; ++i)
-        a[i] = addc(a[i], b[i], c);
-    for (; c && i < m; ++i)
+    unsigned char c = static_cast<unsigned char>(limbAddN(a, a, b, n));
+    for (uint64_t i = n; c && i < m; ++i)
         a[i] = addc(a[i], 0, c);
     return c;
 }
 
 uint64_t limbSub(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
-    unsigned char c = 0;
     uint64_t common = m < n ? m : n;
     uint64_t top = m < n ? n : m;
-    uint64_t i = 0;
-    for (; i < common; ++i)
-        d[i] = subb(a[i], b[i], c);
+    unsigned char c = static_cast<unsigned char>(limbSubN(d, a, b, common));
+    uint64_t i = common;
     if (m > n) {
         for (; i < m; ++i)
             d[i] = subb(a[i], 0, c);
@@ -228,11 +300,8 @@ uint64_t limbSub(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, 
 uint64_t limbSubFrom(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     assert(m >= n);
-    unsigned char c = 0;
-    uint64_t i = 0;
-    for (; i < n; ++i)
-        a[i] = subb(a[i], b[i], c);
-    for (; c && i < m; ++i)
+    unsigned char c = static_cast<unsigned char>(limbSubN(a, a, b, n));
+    for (uint64_t i = n; c && i < m; ++i)
         a[i] = subb(a[i], 0, c);
     if (c)
         negateInPlace(a, m);

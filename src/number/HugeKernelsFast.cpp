@@ -1,5 +1,5 @@
-// Sub-quadratic products and quotients on limb arrays: Karatsuba and
-// Toom-3 multiplication and squaring (handing the largest sizes to the
+// Sub-quadratic products and quotients on limb arrays: Karatsuba, Toom-3
+// and Toom-4 multiplication and squaring (handing the largest sizes to the
 // transforms of HugeKernelsNtt.cpp), and the recursive divide-and-conquer
 // long division. Scratch space comes from the
 // per-thread scratch stack (HugeScratch.h): it is temporary, may exceed the
@@ -21,27 +21,15 @@ namespace {
 
 
 // d[0..n) = a - b, returns the borrow (no negation).
-uint64_t subN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
+inline uint64_t subN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
 {
-    unsigned char c = 0;
-    for (uint64_t i = 0; i < n; ++i) {
-        unsigned long long r;
-        c = _subborrow_u64(c, a[i], b[i], &r);
-        d[i] = r;
-    }
-    return c;
+    return limbSubN(d, a, b, n);
 }
 
 // d[0..n) = a + b, returns the carry.
-uint64_t addN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
+inline uint64_t addN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept
 {
-    unsigned char c = 0;
-    for (uint64_t i = 0; i < n; ++i) {
-        unsigned long long r;
-        c = _addcarry_u64(c, a[i], b[i], &r);
-        d[i] = r;
-    }
-    return c;
+    return limbAddN(d, a, b, n);
 }
 
 // a[0..n) += c (single limb), returns the carry out.
@@ -376,6 +364,194 @@ void toom3(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
     addAt(w0, 3 * k);
 }
 
+// ---- Toom-4 -----------------------------------------------------------------
+//
+// Operands split in four parts of k limbs (the top part shorter), evaluated
+// at 0, 1, -1, 2, -2, 1/2 (as 8 x(1/2)) and infinity. The seven products
+// give the coefficients c0..c6 by exact divisions by 2, 3 and 5; apart
+// from the values at -1 and -2, every quantity on the way is a sum of
+// coefficients and so never negative.
+
+void divExact5(uint64_t* a, uint64_t n) noexcept
+{
+    // As divExact3, with the inverse of 5 modulo 2^64.
+    const uint64_t inv5 = 0xCCCCCCCCCCCCCCCDull;
+    uint64_t c = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        uint64_t s = a[i];
+        uint64_t x = s - c;
+        c = x > s;
+        uint64_t q = x * inv5;
+        a[i] = q;
+        c += static_cast<uint64_t>((static_cast<uint128_t>(q) * 5) >> 64);
+    }
+}
+
+// The values of x0 + x1 X + x2 X^2 + x3 X^3 (parts of k limbs, x3 of r) at
+// 1, -1 (magnitude), 2, -2 (magnitude) and 8 x(1/2), e = k + 1 limbs each;
+// returns the signs at -1 and -2 as bits 0 and 1. t holds 2e limbs.
+unsigned toom4Eval(const uint64_t* x, uint64_t k, uint64_t r, uint64_t* p1, uint64_t* pm1, uint64_t* p2,
+                   uint64_t* pm2, uint64_t* ph, uint64_t* t) noexcept
+{
+    const uint64_t e = k + 1;
+    const uint64_t *x0 = x, *x1 = x + k, *x2 = x + 2 * k, *x3 = x + 3 * k;
+    uint64_t* even = t;
+    uint64_t* odd = t + e;
+    // x0 + x2 and x1 + x3
+    limbCopyZeroExtend(even, e, x0, k);
+    addInto(even, e, x2, k);
+    limbCopyZeroExtend(odd, e, x1, k);
+    addInto(odd, e, x3, r);
+    addN(p1, even, odd, e);
+    unsigned signs = absDiff(pm1, even, odd, e) ? 1u : 0u;
+    // x0 + 4 x2 and 2 x1 + 8 x3
+    limbCopyZeroExtend(even, e, x2, k);
+    limbShlSmall(even, e, 2);
+    addInto(even, e, x0, k);
+    limbCopyZeroExtend(odd, e, x3, r);
+    limbShlSmall(odd, e, 2);
+    addInto(odd, e, x1, k);
+    limbShlSmall(odd, e, 1);
+    addN(p2, even, odd, e);
+    signs |= absDiff(pm2, even, odd, e) ? 2u : 0u;
+    // ((2 x0 + x1) 2 + x2) 2 + x3
+    limbCopyZeroExtend(ph, e, x0, k);
+    limbShlSmall(ph, e, 1);
+    addInto(ph, e, x1, k);
+    limbShlSmall(ph, e, 1);
+    addInto(ph, e, x2, k);
+    limbShlSmall(ph, e, 1);
+    addInto(ph, e, x3, r);
+    return signs;
+}
+
+void toom4(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
+{
+    const uint64_t k = (n + 3) / 4;
+    const uint64_t r = n - 3 * k;  // length of the top parts, 1..k
+    const uint64_t e = k + 1;      // evaluation length: x(2) < 15 * 2^(64k)
+    const uint64_t pl = 2 * e;     // product and coefficient length
+
+    HugeScratch buf(10 * e + 2 * e + 16 * pl);
+    uint64_t* ea = buf.get();      // a(1), |a(-1)|, a(2), |a(-2)|, 8a(1/2)
+    uint64_t* eb = ea + 5 * e;
+    uint64_t* t = eb + 5 * e;      // 2e limbs of evaluation scratch
+    uint64_t* w = t + 2 * e;
+    auto slot = [&](int i) { return w + i * pl; };
+    uint64_t *v1 = slot(0), *vm1 = slot(1), *v2 = slot(2), *vm2 = slot(3), *vh = slot(4);
+    uint64_t *c0 = slot(5), *c6 = slot(6), *e1 = slot(7), *o1 = slot(8), *e2 = slot(9), *o2 = slot(10);
+    uint64_t *tmp = slot(11), *c2 = slot(12), *c4 = slot(13), *h = slot(14), *aa = slot(15);
+
+    const unsigned sa = toom4Eval(a, k, r, ea, ea + e, ea + 2 * e, ea + 3 * e, ea + 4 * e, t);
+    unsigned sb = sa;
+    if (a == b)
+        eb = ea;  // a square: the products are squares again
+    else
+        sb = toom4Eval(b, k, r, eb, eb + e, eb + 2 * e, eb + 3 * e, eb + 4 * e, t);
+
+    mulDispatch(v1, ea, eb, e);
+    mulDispatch(vm1, ea + e, eb + e, e);
+    mulDispatch(v2, ea + 2 * e, eb + 2 * e, e);
+    mulDispatch(vm2, ea + 3 * e, eb + 3 * e, e);
+    mulDispatch(vh, ea + 4 * e, eb + 4 * e, e);
+    mulDispatch(out, a, b, k);  // c0 in out[0..2k)
+    if (r == k)
+        mulDispatch(out + 6 * k, a + 3 * k, b + 3 * k, k);
+    else
+        limbMul(out + 6 * k, a + 3 * k, r, b + 3 * k, r);  // c6 in out[6k..2n)
+    limbCopyZeroExtend(c0, pl, out, 2 * k);
+    limbCopyZeroExtend(c6, pl, out + 6 * k, 2 * r);
+
+    // Even and odd halves at 1 and 2 (the products at -1 and -2 signed):
+    //   e1 = c0 + c2 + c4 + c6          o1 = c1 + c3 + c5
+    //   e2 = c0 + 4c2 + 16c4 + 64c6     o2 = c1 + 4c3 + 16c5
+    const bool negm1 = ((sa ^ sb) & 1) != 0, negm2 = ((sa ^ sb) & 2) != 0;
+    addN(e1, v1, vm1, pl);
+    subN(o1, v1, vm1, pl);
+    if (negm1)
+        std::swap(e1, o1);
+    limbShrSmall(e1, pl, 1);
+    limbShrSmall(o1, pl, 1);
+    addN(e2, v2, vm2, pl);
+    subN(o2, v2, vm2, pl);
+    if (negm2)
+        std::swap(e2, o2);
+    limbShrSmall(e2, pl, 1);
+    limbShrSmall(o2, pl, 2);
+
+    // c4 = ((e2 - c0 - 64c6) / 4 - (e1 - c0 - c6)) / 3, c2 = e1 - c0 - c6 - c4
+    subN(e1, e1, c0, pl);
+    subN(e1, e1, c6, pl);                  // c2 + c4
+    subN(e2, e2, c0, pl);
+    limbCopy(tmp, c6, pl);
+    limbShlSmall(tmp, pl, 6);
+    subN(e2, e2, tmp, pl);
+    limbShrSmall(e2, pl, 2);               // c2 + 4c4
+    subN(c4, e2, e1, pl);
+    divExact3(c4, pl);
+    subN(c2, e1, c4, pl);
+
+    // h = (8a(1/2) 8b(1/2) - 64c0 - 16c2 - 4c4 - c6) / 2 = 16c1 + 4c3 + c5
+    limbCopy(h, vh, pl);
+    limbCopy(tmp, c0, pl);
+    limbShlSmall(tmp, pl, 6);
+    subN(h, h, tmp, pl);
+    limbCopy(tmp, c2, pl);
+    limbShlSmall(tmp, pl, 4);
+    subN(h, h, tmp, pl);
+    limbCopy(tmp, c4, pl);
+    limbShlSmall(tmp, pl, 2);
+    subN(h, h, tmp, pl);
+    subN(h, h, c6, pl);
+    limbShrSmall(h, pl, 1);
+
+    // aa = (o2 - o1) / 3 = c3 + 5c5, tmp = (16 o1 - h) / 3 = 4c3 + 5c5,
+    // c3 = (tmp - aa) / 3, c5 = (aa - c3) / 5, c1 = o1 - c3 - c5.
+    subN(aa, o2, o1, pl);
+    divExact3(aa, pl);
+    limbCopy(tmp, o1, pl);
+    limbShlSmall(tmp, pl, 4);
+    subN(tmp, tmp, h, pl);
+    divExact3(tmp, pl);
+    uint64_t* c3 = e2;  // e2 and h are free now
+    uint64_t* c5 = h;
+    subN(c3, tmp, aa, pl);
+    divExact3(c3, pl);
+    subN(c5, aa, c3, pl);
+    divExact5(c5, pl);
+    uint64_t* c1 = o1;
+    subN(c1, c1, c3, pl);
+    subN(c1, c1, c5, pl);
+
+    limbZero(out + 2 * k, 4 * k);
+    const uint64_t total = 2 * n;
+    auto addAt = [&](const uint64_t* s, uint64_t off) {
+        uint64_t len = limbSignificantLength(s, pl);
+        if (len == 0)
+            return;
+        if (off + len > total)
+            len = total - off;
+        addInto(out + off, total - off, s, len);
+    };
+    addAt(c1, k);
+    addAt(c2, 2 * k);
+    addAt(c3, 3 * k);
+    addAt(c4, 4 * k);
+    addAt(c5, 5 * k);
+}
+
+// The transforms pay from `full` limbs on, and from `tight` limbs on where
+// the product fills its transform almost wholly: their cost goes up in
+// steps (lengths 2^k and 3 * 2^k), the Toom products' smoothly.
+bool transformPays(uint64_t n, uint64_t full, uint64_t tight)
+{
+    if (n >= full)
+        return true;
+    if (n < tight)
+        return false;
+    return 16 * (2 * n - 1) > 15 * limbWrapLength(2 * n - 1);
+}
+
 void sqrDispatch(uint64_t* out, const uint64_t* a, uint64_t n)
 {
     if (n < kSquareThreshold) {
@@ -383,8 +559,10 @@ void sqrDispatch(uint64_t* out, const uint64_t* a, uint64_t n)
     } else if (n < kToomSqrThreshold) {
         HugeScratch ws(ksqrScratch(n));
         ksqr(out, a, n, ws.get());
-    } else if (n < kNttSqrThreshold) {
+    } else if (n < kToom4SqrThreshold) {
         toom3(out, a, a, n);
+    } else if (!transformPays(n, kNttSqrThreshold, kNttSqrTightThreshold)) {
+        toom4(out, a, a, n);
     } else {
         limbMulNtt(out, a, n, nullptr, n);
     }
@@ -400,8 +578,10 @@ void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n
     } else if (n < kToomThreshold) {
         HugeScratch ws(karatsubaScratch(n));
         kmul(out, a, b, n, ws.get());
-    } else if (n < kNttThreshold) {
+    } else if (n < kToom4Threshold) {
         toom3(out, a, b, n);
+    } else if (!transformPays(n, kNttThreshold, kNttTightThreshold)) {
+        toom4(out, a, b, n);
     } else {
         limbMulNtt(out, a, n, b, n);
     }
@@ -445,10 +625,11 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
 {
     uint64_t k = nv - qn;
     uint64_t qh;
-    if (qn < kDivThreshold)
+    if (qn < kDivThreshold) {
         qh = limbDivRem(q, w + k, 2 * qn, v + k, qn);
-    else
+    } else {
         qh = div2nByN(q, w + k, v + k, qn, tp);
+    }
     limbMul(tp, q, qn, v, k);
     uint64_t cy = subN(w, w, tp, nv);
     if (qh)
@@ -456,6 +637,30 @@ void divShortQuotient(uint64_t* q, uint64_t* w, uint64_t qn, const uint64_t* v, 
     while (cy) {
         qh -= sub1(q, qn, 1);
         cy -= addN(w, w, v, nv);
+    }
+}
+
+// Quotient blocks from the top through one reciprocal: of the whole divisor
+// when the caller keeps it (blocks of nv limbs, a shorter one at the
+// bottom taking the reciprocal's top limbs), else of the divisor's top b
+// limbs with b chosen for blocks of equal size, two for a quotient no
+// longer than the divisor: a shorter reciprocal and products of half the
+// size cost less than one block on the whole.
+void divideByReciprocal(uint64_t* q, uint64_t* num, uint64_t qn, const uint64_t* v, uint64_t nv, const uint64_t* inv)
+{
+    uint64_t b = nv;
+    HugeScratch y(inv ? 1 : nv + 1);
+    if (!inv) {
+        const uint64_t blocks = qn <= nv ? 2 : (qn + nv - 1) / nv;
+        b = (qn + blocks - 1) / blocks;
+        limbInvertApprox(y.get(), v + (nv - b), b);
+        inv = y.get();
+    }
+    uint64_t pos = qn;
+    while (pos > 0) {
+        const uint64_t blk = pos < b ? pos : b;
+        limbDivBlockInv(q + pos - blk, num + pos - blk, v, nv, blk, inv + (b - blk));
+        pos -= blk;
     }
 }
 
@@ -521,7 +726,7 @@ void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint
     }
 }
 
-uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv)
+uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv, const uint64_t* inv)
 {
     assert(nn >= nv && nv >= 1 && (v[nv - 1] >> 63) != 0);
     uint64_t qn = nn - nv;
@@ -533,6 +738,10 @@ uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t*
     if (limbCompare(top, v, nv) >= 0) {
         subN(top, top, v, nv);
         qtop = 1;
+    }
+    if (inv ? qn >= nv : nv >= kDivNewtonThreshold && 2 * qn >= kDivNewtonThreshold) {
+        divideByReciprocal(q, num, qn, v, nv, inv);
+        return qtop;
     }
     HugeScratch tp(2 * nv + 2);
     uint64_t pos = qn;

@@ -1,9 +1,11 @@
 // Products of large limb arrays by number-theoretic transforms: each limb
 // is one coefficient, the cyclic convolution is computed modulo three
-// primes just below 2^62 (each with 2^32 dividing p - 1, so every power-of-
-// two length up to 2^32 has its roots), and the coefficients, below
-// 2^144 for any length the pool allows, are put together again by the
-// Chinese remainder theorem and carried into the result.
+// primes just below 2^62 (each with 3 * 2^32 dividing p - 1, so every
+// length 2^k or 3 * 2^k up to 2^32 has its roots), and the coefficients,
+// below 2^160 for any of these lengths, are put together again by the
+// Chinese remainder theorem and carried into the result. The lengths of
+// three times a power of two keep the padding of a product below a third
+// where powers of two alone would waste up to half of the transform.
 //
 // The butterflies multiply by their roots with a precomputed quotient
 // (Shoup's method) and leave their results only partly reduced, in [0, 2p)
@@ -26,10 +28,11 @@ struct NttPrime
     uint64_t generator;  // of the multiplicative group
 };
 
+// p - 1 = 2^34 3 q, 2^32 9 q' and 2^36 27 q'' (q, q', q'' odd, coprime to 3).
 constexpr NttPrime kNttPrimes[3] = {
-    {0x3fffffee00000001ull, 3},
-    {0x3fffffb400000001ull, 19},
-    {0x3fffffa000000001ull, 3},
+    {4611685692009873409ull, 19},
+    {4611685318347718657ull, 5},
+    {4611685125074190337ull, 5},
 };
 
 uint64_t powMod(uint64_t b, uint64_t e, uint64_t p) noexcept
@@ -211,6 +214,86 @@ void inverseTransform(uint64_t* a, uint64_t len, const MontField& f, const NttTa
     }
 }
 
+// The outer stage of a transform of length 3m: the powers w^j (j < 2m) of
+// a primitive 3m-th root and of its inverse with their quotients, and the
+// cube roots of unity w^m and w^-m.
+struct NttTables3
+{
+    uint64_t len = 0;
+    std::vector<uint64_t> forward, forwardQ, inverse, inverseQ;
+    uint64_t cube = 0, cubeQ = 0, cubeInv = 0, cubeInvQ = 0;
+};
+
+thread_local NttTables3 nttTables3[3];
+
+const NttTables3& tables3For(int k, const MontField& f, uint64_t len)
+{
+    NttTables3& t = nttTables3[k];
+    if (t.len == len)
+        return t;
+    const uint64_t p = f.p(), m = len / 3;
+    auto quotient = [p](uint64_t w) { return static_cast<uint64_t>((static_cast<uint128_t>(w) << 64) / p); };
+    const uint64_t w = powMod(kNttPrimes[k].generator, (p - 1) / len, p);
+    const uint64_t wi = powMod(w, p - 2, p);
+    const uint64_t wm = f.toMont(w), wim = f.toMont(wi);
+    t.forward.assign(2 * m, 0);
+    t.forwardQ.assign(2 * m, 0);
+    t.inverse.assign(2 * m, 0);
+    t.inverseQ.assign(2 * m, 0);
+    uint64_t x = 1, y = 1;
+    for (uint64_t j = 0; j < 2 * m; ++j) {
+        t.forward[j] = x;
+        t.forwardQ[j] = quotient(x);
+        t.inverse[j] = y;
+        t.inverseQ[j] = quotient(y);
+        x = f.mul(x, wm);
+        y = f.mul(y, wim);
+    }
+    t.cube = powMod(w, m, p);
+    t.cubeQ = quotient(t.cube);
+    t.cubeInv = powMod(wi, m, p);
+    t.cubeInvQ = quotient(t.cubeInv);
+    t.len = len;
+    return t;
+}
+
+// The first stage of a forward transform of length 3m: the three thirds
+// of the operand (n limbs, zero above) combined by the cube roots of unity
+// and twisted by w^j and w^2j into three blocks of m, each then
+// transformed on its own. Out of the stage the values are below 4p.
+void forwardStage3(uint64_t* a, uint64_t m, const uint64_t* src, uint64_t n, const MontField& f,
+                   const NttTables3& t3) noexcept
+{
+    const uint64_t p = f.p();
+    for (uint64_t j = 0; j < m; ++j) {
+        const uint64_t x0 = j < n ? f.reduceWord(src[j]) : 0;
+        const uint64_t x1 = j + m < n ? f.reduceWord(src[j + m]) : 0;
+        const uint64_t x2 = j + 2 * m < n ? f.reduceWord(src[j + 2 * m]) : 0;
+        // x0 + c x1 + c^2 x2 = (x0 - x2) + c (x1 - x2), and with c^2 for c
+        // (c^2 = -1 - c): (x0 - x1) - c (x1 - x2).
+        const uint64_t t = f.mulShoup(x1 + p - x2, t3.cube, t3.cubeQ);
+        a[j] = x0 + x1 + x2;
+        a[j + m] = f.mulShoup(x0 + p - x2 + t, t3.forward[j], t3.forwardQ[j]);
+        a[j + 2 * m] = f.mulShoup(x0 + 3 * p - x1 - t, t3.forward[2 * j], t3.forwardQ[2 * j]);
+    }
+}
+
+// The inverse of forwardStage3 after the blocks' inverse transforms (values
+// below 4p in), times 3; values below 4p out.
+void inverseStage3(uint64_t* a, uint64_t m, const MontField& f, const NttTables3& t3) noexcept
+{
+    const uint64_t p = f.p();
+    for (uint64_t j = 0; j < m; ++j) {
+        const uint64_t u0 = f.reduce(f.reduce(a[j] >= 2 * p ? a[j] - 2 * p : a[j]));
+        const uint64_t u1 = f.reduce(f.mulShoup(a[j + m], t3.inverse[j], t3.inverseQ[j]));
+        const uint64_t u2 = f.reduce(f.mulShoup(a[j + 2 * m], t3.inverse[2 * j], t3.inverseQ[2 * j]));
+        const uint64_t t = f.mulShoup(u1 + p - u2, t3.cubeInv, t3.cubeInvQ);
+        a[j] = u0 + u1 + u2;
+        a[j + m] = u0 + p - u2 + t;
+        a[j + 2 * m] = u0 + 3 * p - u1 - t;
+    }
+}
+
 // The convolution of a and b (b null: a with itself) modulo prime k, into
 // t (len limbs), scaled back to plain residues. u holds len limbs of
 // scratch for the second operand.
@@ -218,10 +301,23 @@ void convolve(int k, uint64_t* t, uint64_t* u, uint64_t len, const uint64_t* a, 
               uint64_t n)
 {
     const MontField f(kNttPrimes[k].p);
-    const NttTables& tab = tablesFor(k, f, len);
-    forwardTransform(t, len, a, m, f, tab);
+    // A length 3 * 2^j: one stage of three, then three transforms of 2^j.
+    const bool three = len % 3 == 0;
+    const uint64_t sub = three ? len / 3 : len;
+    const NttTables& tab = tablesFor(k, f, sub);
+    const NttTables3* t3 = three ? &tables3For(k, f, len) : nullptr;
+    auto forward = [&](uint64_t* x, const uint64_t* src, uint64_t sn) {
+        if (!three) {
+            forwardTransform(x, len, src, sn, f, tab);
+            return;
+        }
+        forwardStage3(x, sub, src, sn, f, *t3);
+        for (int i = 0; i < 3; ++i)
+            forwardTransform(x + i * sub, sub, x + i * sub, sub, f, tab);
+    };
+    forward(t, a, m);
     if (b) {
-        forwardTransform(u, len, b, n, f, tab);
+        forward(u, b, n);
         for (uint64_t i = 0; i < len; ++i)
             t[i] = f.mul(t[i], u[i]);
     } else {
@@ -229,7 +325,13 @@ void convolve(int k, uint64_t* t, uint64_t* u, uint64_t len, const uint64_t* a, 
             t[i] = f.mul(t[i], t[i]);
     }
     // Products of two values below 2p: below p 2^64, as Montgomery's needs.
-    inverseTransform(t, len, f, tab);
+    if (three) {
+        for (int i = 0; i < 3; ++i)
+            inverseTransform(t + i * sub, sub, f, tab);
+        inverseStage3(t, sub, f, *t3);
+    } else {
+        inverseTransform(t, len, f, tab);
+    }
     // The pointwise products carry a factor 2^-64 and the inverse transform
     // a factor len: one product with 2^128 / len (as a plain number) leaves
     // the plain residues (inputs below 4p keep the product below p 2^64).
@@ -278,11 +380,14 @@ void combine(uint64_t* d, uint64_t dn, uint64_t cn, const uint64_t* r1, const ui
     }
 }
 
+// The shortest length 2^k or 3 * 2^k of at least `limbs`.
 uint64_t transformLength(uint64_t limbs) noexcept
 {
     uint64_t len = 1;
     while (len < limbs)
         len *= 2;
+    if (len >= 4 && len / 4 * 3 >= limbs)
+        return len / 4 * 3;
     return len;
 }
 
@@ -301,6 +406,32 @@ void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, u
     for (int k = 0; k < 3; ++k)
         convolve(k, r[k], u, len, a, m, b, n);
     combine(d, dn, dn - 1 < len ? dn - 1 : len, r[0], r[1], r[2]);
+}
+
+uint64_t limbWrapLength(uint64_t limbs)
+{
+    return transformLength(limbs);
+}
+
+void limbMulWrap(uint64_t* d, uint64_t len, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n)
+{
+    assert(m >= 1 && n >= 1 && m <= len && n <= len && transformLength(len) == len);
+    assert(limbDisjoint(d, len, a, m) && limbDisjoint(d, len, b, n));
+    // The cyclic convolution of length len is the product modulo X^len - 1;
+    // carried, the limbs past len stand for multiples of 2^(64 len) = 1.
+    HugeScratch buf(4 * len + 3);
+    uint64_t* r[3] = {buf.get(), buf.get() + len, buf.get() + 2 * len};
+    uint64_t* u = buf.get() + 3 * len;
+    for (int k = 0; k < 3; ++k)
+        convolve(k, r[k], u, len, a, m, b, n);
+    uint64_t* t = u;  // len + 3 limbs, u no longer needed
+    combine(t, len + 3, len, r[0], r[1], r[2]);
+    limbCopy(d, t, len);
+    uint64_t carry = 0;
+    for (uint64_t off = len; off < len + 3; off += len)
+        carry += limbAddTo(d, len, t + off, len + 3 - off < len ? len + 3 - off : len);
+    while (carry)
+        carry = limbAddTo(d, len, &carry, 1);
 }
 
 }  // namespace huge

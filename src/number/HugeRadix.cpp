@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "HugeKernels.h"
+#include "HugeScratch.h"
 #include "HugeTuning.h"
 
 namespace huge {
@@ -103,36 +104,126 @@ HugeInteger integerFromLimbs(const uint64_t* a, uint64_t n)
 }
 
 // The powers 5^(19 * 2^k), built by squaring as far as a conversion needs.
-// 10^N is 5^N 2^N: dividing and multiplying by the odd part and shifting
-// by N bits works on numbers about 30 per cent shorter than 10^N.
+// 10^N is 5^N 2^N: multiplying by the odd part and shifting by N bits
+// works on numbers about 30 per cent shorter than 10^N. Each thread keeps
+// them for the next text (see trimPowerCaches).
 class FivePowers
 {
 public:
-    const HugeInteger& operator[](size_t k)
+    const std::vector<uint64_t>& operator[](size_t k)
     {
-        if (m_powers.empty()) {
-            const uint64_t five19 = 19073486328125ULL;  // 5^19
-            m_powers.push_back(integerFromLimbs(&five19, 1));
-        }
+        if (m_powers.empty())
+            m_powers.push_back(std::vector<uint64_t>{19073486328125ULL});  // 5^19
         while (m_powers.size() <= k) {
-            const HugeInteger& p = m_powers.back();
-            m_powers.push_back((p * p).trimmedCopy());
+            const std::vector<uint64_t>& p = m_powers.back();
+            std::vector<uint64_t> sq(2 * p.size());
+            limbSqr(sq.data(), p.data(), p.size());
+            sq.resize(significant(sq.data(), sq.size()));
+            m_powers.push_back(std::move(sq));
         }
         return m_powers[k];
     }
 
+    uint64_t limbCount() const
+    {
+        uint64_t n = 0;
+        for (const auto& p : m_powers)
+            n += p.size();
+        return n;
+    }
+
+    void clear() { m_powers.clear(); }
+
 private:
-    std::vector<HugeInteger> m_powers;
+    std::vector<std::vector<uint64_t>> m_powers;
 };
 
-// The low `bits` bits of the value a[0..n).
-HugeInteger lowBits(const uint64_t* a, uint64_t n, uint64_t bits)
+// The powers 10^(19 * 2^k) for the text, built by squaring as far as a
+// conversion needs and kept shifted up to their top bit (the divisor form).
+// The text divides by each power once at the top and many times further
+// down: from its second use on, a long power keeps its reciprocal, which
+// saves computing one for every division.
+class TenPowers
 {
-    const uint64_t k = std::min<uint64_t>(n, (bits + 63) / 64);
-    std::vector<uint64_t> t(a, a + k);
-    if (k == (bits + 63) / 64 && bits % 64)
-        t[k - 1] &= (uint64_t(1) << (bits % 64)) - 1;
-    return integerFromLimbs(t.data(), k);
+public:
+    struct Power
+    {
+        std::vector<uint64_t> normal;  // 10^N << shift
+        unsigned shift = 0;
+        std::vector<uint64_t> inverse;  // limbInvertApprox of normal, or empty
+        int uses = 0;
+    };
+
+    Power& operator[](size_t k)
+    {
+        while (m_normal.size() <= k) {
+            if (m_normal.empty()) {
+                m_plain.assign(1, kTen19);
+            } else {
+                std::vector<uint64_t> sq(2 * m_plain.size());
+                limbSqr(sq.data(), m_plain.data(), m_plain.size());
+                sq.resize(significant(sq.data(), sq.size()));
+                m_plain = std::move(sq);
+            }
+            const std::vector<uint64_t>& p = m_plain;
+            Power w;
+            w.shift = static_cast<unsigned>(limbCountLeadingZeros(p.data(), p.size()) % 64);
+            w.normal.resize(p.size());
+            if (w.shift)
+                limbShlSmallTo(w.normal.data(), p.data(), p.size(), w.shift);
+            else
+                limbCopy(w.normal.data(), p.data(), p.size());
+            m_normal.push_back(std::move(w));
+        }
+        return m_normal[k];
+    }
+
+    // The reciprocal of power k for a division by it, or null where the
+    // division does better without.
+    const uint64_t* inverseFor(size_t k)
+    {
+        Power& w = (*this)[k];
+        const uint64_t n = w.normal.size();
+        if (++w.uses < 2 || n < kRadixInverseLimbs)
+            return nullptr;
+        if (w.inverse.empty()) {
+            w.inverse.resize(n + 1);
+            limbInvertApprox(w.inverse.data(), w.normal.data(), n);
+        }
+        return w.inverse.data();
+    }
+
+    uint64_t limbCount() const
+    {
+        uint64_t n = m_plain.size();
+        for (const Power& p : m_normal)
+            n += p.normal.size() + p.inverse.size();
+        return n;
+    }
+
+    void clear()
+    {
+        m_plain.clear();
+        m_normal.clear();
+    }
+
+private:
+    std::vector<uint64_t> m_plain;  // the last power, unshifted
+    std::vector<Power> m_normal;
+};
+
+// Each thread keeps its powers (and reciprocals) between texts, as long
+// numbers are usually written and read many at a time; a cache grown
+// beyond kRadixCacheLimbs by an unusually long text is dropped after it.
+thread_local FivePowers fivePowers;
+thread_local TenPowers tenPowers;
+
+void trimPowerCaches()
+{
+    if (fivePowers.limbCount() > kRadixCacheLimbs)
+        fivePowers.clear();
+    if (tenPowers.limbCount() > kRadixCacheLimbs)
+        tenPowers.clear();
 }
 
 // Writes exactly `width` digits of the value a[0..n) (< 10^width) ending at
@@ -154,23 +245,46 @@ void formatBase(const uint64_t* a, uint64_t n, char* out, size_t width)
     std::memset(out, '0', static_cast<size_t>(p - out));
 }
 
-// Writes exactly 19 * 2^k digits of x (< 10^(19 * 2^k)) at out.
-void formatRecursive(const HugeInteger& x, size_t k, FivePowers& powers, char* out)
+// Writes exactly 19 * 2^k digits of the value x[0..n) (< 10^(19 * 2^k)) at
+// out: x = q 10^N + r with N = 19 * 2^(k-1), q and r written in halves.
+void formatRecursive(const uint64_t* x, uint64_t n, size_t k, TenPowers& powers, char* out)
 {
     const size_t width = kChunkDigits << k;
-    const uint64_t n = x.significantLength();
+    n = significant(x, n);
     if (k == 0 || n <= kRadixBaseLimbs) {
-        formatBase(x.limbs(), n, out, width);
+        formatBase(x, n, out, width);
         return;
     }
-    // x = q 10^N + r with q = (x >> N) / 5^N and r = ((x >> N) mod 5^N) 2^N
-    // + (x mod 2^N), N = width / 2.
-    const uint64_t bits = width / 2;
-    HugeInteger r5;
-    const HugeInteger q = HugeInteger::divMod(x >> bits, powers[k - 1], r5);
-    const HugeInteger r = (r5 << bits) + lowBits(x.limbs(), n, bits);
-    formatRecursive(q, k - 1, powers, out);
-    formatRecursive(r, k - 1, powers, out + width / 2);
+    const TenPowers::Power& p = powers[k - 1];
+    const uint64_t nv = p.normal.size();
+    if (n < nv) {
+        // Below the power: the top half is all zeros.
+        std::memset(out, '0', width / 2);
+        formatRecursive(x, n, k - 1, powers, out + width / 2);
+        return;
+    }
+    // x 2^shift < 10^N p.normal fits 2 nv limbs with its top half below
+    // p.normal: a quotient of at most nv limbs. Near that size the division
+    // is taken as a full block, which can use the power's reciprocal.
+    HugeScratch num(2 * nv + 1);
+    uint64_t* w = num.get();
+    if (p.shift)
+        limbShlSmallToExt(w, x, n, p.shift);
+    else
+        limbCopyZeroExtend(w, n + 1, x, n);
+    limbZero(w + n + 1, 2 * nv - n);
+    uint64_t wn = std::max(significant(w, n + 1), nv);
+    const uint64_t* inv = nullptr;
+    if (wn + 2 >= 2 * nv) {
+        wn = 2 * nv;
+        inv = powers.inverseFor(k - 1);
+    }
+    HugeScratch q(wn - nv + 1);
+    q.get()[wn - nv] = limbDivRemFast(q.get(), w, wn, p.normal.data(), nv, inv);
+    if (p.shift)
+        limbShrSmall(w, nv, p.shift);
+    formatRecursive(q.get(), wn - nv + 1, k - 1, powers, out);
+    formatRecursive(w, nv, k - 1, powers, out + width / 2);
 }
 
 // The value of count decimal digits (count <= 19 * kRadixBaseLimbs).
@@ -212,10 +326,10 @@ HugeInteger parseRecursive(const char* s, size_t count, FivePowers& powers)
         return lo;
     // (hi 5^low) 2^low + lo, built in plain scratch: the shifted product
     // may take a limb more than the largest block although the value fits.
-    const HugeInteger& p = powers[k];
-    const uint64_t np = p.significantLength();
+    const std::vector<uint64_t>& p = powers[k];
+    const uint64_t np = p.size();
     std::vector<uint64_t> prod(nh + np);
-    limbMul(prod.data(), p.limbs(), np, hi.limbs(), nh);
+    limbMul(prod.data(), p.data(), np, hi.limbs(), nh);
     const uint64_t skip = low / 64, total = skip + nh + np + 1;
     const unsigned shift = static_cast<unsigned>(low % 64);
     std::vector<uint64_t> t(total, 0);
@@ -484,8 +598,8 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
         while ((uint64_t(63) << k) < 64 * n)
             ++k;
         buf.assign(kChunkDigits << k, '0');
-        FivePowers powers;
-        formatRecursive(integerFromLimbs(a, n), k, powers, &buf[0]);
+        formatRecursive(a, n, k, tenPowers, &buf[0]);
+        trimPowerCaches();
     }
     const size_t first = buf.find_first_not_of('0');
     return buf.substr(first == std::string::npos ? buf.size() - 1 : first);
@@ -493,8 +607,9 @@ std::string decimalDigits(const uint64_t* a, uint64_t n)
 
 HugeInteger decimalValue(const char* digits, size_t count)
 {
-    FivePowers powers;
-    return parseRecursive(digits, count, powers);
+    HugeInteger v = parseRecursive(digits, count, fivePowers);
+    trimPowerCaches();
+    return v;
 }
 
 XRadixInt& XRadixInt10::parse(const std::string& text)

@@ -116,6 +116,9 @@ TEST(HugeIntegerRepr, InPlaceChanges)
     EXPECT_TRUE(z.isZero() && z.isNegative());
     EXPECT_TRUE(z == HugeInteger(0) && !(z < HugeInteger(0)));
     EXPECT_TRUE(is(make({5, 0, 0}, true).trimmedCopy(), {5}, false));
+    HugeInteger n = make({5, 0, 0}, true);
+    n.trim();  // in place: the value stays negative
+    EXPECT_TRUE(is(n, {5}, true));
     HugeInteger t = make({1, 2});
     ~t;  // in place on a non-const integer
     EXPECT_TRUE(is(t, {M - 1, M - 2}, false));

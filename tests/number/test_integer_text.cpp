@@ -435,7 +435,7 @@ TEST(IntegerTextRandom, DecimalAroundThePowersOfTen)
     // the divide-and-conquer halves.
     std::mt19937_64 rng(gmpref::testSeed("DecimalAroundThePowersOfTen"));
     std::vector<unsigned long> ks;
-    for (unsigned long j = 0; j <= 11; ++j)
+    for (unsigned long j = 0; j <= 13; ++j)
         for (long d : {-1L, 0L, 1L})
             ks.push_back(19UL * (1UL << j) + static_cast<unsigned long>(d));
     ks.push_back(12345);

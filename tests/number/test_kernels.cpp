@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HugeKernels.h"
+#include "HugeTuning.h"
 #include "huge_gmp_ref.h"
 
 using namespace huge;
@@ -333,15 +334,55 @@ TEST(LimbKernels, LargeProductsAndQuotients)
     }
 }
 
+// Products and squares just below, at and above each algorithm's
+// threshold, with the top part of the split as short as it gets (one limb
+// over a multiple of three or four), on random, all-ones and half-ones
+// operands (the largest evaluations and carries).
+TEST(LimbKernels, ProductsAtTheThresholdsAgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.ProductsAtTheThresholdsAgainstGmp"));
+    std::vector<size_t> sizes;
+    for (uint64_t t : {kKaratsubaThreshold, kSquareThreshold, kToomThreshold, kToom4Threshold, kToom4SqrThreshold,
+                       kNttTightThreshold, kNttSqrTightThreshold, kNttSqrThreshold, kNttThreshold})
+        for (uint64_t n : {t - 1, t, t + 1})
+            sizes.push_back(n);
+    for (uint64_t n : {3 * kToomThreshold + 1, 4 * kToom4Threshold + 1, 4 * kToom4Threshold - 3})
+        sizes.push_back(n);
+    for (int fill = 0; fill < 3; ++fill) {
+        for (size_t n : sizes) {
+            SCOPED_TRACE(testing::Message() << n << " limbs, fill " << fill);
+            Limbs a = randomLimbs(rng, n), b = randomLimbs(rng, n);
+            if (fill == 1) {
+                a.assign(n, M);
+                b.assign(n, M);
+            } else if (fill == 2) {
+                a.assign(n, M);
+                for (size_t i = 0; i < n; i += 2)
+                    b[i] = 0;
+            }
+            Limbs pr(2 * n), ref(2 * n);
+            limbMul(pr.data(), a.data(), n, b.data(), n);
+            mpn_mul_n(ref.data(), a.data(), b.data(), n);
+            ASSERT_EQ(pr, ref);
+            limbSqr(pr.data(), b.data(), n);
+            mpn_sqr(ref.data(), b.data(), n);
+            ASSERT_EQ(pr, ref);
+        }
+    }
+}
+
 // The transform product at every size, including the small ones the
-// dispatch never sends to it: lengths at and just past powers of two, one
+// dispatch never sends to it: lengths at and just past 2^k and 3 * 2^k, one
 // limb against many, all-ones operands (the largest coefficients the
 // residues must rebuild) and random operands with long runs of 0s and 1s.
 TEST(LimbKernels, TransformProductsAgainstGmp)
 {
     std::mt19937_64 rng(testSeed("LimbKernels.TransformProductsAgainstGmp"));
-    const size_t sizes[][2] = {{1, 1}, {2, 1}, {5, 3}, {8, 8}, {9, 8}, {33, 32}, {512, 512}, {513, 512},
-                               {700, 1}, {1000, 999}, {3000, 17}, {4096, 4096}};
+    // Lengths 2^k and 3 * 2^k: exactly full (3, 12, 3072), one coefficient
+    // over (4096 after 3072) and in between.
+    const size_t sizes[][2] = {{1, 1},     {2, 1},       {2, 2},     {3, 3},      {5, 3},     {7, 6},
+                               {8, 8},     {9, 8},       {33, 32},   {512, 512},  {513, 512}, {700, 1},
+                               {1000, 999}, {1537, 1536}, {1537, 1537}, {3000, 17}, {4096, 4096}};
     for (int fill = 0; fill < 3; ++fill) {
         for (auto sz : sizes) {
             size_t m = sz[0], n = sz[1];
@@ -362,6 +403,94 @@ TEST(LimbKernels, TransformProductsAgainstGmp)
             limbMulNtt(sq.data(), a.data(), m, nullptr, m);
             mpn_sqr(rsq.data(), a.data(), m);
             ASSERT_EQ(sq, rsq);
+        }
+    }
+}
+
+// Divisors whose reciprocal sits at an edge: 2^(64n-1) (the largest
+// reciprocal), all ones (the smallest), the top bit alone above all ones,
+// and random ones; dividends all ones, one unit below a multiple of the
+// divisor (the largest remainder) and random. Sizes straddle the Newton
+// division's thresholds and the reciprocal's base case, with quotients
+// shorter than the divisor (two blocks), several blocks and a short one.
+TEST(LimbKernels, ReciprocalDivisionAgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.ReciprocalDivisionAgainstGmp"));
+    const uint64_t t = kDivNewtonThreshold, b = kInvertBaseLimbs, w = kMulWrapThreshold;
+    const size_t sizes[][2] = {{2 * t - 2, t - 1}, {2 * t, t},         {2 * t + 2, t + 1},   {2 * b + 1, b + 1},
+                               {2 * w, w - 1},     {2 * w + 1, w},     {3 * t + 5, t + 3},   {4 * t, 2 * t - 1},
+                               {2 * t + 700, 2 * t}, {6000, 2999}, {t + t / 2, t}, {t + t / 2 - 1, t}};
+    for (int style = 0; style < 4; ++style) {
+        for (auto sz : sizes) {
+            const size_t m = sz[0], n = sz[1];
+            SCOPED_TRACE(testing::Message() << m << " by " << n << " style " << style);
+            Limbs v = randomLimbs(rng, n);
+            if (style == 0)
+                v.assign(n, 0);
+            else if (style == 1)
+                v.assign(n, M);
+            else if (style == 2)
+                v.assign(n, M), v[n - 1] = H;
+            v[n - 1] |= H;
+            Limbs num = randomLimbs(rng, m);
+            if (style == 1) {
+                num.assign(m, M);
+            } else if (style == 2) {
+                // q v - 1 for a random q: the remainder is v - 1.
+                Limbs qq = randomLimbs(rng, m - n);
+                qq[0] |= 1;
+                mpn_mul(num.data(), qq.data(), m - n, v.data(), n);
+                mpn_sub_1(num.data(), num.data(), m, 1);
+            }
+            Limbs rq(m - n + 1), rr(n);
+            mpn_tdiv_qr(rq.data(), rr.data(), 0, num.data(), m, v.data(), n);
+            Limbs q(m - n + 1);
+            q[m - n] = limbDivRemFast(q.data(), num.data(), m, v.data(), n);
+            ASSERT_EQ(q, rq);
+            ASSERT_EQ(Limbs(num.begin(), num.begin() + n), rr);
+            ASSERT_TRUE(mpn_zero_p(num.data() + n, m - n));
+
+            // The reciprocal alone: within a few units of the exact one, so
+            // that the quotient blocks need only a few corrections.
+            Limbs y(n + 1), ones(2 * n, M), ry(n + 1), rem(n);
+            limbInvertApprox(y.data(), v.data(), n);
+            mpn_tdiv_qr(ry.data(), rem.data(), 0, ones.data(), 2 * n, v.data(), n);
+            gmpref::Mpz got, want, diff;
+            gmpref::importLimbs(got.z, y.data(), n + 1, false);
+            gmpref::importLimbs(want.z, ry.data(), n + 1, false);
+            mpz_sub(diff.z, got.z, want.z);
+            ASSERT_LE(mpz_cmpabs_ui(diff.z, 4), 0);
+        }
+    }
+}
+
+// Products modulo 2^(64 len) - 1 at lengths 2^k and 3 * 2^k, with
+// operands as long as the length (the most wrapped coefficients), all ones
+// (the largest) and one limb long.
+TEST(LimbKernels, WrappedProductsAgainstGmp)
+{
+    std::mt19937_64 rng(testSeed("LimbKernels.WrappedProductsAgainstGmp"));
+    for (uint64_t len : {1, 2, 3, 4, 6, 12, 96, 768, 1024}) {
+        ASSERT_EQ(limbWrapLength(len), len);
+        const uint64_t shapes[][2] = {{len, len}, {len, 1}, {len / 2 + 1, len / 2 + 1}};
+        for (int fill = 0; fill < 2; ++fill) {
+            for (auto sh : shapes) {
+                const uint64_t m = sh[0], n = sh[1];
+                SCOPED_TRACE(testing::Message() << "len " << len << " " << m << "x" << n << " fill " << fill);
+                Limbs a = fill ? Limbs(m, M) : randomLimbs(rng, m), b = fill ? Limbs(n, M) : randomLimbs(rng, n);
+                Limbs d(len);
+                limbMulWrap(d.data(), len, a.data(), m, b.data(), n);
+                gmpref::Mpz x, y, mod, want, got;
+                gmpref::importLimbs(x.z, a.data(), m, false);
+                gmpref::importLimbs(y.z, b.data(), n, false);
+                mpz_ui_pow_ui(mod.z, 2, 64 * len);
+                mpz_sub_ui(mod.z, mod.z, 1);
+                mpz_mul(want.z, x.z, y.z);
+                mpz_mod(want.z, want.z, mod.z);
+                gmpref::importLimbs(got.z, d.data(), len, false);
+                mpz_mod(got.z, got.z, mod.z);  // all ones stands for 0
+                ASSERT_EQ(mpz_cmp(got.z, want.z), 0);
+            }
         }
     }
 }

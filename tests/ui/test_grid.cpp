@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include "XByteStream.h"
@@ -92,6 +93,32 @@ TEST(GridView, SelectedRectsAndCurrentCell)
     g.view->selectionModel()->clear();
     EXPECT_TRUE(g.view->selectedRects().empty());
     EXPECT_EQ(g.view->currentCell(), nullptr);
+}
+
+// Qt drops (or guesses at) a colour it cannot parse and says so on standard
+// error at every start; the grid's and its menu's colours must parse as
+// written, the selection keeping its translucent lavender.
+namespace {
+QStringList cssWarnings;
+void collectCssWarnings(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.contains("QCssParser"))
+        cssWarnings << text;
+}
+} // namespace
+
+TEST(GridView, StyleSheetsParseWithoutWarnings)
+{
+    cssWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectCssWarnings);
+    {
+        GridFixture f;
+        f.view->ensurePolished();
+        f.view->tableMenu->ensurePolished();
+        EXPECT_EQ(f.view->palette().color(QPalette::Highlight), QColor(210, 210, 250, 128));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(cssWarnings.isEmpty()) << cssWarnings.join("\n").toStdString();
 }
 
 TEST(GridView, SelectionRepaintsOneRowAndColumnBeyond)

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "XScript.h"
+#include "XCellScript.h"
 #include "XScriptDebug.h"
 #include "XSystem.h"
 #include "ui_test_util.h"
@@ -37,9 +37,16 @@ TEST(Log, StartupLinesComeFirstInOrder)
     TempWorkDir dir;
     const QByteArray oldAppData = qgetenv("APPDATA");
     qputenv("APPDATA", dir.path().toUtf8());
+    // The cache speaks first (a list of no pages: one line), then the welcome.
+    const QString list = dir.path() + "/norik/cache/cacheList.json";
+    QDir().mkpath(dir.path() + "/norik/cache");
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{activeIndex: -1, pages: {}}");
+    file.close();
     {
         norik w;
-        EXPECT_EQ(w.sysInfo()->toPlainText(), QString("\n欢迎使用norik!!!\n版本：1.0.2\n当前windows用户名：%1\n当前windows用户数据文件夹: %2")
+        EXPECT_EQ(w.sysInfo()->toPlainText(), "\n用户缓冲文件列表已经存在: " + list + QString("\n欢迎使用norik!!!\n版本：1.0.2\n当前windows用户名：%1\n当前windows用户数据文件夹: %2")
                                                   .arg(QString::fromStdString(xstd::userName()), dir.path()));
     }
     qputenv("APPDATA", oldAppData);
@@ -111,13 +118,37 @@ TEST(Log, ScriptCheckLogsTheListingAndRunsNothing)
     const QString before = f.log();
     f.window->checkScript(text, 4, 2);
 
-    huge::XScript script(text);
+    huge::XCellScript script(text, 4, 2);
     huge::XDebugInfo debug(text);
     script.compile(&debug);
     std::string listing;
     script.decode(&debug, [&](const xstd::XString& line) { listing += "\n" + line; });
     ASSERT_NE(listing.find("printline"), std::string::npos);
     EXPECT_EQ(f.log(), before + QString::fromStdString(listing));
+}
+
+// The check compiles as the cell would: a relative formula checked at two
+// cells it was filled to is the same program (same hash, same relative
+// references); checked at another cell it is not. A plain script would take
+// A1 for a name and list no references at all.
+TEST(Log, ScriptCheckResolvesReferencesRelativeToTheCell)
+{
+    WindowFixture f;
+    // The listing up to its instructions: the hash and the reference table.
+    auto header = [&f](const std::string& text, int row, short col) {
+        const QString before = f.log();
+        f.window->checkScript(text, row, col);
+        const QString added = f.log().mid(before.size());
+        return added.left(added.indexOf("code:"));
+    };
+    const QString atB1 = header("A1 * 2 + $A$1", 0, 1);
+    const QString atC2 = header("B2 * 2 + $A$1", 1, 2);
+    const QString otherCell = header("A1 * 2 + $A$1", 1, 2);
+    EXPECT_TRUE(atB1.contains("hash: "));
+    EXPECT_TRUE(atB1.contains("ranges:"));
+    EXPECT_TRUE(atB1.contains("$A$1"));
+    EXPECT_EQ(atB1, atC2);
+    EXPECT_NE(atB1, otherCell);
 }
 
 TEST(Log, ScriptCheckCompileErrorReachesTheErrorWindowAndLogsNothing)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -12,7 +14,11 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <vector>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
 
+#include "XCell.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
@@ -251,6 +257,13 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
         {"table cut short", before.left(4 + int(len1) / 2)},
         {"length past the end", QByteArray("\xff\xff\xff\x7f", 4) + before.mid(4)},
         {"header block cut short", before.left(before.size() - 10)},
+        {"empty file", QByteArray()},
+        {"length cut short", before.left(2)},
+        {"negative table length", QByteArray("\x00\x00\x00\x80", 4) + before.mid(4)},
+        {"negative header length", before.left(4 + int(len1)) + QByteArray("\xfe\xff\xff\xff", 4) +
+                                       before.mid(8 + int(len1))},
+        {"header length past the end", before.left(4 + int(len1)) + QByteArray("\x00\x00\x00\x10", 4) +
+                                           before.mid(8 + int(len1))},
     };
     for (const auto& d : damaged) {
         const QString bad = dir.filePath("bad.norik");
@@ -260,6 +273,7 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
         f.close();
         XTablePage page(nullptr, "page1");
         EXPECT_FALSE(page.open(bad)) << d.what;
+        EXPECT_FALSE(page.lastError.isEmpty()) << d.what; // the error window's reason
         page.tableView->pushSetTextAction(2, 2, "1 + 1", false); // still usable
         EXPECT_EQ(page.model->data(page.model->index(2, 2), Qt::DisplayRole).toString(), "2") << d.what;
         EXPECT_TRUE(page.save(dir.filePath("again.norik"))) << d.what;
@@ -267,4 +281,119 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
     XTablePage page(nullptr, "page1");
     EXPECT_FALSE(page.open(dir.filePath("none.norik")));
     EXPECT_TRUE(page.isModified());
+}
+
+namespace {
+
+// Lowers the largest file this process may write while it lives: writes past
+// it fail as on a full disk (the signal such a write raises is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old;
+    void (*m_oldSignal)(int);
+};
+
+} // namespace
+
+// A save that fails after its blocks are built or while it writes leaves the
+// document byte for byte; the log and the error window say it failed and
+// why, and the page stays modified.
+TEST(PageDocument, AFailedSaveKeepsTheDocumentAndSaysSo)
+{
+    const struct
+    {
+        const char* what;
+        const char* reason; // in the log and the error window
+        bool fullDisk;
+    } cases[] = {
+        {"reference cycle", "There is cyclic dependence", false},
+        {"full disk", "failed", true},
+    };
+    for (const auto& c : cases) {
+        WindowFixture f;
+        XTablePage* page = f.window->currentPage();
+        ASSERT_NE(page, nullptr);
+        const QString name = QFileInfo(f.dir.path("<i>doc.norik")).absoluteFilePath();
+        page->tableView->pushSetTextAction(0, 0, "2 ** 64", false);
+        ASSERT_TRUE(page->save(name)) << page->lastError.toStdString();
+        page->setFileName(name);
+        const QByteArray before = fileBytes(name);
+        page->tableView->pushSetTextAction(1, 0, "3", false);
+        if (!c.fullDisk) {
+            // A cycle in the table's index, which no edit lets through: the
+            // table's own form refuses it.
+            const std::pair<int, const char*> cycle[] = {{0, "B3"}, {1, "A3"}}; // A3 and B3 read each other
+            for (const auto& [col, text] : cycle) {
+                huge::XCell* cell = page->table.getOrCreateCell(2, col);
+                cell->setText_(&page->table, text);
+                page->table.addCellRanges(cell);
+            }
+        }
+        ModalAnswers modal;
+        {
+            std::unique_ptr<FileSizeLimit> limit(c.fullDisk ? new FileSizeLimit(1024) : nullptr);
+            f.window->savePage(0); // the page has its file: no dialog
+        }
+        EXPECT_EQ(fileBytes(name), before) << c.what;
+        EXPECT_TRUE(page->isModified()) << c.what;
+        EXPECT_EQ(f.window->tabWidget()->tabBar()->tabTextColor(0), QColor(Qt::red)) << c.what;
+        EXPECT_TRUE(f.log().contains("文件保存失败：" + name)) << c.what << ": " << f.log().toStdString();
+        EXPECT_TRUE(f.log().contains(c.reason)) << c.what << ": " << f.log().toStdString();
+        ASSERT_EQ(modal.shown.size(), 1u) << c.what;
+        EXPECT_EQ(modal.shown[0].title, "错误信息");
+        // The file name shows as typed, not as markup.
+        EXPECT_TRUE(modal.shown[0].text.contains("文件保存失败：" + name)) << modal.shown[0].text.toStdString();
+        EXPECT_TRUE(modal.shown[0].text.contains(c.reason)) << modal.shown[0].text.toStdString();
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files).filter("doc").size(), 1) << "no temporary file is left";
+    }
+}
+
+// A document whose formulas partly fail (a division by zero, an edit that
+// closed a cycle) was saved from a working page: it opens again, clean, with
+// those cells in error, the others calculated and the log naming the cells.
+TEST(PageDocument, FormulasThatFailDoNotFailTheOpen)
+{
+    WindowFixture f;
+    XTablePage* page = f.window->currentPage();
+    ASSERT_NE(page, nullptr);
+    XCellTableView* view = page->tableView;
+    view->pushSetTextAction(0, 0, "7", false);
+    EXPECT_ANY_THROW(view->pushSetTextAction(0, 1, "1/0", false)); // the edit fails, the text stays
+    view->pushSetTextAction(1, 0, "B2", false);
+    EXPECT_ANY_THROW(view->pushSetTextAction(1, 1, "A2", false)); // closes a cycle
+    view->pushSetTextAction(2, 0, "A1 * 6", false);
+    const QString name = QFileInfo(f.dir.path("errors.norik")).absoluteFilePath();
+    ASSERT_TRUE(page->save(name)) << page->lastError.toStdString();
+
+    XTablePage back(f.window, "back");
+    EXPECT_TRUE(back.open(name));
+    EXPECT_TRUE(back.lastError.isEmpty());
+    EXPECT_FALSE(back.isModified());
+    EXPECT_EQ(back.model->data(back.model->index(2, 0), Qt::DisplayRole).toString(), "42");
+    for (const auto& [row, col] : {std::make_pair(0, 1), std::make_pair(1, 0), std::make_pair(1, 1)}) {
+        huge::XCell* cell = back.table.getCell(row, col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->value().typeId(), huge::VT_CELLERROR) << row << "," << col;
+    }
+    EXPECT_EQ(back.table.getCell(0, 1)->scriptText(false), "1/0");
+    const QString log = f.log();
+    EXPECT_TRUE(log.contains("cells failed to load")) << log.toStdString();
+    EXPECT_TRUE(log.contains("B1") && log.contains("div")) << log.toStdString();
+    EXPECT_TRUE(log.contains("文件打开成功：" + name)) << log.toStdString();
 }

@@ -21,36 +21,6 @@
 
 namespace {
 
-// Answers the file dialogs with the given names in turn ("" cancels) and
-// records what was asked.
-class FileAnswers
-{
-public:
-    explicit FileAnswers(std::vector<QString> answers) : m_answers(std::move(answers))
-    {
-        m_old = XFileAsk::setHook(
-            [this](XFileAsk::Kind kind, const QString& caption, const QString& start, const QString&) {
-                asked.push_back({kind, caption, start});
-                if (m_next >= m_answers.size())
-                    return QString();
-                return m_answers[m_next++];
-            });
-    }
-    ~FileAnswers() { XFileAsk::setHook(m_old); }
-
-    struct Ask
-    {
-        XFileAsk::Kind kind;
-        QString caption, start;
-    };
-    std::vector<Ask> asked;
-
-private:
-    std::vector<QString> m_answers;
-    size_t m_next = 0;
-    XFileAsk::Hook m_old;
-};
-
 // Leaves only pages with these names, in this tab order.
 void resetPages(norik* w, const std::vector<QString>& names)
 {
@@ -139,13 +109,22 @@ TEST(PageSet, OpenMakesATabOnlyForAReadableDocument)
 
     ASSERT_EQ(tabs->count(), 1);
     {
-        FileAnswers answers({"data.txt", "bad.norik", "", "data.<i>x"});
+        ModalAnswers modal;
+        FileAnswers answers({"data.txt", "bad.norik", "", "data.<i>x", "missing.norik"});
         f.window->openFile(1);
         f.window->openFile(1);
         f.window->openFile(1); // cancelled
         f.window->openFile(1); // a name that looks like markup
-        ASSERT_EQ(answers.asked.size(), 4u);
+        f.window->openFile(1); // a document that is not there
+        ASSERT_EQ(answers.asked.size(), 5u);
         EXPECT_EQ(answers.asked[0].caption, "请选择要打开的文件");
+        // The two documents that could not be read each say so, and why.
+        ASSERT_EQ(modal.shown.size(), 2u);
+        EXPECT_TRUE(modal.shown[0].text.contains("文件打开失败：" + QFileInfo(f.dir.path("bad.norik")).absoluteFilePath()))
+            << modal.shown[0].text.toStdString();
+        EXPECT_TRUE(modal.shown[1].text.contains("文件打开失败：" + QFileInfo(f.dir.path("missing.norik")).absoluteFilePath()))
+            << modal.shown[1].text.toStdString();
+        EXPECT_TRUE(modal.shown[1].text.contains("No such file")) << modal.shown[1].text.toStdString();
     }
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0), "page1");
@@ -245,9 +224,11 @@ TEST(PageSet, SaveAllCountsOnlyThePagesItSaved)
     resetPages(f.window, {"a", "b", "c", "d"});
     for (int i : {0, 1, 2})
         edit(f.window->pageAt(i), "1");
+    ModalAnswers modal;
     FileAnswers answers({"a", "", "no-such-folder/c"});
     f.window->saveAll();
     EXPECT_EQ(answers.asked.size(), 3u); // the clean page d is not saved
+    EXPECT_EQ(modal.shown.size(), 1u);   // the failed write is shown, the cancel is not
     EXPECT_TRUE(f.log().contains("更新了 1 个文件")) << f.log().toStdString();
     EXPECT_FALSE(f.window->pageAt(0)->isModified());
     EXPECT_TRUE(f.window->pageAt(1)->isModified());
@@ -282,6 +263,8 @@ TEST(PageSet, ClosePromptKeepsUnsavedEdits)
             edit(page, "5");
         QString info;
         ModalAnswers modal([&](QDialog* d) {
+            if (qobject_cast<XMessBox*>(d))
+                return; // the error window of a failed save
             auto* box = qobject_cast<QMessageBox*>(d);
             ASSERT_NE(box, nullptr);
             auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
@@ -292,7 +275,8 @@ TEST(PageSet, ClosePromptKeepsUnsavedEdits)
         });
         FileAnswers files({c.fileAnswer});
         f.window->closePagePrompt(1);
-        EXPECT_EQ(modal.shown.size(), c.modified ? 1u : 0u) << c.answer;
+        const bool failed = c.answer == QMessageBox::Save && *c.fileAnswer && !c.written;
+        EXPECT_EQ(modal.shown.size(), (c.modified ? 1u : 0u) + (failed ? 1u : 0u)) << c.answer;
         if (c.modified) {
             EXPECT_TRUE(info.startsWith("[<b>two</b>]页已经修改，是否保存？")) << info.toStdString();
         }

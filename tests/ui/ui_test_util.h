@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "XFileAsk.h"
 #include "XMessBox.h"
 #include "XModal.h"
 #include "norik.h"
@@ -32,6 +34,36 @@ inline QToolButton* toolButton(norik* w, const QString& text)
             return b;
     return nullptr;
 }
+
+// Answers the file dialogs with the given names in turn ("" cancels) and
+// records what was asked.
+class FileAnswers
+{
+public:
+    explicit FileAnswers(std::vector<QString> answers) : m_answers(std::move(answers))
+    {
+        m_old = XFileAsk::setHook(
+            [this](XFileAsk::Kind kind, const QString& caption, const QString& start, const QString&) {
+                asked.push_back({kind, caption, start});
+                if (m_next >= m_answers.size())
+                    return QString();
+                return m_answers[m_next++];
+            });
+    }
+    ~FileAnswers() { XFileAsk::setHook(m_old); }
+
+    struct Ask
+    {
+        XFileAsk::Kind kind;
+        QString caption, start;
+    };
+    std::vector<Ask> asked;
+
+private:
+    std::vector<QString> m_answers;
+    size_t m_next = 0;
+    XFileAsk::Hook m_old;
+};
 
 // Makes a fresh temporary folder the working folder while it lives.
 class TempWorkDir
@@ -79,19 +111,77 @@ private:
     XModal::Hook m_old;
 };
 
-// A main window built in a temporary working folder (so that its layout
-// file and configuration are the test's own), published as mainWindow.
+// Points $APPDATA (the per-user data folder, home of the page cache) at a
+// fresh temporary folder while it lives.
+class TempAppData
+{
+public:
+    TempAppData() : m_had(qEnvironmentVariableIsSet("APPDATA")), m_old(qgetenv("APPDATA"))
+    {
+        qputenv("APPDATA", m_dir.path().toUtf8());
+    }
+    ~TempAppData()
+    {
+        if (m_had)
+            qputenv("APPDATA", m_old);
+        else
+            qunsetenv("APPDATA");
+    }
+    QString path() const { return m_dir.path(); }
+    QString cacheDir() const { return m_dir.path() + "/norik/cache"; }
+    QString cacheList() const { return cacheDir() + "/cacheList.json"; }
+    // Writes the cache list the next window starts from.
+    void writeList(const QByteArray& text) const
+    {
+        QDir().mkpath(cacheDir());
+        QFile f(cacheList());
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// A main window built in a temporary working folder with a temporary
+// $APPDATA (so that its layout file, configuration and page cache are the
+// test's own), published as mainWindow. Unless told otherwise it starts
+// from a cache list of one empty page "page1".
 class WindowFixture
 {
 public:
-    WindowFixture() : window(new norik(nullptr)) { mainWindow = window; }
-    ~WindowFixture()
+    static constexpr const char* kOnePage = "{activeIndex: 0, pages: [{pageName: \"page1\"}]}";
+
+    explicit WindowFixture(const char* cacheList = kOnePage) : window(start(appData, cacheList)) {}
+    ~WindowFixture() { stop(); }
+    QString log() const { return window->sysInfo()->toPlainText(); }
+    // A new window in the same folders, as the next run of the program.
+    void restart()
+    {
+        stop();
+        window = start(appData, nullptr);
+    }
+
+    TempWorkDir dir;
+    TempAppData appData;
+    norik* window;
+
+private:
+    // A null list keeps what the folder holds.
+    static norik* start(const TempAppData& data, const char* cacheList)
+    {
+        if (cacheList)
+            data.writeList(cacheList);
+        auto* w = new norik(nullptr);
+        mainWindow = w;
+        return w;
+    }
+    void stop()
     {
         mainWindow = nullptr;
         delete window;
+        window = nullptr;
     }
-    QString log() const { return window->sysInfo()->toPlainText(); }
-
-    TempWorkDir dir;
-    norik* window;
 };

@@ -7,8 +7,9 @@
 // value unless the approximation lies so close to a p-limb boundary that its
 // error may cross it: then the guard limbs' top limb is all zeros or all
 // ones, and the value is computed again with twice the guard. A value that
-// stays at a boundary through 512 guard bits is taken to lie on it (an exact
-// result such as log(10, 10**50) = 50 or ln(1)) and is rounded to it.
+// stays at a boundary through 512 guard bits (all but the lowest guard limb)
+// is taken to lie on it (an exact result such as log(10, 10**50) = 50 or
+// ln(1)) and is rounded to it.
 
 #include <cstdint>
 
@@ -70,6 +71,28 @@ inline HugeFloat nextTowardZero(const HugeFloat& x, int p)
     return r;
 }
 
+// True when every guard limb of y but the lowest is all zeros (NearBelow)
+// or all ones (NearAbove): y lies within 2^64 units of its last place of a
+// p-limb boundary. The functions' errors are a few units, so a value that
+// stays near a boundary only in its top guard limbs (e^-x for a tiny x has
+// a long run of ones from x^2 / 2 down to x^3 / 6) lies clearly on one side.
+inline bool nearThroughGuard(const HugeFloat& y, int p, CutState s)
+{
+    const int n = y.precision();
+    const uint64_t want = s == CutState::NearBelow ? 0 : ~uint64_t(0);
+    for (int i = 1; i < n - p; ++i)
+        if (y.mantissa()[i] != want)
+            return false;
+    return true;
+}
+
+// y cut to p limbs after the widest guard: rounded to the boundary it lies
+// on, or truncated where it only came near one.
+inline HugeFloat cutLast(const HugeFloat& y, int p, CutState s)
+{
+    return s != CutState::Decided && nearThroughGuard(y, p, s) ? cutAt(y, p, s) : y.asPrec(p);
+}
+
 // True when x^2 lies below 2^-(64p + 4), so that f(x) = x (1 + c x^2 + ...)
 // truncates to x (c > 0) or to the float next to x toward zero (c < 0),
 // and no working precision could tell f(x) from an exact x.
@@ -89,7 +112,7 @@ HugeFloat cutExactly(int p, F compute)
         if (s == CutState::Decided)
             return y.asPrec(p);
         if (g >= kLastGuardLimbs)
-            return cutAt(y, p, s);
+            return cutLast(y, p, s);
     }
 }
 
@@ -103,7 +126,7 @@ HugeImag cutExactlyImag(int p, F compute)
         if (sr == CutState::Decided && si == CutState::Decided)
             return HugeImag(z.re.asPrec(p), z.im.asPrec(p));
         if (g >= kLastGuardLimbs)
-            return HugeImag(cutAt(z.re, p, sr), cutAt(z.im, p, si));
+            return HugeImag(cutLast(z.re, p, sr), cutLast(z.im, p, si));
     }
 }
 

@@ -54,6 +54,10 @@ int limbCompareFrac(const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n
 // ---- addition and subtraction ---------------------------------------------
 // d[0..max(m,n)) = a + b; returns the carry. d may equal a or b.
 uint64_t limbAdd(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
+// d[0..n) = a + b and d[0..n) = a - b (modulo 2^(64n), no negation) over
+// equal lengths, n >= 0; return the carry or borrow. d may equal a or b.
+uint64_t limbAddN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept;
+uint64_t limbSubN(uint64_t* d, const uint64_t* a, const uint64_t* b, uint64_t n) noexcept;
 // a += b in place, m >= n; returns the carry out of a's top limb.
 uint64_t limbAddTo(uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n) noexcept;
 // d[0..max(m,n)) = |a - b|; returns 1 when a < b. d may equal a or b.
@@ -125,7 +129,7 @@ inline uint64_t divWord128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* rem) 
 
 // ---- fast products and quotients (scratch from the limb pool) -------------
 // d[0..m+n) = a * b for any m, n >= 1, choosing schoolbook, Karatsuba,
-// Toom-3 or number-theoretic transforms by size (the same array twice takes
+// Toom-3, Toom-4 or number-theoretic transforms by size (the same array twice takes
 // the squaring kernels). d must not overlap a or b. Throws the pool's size error
 // only when scratch space would exceed the pool limit.
 void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
@@ -140,8 +144,28 @@ void karatsubaSquare(uint64_t* out, const uint64_t* a, uint64_t n);
 // (b null: a * a, with n = m); any m, n >= 1, d must not overlap a or b.
 // limbMul and limbSqr take this path from kNttThreshold limbs on.
 void limbMulNtt(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
+// The shortest length of at least `limbs` that limbMulWrap takes.
+uint64_t limbWrapLength(uint64_t limbs);
+// d[0..len) = a * b modulo 2^(64 len) - 1 (0 may come out as all ones), len
+// from limbWrapLength, 1 <= m, n <= len; d must not overlap a or b. Half
+// the transform of the whole product, for a product whose top or bottom
+// part is known beforehand.
+void limbMulWrap(uint64_t* d, uint64_t len, const uint64_t* a, uint64_t m, const uint64_t* b, uint64_t n);
 // Same contract as limbDivRem, but divide-and-conquer for large operands.
-uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv);
+// inv, when given, is limbInvertApprox(inv, v, nv), kept by a caller that
+// divides by v many times: the full quotient blocks then take it whatever
+// their size.
+uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv,
+                        const uint64_t* inv = nullptr);
+// y[0..k] = floor((2^(128k) - 1) / d) for the normalised d[0..k), give or
+// take a few units (Newton's iteration); y must not overlap d.
+void limbInvertApprox(uint64_t* y, const uint64_t* d, uint64_t k);
+// One quotient block: {w, n + b} / {v, n} (v normalised, b <= n) through y
+// from limbInvertApprox(y, v + n - b, b), the reciprocal of the divisor's
+// top b limbs: q gets the b low quotient limbs, the remainder stays in
+// w[0..n) and w[n..n+b) becomes 0; returns the quotient's top limb (0 or
+// 1). Exact whatever the reciprocal's last units.
+uint64_t limbDivBlockInv(uint64_t* q, uint64_t* w, const uint64_t* v, uint64_t n, uint64_t b, const uint64_t* y);
 
 // ---- number theory on limb arrays (HugeModInverse.cpp) --------------------
 // a (na limbs) replaced by its inverse modulo m (nm limbs), binary method.

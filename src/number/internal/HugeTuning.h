@@ -24,11 +24,27 @@ constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and belo
 constexpr uint64_t kSquareThreshold = 48;     // schoolbook squaring below, limbs
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
 constexpr uint64_t kToomSqrThreshold = 180;   // Toom-3 squaring at and above, limbs
+constexpr uint64_t kToom4Threshold = 500;     // Toom-4 at and above, limbs
+constexpr uint64_t kToom4SqrThreshold = 500;  // Toom-4 squaring at and above, limbs
 // Products by number-theoretic transforms (HugeKernelsNtt.cpp) at and above,
-// limbs of each operand.
-constexpr uint64_t kNttThreshold = 1600;
-constexpr uint64_t kNttSqrThreshold = 1400;
+// limbs of each operand, and from the "tight" sizes on where the product
+// fills at least 15/16 of its transform length.
+constexpr uint64_t kNttThreshold = 2600;
+constexpr uint64_t kNttSqrThreshold = 2600;
+constexpr uint64_t kNttTightThreshold = 1800;
+constexpr uint64_t kNttSqrTightThreshold = 1800;
 constexpr uint64_t kDivThreshold = 40;        // recursive division at and above, limbs
+// Divisors of at least this many limbs, with quotients of at least half as
+// many, are divided in blocks through a reciprocal by Newton's iteration
+// (HugeKernelsNewton.cpp) instead of the recursion; the iteration starts
+// from a long division below kInvertBaseLimbs limbs (which must not exceed
+// kDivNewtonThreshold / 2).
+constexpr uint64_t kDivNewtonThreshold = 2500;
+constexpr uint64_t kInvertBaseLimbs = 64;
+// From this many divisor limbs on, the products of the Newton division whose
+// top or bottom half is known beforehand are taken modulo 2^(64L) - 1
+// (half the transform).
+constexpr uint64_t kMulWrapThreshold = 1000;
 
 // The subtracting row (limbSubMul1) takes the mulx path through the
 // complement from this many limbs on (HugeKernels.cpp).
@@ -38,6 +54,12 @@ constexpr uint64_t kMulxSubMulLimbs = 8;
 // Divide-and-conquer conversions fall back to the single-limb loops below
 // this many limbs.
 constexpr uint64_t kRadixBaseLimbs = 32;
+// Powers of ten of at least this many limbs keep a reciprocal for the many
+// divisions of a decimal text by them.
+constexpr uint64_t kRadixInverseLimbs = 300;
+// Each thread keeps the powers of five and of ten of its decimal texts up
+// to this many limbs in all (8 bytes each) for the next text.
+constexpr uint64_t kRadixCacheLimbs = 1 << 16;
 
 // ---- modular powers (HugeModPow.cpp) ---------------------------------------
 // The sliding window widens by one bit above each of these exponent lengths
@@ -68,15 +90,33 @@ constexpr uint64_t kFactorialLeaf = 16;
 // sqrt(kExpHalvingScale * limbs)) times before its series (HugeFloatExp.cpp).
 constexpr int64_t kExpMinHalvings = 8;
 constexpr double kExpHalvingScale = 32.0;
+// From this many limbs on the exponential's series is summed by binary
+// splitting in chunks of doubling length (the bit-burst method), after
+// kExpBurstHalvings halvings of the argument (HugeFloatSeries.cpp).
+constexpr int kExpBurstLimbs = 48;
+constexpr int64_t kExpBurstHalvings = 16;
+// From this many working limbs on ln m (m near 1, not very near) takes the
+// arithmetic-geometric mean instead of Newton's iteration on the
+// exponential (HugeFloatExp.cpp).
+constexpr int kLnAgmLimbs = 8;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
-// Square roots below this many limbs take Heron's step with doubling limbs,
-// from here on the reciprocal root and one correction (HugeFloat.cpp).
-constexpr int kSqrtReciprocalLimbs = 24;
+// Sine, cosine and tangent of this many limbs and more reduce by pi/2 and
+// halve or split the argument instead of reading the table: the table's
+// step leaves two long series, one for each of sine and cosine.
+constexpr int kTrigTableMaxLimbs = 12;
+// From this many working limbs on sine and cosine (beyond the table) take
+// the bit-burst series, whose first chunk holds kTrigBurstFirstBits bits of
+// the reduced argument (HugeFloatSeries.cpp).
+constexpr int kTrigBurstLimbs = 260;
+// Below that the reduced argument is halved about sqrt(kTrigHalvingScale *
+// limbs) times before the series of 1 - cos (HugeFloatTrig.cpp).
+constexpr double kTrigHalvingScale = 16.0;
+constexpr int64_t kTrigBurstFirstBits = 12;
 // The arctangent takes Newton's iteration on sine and cosine from this many
 // limbs on, the arcsine's halvings below (HugeFloatTrig.cpp).
-constexpr int kAtanNewtonLimbs = 24;
+constexpr int kAtanNewtonLimbs = 2;
 // Steps of the full turn in the trigonometric table (HugeFloatTables.cpp).
 constexpr uint32_t kTrigTableSteps = 4096;
 

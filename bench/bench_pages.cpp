@@ -1,0 +1,156 @@
+// Page documents: saving and opening a page of 100,000 cells through the
+// page's own save and open (offscreen Qt), each against its target of 0.5 s.
+// The page holds 1,000 rows of a number and 99 formulas, each reading its
+// left neighbour, and a bold, filled header row.
+//
+// Beside the page figures the same run times the cell table's own document
+// form (build and read the table block), so that what the page layer adds
+// (header sizes, the file, the grid) shows as the difference. The page runs
+// first: a 100,000-cell table freed and made again several times leaves the
+// heap slower for whatever runs after it.
+//
+// Times are the thread's CPU time and the wall time (the wall time includes
+// the file system: the save's flush to disk); each step runs several times
+// and the best and the median are shown. `bench_pages s 20` runs only the
+// save 20 times, `o` only the open (for profiling).
+
+#include <QApplication>
+#include <QColor>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_timing.h"
+#include "XActionSetBackgroundColor.h"
+#include "XActionSetFontBlod.h"
+#include "XCell.h"
+#include "XCellTable.h"
+#include "XTablePage.h"
+
+namespace {
+
+constexpr int kRows = 1000, kCols = 100;
+constexpr double kTargetMs = 500;
+int g_repeat = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+struct Timing
+{
+    std::vector<double> cpu, wall;
+};
+
+// Runs the step once per repeat, timing only the step itself.
+template <class Prepare, class Step>
+Timing timeSteps(Prepare&& prepare, Step&& step)
+{
+    Timing t;
+    for (int i = 0; i < g_repeat; ++i) {
+        prepare();
+        const double c0 = benchtime::threadMs(), w0 = wallMs();
+        step();
+        t.cpu.push_back(benchtime::threadMs() - c0);
+        t.wall.push_back(wallMs() - w0);
+    }
+    return t;
+}
+
+void report(const char* what, const Timing& t, bool target)
+{
+    const benchtime::Stats cpu = benchtime::stats(t.cpu), wall = benchtime::stats(t.wall);
+    std::printf("%-44s cpu best %8.1f median %8.1f ms   wall best %8.1f median %8.1f ms", what, cpu.best, cpu.median,
+                wall.best, wall.median);
+    if (target)
+        std::printf("   target < %.0f ms %s", kTargetMs, wall.median < kTargetMs ? "(met)" : "(MISSED)");
+    std::printf("\n");
+}
+
+std::string name(int row, int col) { return huge::XCellRef(row, col).toString(false); }
+
+// The cells straight into the table (filling is not what is measured), then
+// the header row's style through the page's own undoable style actions.
+void fillPage(XTablePage& page)
+{
+    huge::XCellTable& table = page.table;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            huge::XCell* cell = table.getOrCreateCell(r, c);
+            cell->setText_(&table, c == 0 ? std::to_string(r) : name(r, c - 1) + " + 1");
+            table.addCellRanges(cell);
+        }
+    }
+    table.calcAll();
+    const xstd::XMergedRects header({xstd::XRect(0, 0, 0, kCols - 1)});
+    page.undoableActions.do_(new XActionSetFontBlod(XStyleTarget(&table), true, header));
+    page.undoableActions.do_(new XActionSetBackgroundColor(XStyleTarget(&table), QColor(200, 220, 240), header));
+}
+
+bool checkOpened(XTablePage& page)
+{
+    huge::XCell* last = page.table.getCell(kRows - 1, kCols - 1);
+    // The last row starts at 999 and adds 1 in each of 99 columns.
+    return last && last->valueText() == std::to_string(kRows - 1 + kCols - 1);
+}
+
+void saveAndOpen(bool save, bool open)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bench.norik");
+    XTablePage page(nullptr, "bench");
+    fillPage(page);
+    if (!page.save(file)) {
+        std::fprintf(stderr, "bench_pages: cannot write %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    std::printf("page of %d cells, document of %lld bytes\n", kRows * kCols,
+                static_cast<long long>(QFileInfo(file).size()));
+
+    if (save) {
+        bool ok = true;
+        report("save the page (XTablePage::save)", timeSteps([] {}, [&] { ok = page.save(file) && ok; }), true);
+        if (!ok)
+            std::printf("  a save failed\n");
+        std::vector<uint8_t> block;
+        report("table block alone (toVector)", timeSteps([] {}, [&] { block = page.table.toVector(); }), false);
+    }
+    if (open) {
+        std::unique_ptr<XTablePage> back;
+        bool ok = true;
+        report("open the page (XTablePage::open)",
+               timeSteps([&] { back.reset(new XTablePage(nullptr, "back")); },
+                         [&] { ok = back->open(file) && checkOpened(*back) && ok; }),
+               true);
+        if (!ok)
+            std::printf("  an open failed or gave wrong values\n");
+        const std::vector<uint8_t> block = page.table.toVector();
+        std::unique_ptr<huge::XCellTable> table;
+        report("table block alone (fromVector)",
+               timeSteps([&] { table.reset(new huge::XCellTable(xstd::XRect(0, 0, 1024, 256), 4)); },
+                         [&] { table->fromVector(block, huge::XCell::pasteAll); }),
+               false);
+        table.reset();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::string pick = argc > 1 ? argv[1] : "so";
+    if (argc > 2)
+        g_repeat = std::max(1, std::atoi(argv[2]));
+    saveAndOpen(pick.find('s') != std::string::npos, pick.find('o') != std::string::npos);
+    return 0;
+}

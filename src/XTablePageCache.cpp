@@ -1,0 +1,160 @@
+// The page's entry in the per-user cache list, and its cache file: the
+// document file that keeps the page's unsaved edits until the next start.
+
+#include "XTablePage.h"
+
+#include <QFile>
+#include <QList>
+#include <QSplitter>
+#include <filesystem>
+#include <system_error>
+
+#include "XCell.h"
+#include "XCellRef.h"
+#include "XException.h"
+#include "norik.h"
+
+namespace {
+
+// A free cache file name is searched among this many numbers; a folder
+// that holds them all is not one a user keeps by accident.
+const int kCacheNumbers = 10000;
+// Splitter sizes are pixels; beyond this a size is damage, not a layout.
+const int64_t kMaxSplitterSize = 1000000;
+
+QString textOf(const xstd::XKVNode& entry, const char* key)
+{
+    return QString::fromStdString(entry[key].toString());
+}
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+bool hasCells(const huge::XCellTable& table)
+{
+    bool any = false;
+    table.visitCells(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol),
+                     [&any](const huge::XCell*) { any = true; });
+    return any;
+}
+
+} // namespace
+
+xstd::XKVNode XTablePage::toJson(bool withCacheFile) const
+{
+    xstd::XKVNode entry;
+    entry["pageName"] = utf8(pageName);
+    entry["cacheFileName"] = withCacheFile ? utf8(cacheFileName) : std::string();
+    entry["fileName"] = utf8(fileName);
+    const QList<int> sizes = splitter->sizes();
+    entry["splitteSize1"] = static_cast<int32_t>(sizes.value(0));
+    entry["splitteSize2"] = static_cast<int32_t>(sizes.value(1));
+    return entry;
+}
+
+xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
+{
+    if (cacheFileName.isEmpty())
+        cacheFileName = newCacheFileName();
+    const bool ok = !cacheFileName.isEmpty() && save(cacheFileName);
+    // The save pushed a marker, so the undo stack alone would call the page
+    // clean although its edits are in no document: a close the user then
+    // cancels must not drop them at the next close.
+    if (ok)
+        modified = true;
+    if (saved)
+        *saved = ok;
+    // An entry naming a file that does not hold the edits would bring back
+    // an older state as if it were the last one.
+    return toJson(ok);
+}
+
+bool XTablePage::removeCacheFile()
+{
+    if (cacheFileName.isEmpty())
+        return true;
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(utf8(cacheFileName)), ec); // a missing file is no error
+    if (ec) {
+        if (owner)
+            owner->logError("\n无法删除缓存文件：" + xstd::escapeHtml(utf8(cacheFileName)) + " (" +
+                            xstd::escapeHtml(ec.message()) + ")");
+        return false;
+    }
+    cacheFileName.clear();
+    return true;
+}
+
+void XTablePage::fromJson(const xstd::XKVNode& entry)
+{
+    pageName = textOf(entry, "pageName");
+    cacheFileName = textOf(entry, "cacheFileName");
+    fileName = textOf(entry, "fileName");
+    // The list is outside input: a name outside the cache folder would later
+    // be overwritten with this page or deleted as a stale cache file.
+    if (!cacheFileName.isEmpty() && !norik::isCacheFileName(cacheFileName)) {
+        if (owner)
+            owner->logError("\n缓存文件名无效，已忽略：" + xstd::escapeHtml(utf8(cacheFileName)));
+        cacheFileName.clear();
+    }
+    // Ctrl+S writes to the page's file without asking: only a document may be one.
+    if (!fileName.isEmpty() && !norik::isDocumentFileName(fileName)) {
+        if (owner)
+            owner->logError("\n文件名不是*.norik文档，已忽略：" + xstd::escapeHtml(utf8(fileName)));
+        fileName.clear();
+    }
+
+    int64_t s1 = entry["splitteSize1"].toInt64();
+    int64_t s2 = entry["splitteSize2"].toInt64();
+    if (s1 <= 0 || s2 <= 0 || s1 > kMaxSplitterSize || s2 > kMaxSplitterSize) {
+        s1 = 30;
+        s2 = 1000;
+    }
+    splitter->setSizes({static_cast<int>(s1), static_cast<int>(s2)});
+
+    if (!cacheFileName.isEmpty()) {
+        if (!open(cacheFileName)) {
+            // The damaged file stays for the user: this page caches into a
+            // new one. When nothing of it could be read, the document is
+            // shown rather than an empty grid that a save would write over it.
+            cacheFileName.clear();
+            if (!fileName.isEmpty() && !hasCells(table) && !open(fileName))
+                fileName.clear();
+        }
+        modified = true;
+        return;
+    }
+    if (fileName.isEmpty())
+        return;
+    // A document that could not be read must not be replaced by an empty
+    // page at the next save: the page then asks for a name.
+    if (!open(fileName)) {
+        fileName.clear();
+        return;
+    }
+    setFileName(fileName);
+    modified = false;
+}
+
+QString XTablePage::newCacheFileName()
+{
+    const QString folder = QString::fromStdString(norik::cacheDir(true));
+    QString why = "所有编号都已占用";
+    for (int n = 1; n <= kCacheNumbers; ++n) {
+        const QString name = folder + "/page" + QString::number(n) + ".norik";
+        if (QFile::exists(name))
+            continue;
+        QFile file(name);
+        // NewOnly: a file that appeared since the test is never truncated.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            return name;
+        }
+        // The folder refuses new files: no later number will do better.
+        why = file.errorString();
+        break;
+    }
+    if (owner)
+        owner->logError("\n无法创建缓存文件：" + xstd::escapeHtml(utf8(folder)) + " (" + xstd::escapeHtml(utf8(why)) +
+                        ")");
+    return QString();
+}

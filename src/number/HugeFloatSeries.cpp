@@ -1,0 +1,205 @@
+// The bit-burst exponential. A chunk c / 2^m of the argument with its top
+// bit at 2^-l has a Taylor series whose terms shrink by about 2^-l each,
+// and whose every ratio c / (k 2^m) is a small fraction: binary splitting
+// sums it with a few big products at the top of the tree instead of one
+// full-width product and division per term. The chunks double in length,
+// so their series shorten as fast as their numerators grow.
+
+#include "HugeFloatSeries.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "HugeFloatLimbs.h"
+#include "HugeInteger.h"
+#include "HugeTuning.h"
+
+namespace huge {
+namespace floatdetail {
+
+namespace {
+
+// v without its zero top limbs (trimming gives a fresh block, so the sign
+// is put back).
+HugeInteger trimmedInt(HugeInteger v)
+{
+    const bool negative = v.isNegative();
+    v.trim();
+    v.setSign(negative);
+    return v;
+}
+
+// The terms k in (a, b] of a series whose term k is the term k - 1 times
+// c / (q(k) 2^shift), relative to the term a: their sum is
+// T / (Q 2^(shift (b - a))), and the term b is P / (Q 2^(shift (b - a)))
+// times the term a. q(k) is k for the exponential's series (c / 2^shift the
+// argument) and 2k (2k + 1) for the sine's (c = -(chunk)^2). P (=
+// c^(b - a)) is formed only where a caller needs it.
+struct RatioSplit
+{
+    const HugeInteger& c;
+    uint64_t shift;
+    bool sine;
+
+    void run(int64_t a, int64_t b, bool wantP, HugeInteger& P, HugeInteger& Q, HugeInteger& T) const
+    {
+        if (b - a == 1) {
+            if (wantP)
+                P = c;
+            Q = HugeInteger(sine ? 2 * b * (2 * b + 1) : b, 1);
+            T = c;
+            return;
+        }
+        const int64_t mid = (a + b) / 2;
+        HugeInteger P1, Q1, T1, P2, Q2, T2;
+        run(a, mid, true, P1, Q1, T1);
+        run(mid, b, wantP, P2, Q2, T2);
+        T = trimmedInt(((T1 * Q2) << static_cast<uint64_t>(shift * static_cast<uint64_t>(b - mid))) + P1 * T2);
+        Q = trimmedInt(Q1 * Q2);
+        if (wantP)
+            P = trimmedInt(P1 * P2);
+    }
+
+    // 1 + T / (Q 2^(shift K)) for the terms 1 .. K, at w limbs.
+    HugeFloat sum(int64_t K, int w) const
+    {
+        HugeInteger P, Q, T;
+        run(0, K, false, P, Q, T);
+        HugeFloat t = HugeFloat(T).asPrec(w + 1) / HugeFloat(Q).asPrec(w + 1);
+        if (!t.isZero())
+            t.setExponentChecked(static_cast<int64_t>(t.exponent()) - static_cast<int64_t>(shift) * K);
+        return (HugeFloat(1, w + 1) + t).asPrec(w);
+    }
+};
+
+// Terms needed for e^x with |x| < 2^-l at a sum accurate to 2^-bits: the
+// first k with 2^(-l k) / k! below that.
+int64_t termsFor(int64_t l, int64_t bits)
+{
+    double size = 0;
+    int64_t k = 0;
+    while (size < static_cast<double>(bits)) {
+        ++k;
+        size += static_cast<double>(l) + std::log2(static_cast<double>(k));
+    }
+    return std::max<int64_t>(k, 1);
+}
+
+// e^(c / 2^m) at w limbs, for |c / 2^m| < 2^-l.
+HugeFloat expOfChunk(const HugeInteger& c, uint64_t m, int64_t l, int w)
+{
+    const int64_t K = termsFor(l, 64 * static_cast<int64_t>(w) + 16);
+    return RatioSplit{c, m, false}.sum(K, w);
+}
+
+// sin and cos of x = c / 2^m at w limbs, for |x| < 2^-l (l >= 0, so
+// |x| < 1 and cos x > 0.5): sin x = x (1 - x^2 / 3! + ...) by splitting,
+// cos x = sqrt(1 - sin^2 x) with no cancellation.
+void sinCosOfChunk(const HugeInteger& c, uint64_t m, int64_t l, int w, HugeFloat& s, HugeFloat& co)
+{
+    const int64_t bits = 64 * static_cast<int64_t>(w) + 16;
+    double size = 0;
+    int64_t K = 0;
+    while (size < static_cast<double>(bits)) {
+        ++K;
+        size += 2.0 * static_cast<double>(l) + std::log2(2.0 * K) + std::log2(2.0 * K + 1);
+    }
+    const HugeInteger c2 = trimmedInt(-(c * c));
+    const HugeFloat sum = RatioSplit{c2, 2 * m, true}.sum(K, w + 1);
+    s = HugeFloat(c).asPrec(w + 1) * sum;
+    s.setExponentChecked(static_cast<int64_t>(s.exponent()) - static_cast<int64_t>(m));
+    co = (HugeFloat(1, w + 1) - s * s).sqrt().asPrec(w);
+    s = s.asPrec(w);
+}
+
+}  // namespace
+
+HugeFloat expBitBurst(const HugeFloat& r, int w)
+{
+    if (r.isZero())
+        return HugeFloat(1, w);
+    // Every squaring doubles the error: the halvings' bits ride in one more
+    // limb.
+    const int64_t s = kExpBurstHalvings;
+    const int v = w + 1;
+    // |r| 2^-s < 2^-l0 with l0 >= s, and A = |r| 2^(N - s) holds every bit
+    // of r down to 2^-N (what lies below cannot reach the result).
+    const int64_t l0 = std::max<int64_t>(s, s - static_cast<int64_t>(r.exponent()) - 1);
+    const int64_t N = 64 * static_cast<int64_t>(v) + s + 8;
+    HugeFloat scaled = r.abs().asPrec(std::max(r.precision(), v + 1));
+    scaled.setExponentChecked(static_cast<int64_t>(scaled.exponent()) + N - s);
+    const HugeInteger A = scaled.toInteger();
+    const bool negative = r.isNegative();
+    HugeFloat result(1, v);
+    HugeInteger above(0, 1);  // the bits of A above the current chunk
+    for (int64_t lo = l0, hi = 2 * l0; lo < N; lo = hi, hi *= 2) {
+        const int64_t top = std::min(hi, N);
+        HugeInteger upTo = A >> static_cast<uint64_t>(N - top);
+        HugeInteger c = trimmedInt(upTo - (above << static_cast<uint64_t>(top - lo)));
+        above = std::move(upTo);
+        if (c.isZero())
+            continue;
+        if (negative)
+            c.negate();
+        result = result * expOfChunk(c, static_cast<uint64_t>(top), lo, v);
+    }
+    for (int64_t i = 0; i < s; ++i)
+        result *= result;
+    return result.asPrec(w);
+}
+
+}  // namespace floatdetail
+}  // namespace huge
+
+namespace huge {
+namespace floatdetail {
+
+void sinCosBitBurst(const HugeFloat& r, int w, HugeFloat& sinOut, HugeFloat& cosOut)
+{
+    const int v = w + 1;
+    if (r.isZero()) {
+        sinOut = HugeFloat(0, w);
+        cosOut = HugeFloat(1, w);
+        return;
+    }
+    // A = |r| 2^N holds every bit of r down to 2^-N; the first chunk holds
+    // the bits down to 2^-first, each later one twice as many as the last.
+    const int64_t N = 64 * static_cast<int64_t>(v) + 8;
+    HugeFloat scaled = r.abs().asPrec(std::max(r.precision(), v + 1));
+    scaled.setExponentChecked(static_cast<int64_t>(scaled.exponent()) + N);
+    const HugeInteger A = scaled.toInteger();
+    HugeFloat S, C;
+    bool any = false;
+    HugeInteger above(0, 1);
+    for (int64_t lo = 0, hi = kTrigBurstFirstBits; lo < N; lo = hi, hi *= 2) {
+        const int64_t top = std::min(hi, N);
+        HugeInteger upTo = A >> static_cast<uint64_t>(N - top);
+        HugeInteger c = trimmedInt(upTo - (above << static_cast<uint64_t>(top - lo)));
+        above = std::move(upTo);
+        if (c.isZero())
+            continue;
+        if (r.isNegative())
+            c.negate();
+        HugeFloat sj, cj;
+        sinCosOfChunk(c, static_cast<uint64_t>(top), lo, v, sj, cj);
+        if (!any) {
+            S = std::move(sj);
+            C = std::move(cj);
+            any = true;
+            continue;
+        }
+        HugeFloat s2 = S * cj + C * sj;
+        C = C * cj - S * sj;
+        S = std::move(s2);
+    }
+    if (!any) {
+        sinOut = HugeFloat(0, w);
+        cosOut = HugeFloat(1, w);
+        return;
+    }
+    sinOut = S.asPrec(w);
+    cosOut = C.asPrec(w);
+}
+
+}  // namespace floatdetail
+}  // namespace huge

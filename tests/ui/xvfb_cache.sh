@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# End-to-end run of the page cache under Xvfb with real X events: from a
+# temporary copy of the program's folder with a temporary APPDATA, open a new
+# page with Ctrl+N, type "2 ** 100" (the first digit moves the typing into
+# the formula bar), commit with Ctrl+Return and close through the exit
+# dialog; the page's cache file must hold A1's value. Started again and
+# closed without a touch, the page must still be cached (it came back
+# modified) and still be the current tab.
+#
+#   xvfb_cache.sh <path of the built norik> <path of the built norik-sheet>
+#
+# Skips (exit 77) only where Xvfb cannot run here.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${1:-}" != "--inside" ]; then
+  exe=$(readlink -f "$1")
+  sheet=$(readlink -f "$2")
+  for tool in xvfb-run Xvfb xdotool xauth python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (tools/install-deps.sh installs xvfb, xdotool and xauth)"
+      exit 77
+    fi
+  done
+  if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
+    echo "SKIP: Xvfb cannot start on this machine"
+    exit 77
+  fi
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  mkdir -p "$tmp/app" "$tmp/appdata" "$tmp/fb"
+  cp "$exe" "$tmp/app/"
+  cp -r "$(dirname "$exe")"/icons "$(dirname "$exe")"/config "$(dirname "$exe")"/doc "$tmp/app/"
+  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
+fi
+
+tmp=$2
+sheet=$3
+unset QT_QPA_PLATFORM
+export APPDATA="$tmp/appdata"
+cache="$APPDATA/norik/cache"
+pid=
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  echo "--- cache list:"
+  cat "$cache/cacheList.json" 2>/dev/null || true
+  echo
+  echo "--- standard error of norik:"
+  cat "$tmp/err.txt" 2>/dev/null || true
+  exit 1
+}
+
+# The first visible window of that name at least that wide (the splash
+# screen is narrower), polled: a one-shot "xdotool search --sync" stops at
+# the X error it meets when a window closes while it walks the tree.
+find_window() {
+  local name=$1 minwidth=$2 deadline=$((SECONDS + $3)) id width
+  while ((SECONDS < deadline)); do
+    kill -0 "$pid" 2>/dev/null || fail "norik ended early"
+    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
+      width=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
+      if [ -n "$width" ] && [ "$width" -ge "$minwidth" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+start() {
+  "$tmp/app/norik" >"$tmp/out.txt" 2>"$tmp/err.txt" &
+  pid=$!
+  main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s"
+  sleep 0.5
+}
+
+close_through_exit_dialog() {
+  python3 "$here/../tools/xscreen.py" close "$main"
+  local dialog
+  dialog=$(find_window "退出提示" 300 10) || fail "no exit dialog after WM_DELETE_WINDOW"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "norik did not end after 退出"
+  local rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" = 0 ] || fail "exit code $rc"
+}
+
+# The cache file the list names for the page, and the list's active index:
+# "<index> <cache file>" (the list's keys are bare names; quoted, it is JSON).
+cached_page() {
+  python3 - "$cache/cacheList.json" "$1" <<'EOF'
+import json, re, sys
+text = re.sub(r'(?m)^(\s*)(\w+): ', r'\1"\2": ', open(sys.argv[1], encoding="utf-8").read())
+data = json.loads(text)
+pages = data["pages"] if isinstance(data["pages"], list) else []
+found = [p["cacheFileName"] for p in pages if p["pageName"] == sys.argv[2]]
+print(data["activeIndex"], found[0] if found else "")
+EOF
+}
+
+# A1's value in a page document, read by the cell engine: the document is a
+# 32-bit length and the table's form, then the grid's block.
+value_of_a1() {
+  python3 - "$1" "$tmp/table.bin" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+(n,) = struct.unpack("<I", data[:4])
+open(sys.argv[2], "wb").write(data[4:4 + n])
+EOF
+  printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" | awk -F'\t' '$1 == "A1" { print $3 }'
+}
+
+expected=1267650600228229401496703205376 # 2 ** 100, as Python prints it
+
+start
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+n
+sleep 0.3
+xdotool type --delay 30 '2 ** 100'
+xdotool key ctrl+Return
+sleep 0.3
+close_through_exit_dialog
+
+[ -f "$cache/cacheList.json" ] || fail "no cache list was written"
+read -r active file < <(cached_page page1)
+[ -n "$file" ] || fail "the list names no cache file for the edited page page1"
+[ "$(dirname "$file")" = "$cache" ] || fail "the cache file $file is not in $cache"
+[ -f "$file" ] || fail "the cache file $file is missing"
+[ "$active" = 1 ] || fail "activeIndex is $active, not the new page's tab 1"
+value=$(value_of_a1 "$file")
+[ "$value" = "$expected" ] || fail "A1 in the cached page is '$value', not $expected"
+
+# Started again and closed untouched: a page that came back clean would have
+# dropped its cache file.
+start
+close_through_exit_dialog
+read -r active again < <(cached_page page1)
+[ "$again" = "$file" ] || fail "after a restart the page no longer names its cache file ('$again'): it came back clean"
+[ "$active" = 1 ] || fail "after a restart activeIndex is $active, not 1"
+value=$(value_of_a1 "$file")
+[ "$value" = "$expected" ] || fail "after a restart A1 in the cached page is '$value'"
+echo "PASS: typed 2 ** 100 into a new page, its cache file holds $expected and it comes back modified and current"
