@@ -112,7 +112,12 @@ bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::strin
     std::string word;
     for (const auto& entry : item.ranges) {
         const XCellRangeRef& r = entry.second;
-        word.assign(text, static_cast<size_t>(r.pos), static_cast<size_t>(r.len));
+        // A whole word of the text, shaped as the lexer joins a reference.
+        const size_t from = static_cast<size_t>(r.pos), to = from + static_cast<size_t>(r.len);
+        if ((from > 0 && !isSeparator(text[from - 1])) || (to < text.size() && !isSeparator(text[to])) ||
+            !isReferenceWord(text, from, to))
+            return false;
+        word.assign(text, from, to - from);
         XCellRangeRef read;
         if (!read.parse(word))
             return false;
@@ -147,6 +152,8 @@ void XCellScriptShapes::add(XCellScriptItem* item)
 
 void XCellScriptShapes::remove(XCellScriptItem* item)
 {
+    if (m_last == item)
+        m_last = nullptr;
     if (m_byShape.empty())
         return;
     const auto it = m_byShape.find(shapeOf(item->text));
@@ -162,13 +169,19 @@ XCellScriptItem* XCellScriptShapes::find(const std::string& text, int32_t row, i
 {
     if (m_byShape.empty())
         return nullptr;
+    // Neighbouring cells mostly hold the same relative formula: the last
+    // item found is tried before the text's shape is worked out.
+    if (m_last && compilesTo(*m_last, text, row, col))
+        return m_last;
     const auto it = m_byShape.find(shapeOf(text));
     if (it == m_byShape.end())
         return nullptr;
     // The latest first: a column filled left to right finds its neighbour's script.
     for (auto item = it->second.rbegin(); item != it->second.rend(); ++item) {
-        if (compilesTo(**item, text, row, col))
+        if (compilesTo(**item, text, row, col)) {
+            m_last = *item;
             return *item;
+        }
     }
     return nullptr;
 }

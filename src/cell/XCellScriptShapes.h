@@ -18,7 +18,8 @@
 // such a name). Anything else is left to the compiler.
 //
 // Invariants: every indexed item is alive and in the pool; an item is
-// indexed under the shape of its current text, at most once.
+// indexed under the shape of its current text, at most once; the last item
+// found is an item of the pool (the pool removes an item before it frees it).
 
 #include <cstdint>
 #include <string>
@@ -40,7 +41,11 @@ public:
     void add(XCellScriptItem* item);
     // Takes the item out of the index (before its text changes or it is freed).
     void remove(XCellScriptItem* item);
-    void clear() { m_byShape.clear(); }
+    void clear()
+    {
+        m_byShape.clear();
+        m_last = nullptr;
+    }
     // The indexed item that the text compiles to at (row, col), or null.
     XCellScriptItem* find(const std::string& text, int32_t row, int32_t col) const;
 
@@ -53,6 +58,8 @@ private:
     static bool compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col);
 
     std::unordered_map<std::string, std::vector<XCellScriptItem*>> m_byShape;
+    // The item the last search found, or null.
+    mutable XCellScriptItem* m_last = nullptr;
 };
 
 }  // namespace huge
