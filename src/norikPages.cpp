@@ -34,6 +34,13 @@ void showFileError(const char* what, const QString& path, const QString& reason)
     XMessBox::showError(XMessBox::messageTable(html(QString::fromUtf8(what) + path), html(reason)), QString());
 }
 
+// A tab's tool tip is its document's path. Qt shows a tool tip that looks
+// like markup as markup, and a file name may: show it as the text it is.
+QString pathToolTip(const QString& path)
+{
+    return "<p style='white-space:pre'>" + path.toHtmlEscaped() + "</p>";
+}
+
 } // namespace
 
 // ---- lookups and commands that reach the current page ------------------------------
@@ -209,7 +216,7 @@ void norik::openFile(int index)
     }
     page->setFileName(path);
     m_tabWidget->setTabText(index, name);
-    m_tabWidget->setTabToolTip(index, path);
+    m_tabWidget->setTabToolTip(index, pathToolTip(path));
     m_tabWidget->setCurrentIndex(index);
     page->removeCacheFile();
     page->modified = false;
@@ -235,7 +242,7 @@ bool norik::savePageAt(int index, bool ask)
     }
     page->setFileName(path);
     page->setPageName(QFileInfo(path).fileName());
-    m_tabWidget->setTabToolTip(index, path);
+    m_tabWidget->setTabToolTip(index, pathToolTip(path));
     // The document now holds the edits: the cache file is stale.
     page->removeCacheFile();
     page->modified = false;

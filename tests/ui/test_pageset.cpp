@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <vector>
 
 #include "XCellTableModel.h"
@@ -97,7 +98,7 @@ TEST(PageSet, OpenMakesATabOnlyForAReadableDocument)
     {
         XTablePage doc(nullptr, "x");
         edit(&doc, "2 ** 100");
-        ASSERT_TRUE(doc.save(f.dir.path("DATA.NORIK")));
+        ASSERT_TRUE(doc.save(f.dir.path("<i>DATA.NORIK")));
     }
     QFile bad(f.dir.path("bad.norik"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -132,16 +133,17 @@ TEST(PageSet, OpenMakesATabOnlyForAReadableDocument)
     EXPECT_TRUE(f.log().contains("文件扩展名必须是*.norik, 但你的文件扩展名是：.<i>x")) << f.log().toStdString();
     EXPECT_TRUE(f.log().contains("文件打开失败：" + QFileInfo(f.dir.path("bad.norik")).absoluteFilePath())) << f.log().toStdString();
 
-    const QString path = QFileInfo(f.dir.path("DATA.NORIK")).absoluteFilePath();
+    const QString path = QFileInfo(f.dir.path("<i>DATA.NORIK")).absoluteFilePath();
     {
-        FileAnswers answers({"DATA.NORIK", "DATA.NORIK"});
+        FileAnswers answers({"<i>DATA.NORIK", "<i>DATA.NORIK"});
         f.window->openFile(0);
         f.window->openFile(9); // clamped to the end
     }
     ASSERT_EQ(tabs->count(), 3);
     for (int i : {0, 2}) {
-        EXPECT_EQ(tabs->tabText(i), "DATA.NORIK");
-        EXPECT_EQ(tabs->tabToolTip(i), path);
+        EXPECT_EQ(tabs->tabText(i), "<i>DATA.NORIK");
+        // Shown as the path it is, also where a name looks like markup.
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(tabs->tabToolTip(i)).toPlainText(), path);
         XTablePage* page = f.window->pageAt(i);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->fileName, path);
@@ -188,7 +190,7 @@ TEST(PageSet, SaveNamesTheDocumentAndCleansThePage)
         EXPECT_TRUE(QFile::exists(path)) << c.answer;
         EXPECT_EQ(page->fileName, path);
         EXPECT_EQ(tabs->tabText(0), QFileInfo(path).fileName());
-        EXPECT_EQ(tabs->tabToolTip(0), path);
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(tabs->tabToolTip(0)).toPlainText(), path);
         EXPECT_FALSE(page->isModified());
         EXPECT_EQ(tabs->tabBar()->tabTextColor(0), QColor(Qt::black));
     }
