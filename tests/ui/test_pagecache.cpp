@@ -181,8 +181,9 @@ TEST(PageCache, EntryRestoresThePage)
         EXPECT_EQ(page->cacheFileName, c.cacheFileName) << name;
         EXPECT_TRUE(f.log().mid(before.size()).contains(c.logged)) << name << f.log().toStdString();
     }
-    // A cache file that loads with errors (a reference cycle) keeps what it
-    // loaded instead of falling back to the document.
+    // A cache file that loads with errors (a reference cycle) opens: the page
+    // keeps what it loaded and its cache file, and does not fall back to the
+    // document.
     {
         XTablePage cyclic(nullptr, "c");
         edit(&cyclic, "B1");
@@ -196,7 +197,7 @@ TEST(PageCache, EntryRestoresThePage)
     EXPECT_EQ(restored->table.getCell(0, 0)->scriptText(false), "B1");
     EXPECT_TRUE(restored->isModified());
     EXPECT_EQ(restored->fileName, "doc.norik");
-    EXPECT_EQ(restored->cacheFileName, "");
+    EXPECT_EQ(restored->cacheFileName, cache + "/page4.norik");
 
     // The entry given back names the cache file only when asked to.
     XTablePage* page = f.window->pageAt(0);
