@@ -13,21 +13,14 @@
 #
 # Skips (exit 77) only where Xvfb cannot run here.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
   probe=$(readlink -f "$1")
   appdir=$(readlink -f "$2")
   [ -d "$appdir/icons" ] || { echo "FAIL: no icons in $appdir"; exit 1; }
-  for tool in xvfb-run Xvfb xdotool xauth; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed (tools/install-deps.sh installs xvfb, xdotool and xauth)"
-      exit 77
-    fi
-  done
-  if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
-    echo "SKIP: Xvfb cannot start on this machine"
-    exit 77
-  fi
+  xvfb_preflight
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
   cp -r "$appdir/icons" "$tmp/icons"
@@ -47,29 +40,7 @@ cd "$tmp"
 "$probe" "$tmp/state.txt" >"$tmp/out.txt" 2>&1 &
 pid=$!
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- state:"
-  cat "$tmp/state.txt" 2>/dev/null || true
-  echo "--- output of the probe:"
-  cat "$tmp/out.txt"
-  kill "$pid" 2>/dev/null || true
-  exit 1
-}
-
-# Waits up to 10 s until the state file holds every given line.
-expect_state() {
-  local deadline=$((SECONDS + 10)) line ok
-  while ((SECONDS < deadline)); do
-    ok=1
-    for line in "$@"; do
-      grep -qxF -- "$line" "$tmp/state.txt" 2>/dev/null || { ok=0; break; }
-    done
-    [ "$ok" = 1 ] && return 0
-    sleep 0.05
-  done
-  fail "expected: $*"
-}
+fail() { probe_fail "$@"; }
 
 # The value of one state line, waiting up to 10 s for it to be other than "none".
 state_of() {

@@ -7,19 +7,12 @@
 #
 # Skips (exit 77) only where Xvfb cannot run here.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
   probe=$(readlink -f "$1")
-  for tool in xvfb-run Xvfb xdotool xauth; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed (tools/install-deps.sh installs xvfb, xdotool and xauth)"
-      exit 77
-    fi
-  done
-  if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
-    echo "SKIP: Xvfb cannot start on this machine"
-    exit 77
-  fi
+  xvfb_preflight
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
   exec timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$probe" "$tmp"
@@ -36,29 +29,7 @@ printf 'sqrt|sqrt()|sqrt(@)|root\nsumsq|sumsq()|sumsq(@)|squares\nsum|sum()|sum(
 "$probe" "$tmp/keywords.txt" "$tmp/state.txt" >"$tmp/out.txt" 2>&1 &
 pid=$!
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- state:"
-  cat "$tmp/state.txt" 2>/dev/null || true
-  echo "--- output of the probe:"
-  cat "$tmp/out.txt"
-  kill "$pid" 2>/dev/null || true
-  exit 1
-}
-
-# Waits up to 10 s until the state file holds every given line.
-expect_state() {
-  local deadline=$((SECONDS + 10)) line ok
-  while ((SECONDS < deadline)); do
-    ok=1
-    for line in "$@"; do
-      grep -qxF -- "$line" "$tmp/state.txt" 2>/dev/null || { ok=0; break; }
-    done
-    [ "$ok" = 1 ] && return 0
-    sleep 0.05
-  done
-  fail "expected: $*"
-}
+fail() { probe_fail "$@"; }
 
 # Polled: a one-shot "search --sync" stops at the X error of a window that
 # closes while it walks the tree.

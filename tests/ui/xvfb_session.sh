@@ -13,24 +13,15 @@
 # Skips (exit 77) only where Xvfb cannot run here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
   exe=$(readlink -f "$1")
-  for tool in xvfb-run Xvfb xdotool xauth python3; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed (tools/install-deps.sh installs xvfb, xdotool and xauth)"
-      exit 77
-    fi
-  done
-  if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
-    echo "SKIP: Xvfb cannot start on this machine"
-    exit 77
-  fi
+  xvfb_preflight python3
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
-  mkdir -p "$tmp/app" "$tmp/appdata" "$tmp/fb" "$tmp/elsewhere"
-  cp "$exe" "$tmp/app/"
-  cp -r "$(dirname "$exe")"/icons "$(dirname "$exe")"/config "$(dirname "$exe")"/doc "$tmp/app/"
+  mkdir -p "$tmp/appdata" "$tmp/fb" "$tmp/elsewhere"
+  copy_program "$exe" "$tmp/app"
   exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp"
 fi
 
@@ -46,24 +37,6 @@ fail() {
   echo "--- standard error of norik:"
   cat "$tmp/err.txt"
   exit 1
-}
-
-# The first visible window named "norik" that is as large as the main window
-# (the splash screen is smaller); waits up to $1 seconds.
-find_window() {
-  local name=$1 minwidth=$2 deadline=$((SECONDS + $3)) id width
-  while ((SECONDS < deadline)); do
-    kill -0 "$pid" 2>/dev/null || fail "norik ended early"
-    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
-      width=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
-      if [ -n "$width" ] && [ "$width" -ge "$minwidth" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.05
-  done
-  return 1
 }
 
 # Polled rather than "xdotool search --sync": that one stops at the X error
