@@ -27,13 +27,10 @@ namespace {
 // join by a few products, so the big products come at the top, where the
 // fast multiplications pay, instead of a full-width division per term.
 
-// v without its zero top limbs (trimming gives a fresh block, so the sign
-// is put back).
+// v without its zero top limbs.
 HugeInteger trimmed(HugeInteger v)
 {
-    const bool negative = v.isNegative();
     v.trim();
-    v.setSign(negative);
     return v;
 }
 

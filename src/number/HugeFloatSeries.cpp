@@ -21,13 +21,10 @@ namespace floatdetail {
 
 namespace {
 
-// v without its zero top limbs (trimming gives a fresh block, so the sign
-// is put back).
+// v without its zero top limbs.
 HugeInteger trimmedInt(HugeInteger v)
 {
-    const bool negative = v.isNegative();
     v.trim();
-    v.setSign(negative);
     return v;
 }
 

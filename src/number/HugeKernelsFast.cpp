@@ -229,22 +229,28 @@ void sSub(SNum& r, const SNum& x, const SNum& y, uint64_t cap)
     sAdd(r, x, ny, cap);
 }
 
-void divExact3(uint64_t* a, uint64_t n) noexcept
+// Exact division by a small odd k from the low limb up: each quotient limb
+// is the limb (less the borrow) times the inverse of k modulo 2^64, and the
+// high word of the quotient limb times k is the next borrow. No hardware
+// division, valid because the remainder is 0 by construction.
+template <uint64_t K, uint64_t InverseK>
+void divExactSmall(uint64_t* a, uint64_t n) noexcept
 {
-    // Exact division by 3 from the low limb up: each quotient limb is the
-    // limb (less the borrow) times the inverse of 3 modulo 2^64, and the
-    // high word of the quotient limb times 3 is the next borrow. No
-    // hardware division, valid because the remainder is 0 by construction.
-    const uint64_t inv3 = 0xAAAAAAAAAAAAAAABull;
+    static_assert(K * InverseK == 1, "InverseK is the inverse of K modulo 2^64");
     uint64_t c = 0;
     for (uint64_t i = 0; i < n; ++i) {
         uint64_t s = a[i];
         uint64_t x = s - c;
         c = x > s;
-        uint64_t q = x * inv3;
+        uint64_t q = x * InverseK;
         a[i] = q;
-        c += static_cast<uint64_t>((static_cast<uint128_t>(q) * 3) >> 64);
+        c += static_cast<uint64_t>((static_cast<uint128_t>(q) * K) >> 64);
     }
+}
+
+void divExact3(uint64_t* a, uint64_t n) noexcept
+{
+    divExactSmall<3, 0xAAAAAAAAAAAAAAABull>(a, n);
 }
 
 void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n);
@@ -374,17 +380,7 @@ void toom3(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
 
 void divExact5(uint64_t* a, uint64_t n) noexcept
 {
-    // As divExact3, with the inverse of 5 modulo 2^64.
-    const uint64_t inv5 = 0xCCCCCCCCCCCCCCCDull;
-    uint64_t c = 0;
-    for (uint64_t i = 0; i < n; ++i) {
-        uint64_t s = a[i];
-        uint64_t x = s - c;
-        c = x > s;
-        uint64_t q = x * inv5;
-        a[i] = q;
-        c += static_cast<uint64_t>((static_cast<uint128_t>(q) * 5) >> 64);
-    }
+    divExactSmall<5, 0xCCCCCCCCCCCCCCCDull>(a, n);
 }
 
 // The values of x0 + x1 X + x2 X^2 + x3 X^3 (parts of k limbs, x3 of r) at
