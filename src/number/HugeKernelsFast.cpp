@@ -61,6 +61,18 @@ uint64_t addInto(uint64_t* d, uint64_t m, const uint64_t* b, uint64_t n) noexcep
     return add1(d + n, m - n, c);
 }
 
+// Adds a Toom coefficient of pl limbs at limb off of the product out of
+// total limbs; its top limbs past the product's end are zero.
+void addCoefficient(uint64_t* out, uint64_t total, const uint64_t* s, uint64_t pl, uint64_t off) noexcept
+{
+    uint64_t len = limbSignificantLength(s, pl);
+    if (len == 0)
+        return;
+    if (off + len > total)
+        len = total - off;
+    addInto(out + off, total - off, s, len);
+}
+
 uint64_t subFrom(uint64_t* d, uint64_t m, const uint64_t* b, uint64_t n) noexcept
 {
     uint64_t c = subN(d, d, b, n);
@@ -357,14 +369,7 @@ void toom3(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
 
     limbZero(out + 2 * k, 2 * k);
     uint64_t total = 2 * n;
-    auto addAt = [&](const uint64_t* s, uint64_t off) {
-        uint64_t len = limbSignificantLength(s, pl);
-        if (len == 0)
-            return;
-        if (off + len > total)
-            len = total - off;
-        addInto(out + off, total - off, s, len);
-    };
+    auto addAt = [&](const uint64_t* s, uint64_t off) { addCoefficient(out, total, s, pl, off); };
     addAt(v1, k);
     addAt(w2, 2 * k);
     addAt(w0, 3 * k);
@@ -521,14 +526,7 @@ void toom4(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n)
 
     limbZero(out + 2 * k, 4 * k);
     const uint64_t total = 2 * n;
-    auto addAt = [&](const uint64_t* s, uint64_t off) {
-        uint64_t len = limbSignificantLength(s, pl);
-        if (len == 0)
-            return;
-        if (off + len > total)
-            len = total - off;
-        addInto(out + off, total - off, s, len);
-    };
+    auto addAt = [&](const uint64_t* s, uint64_t off) { addCoefficient(out, total, s, pl, off); };
     addAt(c1, k);
     addAt(c2, 2 * k);
     addAt(c3, 3 * k);
