@@ -266,13 +266,26 @@ HugeFloat tanByTable(const HugeFloat& x)
 
 // ---- dispatch: the table up to its precision, the series with guard limbs above ----
 
+namespace {
+
+// The table's sum carries one guard limb, and a value just past a cut can
+// land on either side of it there: the sum at more limbs, cut exactly.
+HugeFloat cutByTable(const HugeFloat& x, HugeFloat (*byTable)(const HugeFloat&))
+{
+    if (x.isZero())
+        return byTable(x);
+    return floatdetail::cutExactly(x.precision(), [&](int w) { return byTable(x.asPrec(w)); });
+}
+
+}  // namespace
+
 HugeFloat sin(const HugeFloat& x)
 {
     HugeFloat fast;
     if (quad::trig(x, 0, fast))
         return fast;
     if (!useSeries(x))
-        return sinByTable(x);
+        return cutByTable(x, sinByTable);
     const int p = x.precision();
     if (!x.isZero() && floatdetail::tinyForSeries(x, p))
         return floatdetail::nextTowardZero(x, p);
@@ -289,7 +302,7 @@ HugeFloat cos(const HugeFloat& x)
     if (quad::trig(x, 1, fast))
         return fast;
     if (!useSeries(x))
-        return cosByTable(x);
+        return cutByTable(x, cosByTable);
     const int p = x.precision();
     if (!x.isZero() && floatdetail::tinyForSeries(x, p))
         return floatdetail::nextTowardZero(HugeFloat(1, p), p);
@@ -306,7 +319,7 @@ HugeFloat tan(const HugeFloat& x)
     if (quad::trig(x, 2, fast))
         return fast;
     if (!useSeries(x))
-        return tanByTable(x);
+        return cutByTable(x, tanByTable);
     const int p = x.precision();
     if (!x.isZero() && floatdetail::tinyForSeries(x, p))
         return x.asPrec(p);
