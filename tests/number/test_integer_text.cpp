@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "HugeInteger.h"
@@ -467,10 +468,12 @@ TEST(IntegerTextRandom, DecimalAroundThePowersOfTen)
 TEST(IntegerTextRandom, AgainstPythonFormattingAndBase64)
 {
     std::mt19937_64 rng(gmpref::testSeed("AgainstPython"));
-    const std::string dir = testing::TempDir();
-    const std::string script = dir + "norik_int_text.py";
-    const std::string input = dir + "norik_int_text.in";
-    const std::string output = dir + "norik_int_text.out";
+    // Named by the process: two runs of the tests at once must not read
+    // each other's numbers.
+    const std::string base = testing::TempDir() + "norik_int_text_" + std::to_string(getpid());
+    const std::string script = base + ".py";
+    const std::string input = base + ".in";
+    const std::string output = base + ".out";
     {
         std::ofstream py(script);
         py << "import sys, base64\n"
