@@ -102,90 +102,52 @@ void MpfrLn2(benchmark::State& st)
     mpfr_clear(r);
 }
 
-void OursExp(benchmark::State& st)
+using OursFn = HugeFloat (*)(const HugeFloat&);
+using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+// One function of one argument, ours and MPFR's: each runs once before the
+// timing, so the constants it needs are cached first.
+void oursOf(benchmark::State& st, OursFn f, const char* arg)
 {
     ensureTables();
-    Argument a("1.2345678901234567890123456789", static_cast<int>(st.range(0)));
-    benchmark::DoNotOptimize(huge::exp(a.x));  // the constants it needs, cached first
+    Argument a(arg, static_cast<int>(st.range(0)));
+    benchmark::DoNotOptimize(f(a.x));
     for (auto _ : st)
-        benchmark::DoNotOptimize(huge::exp(a.x));
+        benchmark::DoNotOptimize(f(a.x));
 }
-void MpfrExp(benchmark::State& st)
+void mpfrOf(benchmark::State& st, MpfrFn f, const char* arg)
 {
-    Argument a("1.2345678901234567890123456789", static_cast<int>(st.range(0)));
-    mpfr_exp(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
+    Argument a(arg, static_cast<int>(st.range(0)));
+    f(a.mr, a.mx, MPFR_RNDZ);
     for (auto _ : st) {
-        mpfr_exp(a.mr, a.mx, MPFR_RNDZ);
-        benchmark::ClobberMemory();
-    }
-}
-void OursLn(benchmark::State& st)
-{
-    ensureTables();
-    Argument a("7.3890560989306502272304274605750078131803155705518", static_cast<int>(st.range(0)));
-    benchmark::DoNotOptimize(a.x.ln());  // the constants it needs, cached first
-    for (auto _ : st)
-        benchmark::DoNotOptimize(a.x.ln());
-}
-void MpfrLn(benchmark::State& st)
-{
-    Argument a("7.3890560989306502272304274605750078131803155705518", static_cast<int>(st.range(0)));
-    mpfr_log(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
-    for (auto _ : st) {
-        mpfr_log(a.mr, a.mx, MPFR_RNDZ);
-        benchmark::ClobberMemory();
-    }
-}
-void OursSin(benchmark::State& st)
-{
-    ensureTables();
-    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
-    benchmark::DoNotOptimize(huge::sin(a.x));  // the constants it needs, cached first
-    for (auto _ : st)
-        benchmark::DoNotOptimize(huge::sin(a.x));
-}
-void MpfrSin(benchmark::State& st)
-{
-    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
-    mpfr_sin(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
-    for (auto _ : st) {
-        mpfr_sin(a.mr, a.mx, MPFR_RNDZ);
+        f(a.mr, a.mx, MPFR_RNDZ);
         benchmark::ClobberMemory();
     }
 }
 
-void OursCos(benchmark::State& st)
+struct Unary {
+    const char* name;
+    OursFn ours;
+    MpfrFn mpfr;
+    const char* arg;
+};
+
+const char kQuarterPi[] = "0.7853981633974483096156608458198757210492923498437";
+const Unary kUnary[] = {
+    {"Exp", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp, "1.2345678901234567890123456789"},
+    {"Ln", [](const HugeFloat& x) { return x.ln(); }, mpfr_log, "7.3890560989306502272304274605750078131803155705518"},
+    {"Sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, kQuarterPi},
+    {"Cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, kQuarterPi},
+    {"Atan", [](const HugeFloat& x) { return huge::atan(x); }, mpfr_atan, kQuarterPi},
+};
+
+void registerUnary()
 {
-    ensureTables();
-    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
-    benchmark::DoNotOptimize(huge::cos(a.x));  // the constants it needs, cached first
-    for (auto _ : st)
-        benchmark::DoNotOptimize(huge::cos(a.x));
-}
-void MpfrCos(benchmark::State& st)
-{
-    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
-    mpfr_cos(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
-    for (auto _ : st) {
-        mpfr_cos(a.mr, a.mx, MPFR_RNDZ);
-        benchmark::ClobberMemory();
-    }
-}
-void OursAtan(benchmark::State& st)
-{
-    ensureTables();
-    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
-    benchmark::DoNotOptimize(huge::atan(a.x));  // the constants it needs, cached first
-    for (auto _ : st)
-        benchmark::DoNotOptimize(huge::atan(a.x));
-}
-void MpfrAtan(benchmark::State& st)
-{
-    Argument a("0.7853981633974483096156608458198757210492923498437", static_cast<int>(st.range(0)));
-    mpfr_atan(a.mr, a.mx, MPFR_RNDZ);  // its cached constants too
-    for (auto _ : st) {
-        mpfr_atan(a.mr, a.mx, MPFR_RNDZ);
-        benchmark::ClobberMemory();
+    for (const Unary& u : kUnary) {
+        benchmark::RegisterBenchmark((std::string("Ours") + u.name).c_str(), oursOf, u.ours, u.arg)
+            ->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
+        benchmark::RegisterBenchmark((std::string("Mpfr") + u.name).c_str(), mpfrOf, u.mpfr, u.arg)
+            ->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
     }
 }
 
@@ -201,16 +163,6 @@ BENCHMARK(OursE)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(MpfrE)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(OursLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(MpfrLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(OursExp)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(MpfrExp)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(OursLn)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(MpfrLn)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(OursSin)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(MpfrSin)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(OursCos)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(MpfrCos)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(OursAtan)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
-BENCHMARK(MpfrAtan)->Arg(1)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(OursInitTables)->Arg(64)->Unit(benchmark::kMillisecond);
 
 
@@ -218,6 +170,7 @@ BENCHMARK(OursInitTables)->Arg(64)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    registerUnary();
     benchmark::Initialize(&argc, argv);
     benchratio::RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
