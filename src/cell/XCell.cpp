@@ -86,6 +86,7 @@ void XCell::setValue(const HugeVariant& v)
 {
     m_value.clear();
     m_value = HugeVariant(v);
+    m_steady = false;
     m_valueText.reset();
 }
 
@@ -170,6 +171,7 @@ void XCell::offset(int32_t dRow, int32_t dCol, bool force)
 void XCell::clear()
 {
     m_value.clear();
+    m_steady = false;
     m_text.reset();
     m_script.release();
     m_ranges.reset();

@@ -82,6 +82,11 @@ public:
     XCellExtend* extend() const { return m_extend.get(); }
     // No pooled script, a null value and no style (the plain text is not looked at).
     bool isEmpty() const;
+    // The last run gave plain data (no error, function or range) and read
+    // nothing but the cell's references and built-ins that answer by their
+    // arguments alone: moved together with the cells it names, the cell
+    // would calculate the same value again. False until a run says so.
+    bool isSteady() const { return m_steady; }
 
     // ---- texts ----
     // The plain text; else the shared script's text for this cell; else the value text.
@@ -155,8 +160,9 @@ private:
 
     void copyFrom(const XCell& other);
     // Stores a run's result: a range value becomes the value it reads, a
-    // reference its target's value.
-    void storeResult(HugeVariant&& result);
+    // reference its target's value. `unsteadyBefore` is the environment's
+    // count of unsteady reads when the run began.
+    void storeResult(HugeVariant&& result, uint64_t unsteadyBefore);
     // The report's text as the cell's valueError value.
     void storeError(const std::exception& report);
     // Runs a program compiled from the cell's plain text and stores its result.
@@ -180,6 +186,7 @@ private:
     mutable std::unique_ptr<xstd::XString> m_valueText;
     std::unique_ptr<XCellExtend> m_extend;
     HugeVariant m_value;
+    bool m_steady = false;
     // The table's bookkeeping, not part of the cell's content (copies start
     // without it): whether its references are registered, and the mark a
     // dependency walk leaves on the cells it visits.

@@ -114,13 +114,17 @@ XCellActionShift& XCellActionShift::do_()
 {
     clearRanges(m_savedRanges);
     clearCells(m_savedCells);
+    m_reshapedBefore.clear();
+    m_reshapedAfter.clear();
     m_applied = true;
     const int32_t dRow = stepRows(), dCol = stepCols();
     const xstd::XMergedRects band({m_band});
+    std::vector<XCell*> reshaped;
     if (m_insert) {
         if (m_movedRect.isInvalid())
             return *this;
-        m_table->moveRanges(refArea(m_movedRect), dRow, dCol, m_savedRanges);
+        m_table->moveRanges(refArea(m_movedRect), dRow, dCol, m_savedRanges, &reshaped);
+        noteReshaped(reshaped);
         // The inserted positions keep the styles they had: the formatting of
         // the area repeats instead of moving away with the cells.
         XCellExtendMap styles;
@@ -131,10 +135,12 @@ XCellActionShift& XCellActionShift::do_()
     } else {
         m_table->getCells(m_savedCells, band, kTake);
         const xstd::XMergedRects removed = refArea(m_band);
-        m_table->invalidateRanges(removed, m_savedRanges);
-        m_table->shrinkRanges(removed.boundingRect(), m_rows, m_savedRanges);
+        m_table->invalidateRanges(removed, m_savedRanges, &reshaped);
+        m_table->shrinkRanges(removed.boundingRect(), m_rows, m_savedRanges, &reshaped);
+        if (m_movedRect.isValid())
+            m_table->moveRanges(refArea(m_movedRect), -dRow, -dCol, m_savedRanges, &reshaped);
+        noteReshaped(reshaped);
         if (m_movedRect.isValid()) {
-            m_table->moveRanges(refArea(m_movedRect), -dRow, -dCol, m_savedRanges);
             m_table->moveCells(xstd::XMergedRects({m_movedRect}), -dRow, -dCol, kWhole);
         }
     }
@@ -195,7 +201,61 @@ xstd::XMergedRects XCellActionShift::updateRects(xstd::XUndoableActionType)
     return out;
 }
 
-xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType)
+void XCellActionShift::noteReshaped(const std::vector<XCell*>& owners)
+{
+    // Called before the cells move: the owners still stand where they were.
+    for (const XCell* cell : owners) {
+        const uint64_t key = XCellRef::positionKey(cell->row(), cell->col());
+        m_reshapedBefore.push_back(key);
+        m_reshapedAfter.push_back(placeAfter(key));
+    }
+}
+
+uint64_t XCellActionShift::placeAfter(uint64_t key) const
+{
+    const int32_t row = XCellRef::keyRow(key), col = XCellRef::keyCol(key);
+    if (!m_movedRect.contains(xstd::XRect(row, col, row, col)))
+        return key;
+    const int32_t sign = m_insert ? 1 : -1;
+    return XCellRef::positionKey(row + sign * stepRows(), col + sign * stepCols());
+}
+
+xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType kind)
+{
+    // Listed one by one while they are few; an edit that leaves many cells
+    // to calculate (random numbers everywhere, say) takes whole areas.
+    constexpr size_t kMaxListed = 4096;
+    const bool done = kind == xstd::XUndoableActionType::done;
+    std::vector<uint64_t> keys = done ? m_reshapedAfter : m_reshapedBefore;
+    auto note = [&](const XCell* cell) {
+        if (!cell->isSteady() && (cell->script() || cell->plainText()))
+            keys.push_back(XCellRef::positionKey(cell->row(), cell->col()));
+    };
+    for (const xstd::XRect& r : {currentBand(), m_movedRect, m_destRect}) {
+        if (r.isValid() && keys.size() <= kMaxListed)
+            m_table->visitCells(r, note);
+    }
+    for (const auto& entry : m_savedRanges) {
+        if (keys.size() > kMaxListed)
+            break;
+        const uint64_t key = done ? placeAfter(entry.first) : entry.first;
+        if (const XCell* cell = m_table->getCell(XCellRef::keyRow(key), XCellRef::keyCol(key)))
+            note(cell);
+    }
+    if (keys.size() > kMaxListed)
+        return allTouched();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    xstd::XMergedRects out;
+    for (uint64_t key : keys) {
+        const int32_t row = XCellRef::keyRow(key), col = XCellRef::keyCol(key);
+        out.add(xstd::XRect(row, col, row, col), false);
+    }
+    out.normalize();
+    return out;
+}
+
+xstd::XMergedRects XCellActionShift::allTouched() const
 {
     // The owners of rewritten references, unless the band or the moved
     // areas hold them already (a large edit saves many lists there).

@@ -30,6 +30,7 @@
 // close a cycle.
 
 #include <cstdint>
+#include <vector>
 
 #include "XCellAction.h"
 
@@ -48,7 +49,12 @@ public:
     xstd::XMergedRects selectRects(xstd::XUndoableActionType kind) override;
     // The recalculated cells, the band and the areas moved from and to.
     xstd::XMergedRects updateRects(xstd::XUndoableActionType kind) override;
-    // The owners of rewritten references, the band and both moved areas.
+    // The cells to calculate again: the owners of references that did not
+    // move as a whole with what they name (stretched, shrunk, broken, or
+    // with cells moving under them), and the cells that moved or had
+    // references rewritten unless they are steady (XCell::isSteady). A
+    // steady cell that moved with everything it names keeps its value, and
+    // so do the cells that read it.
     xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) override;
 
     const xstd::XRect& bandRect() const { return m_band; }
@@ -76,6 +82,13 @@ private:
     // across every column (row), also past the main rectangle.
     xstd::XMergedRects refArea(const xstd::XRect& rect) const;
     xstd::XRect currentBand() const;
+    // Records the positions of the reshaped owners before and after do_.
+    void noteReshaped(const std::vector<XCell*>& owners);
+    // Where a cell at `key` before do_ stands after it.
+    uint64_t placeAfter(uint64_t key) const;
+    // Every cell of the areas and every owner of saved lists, the old way,
+    // for an edit that leaves too many cells unsteady to list one by one.
+    xstd::XMergedRects allTouched() const;
 
     xstd::XRect m_band;
     bool m_rows;
@@ -88,6 +101,9 @@ private:
     XCellMap m_savedCells;
     XCellRangesMap m_savedRanges;
     xstd::XMergedRects m_changedRects;
+    // Position keys of the reshaped owners before and after do_.
+    std::vector<uint64_t> m_reshapedBefore;
+    std::vector<uint64_t> m_reshapedAfter;
 };
 
 // Whole rows and columns: the first row (column) and how many.

@@ -30,7 +30,28 @@ xstd::XExceptionItem cellItem(const xstd::XSourceLocation& where, const XCell& c
 
 }  // namespace
 
-void XCell::storeResult(HugeVariant&& result)
+namespace {
+
+// Values that are data alone: a function or closure may carry an environment
+// with the references of the cell's old place, and an error's text names places.
+bool plainData(const HugeVariant& v)
+{
+    switch (v.typeId()) {
+    case VT_NULL:
+    case VT_BOOL:
+    case VT_INT:
+    case VT_FLOAT:
+    case VT_IMAG:
+    case VT_MOD:
+    case VT_TIME:
+    case VT_STRING: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void XCell::storeResult(HugeVariant&& result, uint64_t unsteadyBefore)
 {
     // A reference (to a global entry, say) is stored as its target's value:
     // the cell must never alias a variable that its next value would
@@ -43,21 +64,24 @@ void XCell::storeResult(HugeVariant&& result)
     }
     m_value.clear();
     m_value = std::move(v);
+    m_steady = XScriptEnv_base::unsteadyCount() == unsteadyBefore && plainData(m_value);
     m_valueText.reset();
 }
 
 void XCell::storeError(const std::exception& report)
 {
     m_value.clear();
+    m_steady = false;
     m_value = XCellVarError::make(valueError, report.what());
     m_valueText.reset();
 }
 
 void XCell::runProgram(const std::vector<uint8_t>& program)
 {
+    const uint64_t before = XScriptEnv_base::unsteadyCount();
     XCellEnv env(this);
     XScriptRunner runner(program, env);
-    storeResult(runner.execute());
+    storeResult(runner.execute(), before);
 }
 
 XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col, bool replaceShared)
@@ -121,10 +145,11 @@ XCell& XCell::calc_(XCellTable*)
     try {
         m_valueText.reset();
         if (m_script) {
+            const uint64_t before = XScriptEnv_base::unsteadyCount();
             XCellEnv env(this);
             XScriptRunner runner(m_script->program, env);
             runner.shareDecoded(m_script->decoded);
-            storeResult(runner.execute());
+            storeResult(runner.execute(), before);
         } else {
             // The plain road compiles its text again at the cell's own position.
             XCellScript script(*m_text, m_row, m_col);

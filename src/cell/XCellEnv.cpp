@@ -58,8 +58,16 @@ HugeVariant XCellEnv::getExtend(XScriptExtendData& data)
     if (data.size() == 0)
         return HugeVariant();
     const uint8_t tag = data.data()[0];
-    if (!isReferenceTag(tag))
-        return XScriptEnv_base::getExtend(data);
+    if (!isReferenceTag(tag)) {
+        // A global variable, a closure or a name the table lacks may stand
+        // for something else at the next run: only a built-in function
+        // keeps its meaning (the unsteady ones count their own calls).
+        HugeVariant v = XScriptEnv_base::getExtend(data);
+        const HugeVariant* target = v.isRef() ? v.refTarget() : &v;
+        if (!target || target->typeId() != VT_FUNC)
+            XScriptEnv_base::noteUnsteady();
+        return v;
+    }
     const XCellRange* range = find(payloadId(data));
     if (range && !range->ref.isBroken())
         return XCellVarRange::make(*range);

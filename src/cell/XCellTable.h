@@ -248,10 +248,16 @@ public:
     // (horizontal) move, a reference whose top or bottom (left or right)
     // edge lies in the area has that edge moved, as long as the range does
     // not turn inside out. So rows inserted inside a range stretch it.
-    void moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved);
+    //
+    // These three append to `reshaped` (when given) the owners of the
+    // references they touch that do not move as a whole with the cells they
+    // name: those whose value may change and must be calculated again.
+    void moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved,
+                    std::vector<XCell*>* reshaped = nullptr);
     // References lying wholly inside the removed area get one more
     // reference error (they print "#REF#" and evaluate to a reference error).
-    void invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved);
+    void invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved,
+                          std::vector<XCell*>* reshaped = nullptr);
     // References lying wholly inside the rect are mirrored with it about its
     // top-left corner.
     void transposeRanges(const xstd::XRect& rect, XCellRangesMap& saved);
@@ -261,7 +267,8 @@ public:
     // removed rows moves to the first remaining row past them). References
     // wholly inside are left to invalidateRanges; what lies beyond the band
     // is left to moveRanges.
-    void shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved);
+    void shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved,
+                      std::vector<XCell*>* reshaped = nullptr);
 
 private:
     // The indexed references touching the rects, each once, in a fixed order.

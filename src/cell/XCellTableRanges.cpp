@@ -97,7 +97,8 @@ void XCellTable::replaceRange(XCellRange* range, const XCellRangeRef& ref)
         m_rangeTree->root()->insert(after, range);
 }
 
-void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved)
+void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved,
+                            std::vector<XCell*>* reshaped)
 {
     if (dRow == 0 && dCol == 0)
         return;
@@ -106,7 +107,10 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
             continue;
         const xstd::XRect b = r->ref.toRect();
         XCellRangeRef next = r->ref;
-        if (covers(rects, b)) {
+        const bool whole = covers(rects, b);
+        if (!whole && reshaped)
+            reshaped->push_back(r->owner);  // stretched, or its cells move under it
+        if (whole) {
             next.offset(dRow, dCol, true);
         } else if (rects.contains(b.x1, b.y1)) {
             // An edge moves along the move's one axis when both its corners
@@ -133,10 +137,15 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
     }
 }
 
-void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved)
+void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved,
+                                  std::vector<XCell*>* reshaped)
 {
     for (XCellRange* r : touchingRanges(removed)) {
-        if (!r->ref.isCellRef() || !covers(removed, r->ref.toRect()))
+        if (!r->ref.isCellRef())
+            continue;
+        if (reshaped)
+            reshaped->push_back(r->owner);  // it names removed cells, wholly or in part
+        if (!covers(removed, r->ref.toRect()))
             continue;
         // The entry keeps its place in the index: its rectangle stays.
         saveOwnerRanges(r->owner, saved);
@@ -154,7 +163,8 @@ void XCellTable::transposeRanges(const xstd::XRect& rect, XCellRangesMap& saved)
     }
 }
 
-void XCellTable::shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved)
+void XCellTable::shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved,
+                              std::vector<XCell*>* reshaped)
 {
     // Work along rows; a column removal reads every rect transposed.
     auto flip = [rows](const xstd::XRect& x) { return rows ? x : xstd::XRect(x.y1, x.x1, x.y2, x.x2); };
@@ -162,6 +172,8 @@ void XCellTable::shrinkRanges(const xstd::XRect& removed, bool rows, XCellRanges
     for (XCellRange* r : touchingRanges(xstd::XMergedRects({removed}))) {
         if (!liveCellRef(r))
             continue;
+        if (reshaped)
+            reshaped->push_back(r->owner);
         const xstd::XRect b = flip(r->ref.toRect());
         if (b.y1 < band.y1 || b.y2 > band.y2)
             continue;  // reaches beyond the band: nothing it names moves as one

@@ -45,12 +45,14 @@ void writeValues(std::ostream& out, const HugeVariant* a, int n)
 
 HugeVariant print(const HugeVariant* a, int n)
 {
+    XScriptEnv_base::noteUnsteady();  // its output is the point: a run must not be skipped
     writeValues(std::cout, a, n);
     return HugeVariant();
 }
 
 HugeVariant printline(const HugeVariant* a, int n)
 {
+    XScriptEnv_base::noteUnsteady();
     writeValues(std::cout, a, n);
     std::cout << '\n';
     std::cout.flush();
@@ -178,8 +180,10 @@ HugeVariant mod_(const HugeVariant* a, int n)
 
 HugeVariant time_(const HugeVariant* a, int n)
 {
-    if (n == 0)
+    if (n == 0) {
+        XScriptEnv_base::noteUnsteady();
         return HugeVariant(xstd::XTime::now());
+    }
     int32_t part[6] = {0, 0, 0, 0, 0, 0};
     for (int i = 0; i < n && i < 6; ++i)
         part[i] = static_cast<int32_t>(static_cast<uint32_t>(a[i].asInt64()));
@@ -209,6 +213,7 @@ HugeVariant gcdLcm(const HugeVariant* a, int n)
 
 HugeVariant randprime(const HugeVariant* a, int n)
 {
+    XScriptEnv_base::noteUnsteady();
     const int32_t bits = n == 0 ? 64 : static_cast<int32_t>(static_cast<uint32_t>(a[0].asInt64()));
     if (bits < 2)
         throw std::runtime_error("randprime needs at least 2 bits");
@@ -217,6 +222,7 @@ HugeVariant randprime(const HugeVariant* a, int n)
 
 HugeVariant rand_int(const HugeVariant*, int)
 {
+    XScriptEnv_base::noteUnsteady();
     const uint64_t lo = hugeRandom.next32();
     const uint64_t hi = hugeRandom.next32();
     return HugeVariant(static_cast<int64_t>((hi << 32) | lo));
@@ -224,6 +230,7 @@ HugeVariant rand_int(const HugeVariant*, int)
 
 HugeVariant rand_bigint(const HugeVariant* a, int n)
 {
+    XScriptEnv_base::noteUnsteady();
     const int64_t bits = n == 0 ? 32 : a[0].asInt64();
     if (bits < 0)
         throw std::runtime_error("rand_bigint needs a bit count of 0 or more");

@@ -5,6 +5,7 @@
 namespace huge {
 
 XScriptEnv_base::VarTable& XScriptEnv_base::vars = *new XScriptEnv_base::VarTable;
+uint64_t XScriptEnv_base::s_unsteady = 0;
 
 XScriptEnv_base::XScriptEnv_base() { initVars(); }
 

@@ -8,6 +8,7 @@
 // derived environment (the cell engine's) resolves its own payload tags and
 // hands everything else to XScriptEnv_base::getExtend.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,17 @@ public:
     // The one process-wide table. It is never destroyed, so values stored in
     // it stay valid through the exit of the program.
     static VarTable& vars;
+
+    // A count of the reads whose answer may differ from one run to the next
+    // with the same arguments: the random built-ins, time() and the printing
+    // ones count each call, an environment may count more (the cell engine
+    // counts its reads of global variables). A run that leaves it unchanged
+    // gave what its inputs alone decide. State of the one engine thread.
+    static uint64_t unsteadyCount() { return s_unsteady; }
+    static void noteUnsteady() { ++s_unsteady; }
+
+private:
+    static uint64_t s_unsteady;
 };
 
 }  // namespace huge

@@ -15,6 +15,7 @@
 #include "XCellActionMoveRect.h"
 #include "XCellActionShift.h"
 #include "XCellActionTranspose.h"
+#include "XScriptEnv.h"
 #include "cell_test_util.h"
 #include "table_snapshot.h"
 
@@ -52,8 +53,19 @@ struct Gen
             row = "$" + row;
         return col + row;
     }
+    // With `wide`, also texts whose values name places (errors) or read
+    // more than their references (a global name, a name the table lacks).
+    bool wide = false;
     std::string text()
     {
+        if (wide && upTo(3) == 0) {
+            switch (upTo(4)) {
+            case 0: return cellName(true) + " / 0";
+            case 1: return "1/0";
+            case 2: return "gshift + " + cellName(true);
+            default: return "avg(" + cellName(true) + ":" + cellName(true) + ") + nosuch";
+            }
+        }
         switch (upTo(6)) {
         case 0: return std::to_string(between(-50, 50));
         case 1: return "word";
@@ -160,6 +172,50 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
             if (error.empty()) {
                 p.undo.redo_();
                 ASSERT_EQ(tableSnapshot(p.table), after) << "redo";
+            }
+        }
+    }
+}
+
+// The edits calculate again only the cells whose values can change (see
+// XCell::isSteady); what they leave must be what calculating every cell
+// again gives, whatever the cells read.
+TEST(CellEditProperties, EditsLeaveWhatAFullRecalculationGives)
+{
+    XScriptEnv_base::initVars();  // the built-ins first: it fills only an empty table
+    XScriptEnv_base::vars["gshift"] = HugeVariant(7);
+    const uint64_t seed = testSeed();
+    for (int table = 0; table < 12; ++table) {
+        Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
+        g.wide = true;
+        Page p;
+        fill(p, g);
+        for (int step = 0; step < 25; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
+                         std::to_string(step));
+            std::string what;
+            XCellAction* edit = nullptr;
+            try {
+                edit = randomEdit(&p.table, g, what);
+            } catch (const xstd::XExceptionItems&) {
+                continue;
+            }
+            SCOPED_TRACE(what);
+            for (int pass = 0; pass < 2; ++pass) {
+                try {
+                    pass == 0 ? p.undo.do_(edit) : p.undo.undo_();
+                } catch (const xstd::XExceptionItems&) {
+                }
+                const std::string left = tableSnapshot(p.table);
+                try {
+                    p.table.calcRects(xstd::XMergedRects({p.table.mainRect()}));
+                } catch (const xstd::XExceptionItems&) {
+                }
+                ASSERT_EQ(tableSnapshot(p.table), left) << (pass == 0 ? "after do" : "after undo");
+            }
+            try {
+                p.undo.redo_();
+            } catch (const xstd::XExceptionItems&) {
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "XCellActionShift.h"
+#include "XScriptEnv.h"
 #include "cell_test_util.h"
 #include "table_snapshot.h"
 
@@ -372,4 +373,30 @@ TEST(CellShiftRect, BandEditsThatCloseACycleAreRefused)
         p.undo.undo_();
         EXPECT_EQ(tableSnapshot(p.table), before);
     }
+}
+
+// A moved cell keeps its value only when nothing but the cells it names
+// decides it: one that reads a global name, calls rand_int() or holds an
+// error naming its place is calculated again, as every moved cell once was.
+TEST(CellShift, MovedCellsThatReadMoreThanTheirReferencesAreCalculatedAgain)
+{
+    XScriptEnv_base::initVars();  // the built-ins first: it fills only an empty table
+    XScriptEnv_base::vars["gmoved"] = HugeVariant(10);
+    Page p;
+    p.put("A1", "1");
+    p.put("B1", "gmoved + A1");
+    p.put("C1", "rand_int()");
+    p.set("D1", "A1 / 0");
+    p.put("E1", "A1 * 2");
+    EXPECT_EQ(p.value("B1"), "11");
+    const std::string random = p.value("C1");
+    EXPECT_NE(p.value("D1").find("cellName:D1"), std::string::npos);
+    XScriptEnv_base::vars["gmoved"] = HugeVariant(20);
+    EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, 0, 1); }), "div with zero");
+    EXPECT_EQ(p.value("B2"), "21");
+    EXPECT_NE(p.value("C2"), random);
+    EXPECT_NE(p.value("D2").find("cellName:D2"), std::string::npos);
+    EXPECT_EQ(p.value("E2"), "2");
+    EXPECT_TRUE(p.cell("E2")->isSteady());
+    EXPECT_FALSE(p.cell("B2")->isSteady());
 }
