@@ -72,14 +72,29 @@ bool XCellRangeTreeNode::isEmpty() const
     return true;
 }
 
-size_t XCellRangeTreeNode::rangeCount() const { return m_large ? m_large->place.size() : m_small.size(); }
+size_t XCellRangeTreeNode::rangeCount() const { return m_large ? m_large->count : m_small.size(); }
 
 bool XCellRangeTreeNode::holds(const XCellRange* range) const
 {
     XCellRange* r = const_cast<XCellRange*>(range);
-    if (m_large)
+    if (m_large && m_large->placed)
         return m_large->place.count(r) != 0;
+    if (m_large) {
+        auto it = m_large->buckets.find(r->ref.toRect());
+        return it != m_large->buckets.end() && std::find(it->second.begin(), it->second.end(), r) != it->second.end();
+    }
     return std::any_of(m_small.begin(), m_small.end(), [r](const Entry& e) { return e.range == r; });
+}
+
+void XCellRangeTreeNode::placeAll()
+{
+    Large& large = *m_large;
+    large.place.reserve(large.count);
+    for (const auto& bucket : large.buckets) {
+        for (uint32_t i = 0; i < bucket.second.size(); ++i)
+            large.place.emplace(bucket.second[i], i);
+    }
+    large.placed = true;
 }
 
 bool XCellRangeTreeNode::add(XCellRange* range)
@@ -99,9 +114,10 @@ bool XCellRangeTreeNode::add(XCellRange* range)
         return true;
     }
     std::vector<XCellRange*>& bucket = m_large->buckets[rect];
-    if (!m_large->place.emplace(range, static_cast<uint32_t>(bucket.size())).second)
+    if (m_large->placed && !m_large->place.emplace(range, static_cast<uint32_t>(bucket.size())).second)
         return false;
     bucket.push_back(range);
+    ++m_large->count;
     return true;
 }
 
@@ -115,11 +131,14 @@ void XCellRangeTreeNode::erase(XCellRange* range)
         }
         return;
     }
+    if (!m_large->placed)
+        placeAll();
     auto at = m_large->place.find(range);
     if (at == m_large->place.end())
         return;
     const uint32_t i = at->second;
     m_large->place.erase(at);
+    --m_large->count;
     auto it = m_large->buckets.find(range->ref.toRect());
     std::vector<XCellRange*>& bucket = it->second;
     if (i + 1 != bucket.size()) {
@@ -129,7 +148,7 @@ void XCellRangeTreeNode::erase(XCellRange* range)
     bucket.pop_back();
     if (bucket.empty())
         m_large->buckets.erase(it);
-    if (m_large->place.empty())
+    if (m_large->count == 0)
         m_large.reset();
 }
 

@@ -16,7 +16,11 @@
 // it is small and becomes hash sets, one per distinct rectangle, when it
 // grows: storing and removing a reference is O(1) even in a node that
 // 100,000 formulas name, and a query tests each rectangle once, not each
-// reference. The node owns its children, never the references.
+// reference. Where each reference stands in its rectangle's vector is
+// looked up in a map made at the first removal from the node, so that
+// building an index (opening a table, or rebuilding after an edit that
+// moves most references) only appends. The table stores a reference in a
+// node at most once. The node owns its children, never the references.
 
 #include <cstdint>
 #include <memory>
@@ -107,8 +111,12 @@ private:
     struct Large
     {
         std::unordered_map<xstd::XRect, std::vector<XCellRange*>, RectHash> buckets;
-        std::unordered_map<XCellRange*, uint32_t> place;
+        std::unordered_map<XCellRange*, uint32_t> place;  // filled while `placed`
+        bool placed = false;
+        size_t count = 0;
     };
+    // Fills the place map from the buckets.
+    void placeAll();
 
     std::vector<Entry> m_small;
     std::unique_ptr<Large> m_large;

@@ -34,6 +34,7 @@ void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
 {
     m_rangeTree.reset();
     m_rangeTree.reset(new XCellRangeTree(mainRect, baseSize));
+    m_indexed = 0;
     m_mainRect = mainRect;
     m_baseSize = baseSize;
     for (XCell* cell : m_depends) {
@@ -55,6 +56,7 @@ void XCellTable::clear()
     m_pool.clear();
     // An empty index over the same rectangle: the table stays usable.
     m_rangeTree.reset(new XCellRangeTree(m_mainRect, m_baseSize));
+    m_indexed = 0;
 }
 
 XCell* XCellTable::getCell(int32_t row, int32_t col) const
@@ -208,10 +210,13 @@ void XCellTable::indexRanges(XCellRanges* list, bool add)
         const xstd::XRect part = r.ref.toRect().intersected(m_mainRect);
         if (part.isInvalid())
             continue;
-        if (add)
+        if (add) {
             m_rangeTree->root()->insert(part, &r);
-        else
+            ++m_indexed;
+        } else {
             m_rangeTree->root()->remove(part, &r);
+            --m_indexed;
+        }
     }
 }
 

@@ -277,6 +277,13 @@ private:
     static void saveOwnerRanges(const XCell* owner, XCellRangesMap& saved);
     // Takes the entry out of the index, gives it the new record and indexes it again.
     void replaceRange(XCellRange* range, const XCellRangeRef& ref);
+    // The same for many entries. When they are a good part of the index,
+    // the records change in place and the index is built again: cheaper
+    // than moving every entry (inserting a row above every formula).
+    void replaceRanges(const std::vector<std::pair<XCellRange*, XCellRangeRef>>& changes);
+    // Whether changing that many indexed references is done best by
+    // building the index again.
+    bool worthReindexing(size_t changed) const;
     // The slot of the position, storage grown for it (bounds checked, the
     // main rectangle grown to cover it).
     XCell*& slot(int32_t row, int32_t col);
@@ -312,6 +319,8 @@ private:
     std::vector<std::vector<XCell*>> m_rows;
     std::unordered_set<XCell*> m_depends;
     std::unique_ptr<XCellRangeTree> m_rangeTree;
+    // The references in the index (a reference stored in several nodes counts once).
+    size_t m_indexed = 0;
     XCellScriptPool m_pool;
     std::unique_ptr<XCellExtend> m_prototype;
     int32_t m_maxRow = 0;

@@ -354,6 +354,17 @@ void XCellTable::setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rec
 
 void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& limit, xstd::XOptions options)
 {
+    // Many lists at once (the undo of a row inserted above every formula):
+    // they are swapped outside the index, which is then built again.
+    size_t changed = 0;
+    for (const auto& entry : saved) {
+        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
+        if (!entry.second || (!limit.empty() && !limit.contains(row, col)))
+            continue;
+        if (const XCell* cell = getCell(row, col))
+            changed += (cell->ranges() ? cell->ranges()->size() : 0) + entry.second->size();
+    }
+    const bool reindex = worthReindexing(changed / 2);
     for (auto& entry : saved) {
         const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
         if (!entry.second || (!limit.empty() && !limit.contains(row, col)))
@@ -364,21 +375,41 @@ void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& 
         // A registered cell stays in the set: only its entries in the index
         // change (a large undo gives back many lists).
         const bool registered = cell->m_registered && cell->ranges();
-        if (registered)
-            removeRanges(cell->ranges());
-        else
-            removeCellRanges(cell);
-        if (options.has(CO_COPY)) {
+        if (!reindex) {
+            if (registered)
+                removeRanges(cell->ranges());
+            else
+                removeCellRanges(cell);
+        }
+        XCellRanges* live = cell->ranges();
+        if (live && live->size() == entry.second->size()) {
+            // The records go back into the cell's own list, which stays
+            // where it is in memory: a run of edits and undos does not
+            // scatter the lists.
+            for (size_t i = 0; i < live->size(); ++i)
+                live->list[i].ref = entry.second->list[i].ref;
+            live->flag = entry.second->flag;
+            if (!options.has(CO_COPY)) {
+                delete entry.second;
+                entry.second = nullptr;
+            }
+        } else if (options.has(CO_COPY)) {
             cell->setRanges(*entry.second);
         } else {
             delete cell->swapRanges(entry.second);
             entry.second = nullptr;
         }
-        if (registered && cell->ranges())
+        if (reindex) {
+            if (!registered && cell->ranges() && m_depends.insert(cell).second)
+                cell->m_registered = true;
+        } else if (registered && cell->ranges()) {
             addRanges(cell->ranges());
-        else
+        } else {
             addCellRanges(cell);
+        }
     }
+    if (reindex)
+        resetRangeTree(m_mainRect, m_baseSize);
 }
 
 void XCellTable::pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,

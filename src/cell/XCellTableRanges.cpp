@@ -89,12 +89,35 @@ void XCellTable::saveOwnerRanges(const XCell* owner, XCellRangesMap& saved)
 void XCellTable::replaceRange(XCellRange* range, const XCellRangeRef& ref)
 {
     const xstd::XRect before = clipped(range->ref.toRect());
-    if (before.isValid())
+    if (before.isValid()) {
         m_rangeTree->root()->remove(before, range);
+        --m_indexed;
+    }
     range->ref = ref;
     const xstd::XRect after = clipped(ref.toRect());
-    if (after.isValid())
+    if (after.isValid()) {
         m_rangeTree->root()->insert(after, range);
+        ++m_indexed;
+    }
+}
+
+bool XCellTable::worthReindexing(size_t changed) const
+{
+    // Building inserts every reference once; moving one costs a removal
+    // and an insertion, each dearer than a plain insertion.
+    return changed >= 1024 && changed * 3 >= m_indexed;
+}
+
+void XCellTable::replaceRanges(const std::vector<std::pair<XCellRange*, XCellRangeRef>>& changes)
+{
+    if (!worthReindexing(changes.size())) {
+        for (const auto& change : changes)
+            replaceRange(change.first, change.second);
+        return;
+    }
+    for (const auto& change : changes)
+        change.first->ref = change.second;
+    resetRangeTree(m_mainRect, m_baseSize);
 }
 
 void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved,
@@ -102,6 +125,7 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
 {
     if (dRow == 0 && dCol == 0)
         return;
+    std::vector<std::pair<XCellRange*, XCellRangeRef>> changes;
     for (XCellRange* r : touchingRanges(rects)) {
         if (!liveCellRef(r))
             continue;
@@ -133,8 +157,9 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
             continue;
         }
         saveOwnerRanges(r->owner, saved);
-        replaceRange(r, next);
+        changes.emplace_back(r, next);
     }
+    replaceRanges(changes);
 }
 
 void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved,

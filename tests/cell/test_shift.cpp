@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "XCellActionShift.h"
 #include "XScriptEnv.h"
 #include "cell_test_util.h"
@@ -399,4 +401,62 @@ TEST(CellShift, MovedCellsThatReadMoreThanTheirReferencesAreCalculatedAgain)
     EXPECT_EQ(p.value("E2"), "2");
     EXPECT_TRUE(p.cell("E2")->isSteady());
     EXPECT_FALSE(p.cell("B2")->isSteady());
+}
+
+namespace {
+
+// The index holds exactly the registered cells' references (their parts in
+// the main rectangle), each found by a query of its own rectangle.
+void expectIndexMatchesLists(const XCellTable& t)
+{
+    std::vector<XCellRange*> indexed = t.rangeTree()->getAllRanges();
+    std::sort(indexed.begin(), indexed.end());
+    indexed.erase(std::unique(indexed.begin(), indexed.end()), indexed.end());
+    std::vector<XCellRange*> listed;
+    for (XCell* cell : t.dependCells()) {
+        for (XCellRange& r : *cell->ranges()) {
+            const xstd::XRect part = r.ref.toRect().intersected(t.mainRect());
+            if (!r.ref.isCellRef() || part.isInvalid())
+                continue;
+            listed.push_back(&r);
+            const std::vector<XCellRange*> found = t.rangeTree()->getRanges(part);
+            EXPECT_NE(std::find(found.begin(), found.end(), &r), found.end()) << cell->name();
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(indexed, listed);
+}
+
+}  // namespace
+
+// An edit that moves most references builds the index again instead of
+// moving each entry, and its undo puts the lists back the same way.
+TEST(CellShift, AnEditOfMostReferencesRebuildsTheIndex)
+{
+    Page p;
+    for (int r = 1; r <= 600; ++r) {
+        const std::string row = std::to_string(r);
+        p.put("A" + row, row);
+        p.put("B" + row, "$A" + row + " * 2");
+        p.put("C" + row, "A" + row + " + 1");
+    }
+    p.put("D1", "sum(A1:A600)");
+    const std::string before = tableSnapshot(p.table);
+    EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, 0, 2); }), "");
+    expectIndexMatchesLists(p.table);
+    EXPECT_EQ(p.text("B3"), "$A3 * 2");
+    EXPECT_EQ(p.text("D3"), "sum(A3:A602)");
+    p.put("A3", "100");  // the old A1: its readers follow it
+    EXPECT_EQ(p.value("B3"), "200");
+    EXPECT_EQ(p.value("C3"), "101");
+    EXPECT_EQ(p.value("D3"), "180399");  // 600 * 601 / 2 - 1 + 100
+    p.put("B5", "A4 * 3");  // a single edit in a node the rebuild filled
+    expectIndexMatchesLists(p.table);
+    p.undo.undo_();
+    p.undo.undo_();
+    p.undo.undo_();
+    EXPECT_EQ(tableSnapshot(p.table), before);
+    expectIndexMatchesLists(p.table);
+    p.put("A1", "7");
+    EXPECT_EQ(p.value("B1"), "14");
 }
