@@ -1,6 +1,7 @@
 // Structure edits of a large table, each against its target of 200 ms:
 //   (a) inserting one row above 100,000 formula cells (every cell moves, every
-//       reference is rewritten, every cell is recalculated), and its undo;
+//       reference is rewritten; the formulas move with the cells they read,
+//       so none is calculated again), and its undo;
 //   (b) removing a column of that table, and its undo;
 //   (c) moving a 10,000-cell block that 100,000 formulas read.
 // The edits go through the undo stack as the grid's do. Each timed step
