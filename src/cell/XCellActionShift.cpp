@@ -65,6 +65,13 @@ void XCellActionShift::prepare()
     xstd::XRect asked = moved;
     if (!m_insert)
         (m_rows ? asked.x1 : asked.y1) = m_rows ? m_band.x1 : m_band.y1;
+    if (asked.isInvalid()) {
+        // The band lies past the main rectangle, where no cell is: only
+        // ranges reaching out across its last row (column) name places
+        // there, and they stretch or shrink as well.
+        asked = m_rows ? xstd::XRect(mainLast, m_band.y1, mainLast, m_band.y2)
+                       : xstd::XRect(m_band.x1, mainLast, m_band.x2, mainLast);
+    }
     const int32_t last = asked.isInvalid() ? 0 : m_rows ? lastRow(asked) : lastCol(asked);
     if (last < from) {
         m_movedRect = m_destRect = xstd::XRect();

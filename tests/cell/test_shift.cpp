@@ -212,6 +212,42 @@ TEST(CellShift, EdgesOfTheMainRectangleAndReferencesBeyondIt)
     }
 }
 
+TEST(CellShift, RowsAndColumnsPastTheMainRectangleStretchAndShrinkRangesReachingThere)
+{
+    // The main rectangle ends at row 1025 and column IW; the ranges reach
+    // beyond it, and the edits lie wholly past it.
+    const struct { bool rows, insert; int first, count; const char* b2; const char* c2; } cases[] = {
+        {true, true, 1499, 1, "sum(A3:A5001)", "sum(C3:ZZ3)"},
+        {true, false, 1499, 2, "sum(A3:A4998)", "sum(C3:ZZ3)"},
+        {false, true, 299, 2, "sum(A3:A5000)", "sum(C3:AAB3)"},
+        {false, false, 299, 3, "sum(A3:A5000)", "sum(C3:ZW3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.b2) + " " + c.c2);
+        Page p;
+        p.put("A3", "1");
+        p.put("B2", "sum(A3:A5000)");
+        p.put("C2", "sum(C3:ZZ3)");
+        const std::string before = tableSnapshot(p.table);
+        const std::string error = push(p, [&]() -> XCellAction* {
+            XCellTable* t = &p.table;
+            if (c.rows && c.insert)
+                return new XCellActionInsertRow(t, c.first, c.count);
+            if (c.rows)
+                return new XCellActionRemoveRow(t, c.first, c.count);
+            if (c.insert)
+                return new XCellActionInsertCol(t, c.first, c.count);
+            return new XCellActionRemoveCol(t, c.first, c.count);
+        });
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(p.text("B2"), c.b2);
+        EXPECT_EQ(p.text("C2"), c.c2);
+        EXPECT_EQ(p.value("B2"), "1");
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
+}
+
 TEST(CellShift, InsertionPastTheLastRowIsRefusedBeforeAnyChange)
 {
     Page p;
