@@ -39,12 +39,30 @@ HugeInteger big(int64_t v)
     return HugeInteger(v, 1);
 }
 
-// P / Q = sum over k in (a, b] of a! / k!.
+// A one-limb integer of all 64 bits of v.
+HugeInteger word(uint64_t v)
+{
+    HugeInteger r(0, 1);
+    r.limbs()[0] = v;
+    return r;
+}
+
+// P / Q = sum over k in (a, b] of a! / k!, in one word each where the
+// product (a + 1) ... b fits in one: such a range is summed by Horner's
+// rule, P <- P k + 1, Q <- Q k (P stays below Q). At small precisions the
+// tree's leaves are most of its nodes, and one-limb integers made per term
+// cost more in allocations than the products do.
 void splitE(int64_t a, int64_t b, HugeInteger& P, HugeInteger& Q)
 {
-    if (b - a == 1) {
-        P = big(1);
-        Q = big(b);
+    const int bitsOfB = 64 - __builtin_clzll(static_cast<unsigned long long>(b));
+    if ((b - a) * bitsOfB <= 64) {
+        uint64_t p = 0, q = 1;
+        for (int64_t k = a + 1; k <= b; ++k) {
+            p = p * static_cast<uint64_t>(k) + 1;
+            q *= static_cast<uint64_t>(k);
+        }
+        P = word(p);
+        Q = word(q);
         return;
     }
     const int64_t m = (a + b) / 2;
@@ -64,10 +82,19 @@ HugeFloat quotient(const HugeInteger& p, const HugeInteger& q, int w)
 // e = 1 + sum of 1/k! for k = 1 .. N, where N! exceeds 2^(64w + 64).
 HugeFloat eAt(int w)
 {
-    double bits = 0;
+    // log2 N! summed from the exponents of a running product (scaling a
+    // double by a power of two is exact), not from a logarithm per term.
+    const int64_t want = 64 * static_cast<int64_t>(w) + 64;
+    int64_t bits = 0;
+    double product = 1;
     int64_t n = 1;
-    while (bits < 64.0 * w + 64)
-        bits += std::log2(static_cast<double>(++n));
+    while (bits + std::ilogb(product) < want) {
+        product *= static_cast<double>(++n);
+        if (product > 0x1p512) {
+            product = std::ldexp(product, -512);
+            bits += 512;
+        }
+    }
     HugeInteger P, Q;
     splitE(0, n, P, Q);
     return (HugeFloat(1, 1) + quotient(P, Q, w)).asPrec(w);

@@ -59,9 +59,8 @@ HugeFloat reduceByPi(const HugeFloat& x, bool& odd)
 // A term is formed only to the limbs that still reach the sum's last
 // place: the product of a term that lies g bits below the sum is cut by
 // g / 64 limbs, so the late, small terms are short products.
-void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
+void sumSeriesOfSquare(const HugeFloat& r2, HugeFloat& S, HugeFloat& t, int64_t n, int p)
 {
-    const HugeFloat r2 = r * r;
     const int64_t span = 64 * static_cast<int64_t>(p);
     bool subtract = true;
     for (;;) {
@@ -83,6 +82,11 @@ void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
             S += t;
         subtract = !subtract;
     }
+}
+
+void sumSeries(const HugeFloat& r, HugeFloat& S, HugeFloat& t, int64_t n, int p)
+{
+    sumSeriesOfSquare(r * r, S, t, n, p);
 }
 
 // Limbs to work with for an argument of p limbs: one guard limb, and one
@@ -136,23 +140,44 @@ HugeFloat halfPi(int p)
     return h;
 }
 
+// Which of sin x and cos x a caller of sinCosReduced takes.
+enum TrigWant : unsigned { kWantSin = 1, kWantCos = 2, kWantBoth = 3 };
+
 // sin x and cos x together at w limbs for the precisions beyond the table:
 // x = q pi/2 + r with |r| <= pi/4, r halved s times to about 2^-S, where
 // c = 1 - cos is a short series; s doublings c <- 2c (2 - c) undo the
 // halvings without a difference of near-equal numbers, and then
 // cos r = 1 - c, sin r = sqrt(c (2 - c)) (c stays below 0.3 there).
-void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosOut)
+// Only the parts that want asks for are formed (the square root of sin r
+// costs as much as a fifth of the rest); the others are left as they are.
+void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosOut, unsigned want = kWantBoth)
 {
     const int64_t ex = x.exponent();
-    const int W = w + 1 + (ex > 0 ? static_cast<int>((ex + 63) / 64) : 0);
+    // Below pi/4 nothing is reduced and r = x carries no error of pi: the
+    // guard limb of the reduction is not needed, nor the division by pi/2
+    // (a quotient q that rounds to 0 and one that rounds to +-1 just past
+    // pi/4 both leave |r| about pi/4).
+    HugeFloat hp = halfPi(w + 2);
+    HugeFloat quarter(hp);
+    quarter.setExponent(quarter.exponent() - 1);
+    const bool small = x.abs() < quarter;
+    const int W = small ? w : w + 1 + (ex > 0 ? static_cast<int>((ex + 63) / 64) : 0);
     HugeFloat xw = x.asPrec(W);
-    HugeFloat hp = halfPi(W + 1);
-    HugeFloat q = (xw / hp + HugeFloat(0.5, 1)).trunc();
-    if (xw.isNegative())
-        q = (xw / hp - HugeFloat(0.5, 1)).trunc();
-    HugeFloat r = q.isZero() ? xw : (xw.asPrec(W + 1) - q * hp).asPrec(W);
+    HugeFloat q, r;
+    if (small) {
+        q = HugeFloat(0, 1);
+        r = std::move(xw);
+    } else {
+        hp = halfPi(W + 1);
+        q = (xw / hp + HugeFloat(0.5, 1)).trunc();
+        if (xw.isNegative())
+            q = (xw / hp - HugeFloat(0.5, 1)).trunc();
+        r = q.isZero() ? xw : (xw.asPrec(W + 1) - q * hp).asPrec(W);
+    }
     const uint64_t low = static_cast<uint64_t>(q.toInt64());
     const unsigned k = static_cast<unsigned>((q.isNegative() ? 0 - low : low) & 3);
+    // An odd quadrant swaps the roles of sin r and cos r.
+    const unsigned needs = (k & 1) ? ((want & kWantSin) ? kWantCos : 0u) | ((want & kWantCos) ? kWantSin : 0u) : want;
     HugeFloat sr, cr;
     if (r.isZero()) {
         sr = HugeFloat(0, W);
@@ -166,16 +191,23 @@ void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosO
         const int V = W + (halvings + 63) / 64;
         HugeFloat a = r.asPrec(V);
         a.setExponentChecked(re - halvings);
-        HugeFloat c = (a * a).divPow2(1);
+        const HugeFloat a2 = a * a;
+        HugeFloat c = a2.divPow2(1);
         HugeFloat t(c);
-        sumSeries(a, c, t, 2, V);
+        sumSeriesOfSquare(a2, c, t, 2, V);
         const HugeFloat two(2, 1);
-        for (int i = 0; i < halvings; ++i)
-            c = floatdetail::mulShort(c, two - c).mulPow2(1);
-        cr = (HugeFloat(1, V) - c).asPrec(W);
-        sr = (c * (two - c)).sqrt().asPrec(W);
-        if (r.isNegative())
-            sr.negate();
+        for (int i = 0; i < halvings; ++i) {
+            // c < 0.3 here: doubling it cannot leave the exponent range
+            c = floatdetail::mulShort(c, two - c);
+            c.setExponent(c.exponent() + 1);
+        }
+        if (needs & kWantCos)
+            cr = (HugeFloat(1, V) - c).asPrec(W);
+        if (needs & kWantSin) {
+            sr = (c * (two - c)).sqrt().asPrec(W);
+            if (r.isNegative())
+                sr.negate();
+        }
     }
     switch (k) {
     case 0: sinOut = std::move(sr); cosOut = std::move(cr); break;
@@ -291,7 +323,7 @@ HugeFloat sin(const HugeFloat& x)
         return floatdetail::nextTowardZero(x, p);
     return floatdetail::cutExactly(p, [&](int w) {
         HugeFloat sv, cv;
-        sinCosReduced(x, w, sv, cv);
+        sinCosReduced(x, w, sv, cv, kWantSin);
         return sv;
     });
 }
@@ -308,7 +340,7 @@ HugeFloat cos(const HugeFloat& x)
         return floatdetail::nextTowardZero(HugeFloat(1, p), p);
     return floatdetail::cutExactly(p, [&](int w) {
         HugeFloat sv, cv;
-        sinCosReduced(x, w, sv, cv);
+        sinCosReduced(x, w, sv, cv, kWantCos);
         return cv;
     });
 }
