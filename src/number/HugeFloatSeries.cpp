@@ -8,6 +8,7 @@
 #include "HugeFloatSeries.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "HugeFloatLimbs.h"
@@ -206,32 +207,89 @@ void sinCosBitBurst(const HugeFloat& r, int w, HugeFloat& sinOut, HugeFloat& cos
 namespace huge {
 namespace floatdetail {
 
-HugeFloat mulShort(const HugeFloat& a, const HugeFloat& b)
+namespace {
+
+// The top n limbs of x y (x, y of n >= 3 limbs, top bits set) into
+// d[n .. 2n - 1], within two units of that limb's place below the truncated
+// product; d[0 .. 2n - 1] is written. Returns 1 when the product reached the
+// top bit of d[2n - 1] as it stood, 0 when the limbs were shifted up one bit
+// to put it there.
+unsigned shortProductTop(uint64_t* d, const uint64_t* x, const uint64_t* y, uint64_t n)
 {
-    const uint64_t n = a.size();
-    if (a.isZero() || b.isZero() || n < 3 || b.size() != n || n > static_cast<uint64_t>(kShortProductLimbs))
-        return a * b;
-    // Rows of the schoolbook product keep the pairs a_i b_j with
+    // Rows of the schoolbook product keep the pairs x_i y_j with
     // i + j >= n - 2: what they drop is below n^2 B^(n-1) / 2, under one unit
     // of limb n, so the top n limbs are within two units of the product's.
-    HugeScratch space(2 * n);
-    uint64_t* d = space.get();
-    const uint64_t* x = a.mantissa();
-    const uint64_t* y = b.mantissa();
     d[n - 2] = 0;
     d[n - 1] = 0;
     for (uint64_t i = 0; i < n; ++i) {
         const uint64_t j0 = i + 2 >= n ? 0 : n - 2 - i;
         d[i + n] = limbAddMul1(d + i + j0, y + j0, n - j0, x[i]);
     }
-    int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
     if (d[2 * n - 1] >> 63)
-        e += 1;
-    else
-        limbShlSmall(d + n - 1, n + 1, 1);
+        return 1;
+    limbShlSmall(d + n - 1, n + 1, 1);
+    return 0;
+}
+
+// The one-limb float of v > 0, all 64 bits of it (an int64_t would take
+// the top bit for the sign).
+HugeFloat wordFloat(uint64_t v)
+{
+    const unsigned z = static_cast<unsigned>(__builtin_clzll(v));
+    HugeFloat r(1, 1);
+    r.mantissa()[0] = v << z;
+    r.setExponent(63 - static_cast<int32_t>(z));
+    return r;
+}
+
+}  // namespace
+
+HugeFloat mulShort(const HugeFloat& a, const HugeFloat& b)
+{
+    const uint64_t n = a.size();
+    if (a.isZero() || b.isZero() || n < 3 || b.size() != n || n > static_cast<uint64_t>(kShortProductLimbs))
+        return a * b;
+    HugeScratch space(2 * n);
+    uint64_t* d = space.get();
+    int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
+    e += shortProductTop(d, a.mantissa(), b.mantissa(), n);
     HugeLimbs r;
     r.resize(n, false);
     limbCopy(r.limbs(), d + n, n);
+    r.setExponent(checkedExponent(e));
+    r.setSignByte(a.isNegative() != b.isNegative() ? 1 : 0);
+    HugeFloat out;
+    out.swapLimbs(r);
+    return out;
+}
+
+HugeFloat mulShortDiv(const HugeFloat& a, const HugeFloat& b, int n, uint64_t v)
+{
+    assert(v != 0);
+    const uint64_t m = static_cast<uint64_t>(n);
+    if (a.isZero() || b.isZero() || m < 3 || m > static_cast<uint64_t>(kShortProductLimbs) || a.size() < m ||
+        b.size() < m)
+        return (a.asPrec(n) * b.asPrec(n)) / wordFloat(v);
+    HugeScratch space(2 * m);
+    uint64_t* d = space.get();
+    int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
+    e += shortProductTop(d, a.mantissa() + (a.size() - m), b.mantissa() + (b.size() - m), m);
+    // As the division by a one-limb float: the m product limbs over one zero
+    // limb, divided by v shifted to its top bit, give a top quotient limb of
+    // 0 or 1 and m limbs below it.
+    const unsigned z = static_cast<unsigned>(__builtin_clzll(v));
+    e -= 63 - static_cast<int64_t>(z);
+    uint64_t* q = d + m - 1;
+    q[0] = 0;
+    limbDiv1(q, q, m + 1, v << z);
+    HugeLimbs r;
+    r.resize(m, false);
+    if (q[m]) {
+        limbShrSmall(q, m + 1, 1);
+    } else {
+        e -= 1;
+    }
+    limbCopy(r.limbs(), q, m);
     r.setExponent(checkedExponent(e));
     r.setSignByte(a.isNegative() != b.isNegative() ? 1 : 0);
     HugeFloat out;

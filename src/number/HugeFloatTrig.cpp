@@ -66,10 +66,7 @@ void sumSeriesOfSquare(const HugeFloat& r2, HugeFloat& S, HugeFloat& t, int64_t 
     for (;;) {
         int64_t below = static_cast<int64_t>(S.exponent()) - t.exponent();
         int lt = static_cast<int>(std::max<int64_t>(1, p - std::max<int64_t>(0, below) / 64));
-        if (lt < t.precision())
-            t = floatdetail::mulShort(t.asPrec(lt), r2.asPrec(lt)) / HugeFloat((n + 1) * (n + 2), 1);
-        else
-            t = floatdetail::mulShort(t, r2) / HugeFloat((n + 1) * (n + 2), 1);
+        t = floatdetail::mulShortDiv(t, r2, std::min(lt, t.precision()), static_cast<uint64_t>((n + 1) * (n + 2)));
         if (t.isZero())
             break;
         int32_t gap = static_cast<int32_t>(static_cast<uint32_t>(S.exponent()) - static_cast<uint32_t>(t.exponent()));

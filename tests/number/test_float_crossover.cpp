@@ -149,3 +149,34 @@ TEST(FloatCrossover, ShortProductIsWithinTwoUnits)
         }
     }
 }
+
+// A series term from the one before: the top n limbs of two wider operands
+// multiplied short and divided by a one-limb whole number, within five
+// units of the n-limb last place of the exact quotient, for the shapes the
+// short product takes and those that go through the float operations
+// (n below 3, above its size limit), and divisors up to a full limb.
+TEST(FloatCrossover, ShortProductOverWordIsWithinFiveUnits)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatCrossover.ShortProductOverWordIsWithinFiveUnits"));
+    const uint64_t divisors[] = {1, 2, 3, 12, 9999 * 10000, (uint64_t(1) << 63) + 1, ~uint64_t(0)};
+    for (int n : {1, 2, 3, 17, huge::kShortProductLimbs, huge::kShortProductLimbs + 1}) {
+        for (uint64_t v : divisors) {
+            HugeFloat a = randomFloat(rng, n + 2), b = randomFloat(rng, n + 5);
+            if (v == 3) {
+                for (int k = 0; k < n + 2; ++k)
+                    a.mantissa()[k] = ~0ull;
+                for (int k = 0; k < n + 5; ++k)
+                    b.mantissa()[k] = ~0ull;
+            }
+            Mpfr ma(64L * n), mb(64L * n), mv(64), exact(128L * n + 64);
+            toMpfr(a.asPrec(n), ma);
+            toMpfr(b.asPrec(n), mb);
+            mpfr_set_ui(mv, static_cast<unsigned long>(v), MPFR_RNDN);
+            mpfr_mul(exact, ma, mb, MPFR_RNDN);
+            mpfr_div(exact, exact, mv, MPFR_RNDN);
+            const HugeFloat r = huge::floatdetail::mulShortDiv(a, b, n, v);
+            ASSERT_EQ(r.precision(), n);
+            ASSERT_LE(ulpError(r, exact, binaryExponent(exact), 64L * n), 5.0) << n << " limbs over " << v;
+        }
+    }
+}

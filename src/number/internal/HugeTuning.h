@@ -119,7 +119,7 @@ constexpr int kTrigTableMaxLimbs = 12;
 constexpr int kTrigBurstLimbs = 260;
 // Below that the reduced argument is halved about sqrt(kTrigHalvingScale *
 // limbs) times before the series of 1 - cos (HugeFloatTrig.cpp).
-constexpr double kTrigHalvingScale = 16.0;
+constexpr double kTrigHalvingScale = 32.0;
 constexpr int64_t kTrigBurstFirstBits = 12;
 // The arctangent takes Newton's iteration on sine and cosine from this many
 // limbs on, the arcsine's halvings below (HugeFloatTrig.cpp).
