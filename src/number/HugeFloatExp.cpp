@@ -458,10 +458,15 @@ HugeFloat exp(const HugeFloat& x)
     // say so before any work at the argument's (possibly huge) precision.
     if (x.exponent() >= 31)
         throw std::runtime_error("exponent overflow");
+    // |x| < 2^-64p: e^x lies strictly between 1 and the float next to it
+    // (above 1 for x > 0, below for x < 0), beyond what any guard limbs see.
+    const int p = x.precision();
+    if (static_cast<int64_t>(x.exponent()) < -64 * static_cast<int64_t>(p))
+        return x.isNegative() ? nextTowardZero(HugeFloat(1, p), p) : HugeFloat(1, p);
     HugeFloat fast;
     if (quad::exp(x, fast))
         return fast;
-    return cutExactly(x.precision(), [&](int w) { return expGuarded(x, w); });
+    return cutExactly(p, [&](int w) { return expGuarded(x, w); });
 }
 
 HugeFloat HugeFloat::exp() const

@@ -2,6 +2,7 @@
 
 #include "HugeFloatQuad.h"
 
+#include <cstring>
 #include <utility>
 
 #ifdef NORIK_HAVE_QUADMATH
@@ -19,6 +20,9 @@ namespace {
 // range (about 2^-16382 .. 2^16383).
 constexpr int32_t kMaxExponent = 16000;
 
+// Units of 113 bits a result keeps from a 64-bit cut to be truncated there.
+constexpr uint64_t kCutMargin = uint64_t(1) << 12;
+
 bool toQuad(const HugeFloat& x, __float128& q)
 {
     if (x.precision() != 1 || x.isZero())
@@ -33,24 +37,34 @@ bool toQuad(const HugeFloat& x, __float128& q)
 }
 
 // v truncated to one limb; false for a value outside the range above.
+// The 113-bit significand is read from v's bits: its top 64 are the limb,
+// and the 49 below must keep the cut clear of the result's error (a few
+// units of 113 bits, up to 2^10 after the trigonometric reduction): an
+// exact or nearly exact 64-bit value, such as a sine that quadruple
+// precision cannot tell from its tiny argument, goes the general way.
 bool fromQuad(__float128 v, HugeFloat& out)
 {
     if (v == 0) {
         out = HugeFloat(0, 1);
         return true;
     }
-    if (!finiteq(v))
+    static_assert(sizeof(__float128) == 16 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary128 layout");
+    uint64_t bits[2];
+    std::memcpy(bits, &v, sizeof bits);  // little-endian: bits[1] holds sign, exponent, top fraction
+    const bool negative = (bits[1] >> 63) != 0;
+    const int32_t biased = static_cast<int32_t>((bits[1] >> 48) & 0x7fff);
+    if (biased == 0 || biased == 0x7fff)
+        return false;  // subnormal, infinite or not a number
+    const int32_t ex = biased - 16383;
+    if (ex > kMaxExponent || ex < -kMaxExponent)
         return false;
-    const bool negative = v < 0;
-    int ex = 0;
-    __float128 f = frexpq(negative ? -v : v, &ex);  // f in [0.5, 1)
-    if (ex - 1 > kMaxExponent || ex - 1 < -kMaxExponent)
+    const uint64_t guard = bits[0] & ((uint64_t(1) << 49) - 1);
+    if (guard < kCutMargin || guard > (uint64_t(1) << 49) - kCutMargin)
         return false;
-    // f has 113 bits; f 2^64 converts to its top 64, truncated.
-    uint64_t m = static_cast<uint64_t>(ldexpq(f, 64));
+    const uint64_t m = (uint64_t(1) << 63) | ((bits[1] & ((uint64_t(1) << 48) - 1)) << 15) | (bits[0] >> 49);
     HugeFloat r(1, 1);
     r.mantissa()[0] = m;
-    r.setExponent(ex - 1);
+    r.setExponent(ex);
     r.setSign(negative);
     out = std::move(r);
     return true;
@@ -90,12 +104,19 @@ bool trig(const HugeFloat& x, int which, HugeFloat& out)
     return fromQuad(r, out);
 }
 
+bool atan(const HugeFloat& x, HugeFloat& out)
+{
+    __float128 q;
+    return toQuad(x, q) && fromQuad(atanq(q), out);
+}
+
 #else
 
 bool exp(const HugeFloat&, HugeFloat&) { return false; }
 bool exp2(const HugeFloat&, HugeFloat&) { return false; }
 bool log(const HugeFloat&, bool, HugeFloat&) { return false; }
 bool trig(const HugeFloat&, int, HugeFloat&) { return false; }
+bool atan(const HugeFloat&, HugeFloat&) { return false; }
 
 #endif
 

@@ -308,16 +308,19 @@ HugeFloat cutByTable(const HugeFloat& x, HugeFloat (*byTable)(const HugeFloat&))
 
 }  // namespace
 
+// A tiny argument is answered before the one-limb and table paths too:
+// their approximations cannot tell sin x from x, nor cos x from 1, once x^2
+// lies below all their guard bits.
 HugeFloat sin(const HugeFloat& x)
 {
+    const int p = x.precision();
+    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
+        return floatdetail::nextTowardZero(x, p);
     HugeFloat fast;
     if (quad::trig(x, 0, fast))
         return fast;
     if (!useSeries(x))
         return cutByTable(x, sinByTable);
-    const int p = x.precision();
-    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
-        return floatdetail::nextTowardZero(x, p);
     return floatdetail::cutExactly(p, [&](int w) {
         HugeFloat sv, cv;
         sinCosReduced(x, w, sv, cv, kWantSin);
@@ -327,14 +330,14 @@ HugeFloat sin(const HugeFloat& x)
 
 HugeFloat cos(const HugeFloat& x)
 {
+    const int p = x.precision();
+    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
+        return floatdetail::nextTowardZero(HugeFloat(1, p), p);
     HugeFloat fast;
     if (quad::trig(x, 1, fast))
         return fast;
     if (!useSeries(x))
         return cutByTable(x, cosByTable);
-    const int p = x.precision();
-    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
-        return floatdetail::nextTowardZero(HugeFloat(1, p), p);
     return floatdetail::cutExactly(p, [&](int w) {
         HugeFloat sv, cv;
         sinCosReduced(x, w, sv, cv, kWantCos);
@@ -344,14 +347,14 @@ HugeFloat cos(const HugeFloat& x)
 
 HugeFloat tan(const HugeFloat& x)
 {
+    const int p = x.precision();
+    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
+        return x.asPrec(p);
     HugeFloat fast;
     if (quad::trig(x, 2, fast))
         return fast;
     if (!useSeries(x))
         return cutByTable(x, tanByTable);
-    const int p = x.precision();
-    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
-        return x.asPrec(p);
     return floatdetail::cutExactly(p, [&](int w) {
         HugeFloat sv, cv;
         sinCosReduced(x, w, sv, cv);
@@ -498,6 +501,9 @@ HugeFloat atan(const HugeFloat& x)
         return HugeFloat(0, 1);
     if (floatdetail::tinyForSeries(x, p))
         return floatdetail::nextTowardZero(x, p);
+    HugeFloat fast;
+    if (quad::atan(x, fast))
+        return fast;
     // Short numbers take the arcsine of a / sqrt(1 + a^2), whose few halving
     // steps cost less there than the sines and cosines of Newton's steps.
     const bool newton = p >= kAtanNewtonLimbs;

@@ -18,6 +18,7 @@
 #include "HugeFloatConst.h"
 #include "HugeImag.h"
 #include "HugeInteger.h"
+#include "HugeTrigTable.h"
 #include "XFormatRule.h"
 #include "python_ref.h"
 
@@ -338,6 +339,21 @@ TEST(FloatExact, TrigonometricFunctionsBeyondTheTable)
     expectTruncated("sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, args, precisions);
     expectTruncated("cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, args, precisions);
     expectTruncated("tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, args, precisions);
+}
+
+// Tiny arguments at the short precisions the one-limb path and the table
+// serve: sin x and e^x for x < 0 lie just below x and 1, cos x just below
+// 1, which those paths once could not tell from x and 1 themselves.
+TEST(FloatExact, TinyArgumentsAtShortPrecisions)
+{
+    if (huge::hugeTrigTable.prec != 64)
+        huge::initHugeTables(64);
+    const std::vector<int> precisions = {1, 2, 8};
+    const std::vector<const char*> args = {"1e-20", "-7e-19", "1e-300", "-1e-3000", "2.5e-17"};
+    expectTruncated("sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, args, precisions);
+    expectTruncated("cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, args, precisions);
+    expectTruncated("tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, args, precisions);
+    expectTruncated("exp", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp, args, precisions);
 }
 
 TEST(FloatExact, ArctangentIsTruncated)

@@ -5,8 +5,9 @@
 // 64 bits carries 49 guard bits, as many as the general methods give, at a
 // fraction of their cost. Each function answers false when it does not
 // apply (more than one limb, an argument or result out of the quadruple
-// range, or no quadruple type on this compiler); the caller then takes the
-// general path.
+// range, a result within a few thousand units of 113 bits of a 64-bit cut,
+// where its error could decide the truncation, or no quadruple type on this
+// compiler); the caller then takes the general path.
 
 #include "HugeFloat.h"
 
@@ -19,6 +20,7 @@ bool exp2(const HugeFloat& y, HugeFloat& out);
 bool log(const HugeFloat& x, bool base2, HugeFloat& out);
 // which: 0 sine, 1 cosine, 2 tangent.
 bool trig(const HugeFloat& x, int which, HugeFloat& out);
+bool atan(const HugeFloat& x, HugeFloat& out);
 
 }  // namespace quad
 }  // namespace huge
