@@ -2,16 +2,18 @@
 //
 // Start-up: the program's folder becomes the working folder, the
 // application object and the splash screen come up, the locale codec becomes
-// UTF-8 and the crash reporter is installed, the float tables are built, the
-// main window is built and shown; then the event loop runs under a guard
-// that shows any escaped error in the error window and enters the loop
-// again. Only a normal return of the loop ends the program.
+// UTF-8 and the crash reporter is installed, the float tables are deferred
+// (built at their first read, or at the loop's first idle moment), the main
+// window is built and shown; then the event loop runs under a guard that
+// shows any escaped error in the error window and enters the loop again.
+// Only a normal return of the loop ends the program.
 
 #include <QFont>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTextCodec>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -91,7 +93,9 @@ int main(int argc, char* argv[])
 
         step = "正在初始化基础数据......";
         splashMessage(step);
-        huge::initHugeTables(64);
+        // Built at their first read or when the loop is first idle, so the
+        // window does not wait for them; the results are the same.
+        huge::deferHugeTables(64);
 
         step = "正在初始化主窗口......";
         splashMessage(step);
@@ -109,6 +113,8 @@ int main(int argc, char* argv[])
     }
     splashScreen = nullptr;
     splash.reset();
+
+    QTimer::singleShot(0, [] { huge::readyHugeTables(); });
 
     int rc = 0;
     for (;;) {

@@ -20,18 +20,27 @@ enum Style { IconOnly = 0, TextOnly = 1, TextBesideIcon = 2, TextUnderIcon = 3 }
 } // namespace
 
 XToolColorButton::XToolColorButton(int style, QWidget* parent)
-    : QWidget(parent), m_popup(nullptr), m_color(Qt::black), m_style(style)
+    : QWidget(parent), m_color(Qt::black), m_style(style)
 {
     // The constructor runs the base version: a derived button sets its own icon.
     m_icon = XToolColorButton::makeIcon(m_color);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_popup = new FrmSelectColor(this);
-    connect(m_popup, &FrmSelectColor::onColorSelected, this, &XToolColorButton::__onColorSelected);
     setStyleSheet(kStyle);
 }
 
 XToolColorButton::~XToolColorButton() = default;
+
+FrmSelectColor* XToolColorButton::ensurePopup()
+{
+    // The pop-up holds over a thousand buttons: made at the first press of
+    // the arrow, not with the tool bar, it keeps them out of the start-up.
+    if (!m_popup) {
+        m_popup = new FrmSelectColor(this);
+        connect(m_popup, &FrmSelectColor::onColorSelected, this, &XToolColorButton::__onColorSelected);
+    }
+    return m_popup;
+}
 
 void XToolColorButton::setColor(const QColor& color)
 {
@@ -243,13 +252,14 @@ void XToolColorButton::mousePressEvent(QMouseEvent* event)
     mouseMoveEvent(event);
     if (!m_overDropDown)
         return;
+    FrmSelectColor* popup = ensurePopup();
     const QRect a = arrowRect();
     const QPoint p = mapToGlobal(QPoint(a.right(), a.bottom()));
-    int x = p.x() - m_popup->width();
+    int x = p.x() - popup->width();
     if (x < 0)
         x = 0;
-    m_popup->setGeometry(x, p.y(), m_popup->width(), m_popup->height());
-    XModal::exec(m_popup);
+    popup->setGeometry(x, p.y(), popup->width(), popup->height());
+    XModal::exec(popup);
 }
 
 void XToolColorButton::mouseReleaseEvent(QMouseEvent* event)

@@ -37,6 +37,7 @@ public:
     QColor color() const { return m_color; }
     QIcon icon() const { return m_icon; }
     QString text() const { return m_text; }
+    // The colour pop-up, or null until the arrow is first pressed.
     FrmSelectColor* popup() const { return m_popup; }
 
     // The geometry in widget coordinates, for the painting, the mouse and tests.
@@ -74,11 +75,12 @@ protected:
     QIcon barIcon(const QImage& image, const QColor& color) const;
 
 private:
+    FrmSelectColor* ensurePopup();
     QRect textBounds() const;
     void drawArrow(QPainter& p, const QRect& r, const QColor& color) const;
 
     QIcon m_icon;
-    FrmSelectColor* m_popup;
+    FrmSelectColor* m_popup = nullptr;
     QString m_text;
     int m_arrowWidth = 12;
     int m_margin = 2;

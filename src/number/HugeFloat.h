@@ -19,7 +19,8 @@
 //   HugeFloatConst.cpp     the cached constants pi, e, log2Of10, log2OfE
 //   HugeFloatExp.cpp       logarithms, exponentials, general powers
 //   HugeFloatTrig.cpp      trigonometric and inverse trigonometric functions
-//   HugeFloatTables.cpp    initHugeTables and the tables behind the two above
+//   HugeFloatTables.cpp    initHugeTables, deferHugeTables, readyHugeTables and the
+//                          tables behind the two above
 //   HugeFloatQuad.cpp      the one-limb fast paths of both (internal)
 
 #include <cstdint>
@@ -222,5 +223,11 @@ HugeFloat atanh(const HugeFloat& x);
 
 // Builds the logarithm and trigonometric tables at prec limbs (start-up passes 64).
 void initHugeTables(int prec);
+// The same tables, each built at its first read instead of now, so that a
+// program can show its window first. Every result is the same as after
+// initHugeTables(prec).
+void deferHugeTables(int prec);
+// Builds now whatever deferHugeTables left pending (for idle time).
+void readyHugeTables();
 
 } // namespace huge

@@ -380,6 +380,7 @@ HugeFloat log2ByTable(const HugeFloat& x)
 {
     checkLogArgument(x);
     const int p = x.precision();
+    hugeLogTable.ready();
     const int T = hugeLogTable.prec;
     if (p > T)  // the table has no entries that long
         return log2BySquaring(x);

@@ -14,6 +14,7 @@ HugeTrigTable hugeTrigTable;
 void HugeLogTable::build(int p)
 {
     prec = p;
+    pending = 0;
     count = 0;
     uint64_t n = p > 0 ? 64 * static_cast<uint64_t>(p) : 0;
     last = n - 1;
@@ -50,6 +51,7 @@ void HugeTrigTable::build(uint32_t p, uint32_t n)
 {
     count = static_cast<int32_t>(n);
     prec = static_cast<int32_t>(p);
+    pendingPrec = pendingCount = 0;
     sin.resize(n);
     cos.resize(n);
     if (n == 0 || p == 0)
@@ -79,6 +81,25 @@ void initHugeTables(int prec)
 {
     hugeLogTable.build(prec);
     hugeTrigTable.build(static_cast<uint32_t>(prec), kTrigTableSteps);
+}
+
+void deferHugeTables(int prec)
+{
+    if (prec <= 0) {  // nothing to build: empty them now
+        initHugeTables(prec);
+        return;
+    }
+    // Tables already at that precision stay; others are built when first read.
+    hugeLogTable.pending = hugeLogTable.prec == prec ? 0 : prec;
+    const bool trigBuilt = hugeTrigTable.prec == prec && hugeTrigTable.count == static_cast<int32_t>(kTrigTableSteps);
+    hugeTrigTable.pendingPrec = trigBuilt ? 0 : static_cast<uint32_t>(prec);
+    hugeTrigTable.pendingCount = trigBuilt ? 0 : kTrigTableSteps;
+}
+
+void readyHugeTables()
+{
+    hugeLogTable.ready();
+    hugeTrigTable.ready();
 }
 
 }  // namespace huge

@@ -27,6 +27,7 @@ namespace {
 
 bool useSeries(const HugeFloat& x)
 {
+    hugeTrigTable.ready();
     int32_t t = hugeTrigTable.prec;
     return t <= 0 || x.size() > static_cast<uint32_t>(t) || x.size() >= static_cast<uint32_t>(kTrigTableMaxLimbs);
 }

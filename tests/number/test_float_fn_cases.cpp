@@ -372,3 +372,39 @@ TEST(FloatFnCases, FunctionsWorkWithoutTables)
     EXPECT_LE(s, 2);
     EXPECT_EQ(huge::hugeLogTable.root.size(), 4096u);
 }
+
+// After deferHugeTables each table is built by its own first reader (the
+// trigonometric functions, log2ByTable), and every result is the one the
+// eagerly built tables give; a reader that skipped the build would take
+// its table-free path and keep the table empty.
+TEST(FloatFnCases, DeferredTablesAreBuiltAtTheirFirstRead)
+{
+    huge::initHugeTables(64);
+    const HugeFloat x = fromText("0.6", 4);
+    const HugeFloat s = huge::sin(x), c = huge::cos(x), l = huge::log2ByTable(x);
+
+    huge::initHugeTables(0);
+    huge::deferHugeTables(64);
+    EXPECT_EQ(huge::hugeTrigTable.prec, 0);
+    EXPECT_EQ(huge::hugeLogTable.prec, 0);
+    EXPECT_EQ(huge::sin(x), s);
+    EXPECT_EQ(huge::hugeTrigTable.prec, 64);
+    EXPECT_EQ(huge::hugeLogTable.prec, 0);
+    EXPECT_EQ(huge::cos(x), c);
+    EXPECT_EQ(huge::log2ByTable(x), l);
+    EXPECT_EQ(huge::hugeLogTable.prec, 64);
+
+    // Tables already at that precision stay as they are.
+    huge::deferHugeTables(64);
+    EXPECT_EQ(huge::hugeLogTable.pending, 0);
+    EXPECT_EQ(huge::hugeTrigTable.pendingPrec, 0u);
+
+    // readyHugeTables builds what is pending at once.
+    huge::initHugeTables(0);
+    huge::deferHugeTables(64);
+    huge::readyHugeTables();
+    EXPECT_EQ(huge::hugeLogTable.root.size(), 4096u);
+    EXPECT_EQ(huge::hugeTrigTable.sin.size(), 4096u);
+    EXPECT_EQ(huge::sin(x), s);
+    EXPECT_EQ(huge::log2ByTable(x), l);
+}

@@ -18,15 +18,25 @@ public:
     HugeFloat step;                 // 2 pi / count
     std::vector<HugeFloat> sin;     // sin[k] = sin(k * step)
     std::vector<HugeFloat> cos;     // cos[k] = cos(k * step)
+    uint32_t pendingPrec = 0;       // what deferHugeTables left to build; 0 when none
+    uint32_t pendingCount = 0;
 
     HugeTrigTable() = default;
     HugeTrigTable(const HugeTrigTable&) = delete;
     HugeTrigTable& operator=(const HugeTrigTable&) = delete;
 
     void build(uint32_t prec, uint32_t count);
+    // Every reader calls this first: it builds what deferHugeTables left
+    // pending, so a deferred table is never read before it is filled.
+    void ready()
+    {
+        if (pendingPrec)
+            build(pendingPrec, pendingCount);
+    }
 };
 
-// Built once at start-up (initHugeTables), read by the engine's one thread.
+// Built once at start-up (initHugeTables, or at the first read after
+// deferHugeTables), read by the engine's one thread.
 extern HugeTrigTable hugeTrigTable;
 
 }  // namespace huge
