@@ -29,6 +29,19 @@ HugeInteger trimmedInt(HugeInteger v)
     return v;
 }
 
+// The bit-burst chunk of A = |r| 2^N holding the bits of r from 2^-lo down
+// to 2^-top (top <= N), signed as r; `above` carries the bits of A above the
+// chunk from one chunk to the next (0 before the first).
+HugeInteger burstChunk(const HugeInteger& A, int64_t N, int64_t lo, int64_t top, HugeInteger& above, bool negative)
+{
+    HugeInteger upTo = A >> static_cast<uint64_t>(N - top);
+    HugeInteger c = trimmedInt(upTo - (above << static_cast<uint64_t>(top - lo)));
+    above = std::move(upTo);
+    if (negative)
+        c.negate();
+    return c;
+}
+
 // The terms k in (a, b] of a series whose term k is the term k - 1 times
 // c / (q(k) 2^shift), relative to the term a: their sum is
 // T / (Q 2^(shift (b - a))), and the term b is P / (Q 2^(shift (b - a)))
@@ -134,13 +147,9 @@ HugeFloat expBitBurst(const HugeFloat& r, int w)
     HugeInteger above(0, 1);  // the bits of A above the current chunk
     for (int64_t lo = l0, hi = 2 * l0; lo < N; lo = hi, hi *= 2) {
         const int64_t top = std::min(hi, N);
-        HugeInteger upTo = A >> static_cast<uint64_t>(N - top);
-        HugeInteger c = trimmedInt(upTo - (above << static_cast<uint64_t>(top - lo)));
-        above = std::move(upTo);
+        const HugeInteger c = burstChunk(A, N, lo, top, above, negative);
         if (c.isZero())
             continue;
-        if (negative)
-            c.negate();
         result = result * expOfChunk(c, static_cast<uint64_t>(top), lo, v);
     }
     for (int64_t i = 0; i < s; ++i)
@@ -173,13 +182,9 @@ void sinCosBitBurst(const HugeFloat& r, int w, HugeFloat& sinOut, HugeFloat& cos
     HugeInteger above(0, 1);
     for (int64_t lo = 0, hi = kTrigBurstFirstBits; lo < N; lo = hi, hi *= 2) {
         const int64_t top = std::min(hi, N);
-        HugeInteger upTo = A >> static_cast<uint64_t>(N - top);
-        HugeInteger c = trimmedInt(upTo - (above << static_cast<uint64_t>(top - lo)));
-        above = std::move(upTo);
+        const HugeInteger c = burstChunk(A, N, lo, top, above, r.isNegative());
         if (c.isZero())
             continue;
-        if (r.isNegative())
-            c.negate();
         HugeFloat sj, cj;
         sinCosOfChunk(c, static_cast<uint64_t>(top), lo, v, sj, cj);
         if (!any) {
