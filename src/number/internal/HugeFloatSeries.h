@@ -26,10 +26,10 @@ void sinCosBitBurst(const HugeFloat& r, int w, HugeFloat& sinOut, HugeFloat& cos
 HugeFloat mulShort(const HugeFloat& a, const HugeFloat& b);
 // The top n limbs of a and of b multiplied as by mulShort and divided by
 // the small whole number v (above 0), within five units of the n-limb last
-// place (the product's two units grow by up to 2v / v as the quotient's
-// place shrinks, and the quotient truncates): one term of a series from the one before, with no copies of the
-// operands cut to n limbs. Shapes mulShort does not take go through the
-// float operations.
+// place (the product's two units double at most when the quotient's place
+// shrinks by a bit, and the quotient truncates): one term of a series from
+// the one before, with no copies of the operands cut to n limbs. Shapes
+// mulShort does not take go through the float operations.
 HugeFloat mulShortDiv(const HugeFloat& a, const HugeFloat& b, int n, uint64_t v);
 
 }  // namespace floatdetail
