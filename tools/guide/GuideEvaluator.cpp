@@ -22,18 +22,6 @@ constexpr int kRow = 99, kCol = 25;
 
 xstd::XMergedRects one(int row, int col) { return xstd::XMergedRects({xstd::XRect(row, col, row, col)}); }
 
-// "A12" as row 11, column 0; throws for a text that names no cell.
-std::pair<int, int> cellOf(const std::string& name)
-{
-    size_t i = 0;
-    int col = 0;
-    while (i < name.size() && name[i] >= 'A' && name[i] <= 'Z')
-        col = col * 26 + (name[i++] - 'A' + 1);
-    if (i == 0 || i == name.size() || name.find_first_not_of("0123456789", i) != std::string::npos)
-        throw std::invalid_argument("not a cell name: " + name);
-    return {std::stoi(name.substr(i)) - 1, col - 1};
-}
-
 // The rule's words as style edits of one cell: code (as the tool panel's
 // number display buttons use them) and the rule that carries the value.
 std::vector<std::pair<uint8_t, huge::XFormatRule>> ruleEdits(const std::string& rule)
@@ -134,20 +122,34 @@ GuideEvaluator::Result GuideEvaluator::show(const std::string& script, const std
     return run(*page, kRow, kCol, script);
 }
 
+GuideEvaluator::Place GuideEvaluator::placeOf(const std::string& line)
+{
+    const size_t eq = line.find('=');
+    Place p;
+    p.name = line.substr(0, std::min(eq, line.find(' ')));
+    const size_t digits = p.name.find_first_of("0123456789");
+    if (eq == std::string::npos || digits == 0 || digits == std::string::npos ||
+        p.name.find_first_not_of("0123456789", digits) != std::string::npos ||
+        p.name.substr(0, digits).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+        throw std::invalid_argument("a sheet line is \"A1 = text\": " + line);
+    p.row = std::stoi(p.name.substr(digits)) - 1;
+    p.col = huge::XCellRef::colIndex(p.name.substr(0, digits));
+    p.text = line.substr(eq + 1);
+    p.text.erase(0, p.text.find_first_not_of(' '));
+    return p;
+}
+
 std::vector<GuideEvaluator::Cell> GuideEvaluator::sheet(const std::vector<std::string>& lines)
 {
     std::unique_ptr<XTablePage> page = freshPage();
     std::vector<Cell> cells;
     std::vector<std::pair<int, int>> places;
     for (const std::string& line : lines) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            throw std::invalid_argument("a sheet line is \"A1 = text\": " + line);
+        const Place p = placeOf(line);
         Cell c;
-        c.name = line.substr(0, line.find_first_of(" =")), c.text = line.substr(eq + 1);
-        c.text.erase(0, c.text.find_first_not_of(' '));
-        places.push_back(cellOf(c.name));
-        c.result = run(*page, places.back().first, places.back().second, c.text);
+        c.name = p.name, c.text = p.text;
+        places.push_back({p.row, p.col});
+        c.result = run(*page, p.row, p.col, c.text);
         cells.push_back(c);
     }
     // Later edits change earlier cells: every cell shows its final value.

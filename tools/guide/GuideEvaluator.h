@@ -39,6 +39,15 @@ public:
     // in the order of the lines.
     std::vector<Cell> sheet(const std::vector<std::string>& lines);
 
+    // A sheet line "B12 = text" as its cell (row 11, column 1) and text;
+    // throws std::invalid_argument for a line that names no cell.
+    struct Place
+    {
+        int row, col;
+        std::string name, text;
+    };
+    static Place placeOf(const std::string& line);
+
 private:
     Result run(XTablePage& page, int row, int col, const std::string& text);
     std::unique_ptr<XTablePage> freshPage();

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <stdexcept>
 
+#include "GuideEvaluator.h"
 #include "XCellTableView.h"
 #include "XException.h"
 #include "XMessBox.h"
@@ -23,16 +24,6 @@ void settle()
 {
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-}
-
-// "B12" as row 11, column 1.
-std::pair<int, int> place(const std::string& name)
-{
-    int col = 0;
-    size_t i = 0;
-    while (i < name.size() && name[i] >= 'A' && name[i] <= 'Z')
-        col = col * 26 + (name[i++] - 'A' + 1);
-    return {std::stoi(name.substr(i)) - 1, col - 1};
 }
 
 } // namespace
@@ -66,11 +57,8 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
         if (!page)
             throw std::runtime_error("the window has no page");
         for (const std::string& line : cells) {
-            const size_t eq = line.find('=');
-            std::string text = line.substr(eq + 1);
-            text.erase(0, text.find_first_not_of(' '));
-            const auto at = place(line.substr(0, line.find_first_of(" =")));
-            page->tableView->pushSetTextAction(at.first, at.second, xstd::XString(text), false);
+            const GuideEvaluator::Place at = GuideEvaluator::placeOf(line);
+            page->tableView->pushSetTextAction(at.row, at.col, xstd::XString(at.text), false);
         }
         page->tableView->setColumnWidth(0, 220);
         page->tableView->setColumnWidth(1, 420);
