@@ -73,6 +73,8 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     XApplication app(argc, argv);
     XApplication::setWindowIcon(QIcon("./icons/application.ico"));
+    // The window speaks Chinese; Qt's own dialogs and buttons should too.
+    app.loadQtTranslations();
 
     std::unique_ptr<QSplashScreen> splash(new QSplashScreen(QPixmap()));
     splashScreen = splash.get();

@@ -1,5 +1,6 @@
 #include "XApplication.h"
 
+#include <QTranslator>
 #include <cstdio>
 
 #include "XMessBox.h"
@@ -7,6 +8,17 @@
 XApplication::XApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 XApplication::~XApplication() = default;
+
+QTranslator* XApplication::loadQtTranslations(const QString& folder)
+{
+    auto* translator = new QTranslator(this);
+    if (!translator->load("qtbase_zh_CN", folder)) {
+        delete translator;
+        return nullptr;
+    }
+    installTranslator(translator);
+    return translator;
+}
 
 bool XApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -6,6 +6,7 @@
 // The loop around exec() in main stays as the last guard.
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <exception>
 
 #include "XException.h"
@@ -18,6 +19,13 @@ public:
     ~XApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Installs Qt's own Chinese texts ("qtbase_zh_CN" in the folder), so that
+    // the standard buttons and the file dialogs speak the window's language.
+    // Answers the installed translator, owned by the application, or null
+    // when the file is not there: Qt's English texts stay and nothing else
+    // changes.
+    QTranslator* loadQtTranslations(const QString& folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath));
 
     // The report of a caught exception: an error report as it is; any other
     // standard exception, or anything else, as a new report with one item of

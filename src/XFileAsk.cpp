@@ -1,6 +1,11 @@
 #include "XFileAsk.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "XModal.h"
 
 namespace {
 // Set by tests only; the program runs on one thread.
@@ -8,6 +13,12 @@ XFileAsk::Hook& hook()
 {
     static XFileAsk::Hook h;
     return h;
+}
+
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
 }
 } // namespace
 
@@ -18,17 +29,45 @@ XFileAsk::Hook XFileAsk::setHook(Hook h)
     return old;
 }
 
+void XFileAsk::setLastFolder(const QString& folder) { lastFolder() = folder; }
+
+QString XFileAsk::startFolder()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString XFileAsk::ask(QWidget* parent, Kind kind, const QString& caption, const QString& start,
+                      const QString& filter)
+{
+    QString chosen;
+    if (hook()) {
+        chosen = hook()(kind, caption, start, filter);
+    } else {
+        const QString from = start.isEmpty() || QFileInfo(start).isAbsolute() ? start
+                                                                             : QDir(startFolder()).filePath(start);
+        QFileDialog dialog(parent, caption, from.isEmpty() ? startFolder() : from, filter);
+        dialog.setAcceptMode(kind == Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(kind == Kind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (XModal::exec(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().front();
+    }
+    if (!chosen.isEmpty())
+        lastFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 QString XFileAsk::openFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
-    if (hook())
-        return hook()(Kind::Open, caption, QString(), filter);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return ask(parent, Kind::Open, caption, QString(), filter);
 }
 
 QString XFileAsk::saveFileName(QWidget* parent, const QString& caption, const QString& start,
                                const QString& filter)
 {
-    if (hook())
-        return hook()(Kind::Save, caption, start, filter);
-    return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    return ask(parent, Kind::Save, caption, start, filter);
 }

@@ -224,7 +224,8 @@ void norik::setupUi(QMainWindow* window)
     window->setStatusBar(m_statusBar);
     m_toolBar = named(new QToolBar(window), "toolBar");
     m_toolBar->setMinimumSize(QSize(0, 0));
-    m_toolBar->setMaximumSize(QSize(16777215, 30));
+    // No height limit: the panel switches show their labels under the
+    // icons, and the bar takes the height they need.
     m_toolBar->setStyleSheet("QToolBar{border:0px;}");
     m_toolBar->setIconSize(QSize(24, 24));
     window->addToolBar(Qt::TopToolBarArea, m_toolBar);

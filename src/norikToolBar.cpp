@@ -29,8 +29,9 @@ void norik::initToolBar()
         auto* button = new XCommonToolButton(std::move(handler), QIcon(QPixmap(icon)), QString::fromUtf8(text),
                                              QString::fromUtf8(tip), style, m_toolBar);
         XSignalBlocker guard(button);
-        if (style == Qt::ToolButtonIconOnly)
-            button->setIconSize(QSize(24, 24));
+        // Every button has the tool bar's icon size, the panel switches too:
+        // the bar is as tall as the switches' icon and label need.
+        button->setIconSize(m_toolBar->iconSize());
         m_toolBar->addWidget(button);
         return button;
     };
@@ -46,9 +47,9 @@ void norik::initToolBar()
     redoButton = add([this](QObject*) { redo(); }, "redo", "重做( Ctrl + Y )", "./icons/redo.png", iconOnly);
     add([this](QObject*) { loadStyleSheet(); }, "style", "刷新样式", "./icons/style2.png", iconOnly);
 
-    auto* base = add([this](QObject* sender) { showBasePanel(sender); }, "基本", "基本功能", "./icons/toolPanel.png",
+    auto* base = add([this](QObject* sender) { showBasePanel(sender); }, "基本", "基本功能", "./icons/panelBasic.png",
                      Qt::ToolButtonTextUnderIcon);
-    auto* extra = add([this](QObject* sender) { showExtraPanel(sender); }, "附加", "附加功能", "./icons/toolPanel.png",
+    auto* extra = add([this](QObject* sender) { showExtraPanel(sender); }, "附加", "附加功能", "./icons/panelExtra.png",
                       Qt::ToolButtonTextUnderIcon);
     for (QToolButton* b : {base, extra}) {
         b->setStyleSheet(b->styleSheet() + kPanelSwitchStyle);

@@ -87,3 +87,19 @@ TEST(Window, FormTabsAreGoneAndTheToolStackKeepsItsHeight)
     EXPECT_EQ(f.window->currentPage(), nullptr);
     EXPECT_EQ(f.window->currentIndex(), -1);
 }
+
+TEST(ToolBar, PanelSwitchLabelsAreNotClippedAndIconsKeepTheirSize)
+{
+    WindowFixture f;
+    f.window->show();
+    pumpEvents();
+    for (const char* label : {"基本", "附加"}) {
+        QToolButton* b = toolButton(f.window, label);
+        ASSERT_NE(b, nullptr) << label;
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << label;
+        EXPECT_EQ(b->iconSize(), QSize(24, 24)) << label;
+        // The icon and the label under it need the button's whole hint.
+        EXPECT_GE(b->height(), b->sizeHint().height()) << label;
+        EXPECT_GE(f.window->toolBar()->height(), b->sizeHint().height()) << label;
+    }
+}

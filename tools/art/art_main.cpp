@@ -1,5 +1,5 @@
-// norik-art <output folder> <guide text>: draws every registered picture
-// into the output folder and typesets the guide into doc/help.pdf there.
+// norik-art <output folder>: draws every registered picture into the output
+// folder. (The guide, doc/help.pdf, is typeset by norik-guide.)
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,13 +9,11 @@
 
 #include "ArtRegistry.h"
 
-bool writeHelp(const QString& guide, const QString& pdf); // art_help.cpp
-
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: norik-art <output folder> <guide text>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: norik-art <output folder>\n");
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
@@ -36,11 +34,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "norik-art: cannot write %s\n", qPrintable(file));
             ++failures;
         }
-    }
-    QDir().mkpath(out.filePath("doc"));
-    if (!writeHelp(QString::fromLocal8Bit(argv[2]), out.filePath("doc/help.pdf"))) {
-        std::fprintf(stderr, "norik-art: cannot write the help document\n");
-        ++failures;
     }
     return failures ? 1 : 0;
 }

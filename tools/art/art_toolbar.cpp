@@ -144,19 +144,43 @@ void drawStyle(QPainter& p, const QRectF& r)
     p.restore();
 }
 
-// Two stacked panels: the switches between the tool panels.
-void drawToolPanel(QPainter& p, const QRectF& r)
+// The switch to the basic panel: a panel whose tool row holds a bold
+// letter, a colour swatch and alignment lines, the everyday cell styles.
+void drawPanelBasic(QPainter& p, const QRectF& r)
 {
     grid64(p, r);
     p.setPen(kInk);
     p.setBrush(art::paper());
-    p.drawRoundedRect(QRectF(6, 10, 52, 44), 5, 5);
+    p.drawRoundedRect(QRectF(4, 8, 56, 48), 5, 5);
     p.setBrush(art::accent());
-    p.drawRoundedRect(QRectF(6, 10, 52, 12), 5, 5);
+    p.drawRoundedRect(QRectF(4, 8, 56, 11), 5, 5);
+    QFont bold("DejaVu Sans", 18, QFont::Bold);
+    bold.setPixelSize(24);
+    p.setFont(bold);
+    p.setPen(art::ink());
+    p.drawText(QRectF(8, 22, 22, 30), Qt::AlignCenter, "A");
+    p.setPen(Qt::NoPen);
+    p.setBrush(art::warm());
+    p.drawRect(QRectF(10, 49, 18, 4));
+    p.setPen(QPen(art::ink(), 3, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(35, 28 + i * 9), QPointF(i == 1 ? 48 : 54, 28 + i * 9));
+}
+
+// The switch to the extra panel: a panel with a plus badge, more tools.
+void drawPanelExtra(QPainter& p, const QRectF& r)
+{
+    grid64(p, r);
+    p.setPen(kInk);
+    p.setBrush(art::paper());
+    p.drawRoundedRect(QRectF(4, 8, 50, 44), 5, 5);
+    p.setBrush(QColor(90, 160, 110));
+    p.drawRoundedRect(QRectF(4, 8, 50, 11), 5, 5);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(180, 195, 215));
-    for (int i = 0; i < 3; ++i)
-        p.drawRoundedRect(QRectF(12 + i * 15, 30, 11, 16), 2, 2);
+    for (int i = 0; i < 2; ++i)
+        p.drawRoundedRect(QRectF(10 + i * 15, 26, 11, 16), 2, 2);
+    plusBadge(p, QPointF(48, 48));
 }
 
 } // namespace
@@ -170,4 +194,5 @@ NORIK_ART("icons/help.png", 64, 64, drawHelp);
 NORIK_ART("icons/undo.png", 64, 64, drawUndo);
 NORIK_ART("icons/redo.png", 64, 64, drawRedo);
 NORIK_ART("icons/style2.png", 64, 64, drawStyle);
-NORIK_ART("icons/toolPanel.png", 64, 64, drawToolPanel);
+NORIK_ART("icons/panelBasic.png", 64, 64, drawPanelBasic);
+NORIK_ART("icons/panelExtra.png", 64, 64, drawPanelExtra);

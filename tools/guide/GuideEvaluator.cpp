@@ -1,0 +1,165 @@
+#include "GuideEvaluator.h"
+
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "HugeVariant.h"
+#include "XActionSetFormatRule.h"
+#include "XCell.h"
+#include "XCellRef.h"
+#include "XCellTableView.h"
+#include "XException.h"
+#include "XScriptEnv.h"
+#include "XStyleTarget.h"
+#include "XTablePage.h"
+
+namespace {
+
+// The cell that examples are written into, Z100: away from the cells that
+// the examples name, so that a reference to A1 or B2:D5 makes no cycle.
+constexpr int kRow = 99, kCol = 25;
+
+xstd::XMergedRects one(int row, int col) { return xstd::XMergedRects({xstd::XRect(row, col, row, col)}); }
+
+// The rule's words as style edits of one cell: code (as the tool panel's
+// number display buttons use them) and the rule that carries the value.
+std::vector<std::pair<uint8_t, huge::XFormatRule>> ruleEdits(const std::string& rule)
+{
+    std::vector<std::pair<uint8_t, huge::XFormatRule>> edits;
+    std::istringstream in(rule);
+    for (std::string word; in >> word;) {
+        const size_t eq = word.find('=');
+        const std::string key = word.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : word.substr(eq + 1);
+        huge::XFormatRule r;
+        if (key == "radix") {
+            r.radix = static_cast<uint8_t>(std::stoi(value));
+            edits.push_back({2, r});
+        } else if (key == "sep" && value.size() == 1) {
+            r.breakchar = static_cast<uint8_t>(value[0]);
+            edits.push_back({3, r});
+        } else if (key == "group") {
+            r.breaksize = static_cast<uint8_t>(std::stoi(value));
+            edits.push_back({4, r});
+        } else if (key == "mantissa") {
+            r.mantissa = static_cast<int16_t>(std::stoi(value));
+            edits.push_back({1, r});
+        } else if (key == "percent" && value.empty()) {
+            r.percent = 1;
+            edits.push_back({6, r});
+        } else if (key == "mod" && value.empty()) {
+            r.mod = 1;
+            edits.push_back({7, r});
+        } else if ((key == "sign" || key == "nosign") && value.empty()) {
+            r.sign = key == "sign";
+            edits.push_back({8, r});
+        } else {
+            throw std::invalid_argument("unknown display rule word: " + word);
+        }
+    }
+    return edits;
+}
+
+} // namespace
+
+GuideEvaluator::GuideEvaluator()
+{
+    // A first cell run fills the built-in table with the cell functions;
+    // print and printline then write into the example's result.
+    evaluate("sum(1)");
+    auto& vars = huge::XScriptEnv_base::vars;
+    auto write = [this](const huge::HugeVariant* args, int count) {
+        for (int i = 0; i < count; ++i)
+            m_log += (i ? " " : "") + args[i].toString();
+    };
+    vars["print"].setFunc([write](const huge::HugeVariant* args, int count) {
+        write(args, count);
+        return huge::HugeVariant();
+    });
+    vars["printline"].setFunc([this, write](const huge::HugeVariant* args, int count) {
+        m_log += "\n";
+        write(args, count);
+        return huge::HugeVariant();
+    });
+}
+
+GuideEvaluator::~GuideEvaluator() = default;
+
+std::unique_ptr<XTablePage> GuideEvaluator::freshPage() { return std::make_unique<XTablePage>(nullptr, "guide"); }
+
+GuideEvaluator::Result GuideEvaluator::run(XTablePage& page, int row, int col, const std::string& text)
+{
+    Result result;
+    m_log.clear();
+    try {
+        page.tableView->pushSetTextAction(row, col, xstd::XString(text), false);
+    } catch (const xstd::XExceptionItems& e) {
+        result.error = e.mess();
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    result.log = m_log;
+    if (const huge::XCell* cell = page.table.getCell(row, col)) {
+        result.value = cell->valueText();
+        result.cellError = cell->value().typeId() == huge::VT_CELLERROR;
+    }
+    return result;
+}
+
+GuideEvaluator::Result GuideEvaluator::evaluate(const std::string& script)
+{
+    std::unique_ptr<XTablePage> page = freshPage();
+    return run(*page, kRow, kCol, script);
+}
+
+GuideEvaluator::Result GuideEvaluator::show(const std::string& script, const std::string& rule)
+{
+    std::unique_ptr<XTablePage> page = freshPage();
+    const XStyleTarget target(&page->table);
+    for (const auto& edit : ruleEdits(rule))
+        page->undoableActions.do_(new XActionSetFormatRule(target, edit.second, edit.first, one(kRow, kCol)));
+    return run(*page, kRow, kCol, script);
+}
+
+GuideEvaluator::Place GuideEvaluator::placeOf(const std::string& line)
+{
+    const size_t eq = line.find('=');
+    Place p;
+    p.name = line.substr(0, std::min(eq, line.find(' ')));
+    const size_t digits = p.name.find_first_of("0123456789");
+    if (eq == std::string::npos || digits == 0 || digits == std::string::npos ||
+        p.name.find_first_not_of("0123456789", digits) != std::string::npos ||
+        p.name.substr(0, digits).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+        throw std::invalid_argument("a sheet line is \"A1 = text\": " + line);
+    p.row = std::stoi(p.name.substr(digits)) - 1;
+    p.col = huge::XCellRef::colIndex(p.name.substr(0, digits));
+    p.text = line.substr(eq + 1);
+    p.text.erase(0, p.text.find_first_not_of(' '));
+    return p;
+}
+
+std::vector<GuideEvaluator::Cell> GuideEvaluator::sheet(const std::vector<std::string>& lines)
+{
+    std::unique_ptr<XTablePage> page = freshPage();
+    std::vector<Cell> cells;
+    std::vector<std::pair<int, int>> places;
+    for (const std::string& line : lines) {
+        const Place p = placeOf(line);
+        Cell c;
+        c.name = p.name, c.text = p.text;
+        places.push_back({p.row, p.col});
+        c.result = run(*page, p.row, p.col, c.text);
+        cells.push_back(c);
+    }
+    // Later edits change earlier cells: every cell shows its final value.
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i].result.error.empty())
+            continue;
+        if (const huge::XCell* cell = page->table.getCell(places[i].first, places[i].second)) {
+            cells[i].result.value = cell->valueText();
+            cells[i].result.cellError = cell->value().typeId() == huge::VT_CELLERROR;
+        }
+    }
+    return cells;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Pictures of the window's parts for the guide, grabbed from the program's
+// own widgets offscreen: the main window is built as at start-up (with a
+// temporary per-user folder, so no user's cache is read or written), its
+// page gets the cells the guide gives, and each part is grabbed.
+
+#include <QImage>
+#include <QString>
+#include <map>
+#include <string>
+#include <vector>
+
+class GuidePictures
+{
+public:
+    // Ids: "window", "toolbar", "panel", "page", "log", "error".
+    static const std::vector<std::string>& ids();
+
+    // Builds the window in the current folder (which must hold the
+    // program's icons/ and config/) and grabs every part. cells are
+    // "A1 = text" lines set into the page before the grab; errorScript is a
+    // script whose refused edit fills the error window.
+    GuidePictures(const std::vector<std::string>& cells, const std::string& errorScript);
+
+    // The picture of that id; a null image for an unknown id.
+    QImage picture(const std::string& id) const;
+
+private:
+    std::map<std::string, QImage> m_pictures;
+};
