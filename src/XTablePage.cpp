@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QSaveFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -20,6 +19,7 @@
 #include "KeyWordModel.h"
 #include "XCalcCellExtend.h"
 #include "XCell.h"
+#include "XFile.h"
 #include "XFileName.h"
 #include "XException.h"
 #include "XCellRef.h"
@@ -352,18 +352,18 @@ huge::XCellExtend* XTablePage::currentCellExtend() const
 
 namespace {
 
-// Writes the block after its length as four little-endian bytes; a short
-// write fails the save.
-void writeBlock(QSaveFile& file, const std::vector<uint8_t>& block)
+// The block's length as four little-endian bytes.
+std::string blockLength(const std::vector<uint8_t>& block)
 {
     if (block.size() >= 0x80000000u)
         throw std::runtime_error("document block of 2 GiB or more");
     const uint32_t n = static_cast<uint32_t>(block.size());
-    const char len[4] = {char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
-    const auto size = static_cast<qint64>(block.size());
-    if (file.write(len, 4) != 4 || file.write(reinterpret_cast<const char*>(block.data()), size) != size)
-        throw std::runtime_error("write to " + file.fileName().toUtf8().toStdString() +
-                                 " failed: " + file.errorString().toUtf8().toStdString());
+    return std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
+}
+
+std::string_view bytesOf(const std::vector<uint8_t>& block)
+{
+    return std::string_view(reinterpret_cast<const char*>(block.data()), block.size());
 }
 
 // Reads a length and that many bytes, straight into the block. The file
@@ -397,27 +397,27 @@ std::vector<uint8_t> readBlock(QFile& file)
 
 bool XTablePage::save(const QString& name)
 {
+    if (!writeFile(name, false))
+        return false;
+    undoableActions.save();
+    if (owner)
+        owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
+    return true;
+}
+
+bool XTablePage::writeFile(const QString& name, bool refuseLink)
+{
     try {
         // Both blocks before the file is touched: a table that cannot be
-        // written (a reference cycle) leaves the old document as it was.
+        // written leaves the old document as it was.
         const std::vector<uint8_t> cells = table.toVector();
         const std::vector<uint8_t> headers = tableView->saveHeaderSizes();
-        QSaveFile file(name);
-        // Unbuffered: a buffered write that fails (a full disk) is found only
-        // when the buffer is flushed inside commit, and commit then still
-        // puts the cut-short file in place of the document.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            lastError = file.errorString();
-            if (owner)
-                owner->logError("\n无法写入文件： " + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
-                                xstd::escapeHtml(lastError.toUtf8().toStdString()));
-            return false;
-        }
-        writeBlock(file, cells);
-        writeBlock(file, headers);
-        if (!file.commit())
-            throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " +
-                                     file.errorString().toUtf8().toStdString());
+        const std::string cellsLength = blockLength(cells), headersLength = blockLength(headers);
+        const std::string why = xstd::XFile::replaceWhole(name.toUtf8().toStdString(),
+                                                          {cellsLength, bytesOf(cells), headersLength, bytesOf(headers)},
+                                                          refuseLink);
+        if (!why.empty())
+            throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " + why);
     } catch (const std::exception& e) {
         lastError = QString::fromUtf8(e.what());
         // The reason alone (a cycle report) would not say that nothing was saved.
@@ -427,9 +427,6 @@ bool XTablePage::save(const QString& name)
         return false;
     }
     lastError.clear();
-    undoableActions.save();
-    if (owner)
-        owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
     return true;
 }
 
@@ -510,6 +507,7 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 // Every step refreshes the same things; the action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
+    cacheStale = true;
     if (owner) {
         if (owner->undoButton)
             owner->undoButton->setEnabled(stack.canUndo());

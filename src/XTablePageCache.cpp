@@ -53,24 +53,36 @@ xstd::XKVNode XTablePage::toJson(bool withCacheFile) const
 
 xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
 {
+    forgetLinkedCacheFile();
     if (cacheFileName.isEmpty())
         cacheFileName = newCacheFileName();
-    const bool ok = !cacheFileName.isEmpty() && save(cacheFileName);
-    // The save pushed a marker, so the undo stack alone would call the page
-    // clean although its edits are in no document: a close the user then
-    // cancels must not drop them at the next close.
+    // Written without a save marker: the page stays modified until a save
+    // to its document, so a close the user cancels drops nothing.
+    const bool ok = !cacheFileName.isEmpty() && writeFile(cacheFileName, true);
     if (ok)
-        modified = true;
+        cacheStale = false;
     if (saved)
         *saved = ok;
-    // An entry naming a file that does not hold the edits would bring back
-    // an older state as if it were the last one.
-    return toJson(ok);
+    // A failed write keeps the file named: the next start then brings the
+    // page back modified, with what the file last held, instead of an empty
+    // clean page that no longer says anything was lost.
+    return toJson(!cacheFileName.isEmpty());
+}
+
+bool XTablePage::forgetLinkedCacheFile()
+{
+    if (cacheFileName.isEmpty() || !norik::isSymbolicLink(cacheFileName))
+        return false;
+    if (owner)
+        owner->logError("\n缓存文件是符号链接，已忽略：" + xstd::escapeHtml(utf8(cacheFileName)));
+    cacheFileName.clear();
+    return true;
 }
 
 bool XTablePage::removeCacheFile()
 {
-    if (cacheFileName.isEmpty())
+    // A link is left alone: only the cache's own files are ever deleted.
+    if (cacheFileName.isEmpty() || forgetLinkedCacheFile())
         return true;
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(utf8(cacheFileName)), ec); // a missing file is no error
@@ -112,7 +124,9 @@ void XTablePage::fromJson(const xstd::XKVNode& entry)
     splitter->setSizes({static_cast<int>(s1), static_cast<int>(s2)});
 
     if (!cacheFileName.isEmpty()) {
-        if (!open(cacheFileName)) {
+        // A link is neither followed nor kept: the page is restored as from
+        // a cache file that could not be read.
+        if (forgetLinkedCacheFile() || !open(cacheFileName)) {
             // The damaged file stays for the user: this page caches into a
             // new one. When nothing of it could be read, the document is
             // shown rather than an empty grid that a save would write over it.
@@ -121,6 +135,9 @@ void XTablePage::fromJson(const xstd::XKVNode& entry)
                 fileName.clear();
         }
         modified = true;
+        // What the file holds needs no second write; a page that lost its
+        // file is written into a new one at the next turn.
+        cacheStale = cacheFileName.isEmpty();
         return;
     }
     if (fileName.isEmpty())
@@ -141,7 +158,9 @@ QString XTablePage::newCacheFileName()
     QString why = "所有编号都已占用";
     for (int n = 1; n <= kCacheNumbers; ++n) {
         const QString name = folder + "/page" + QString::number(n) + ".norik";
-        if (QFile::exists(name))
+        // A link counts as taken, a dangling one too: it is never written through.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(utf8(name), ec)))
             continue;
         QFile file(name);
         // NewOnly: a file that appeared since the test is never truncated.
@@ -149,9 +168,9 @@ QString XTablePage::newCacheFileName()
             file.close();
             return name;
         }
-        // The folder refuses new files: no later number will do better.
+        // A name that cannot be made need not stop the search (it may have
+        // appeared meanwhile); the last reason is the one reported.
         why = file.errorString();
-        break;
     }
     if (owner)
         owner->logError("\n无法创建缓存文件：" + xstd::escapeHtml(utf8(folder)) + " (" + xstd::escapeHtml(utf8(why)) +
