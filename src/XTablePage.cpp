@@ -26,6 +26,7 @@
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XDocumentForm.h"
 #include "XCommonToolButton.h"
 #include "norik.h"
 
@@ -352,45 +353,9 @@ huge::XCellExtend* XTablePage::currentCellExtend() const
 
 namespace {
 
-// The block's length as four little-endian bytes.
-std::string blockLength(const std::vector<uint8_t>& block)
-{
-    if (block.size() >= 0x80000000u)
-        throw std::runtime_error("document block of 2 GiB or more");
-    const uint32_t n = static_cast<uint32_t>(block.size());
-    return std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
-}
-
 std::string_view bytesOf(const std::vector<uint8_t>& block)
 {
     return std::string_view(reinterpret_cast<const char*>(block.data()), block.size());
-}
-
-// Reads a length and that many bytes, straight into the block. The file
-// ending where a length would start is a missing block (empty); a length
-// cut short, a negative length or one past the end of the file is damage,
-// found before anything is allocated for it.
-std::vector<uint8_t> readBlock(QFile& file)
-{
-    unsigned char len[4] = {0, 0, 0, 0};
-    const qint64 lenBytes = file.read(reinterpret_cast<char*>(len), 4);
-    if (lenBytes <= 0)
-        return {};
-    if (lenBytes != 4)
-        throw std::runtime_error("damaged document: it ends inside a block length");
-    const int32_t n = static_cast<int32_t>(uint32_t(len[0]) | uint32_t(len[1]) << 8 | uint32_t(len[2]) << 16 |
-                                           uint32_t(len[3]) << 24);
-    if (n < 0)
-        throw std::runtime_error("damaged document: a block length of " + std::to_string(n) + " bytes");
-    const qint64 left = file.size() - file.pos();
-    if (n > left)
-        throw std::runtime_error("damaged document: a block of " + std::to_string(n) + " bytes, but only " +
-                                 std::to_string(std::max<qint64>(0, left)) + " bytes follow");
-    std::vector<uint8_t> block(static_cast<size_t>(n));
-    if (n > 0 && file.read(reinterpret_cast<char*>(block.data()), n) != n)
-        throw std::runtime_error("read of " + file.fileName().toUtf8().toStdString() + " failed: " +
-                                 file.errorString().toUtf8().toStdString());
-    return block;
 }
 
 } // namespace
@@ -412,7 +377,8 @@ bool XTablePage::writeFile(const QString& name, bool refuseLink)
         // written leaves the old document as it was.
         const std::vector<uint8_t> cells = table.toVector();
         const std::vector<uint8_t> headers = tableView->saveHeaderSizes();
-        const std::string cellsLength = blockLength(cells), headersLength = blockLength(headers);
+        const std::string cellsLength = huge::XDocumentForm::lengthPrefix(cells.size());
+        const std::string headersLength = huge::XDocumentForm::lengthPrefix(headers.size());
         const std::string why = xstd::XFile::replaceWhole(name.toUtf8().toStdString(),
                                                           {cellsLength, bytesOf(cells), headersLength, bytesOf(headers)},
                                                           refuseLink);
@@ -443,11 +409,16 @@ bool XTablePage::open(const QString& name)
         return false;
     }
     try {
-        readTable(readBlock(file));
-        const std::vector<uint8_t> headers = readBlock(file);
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error("read of " + name.toUtf8().toStdString() + " failed: " +
+                                     file.errorString().toUtf8().toStdString());
+        const huge::XDocumentForm::Blocks blocks =
+            huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        readTable(blocks.table);
         // A file without its second block keeps the grid's sizes.
-        if (!headers.empty())
-            tableView->restoreHeaderSizes(headers);
+        if (!blocks.headers.empty())
+            tableView->restoreHeaderSizes(blocks.headers);
     } catch (const std::exception& e) {
         lastError = QString::fromUtf8(e.what());
         tableView->viewport()->update();

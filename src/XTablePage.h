@@ -15,6 +15,7 @@
 #include "XCellEditor.h"
 #include "XCellTable.h"
 #include "XKVNode.h"
+#include "XPageCacheList.h"
 #include "XUndoableAction.h"
 
 class QFrame;
@@ -90,8 +91,9 @@ public:
     // name kept; answers false then.
     bool removeCacheFile();
     // Restores names, splitter sizes and contents from an entry of the cache
-    // list. A cache file name that is not one of ours is logged and ignored.
+    // list (see huge::XPageCacheList); names it drops are logged.
     void fromJson(const xstd::XKVNode& entry);
+    void restore(const huge::XPageCacheList::Entry& entry);
     // Chooses and creates the first free "<cache folder>/page<n>.norik";
     // "" (logged) when none can be created within a bounded search. A name
     // that exists in any form (a dangling link too) or cannot be created is

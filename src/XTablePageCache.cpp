@@ -19,13 +19,6 @@ namespace {
 // A free cache file name is searched among this many numbers; a folder
 // that holds them all is not one a user keeps by accident.
 const int kCacheNumbers = 10000;
-// Splitter sizes are pixels; beyond this a size is damage, not a layout.
-const int64_t kMaxSplitterSize = 1000000;
-
-QString textOf(const xstd::XKVNode& entry, const char* key)
-{
-    return QString::fromStdString(entry[key].toString());
-}
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -98,30 +91,23 @@ bool XTablePage::removeCacheFile()
 
 void XTablePage::fromJson(const xstd::XKVNode& entry)
 {
-    pageName = textOf(entry, "pageName");
-    cacheFileName = textOf(entry, "cacheFileName");
-    fileName = textOf(entry, "fileName");
-    // The list is outside input: a name outside the cache folder would later
-    // be overwritten with this page or deleted as a stale cache file.
-    if (!cacheFileName.isEmpty() && !norik::isCacheFileName(cacheFileName)) {
-        if (owner)
-            owner->logError("\n缓存文件名无效，已忽略：" + xstd::escapeHtml(utf8(cacheFileName)));
-        cacheFileName.clear();
-    }
-    // Ctrl+S writes to the page's file without asking: only a document may be one.
-    if (!fileName.isEmpty() && !norik::isDocumentFileName(fileName)) {
-        if (owner)
-            owner->logError("\n文件名不是*.norik文档，已忽略：" + xstd::escapeHtml(utf8(fileName)));
-        fileName.clear();
-    }
+    restore(huge::XPageCacheList::readEntry(entry, norik::cacheDir(false)));
+}
 
-    int64_t s1 = entry["splitteSize1"].toInt64();
-    int64_t s2 = entry["splitteSize2"].toInt64();
-    if (s1 <= 0 || s2 <= 0 || s1 > kMaxSplitterSize || s2 > kMaxSplitterSize) {
-        s1 = 30;
-        s2 = 1000;
+void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
+{
+    pageName = QString::fromStdString(entry.pageName);
+    cacheFileName = QString::fromStdString(entry.cacheFileName);
+    fileName = QString::fromStdString(entry.fileName);
+    using Problem = huge::XPageCacheList::Problem;
+    for (const auto& [problem, name] : entry.dropped) {
+        const char* what = problem == Problem::ForeignCacheFile  ? "\n缓存文件名无效，已忽略："
+                           : problem == Problem::LinkedCacheFile ? "\n缓存文件是符号链接，已忽略："
+                                                                 : "\n文件名不是*.norik文档，已忽略：";
+        if (owner)
+            owner->logError(what + xstd::escapeHtml(name));
     }
-    splitter->setSizes({static_cast<int>(s1), static_cast<int>(s2)});
+    splitter->setSizes({entry.splitter1, entry.splitter2});
 
     if (!cacheFileName.isEmpty()) {
         // A link is neither followed nor kept: the page is restored as from
@@ -135,8 +121,12 @@ void XTablePage::fromJson(const xstd::XKVNode& entry)
                 fileName.clear();
         }
         modified = true;
-        // What the file holds needs no second write; a page that lost its
-        // file is written into a new one at the next turn.
+        // The later of two pages naming one file keeps the contents and
+        // gets a file of its own.
+        if (entry.sharedCacheFile)
+            cacheFileName.clear();
+        // What the file holds needs no second write; a page without a file
+        // of its own is written into a new one at the next turn.
         cacheStale = cacheFileName.isEmpty();
         return;
     }

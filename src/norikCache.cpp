@@ -25,6 +25,7 @@
 #include "XFileName.h"
 #include "XJsonDecoder.h"
 #include "XMessBox.h"
+#include "XPageCacheList.h"
 #include "XSystem.h"
 #include "XTablePage.h"
 #include "norik.h"
@@ -33,8 +34,6 @@ namespace {
 
 // Far beyond any list the program writes; a larger file is not read whole.
 const qint64 kMaxListBytes = 16 * 1024 * 1024;
-// Each page is a set of widgets: a list naming more is damage or an attack.
-const int kMaxPages = 256;
 
 QString qtext(const xstd::XString& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -86,24 +85,10 @@ xstd::XString norik::cacheListFile() { return cacheDir(false) + "/cacheList.json
 
 bool norik::isCacheFileName(const QString& name)
 {
-    const QString prefix = qtext(cacheDir(false)) + "/page";
-    const QString suffix = ".norik";
-    if (!name.startsWith(prefix) || !name.endsWith(suffix))
-        return false;
-    const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-    if (digits.isEmpty() || digits.size() > 9)
-        return false;
-    for (QChar c : digits)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    return huge::XPageCacheList::isCacheFileName(utf8(name), cacheDir(false));
 }
 
-bool norik::isSymbolicLink(const QString& name)
-{
-    std::error_code ec;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(utf8(name), ec));
-}
+bool norik::isSymbolicLink(const QString& name) { return huge::XPageCacheList::isSymbolicLink(utf8(name)); }
 
 bool norik::cacheListExists()
 {
@@ -279,38 +264,22 @@ bool norik::loadPages(const xstd::XString& file)
         return false;
     }
 
-    // An empty object stands for no pages; anything but an array holds none.
-    const xstd::XKVNode::Array* entries = root["pages"].array();
-    std::set<QString> cacheFiles;
+    const huge::XPageCacheList list = huge::XPageCacheList::read(root, cacheDir(false));
     int added = 0;
-    size_t skipped = 0; // logged once: a list may hold a million of them
-    for (size_t i = 0; entries && i < entries->size(); ++i) {
-        const xstd::XKVNode& entry = (*entries)[i];
-        if (added == kMaxPages) {
-            logError(QString("\n用户缓冲文件列表的页面多于%1个，其余的已忽略").arg(kMaxPages).toUtf8().toStdString());
-            break;
-        }
-        if (!entry.isObject()) {
-            ++skipped;
-            continue;
-        }
-        XTablePage* page = addPage(added++, QString::fromStdString(entry["pageName"].toString()));
+    for (const huge::XPageCacheList::Entry& entry : list.pages) {
+        XTablePage* page = addPage(added++, QString::fromStdString(entry.pageName));
         if (!page)
             break;
-        page->fromJson(entry);
-        // Two pages saving into one file at the next close would lose one's
-        // edits: the later page keeps the contents and gets a file of its own.
-        if (!page->cacheFileName.isEmpty() && !cacheFiles.insert(page->cacheFileName).second)
-            page->cacheFileName.clear();
+        page->restore(entry);
         setTabTextColor(page->tabIndex(), page->isModified() ? Qt::red : Qt::black);
     }
-    if (skipped)
-        logError(QString("\n用户缓冲文件列表有%1项不是页面，已忽略").arg(skipped).toUtf8().toStdString());
-
-    const xstd::XKVNode& active = root["activeIndex"];
-    const int64_t index = active.isNone() ? 0 : active.toInt64();
-    if (index >= 0 && index < m_tabWidget->count())
-        m_tabWidget->setCurrentIndex(static_cast<int>(index));
+    if (list.truncated)
+        logError(QString("\n用户缓冲文件列表的页面多于%1个，其余的已忽略").arg(huge::XPageCacheList::kMaxPages).toUtf8().toStdString());
+    // Logged once: a list may hold a million of them.
+    if (list.skipped)
+        logError(QString("\n用户缓冲文件列表有%1项不是页面，已忽略").arg(list.skipped).toUtf8().toStdString());
+    if (list.activeIndex >= 0 && list.activeIndex < m_tabWidget->count())
+        m_tabWidget->setCurrentIndex(static_cast<int>(list.activeIndex));
     return true;
 }
 
