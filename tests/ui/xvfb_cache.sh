@@ -97,14 +97,20 @@ EOF
   printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" | awk -F'\t' '$1 == "A1" { print $3 }'
 }
 
+# Ctrl+N, the text typed (its first character moves the typing into the
+# formula bar) and committed with Ctrl+Return.
+type_into_new_page() {
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+n
+  sleep 0.3
+  xdotool type --delay 30 "$1"
+  xdotool key ctrl+Return
+}
+
 expected=1267650600228229401496703205376 # 2 ** 100, as Python prints it
 
 start
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+n
-sleep 0.3
-xdotool type --delay 30 '2 ** 100'
-xdotool key ctrl+Return
+type_into_new_page '2 ** 100'
 sleep 0.3
 close_through_exit_dialog
 
@@ -133,11 +139,7 @@ export APPDATA="$tmp/appdata-kill"
 cache="$APPDATA/norik/cache"
 mkdir -p "$APPDATA"
 start
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+n
-sleep 0.3
-xdotool type --delay 30 '2 ** 100'
-xdotool key ctrl+Return
+type_into_new_page '2 ** 100'
 sleep 12
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
@@ -174,11 +176,7 @@ wait "$pid" || rc=$?
 [ "$(sha256sum "$cache/cacheList.json")" = "$list_before" ] || fail "the second program changed the cache list"
 pid=$first
 main=$first_main
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+n
-sleep 0.3
-xdotool type --delay 30 '7'
-xdotool key ctrl+Return
+type_into_new_page 7
 sleep 0.3
 close_through_exit_dialog
 read -r active file < <(cached_page page2)
