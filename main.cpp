@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
     bool heldElsewhere = false;
     const std::unique_ptr<QLockFile> cacheLock = norik::lockCacheFolder(&heldElsewhere);
     if (heldElsewhere) {
-        const QString folder = QString::fromStdString(norik::cacheDir(false));
+        const QString folder = QString::fromStdString(xstd::userDataDir());
         XMessBox::showMessage("norik已经在运行，正在使用这个数据文件夹：",
                               QString::fromStdString(xstd::escapeHtml(folder.toStdString())) +
                                   "<br>同一个数据文件夹只能由一个norik使用，本程序将退出。",
