@@ -28,7 +28,7 @@ if [ "${1:-}" != "--inside" ]; then
   trap 'rm -rf "$tmp"' EXIT
   mkdir -p "$tmp/appdata" "$tmp/fb"
   copy_program "$exe" "$tmp/app"
-  exec timeout 290 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
+  exec timeout 290 xvfb-run -a -n "$(xvfb_first_display)" -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
 fi
 
 tmp=$2
