@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "XDocumentForm.h"
@@ -56,6 +58,11 @@ struct Folder
         writeFile(victim, page);
         fuzzcell::check(symlink(victim.c_str(), (cache + "/page3.norik").c_str()) == 0, "no link");
         fuzzcell::check(symlink((root + "/missing").c_str(), (cache + "/page4.norik").c_str()) == 0, "no link");
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
     }
 };
 
