@@ -1,7 +1,9 @@
 // norik: arbitrary-precision calculation organised as a spreadsheet.
 //
 // Start-up: the program's folder becomes the working folder, the
-// application object and the splash screen come up, the locale codec becomes
+// application object comes up and takes the lock of the per-user cache
+// folder (a second program with the same data folder says so and ends
+// before it reads or writes the cache), the splash screen comes up, the locale codec becomes
 // UTF-8 and the crash reporter is installed, the float tables are deferred
 // (built at their first read, or at the loop's first idle moment), the main
 // window is built and shown; then the event loop runs under a guard that
@@ -9,6 +11,7 @@
 // Only a normal return of the loop ends the program.
 
 #include <QFont>
+#include <QLockFile>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTextCodec>
@@ -75,6 +78,20 @@ int main(int argc, char* argv[])
     XApplication::setWindowIcon(QIcon("./icons/application.ico"));
     // The window speaks Chinese; Qt's own dialogs and buttons should too.
     app.loadQtTranslations();
+
+    // Two programs on one cache would overwrite each other's list and pages.
+    // A folder that cannot be locked for another reason (it cannot be made)
+    // starts all the same: its first write fails and is reported.
+    bool heldElsewhere = false;
+    const std::unique_ptr<QLockFile> cacheLock = norik::lockCacheFolder(&heldElsewhere);
+    if (heldElsewhere) {
+        const QString folder = QString::fromStdString(xstd::userDataDir());
+        XMessBox::showMessage("norik已经在运行，正在使用这个数据文件夹：",
+                              QString::fromStdString(xstd::escapeHtml(folder.toStdString())) +
+                                  "<br>同一个数据文件夹只能由一个norik使用，本程序将退出。",
+                              "norik已在运行");
+        return 1;
+    }
 
     std::unique_ptr<QSplashScreen> splash(new QSplashScreen(QPixmap()));
     splashScreen = splash.get();

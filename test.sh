@@ -3,14 +3,18 @@
 # Extra arguments go to cmake's configure step (for example -DNORIK_SANITIZE=ON).
 set -euo pipefail
 cd "$(dirname "$0")"
-# The user interface's tests need Xvfb, xdotool, a CJK font and Qt's Chinese
-# texts besides Qt; the guide is typeset with the CJK and the DejaVu fonts.
+# The user interface's tests need Xvfb, xdotool, a CJK font, Qt's Chinese
+# texts and Xlib (the screen helper loads libX11 itself) besides Qt; the guide
+# is typeset with the CJK and the DejaVu fonts. The number tests check complex
+# functions against mpmath and build a comma-decimal locale from the locale
+# sources; Python runs as Debian's /usr/bin/python3, so its modules come as
+# python3-* packages.
 qt=()
-ui=(xvfb xauth xdotool fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n)
+ui=(xvfb xauth xdotool fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n libx11-6)
 for a in "$@"; do
   if [[ "$a" =~ ^-DNORIK_WITH_QT(:BOOL)?=(OFF|0|NO|FALSE)$ ]]; then qt=(--no-qt); ui=(); fi
 done
-tools/install-deps.sh "${qt[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 bc "${ui[@]}"
+tools/install-deps.sh "${qt[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 python3-mpmath locales bc "${ui[@]}"
 builddir=${NORIK_BUILD_DIR:-build/test}
 # Optimised with assertions off, as the program is built, but without debug
 # information: it makes a clean build a fifth slower, and CI builds from a

@@ -6,13 +6,13 @@
 #include <QPixmap>
 #include <stdexcept>
 
-#include "XByteStream.h"
 #include "XCell.h"
 #include "XCellExtend.h"
 #include "XCellRanges.h"
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableViewItemDelegate.h"
+#include "XDocumentForm.h"
 #include "XTracingAction.h"
 
 namespace {
@@ -251,49 +251,23 @@ bool XCellTableView::isActiveRefRightEdge(int row, int col) const { return inAct
 
 std::vector<uint8_t> XCellTableView::saveHeaderSizes() const
 {
-    std::vector<uint8_t> out;
-    xstd::XByteStream w(out);
-    const QHeaderView* h = horizontalHeader();
-    const QHeaderView* v = verticalHeader();
-    out.reserve(8 + 4 * size_t(h->count() + v->count()));
-    w.writeInt32(h->count());
-    for (int i = 0; i < h->count(); ++i)
-        w.writeInt32(h->sectionSize(i));
-    w.writeInt32(v->count());
-    for (int i = 0; i < v->count(); ++i)
-        w.writeInt32(v->sectionSize(i));
-    return out;
+    huge::XDocumentForm::HeaderSizes sizes;
+    for (int i = 0; i < horizontalHeader()->count(); ++i)
+        sizes.columns.push_back(horizontalHeader()->sectionSize(i));
+    for (int i = 0; i < verticalHeader()->count(); ++i)
+        sizes.rows.push_back(verticalHeader()->sectionSize(i));
+    return huge::XDocumentForm::headerBlock(sizes);
 }
-
-namespace {
-// Reads a count and that many sizes, giving the first sections of the
-// header theirs. The count is checked against the bytes left before any
-// size is read, so a damaged block cannot run past its end.
-void restoreSections(xstd::XByteStream& r, QHeaderView* header)
-{
-    const int32_t n = r.readInt32();
-    if (n > 0 && uint64_t(n) * 4 > r.remaining())
-        throw std::runtime_error("header sizes block is truncated");
-    const int apply = std::min(std::max(n, 0), header->count());
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t size = r.readInt32();
-        if (i < apply)
-            header->resizeSection(i, size);
-    }
-}
-} // namespace
 
 void XCellTableView::restoreHeaderSizes(const std::vector<uint8_t>& data)
 {
+    // Read whole before any section changes: a damaged block changes nothing.
+    const huge::XDocumentForm::HeaderSizes sizes = huge::XDocumentForm::headerSizes(data);
     syncSectionResize = false;
-    try {
-        // The stream only reads; it wants a mutable vector for its writers.
-        xstd::XByteStream r(const_cast<std::vector<uint8_t>&>(data));
-        restoreSections(r, horizontalHeader());
-        restoreSections(r, verticalHeader());
-    } catch (...) {
-        syncSectionResize = true;
-        throw;
+    for (auto [list, header] : {std::pair(&sizes.columns, horizontalHeader()), std::pair(&sizes.rows, verticalHeader())}) {
+        const int apply = static_cast<int>(std::min<size_t>(list->size(), static_cast<size_t>(header->count())));
+        for (int i = 0; i < apply; ++i)
+            header->resizeSection(i, (*list)[static_cast<size_t>(i)]);
     }
     syncSectionResize = true;
 }

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QSaveFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -20,12 +19,14 @@
 #include "KeyWordModel.h"
 #include "XCalcCellExtend.h"
 #include "XCell.h"
+#include "XFile.h"
 #include "XFileName.h"
 #include "XException.h"
 #include "XCellRef.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XDocumentForm.h"
 #include "XCommonToolButton.h"
 #include "norik.h"
 
@@ -352,72 +353,37 @@ huge::XCellExtend* XTablePage::currentCellExtend() const
 
 namespace {
 
-// Writes the block after its length as four little-endian bytes; a short
-// write fails the save.
-void writeBlock(QSaveFile& file, const std::vector<uint8_t>& block)
+std::string_view bytesOf(const std::vector<uint8_t>& block)
 {
-    if (block.size() >= 0x80000000u)
-        throw std::runtime_error("document block of 2 GiB or more");
-    const uint32_t n = static_cast<uint32_t>(block.size());
-    const char len[4] = {char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
-    const auto size = static_cast<qint64>(block.size());
-    if (file.write(len, 4) != 4 || file.write(reinterpret_cast<const char*>(block.data()), size) != size)
-        throw std::runtime_error("write to " + file.fileName().toUtf8().toStdString() +
-                                 " failed: " + file.errorString().toUtf8().toStdString());
-}
-
-// Reads a length and that many bytes, straight into the block. The file
-// ending where a length would start is a missing block (empty); a length
-// cut short, a negative length or one past the end of the file is damage,
-// found before anything is allocated for it.
-std::vector<uint8_t> readBlock(QFile& file)
-{
-    unsigned char len[4] = {0, 0, 0, 0};
-    const qint64 lenBytes = file.read(reinterpret_cast<char*>(len), 4);
-    if (lenBytes <= 0)
-        return {};
-    if (lenBytes != 4)
-        throw std::runtime_error("damaged document: it ends inside a block length");
-    const int32_t n = static_cast<int32_t>(uint32_t(len[0]) | uint32_t(len[1]) << 8 | uint32_t(len[2]) << 16 |
-                                           uint32_t(len[3]) << 24);
-    if (n < 0)
-        throw std::runtime_error("damaged document: a block length of " + std::to_string(n) + " bytes");
-    const qint64 left = file.size() - file.pos();
-    if (n > left)
-        throw std::runtime_error("damaged document: a block of " + std::to_string(n) + " bytes, but only " +
-                                 std::to_string(std::max<qint64>(0, left)) + " bytes follow");
-    std::vector<uint8_t> block(static_cast<size_t>(n));
-    if (n > 0 && file.read(reinterpret_cast<char*>(block.data()), n) != n)
-        throw std::runtime_error("read of " + file.fileName().toUtf8().toStdString() + " failed: " +
-                                 file.errorString().toUtf8().toStdString());
-    return block;
+    return std::string_view(reinterpret_cast<const char*>(block.data()), block.size());
 }
 
 } // namespace
 
 bool XTablePage::save(const QString& name)
 {
+    if (!writeFile(name, false))
+        return false;
+    undoableActions.save();
+    if (owner)
+        owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
+    return true;
+}
+
+bool XTablePage::writeFile(const QString& name, bool refuseLink)
+{
     try {
         // Both blocks before the file is touched: a table that cannot be
-        // written (a reference cycle) leaves the old document as it was.
+        // written leaves the old document as it was.
         const std::vector<uint8_t> cells = table.toVector();
         const std::vector<uint8_t> headers = tableView->saveHeaderSizes();
-        QSaveFile file(name);
-        // Unbuffered: a buffered write that fails (a full disk) is found only
-        // when the buffer is flushed inside commit, and commit then still
-        // puts the cut-short file in place of the document.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            lastError = file.errorString();
-            if (owner)
-                owner->logError("\n无法写入文件： " + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
-                                xstd::escapeHtml(lastError.toUtf8().toStdString()));
-            return false;
-        }
-        writeBlock(file, cells);
-        writeBlock(file, headers);
-        if (!file.commit())
-            throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " +
-                                     file.errorString().toUtf8().toStdString());
+        const std::string cellsLength = huge::XDocumentForm::lengthPrefix(cells.size());
+        const std::string headersLength = huge::XDocumentForm::lengthPrefix(headers.size());
+        const std::string why = xstd::XFile::replaceWhole(name.toUtf8().toStdString(),
+                                                          {cellsLength, bytesOf(cells), headersLength, bytesOf(headers)},
+                                                          refuseLink);
+        if (!why.empty())
+            throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " + why);
     } catch (const std::exception& e) {
         lastError = QString::fromUtf8(e.what());
         // The reason alone (a cycle report) would not say that nothing was saved.
@@ -427,9 +393,6 @@ bool XTablePage::save(const QString& name)
         return false;
     }
     lastError.clear();
-    undoableActions.save();
-    if (owner)
-        owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
     return true;
 }
 
@@ -446,11 +409,16 @@ bool XTablePage::open(const QString& name)
         return false;
     }
     try {
-        readTable(readBlock(file));
-        const std::vector<uint8_t> headers = readBlock(file);
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error("read of " + name.toUtf8().toStdString() + " failed: " +
+                                     file.errorString().toUtf8().toStdString());
+        const huge::XDocumentForm::Blocks blocks =
+            huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        readTable(blocks.table);
         // A file without its second block keeps the grid's sizes.
-        if (!headers.empty())
-            tableView->restoreHeaderSizes(headers);
+        if (!blocks.headers.empty())
+            tableView->restoreHeaderSizes(blocks.headers);
     } catch (const std::exception& e) {
         lastError = QString::fromUtf8(e.what());
         tableView->viewport()->update();
@@ -510,6 +478,7 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 // Every step refreshes the same things; the action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
+    cacheStale = true;
     if (owner) {
         if (owner->undoButton)
             owner->undoButton->setEnabled(stack.canUndo());

@@ -15,6 +15,7 @@
 #include "XCellEditor.h"
 #include "XCellTable.h"
 #include "XKVNode.h"
+#include "XPageCacheList.h"
 #include "XUndoableAction.h"
 
 class QFrame;
@@ -61,9 +62,16 @@ public:
 
     // The document file: u32 length and the table's form, then u32 length
     // and the grid's header sizes. Both blocks are built before the file is
-    // touched and the file is replaced only when every write succeeded, so
-    // a failed save leaves the old document as it was. Logged either way.
+    // touched and the file is replaced only when every write succeeded (see
+    // xstd::XFile::replaceWhole), so a failed save leaves the old document as
+    // it was; a name that is a symbolic link is saved where it leads. The
+    // page is then clean. Logged either way; lastError says why a save
+    // failed, in the system's words ("No space left on device").
     bool save(const QString& fileName);
+    // The same file, written without touching the undo stack (the page keeps
+    // its state) and logged only when it fails: the cache's writes. With
+    // `refuseLink` a name that is a symbolic link is left alone and fails.
+    bool writeFile(const QString& fileName, bool refuseLink);
     // Empties the page and reads the file; a damaged file ends in a logged
     // error and leaves an editable page.
     bool open(const QString& fileName);
@@ -72,20 +80,28 @@ public:
     // pageName, cacheFileName (empty unless withCacheFile), fileName and the
     // two splitter sizes.
     xstd::XKVNode toJson(bool withCacheFile) const;
-    // Saves the page into its cache file (choosing one when it has none) and
-    // answers its entry. The entry names the cache file only when the save
-    // succeeded; `saved` (when given) says whether it did.
+    // Saves the page into its cache file (choosing one when it has none; a
+    // link is never written through) and answers its entry, which names the
+    // cache file whenever the page has one, also after a failed write (the
+    // next start then brings the page back modified); `saved` (when given)
+    // says whether the write succeeded.
     xstd::XKVNode toJsonWithCache(bool* saved = nullptr);
     // Deletes the cache file and forgets its name; a file someone else
     // removed is no error. A file that cannot be deleted is logged and its
     // name kept; answers false then.
     bool removeCacheFile();
     // Restores names, splitter sizes and contents from an entry of the cache
-    // list. A cache file name that is not one of ours is logged and ignored.
+    // list (see huge::XPageCacheList); names it drops are logged.
     void fromJson(const xstd::XKVNode& entry);
+    void restore(const huge::XPageCacheList::Entry& entry);
     // Chooses and creates the first free "<cache folder>/page<n>.norik";
-    // "" (logged) when none can be created within a bounded search.
+    // "" (logged) when none can be created within a bounded search. A name
+    // that exists in any form (a dangling link too) or cannot be created is
+    // passed over.
     QString newCacheFileName();
+    // A cache file name that is a symbolic link is logged and forgotten, the
+    // link left as it is; answers whether it was one.
+    bool forgetLinkedCacheFile();
 
     void showHint(QWidget* editor, const std::string& word);
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
@@ -98,6 +114,8 @@ public Q_SLOTS:
 public:
     norik* owner;
     bool modified = false;
+    // Changed since the page was last written to its cache file.
+    bool cacheStale = false;
     QString pageName;
     QString cacheFileName;
     QString fileName;

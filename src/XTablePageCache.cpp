@@ -19,13 +19,6 @@ namespace {
 // A free cache file name is searched among this many numbers; a folder
 // that holds them all is not one a user keeps by accident.
 const int kCacheNumbers = 10000;
-// Splitter sizes are pixels; beyond this a size is damage, not a layout.
-const int64_t kMaxSplitterSize = 1000000;
-
-QString textOf(const xstd::XKVNode& entry, const char* key)
-{
-    return QString::fromStdString(entry[key].toString());
-}
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -53,24 +46,36 @@ xstd::XKVNode XTablePage::toJson(bool withCacheFile) const
 
 xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
 {
+    forgetLinkedCacheFile();
     if (cacheFileName.isEmpty())
         cacheFileName = newCacheFileName();
-    const bool ok = !cacheFileName.isEmpty() && save(cacheFileName);
-    // The save pushed a marker, so the undo stack alone would call the page
-    // clean although its edits are in no document: a close the user then
-    // cancels must not drop them at the next close.
+    // Written without a save marker: the page stays modified until a save
+    // to its document, so a close the user cancels drops nothing.
+    const bool ok = !cacheFileName.isEmpty() && writeFile(cacheFileName, true);
     if (ok)
-        modified = true;
+        cacheStale = false;
     if (saved)
         *saved = ok;
-    // An entry naming a file that does not hold the edits would bring back
-    // an older state as if it were the last one.
-    return toJson(ok);
+    // A failed write keeps the file named: the next start then brings the
+    // page back modified, with what the file last held, instead of an empty
+    // clean page that no longer says anything was lost.
+    return toJson(!cacheFileName.isEmpty());
+}
+
+bool XTablePage::forgetLinkedCacheFile()
+{
+    if (cacheFileName.isEmpty() || !norik::isSymbolicLink(cacheFileName))
+        return false;
+    if (owner)
+        owner->logError("\n缓存文件是符号链接，已忽略：" + xstd::escapeHtml(utf8(cacheFileName)));
+    cacheFileName.clear();
+    return true;
 }
 
 bool XTablePage::removeCacheFile()
 {
-    if (cacheFileName.isEmpty())
+    // A link is left alone: only the cache's own files are ever deleted.
+    if (cacheFileName.isEmpty() || forgetLinkedCacheFile())
         return true;
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(utf8(cacheFileName)), ec); // a missing file is no error
@@ -86,33 +91,28 @@ bool XTablePage::removeCacheFile()
 
 void XTablePage::fromJson(const xstd::XKVNode& entry)
 {
-    pageName = textOf(entry, "pageName");
-    cacheFileName = textOf(entry, "cacheFileName");
-    fileName = textOf(entry, "fileName");
-    // The list is outside input: a name outside the cache folder would later
-    // be overwritten with this page or deleted as a stale cache file.
-    if (!cacheFileName.isEmpty() && !norik::isCacheFileName(cacheFileName)) {
-        if (owner)
-            owner->logError("\n缓存文件名无效，已忽略：" + xstd::escapeHtml(utf8(cacheFileName)));
-        cacheFileName.clear();
-    }
-    // Ctrl+S writes to the page's file without asking: only a document may be one.
-    if (!fileName.isEmpty() && !norik::isDocumentFileName(fileName)) {
-        if (owner)
-            owner->logError("\n文件名不是*.norik文档，已忽略：" + xstd::escapeHtml(utf8(fileName)));
-        fileName.clear();
-    }
+    restore(huge::XPageCacheList::readEntry(entry, norik::cacheDir(false)));
+}
 
-    int64_t s1 = entry["splitteSize1"].toInt64();
-    int64_t s2 = entry["splitteSize2"].toInt64();
-    if (s1 <= 0 || s2 <= 0 || s1 > kMaxSplitterSize || s2 > kMaxSplitterSize) {
-        s1 = 30;
-        s2 = 1000;
+void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
+{
+    pageName = QString::fromStdString(entry.pageName);
+    cacheFileName = QString::fromStdString(entry.cacheFileName);
+    fileName = QString::fromStdString(entry.fileName);
+    using Problem = huge::XPageCacheList::Problem;
+    for (const auto& [problem, name] : entry.dropped) {
+        const char* what = problem == Problem::ForeignCacheFile  ? "\n缓存文件名无效，已忽略："
+                           : problem == Problem::LinkedCacheFile ? "\n缓存文件是符号链接，已忽略："
+                                                                 : "\n文件名不是*.norik文档，已忽略：";
+        if (owner)
+            owner->logError(what + xstd::escapeHtml(name));
     }
-    splitter->setSizes({static_cast<int>(s1), static_cast<int>(s2)});
+    splitter->setSizes({entry.splitter1, entry.splitter2});
 
     if (!cacheFileName.isEmpty()) {
-        if (!open(cacheFileName)) {
+        // A link is neither followed nor kept: the page is restored as from
+        // a cache file that could not be read.
+        if (forgetLinkedCacheFile() || !open(cacheFileName)) {
             // The damaged file stays for the user: this page caches into a
             // new one. When nothing of it could be read, the document is
             // shown rather than an empty grid that a save would write over it.
@@ -121,6 +121,13 @@ void XTablePage::fromJson(const xstd::XKVNode& entry)
                 fileName.clear();
         }
         modified = true;
+        // The later of two pages naming one file keeps the contents and
+        // gets a file of its own.
+        if (entry.sharedCacheFile)
+            cacheFileName.clear();
+        // What the file holds needs no second write; a page without a file
+        // of its own is written into a new one at the next turn.
+        cacheStale = cacheFileName.isEmpty();
         return;
     }
     if (fileName.isEmpty())
@@ -141,7 +148,9 @@ QString XTablePage::newCacheFileName()
     QString why = "所有编号都已占用";
     for (int n = 1; n <= kCacheNumbers; ++n) {
         const QString name = folder + "/page" + QString::number(n) + ".norik";
-        if (QFile::exists(name))
+        // A link counts as taken, a dangling one too: it is never written through.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(utf8(name), ec)))
             continue;
         QFile file(name);
         // NewOnly: a file that appeared since the test is never truncated.
@@ -149,9 +158,9 @@ QString XTablePage::newCacheFileName()
             file.close();
             return name;
         }
-        // The folder refuses new files: no later number will do better.
+        // A name that cannot be made need not stop the search (it may have
+        // appeared meanwhile); the last reason is the one reported.
         why = file.errorString();
-        break;
     }
     if (owner)
         owner->logError("\n无法创建缓存文件：" + xstd::escapeHtml(utf8(folder)) + " (" + xstd::escapeHtml(utf8(why)) +

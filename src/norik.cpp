@@ -59,6 +59,7 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
     // A list that cannot be read still leaves the user a page to work on.
     if (!cacheListExists() || !loadCacheList())
         addPage(0, newPageName());
+    startKeepingPages();
 
     showStep(QString("正在初始化主界面布局restLayout(\"%1\")......").arg(kLayoutFile));
     logText("\n欢迎使用norik!!!");

@@ -21,6 +21,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "HugeVariant.h"
@@ -32,6 +34,8 @@
 class KeyWordHint;
 class QFrame;
 class QGridLayout;
+class QLockFile;
+class QTimer;
 class QSplashScreen;
 class QSplitter;
 class QStackedWidget;
@@ -227,13 +231,35 @@ public:
     // outside input, and any other name it holds must never be written to
     // or deleted.
     static bool isCacheFileName(const QString& name);
+    // The name itself is a symbolic link (dangling or not).
+    static bool isSymbolicLink(const QString& name);
+    // Locks the cache folder (made when missing) for one program; the lock
+    // holds while the answer lives. Null when it cannot be taken:
+    // `heldElsewhere` then says whether a living program holds it (a lock
+    // left by a program that died is taken over).
+    static std::unique_ptr<QLockFile> lockCacheFolder(bool* heldElsewhere);
     bool cacheListExists();
-    // Makes the folder and the default list when there is no list.
+    // Removes what writes interrupted by a kill left in the cache folder:
+    // plain files "page<n>.norik.XXXXXX" and "cacheList.json.XXXXXX" only.
+    // Answers how many went.
+    int removeCacheTemporaries();
+    // Removes those temporary files, then makes the folder and the default
+    // list when there is no list.
     void initCache();
     // Builds the list from the tabs (caching modified pages, dropping the
     // cache files of clean ones) and writes it when `write` is set. Every
-    // failure is logged and, when `failures` is given, added to it.
-    xstd::XKVNode saveCacheList(const xstd::XString& file, bool write, QStringList* failures = nullptr);
+    // failure is logged and, when `failures` is given, added to it. With
+    // `changedOnly` (the periodic write) only pages changed since their last
+    // cache write are written, the list only when its text changed, and a
+    // failure is logged once rather than at every turn.
+    xstd::XKVNode saveCacheList(const xstd::XString& file, bool write, QStringList* failures = nullptr,
+                                bool changedOnly = false);
+    // One turn of keeping the pages cached while the window works: writes
+    // what changed (see saveCacheList), unless a calculation runs or a modal
+    // window is open, when it asks again shortly. startKeepingPages starts
+    // the turns (every few seconds; the constructor calls it).
+    void keepPagesCached();
+    void startKeepingPages();
     xstd::XKVNode saveCacheListFile(bool write, QStringList* failures = nullptr);
     // Rebuilds the tabs from a list; false (logged, no tab added) when the
     // list cannot be read or is not a list.
@@ -310,6 +336,11 @@ private:
     class QLabel* m_designLabel = nullptr;
     class QLabel* m_designRangeName = nullptr;
     class QLabel* m_designHintInfo = nullptr;
+
+    // The periodic cache write and the list text it last wrote (or failed to).
+    QTimer* m_keepTimer = nullptr;
+    std::string m_writtenCacheList;
+    std::string m_failedCacheList;
 
     // The built-ins "print" and "printline" that the window's own replaced;
     // put back by the destructor, so that no script calls into a window that is gone.

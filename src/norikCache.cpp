@@ -1,23 +1,31 @@
 // The per-user cache of open pages: the folder under the user's data folder,
-// its list "cacheList.json" (written when the window closes, read at start)
-// and the pages' cache files beside it.
+// its list "cacheList.json" (written while the window works and when it
+// closes, read at start) and the pages' cache files beside it.
 //
 // The list is outside input: whatever it holds, start-up ends with a usable
 // window, and no name read from it makes the program write or delete a file
-// other than its own cache files.
+// other than its own cache files. The folder is the program's own: a file
+// in it that is a symbolic link is never followed, written or deleted, and
+// one program at a time uses it (lockCacheFolder).
 
+#include <QApplication>
 #include <QFile>
-#include <QSaveFile>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
+#include "XCalcState.h"
 #include "XException.h"
+#include "XFile.h"
 #include "XFileName.h"
 #include "XJsonDecoder.h"
 #include "XMessBox.h"
+#include "XPageCacheList.h"
 #include "XSystem.h"
 #include "XTablePage.h"
 #include "norik.h"
@@ -26,26 +34,21 @@ namespace {
 
 // Far beyond any list the program writes; a larger file is not read whole.
 const qint64 kMaxListBytes = 16 * 1024 * 1024;
-// Each page is a set of widgets: a list naming more is damage or an attack.
-const int kMaxPages = 256;
 
 QString qtext(const xstd::XString& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-// Replaces the file only when every byte was written.
+// Edits reach the cache file within this long of the last cache write
+// while no calculation runs; a turn that finds one running asks again soon.
+const int kKeepIntervalMs = 5000;
+const int kKeepRetryMs = 250;
+
+// Replaces the file only when every byte was written; a link is left alone.
 bool writeWhole(const xstd::XString& name, const std::string& bytes, QString& why)
 {
-    QSaveFile file(qtext(name));
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-        return false;
-    }
-    const qint64 n = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), n) != n || !file.commit()) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
+    const std::string failure = xstd::XFile::replaceWhole(name, {bytes}, true);
+    why = QString::fromStdString(failure);
+    return failure.empty();
 }
 
 xstd::XKVNode defaultList()
@@ -82,31 +85,52 @@ xstd::XString norik::cacheListFile() { return cacheDir(false) + "/cacheList.json
 
 bool norik::isCacheFileName(const QString& name)
 {
-    const QString prefix = qtext(cacheDir(false)) + "/page";
-    const QString suffix = ".norik";
-    if (!name.startsWith(prefix) || !name.endsWith(suffix))
-        return false;
-    const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
-    if (digits.isEmpty() || digits.size() > 9)
-        return false;
-    for (QChar c : digits)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    return huge::XPageCacheList::isCacheFileName(utf8(name), cacheDir(false));
 }
+
+bool norik::isSymbolicLink(const QString& name) { return huge::XPageCacheList::isSymbolicLink(utf8(name)); }
 
 bool norik::cacheListExists()
 {
+    // A dangling link is a list too: it is refused, never written through.
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::path(static_cast<const std::string&>(cacheListFile())), ec);
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(std::filesystem::path(static_cast<const std::string&>(cacheListFile())), ec));
+}
+
+int norik::removeCacheTemporaries()
+{
+    // Only the pattern of the cache's own writes ("<name>.XXXXXX" beside the
+    // file replaced), only plain files, only in the cache folder.
+    static const QRegularExpression pattern("^(page[0-9]{1,9}\\.norik|cacheList\\.json)\\.[A-Za-z0-9]{6}$");
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(static_cast<const std::string&>(cacheDir(false)), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const QString name = QString::fromStdString(it->path().filename().string());
+        std::error_code kind;
+        if (!pattern.match(name).hasMatch() || !it->is_regular_file(kind) || it->is_symlink(kind))
+            continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) {
+            ++removed;
+            logText("\n删除了中断保存留下的临时文件：" + it->path().string());
+        } else if (gone) {
+            logError("\n无法删除临时文件：" + xstd::escapeHtml(it->path().string()) + " (" +
+                     xstd::escapeHtml(gone.message()) + ")");
+        }
+    }
+    return removed;
 }
 
 void norik::initCache()
 {
+    removeCacheTemporaries();
     const xstd::XString list = cacheListFile();
     const std::filesystem::path listPath(static_cast<const std::string&>(list));
     std::error_code ec;
-    if (std::filesystem::exists(listPath, ec)) {
+    if (cacheListExists()) {
         logText("\n用户缓冲文件列表已经存在: " + list);
         return;
     }
@@ -125,7 +149,7 @@ void norik::initCache()
         logError("\n保存文件：" + xstd::escapeHtml(list) + "失败！ (" + xstd::escapeHtml(utf8(why)) + ")");
 }
 
-xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStringList* failures)
+xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStringList* failures, bool changedOnly)
 {
     // Stays an empty object when no tab is open, as the reader expects.
     xstd::XKVNode pagesNode;
@@ -139,21 +163,73 @@ xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStrin
             pagesNode.append(page->toJson(false));
             continue;
         }
+        if (changedOnly && !page->cacheStale) {
+            pagesNode.append(page->toJson(true));
+            continue;
+        }
         bool saved = false;
         pagesNode.append(page->toJsonWithCache(&saved));
+        // Written again after the next edit, and at the close in any case:
+        // not every few seconds into the log.
+        if (!saved && changedOnly)
+            page->cacheStale = false;
         if (!saved && failures)
             failures->append(QString("页面[%1]的未保存修改无法写入用户缓存").arg(m_tabWidget->tabText(i)));
     }
     xstd::XKVNode root;
     root["activeIndex"] = static_cast<int32_t>(currentIndex());
     root.set("pages", pagesNode);
+    const std::string text = root.toJson(0, 4);
+    if (!write || (changedOnly && text == m_writtenCacheList))
+        return root;
     QString why;
-    if (write && !writeWhole(file, root.toJson(0, 4), why)) {
-        logError("\n无法写入用户缓冲文件列表：" + xstd::escapeHtml(file) + " (" + xstd::escapeHtml(utf8(why)) + ")");
+    if (writeWhole(file, text, why)) {
+        m_writtenCacheList = text;
+    } else {
+        // The same list fails again at the next turn: it is logged once.
+        if (!changedOnly || m_failedCacheList != text)
+            logError("\n无法写入用户缓冲文件列表：" + xstd::escapeHtml(file) + " (" + xstd::escapeHtml(utf8(why)) + ")");
+        m_failedCacheList = text;
         if (failures)
             failures->append(QString("用户缓冲文件列表无法写入：%1 (%2)").arg(qtext(file), why));
     }
     return root;
+}
+
+void norik::keepPagesCached()
+{
+    // A calculation turns the event loop now and then, and a modal window
+    // may be open in the middle of a command: the pages wait for a quiet turn.
+    if (XCalcState::running() || QApplication::activeModalWidget()) {
+        m_keepTimer->start(kKeepRetryMs);
+        return;
+    }
+    m_keepTimer->start(kKeepIntervalMs);
+    saveCacheList(cacheListFile(), true, nullptr, true);
+}
+
+void norik::startKeepingPages()
+{
+    if (!m_keepTimer) {
+        m_keepTimer = new QTimer(this);
+        m_keepTimer->setSingleShot(true);
+        connect(m_keepTimer, &QTimer::timeout, this, [this] { keepPagesCached(); });
+    }
+    m_keepTimer->start(kKeepIntervalMs);
+}
+
+std::unique_ptr<QLockFile> norik::lockCacheFolder(bool* heldElsewhere)
+{
+    *heldElsewhere = false;
+    const QString folder = qtext(cacheDir(true));
+    auto lock = std::make_unique<QLockFile>(folder + "/norik.lock");
+    // Never stale while its program lives, however long it runs; the lock of
+    // a program that died is taken over (QLockFile checks its process).
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    *heldElsewhere = lock->error() == QLockFile::LockFailedError;
+    return nullptr;
 }
 
 xstd::XKVNode norik::saveCacheListFile(bool write, QStringList* failures)
@@ -164,6 +240,10 @@ xstd::XKVNode norik::saveCacheListFile(bool write, QStringList* failures)
 bool norik::loadPages(const xstd::XString& file)
 {
     QFile in(qtext(file));
+    if (isSymbolicLink(qtext(file))) {
+        logError("\n用户缓冲文件列表是符号链接，已忽略：" + xstd::escapeHtml(file));
+        return false;
+    }
     if (!in.exists())
         return false;
     if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxListBytes) {
@@ -184,38 +264,22 @@ bool norik::loadPages(const xstd::XString& file)
         return false;
     }
 
-    // An empty object stands for no pages; anything but an array holds none.
-    const xstd::XKVNode::Array* entries = root["pages"].array();
-    std::set<QString> cacheFiles;
+    const huge::XPageCacheList list = huge::XPageCacheList::read(root, cacheDir(false));
     int added = 0;
-    size_t skipped = 0; // logged once: a list may hold a million of them
-    for (size_t i = 0; entries && i < entries->size(); ++i) {
-        const xstd::XKVNode& entry = (*entries)[i];
-        if (added == kMaxPages) {
-            logError(QString("\n用户缓冲文件列表的页面多于%1个，其余的已忽略").arg(kMaxPages).toUtf8().toStdString());
-            break;
-        }
-        if (!entry.isObject()) {
-            ++skipped;
-            continue;
-        }
-        XTablePage* page = addPage(added++, QString::fromStdString(entry["pageName"].toString()));
+    for (const huge::XPageCacheList::Entry& entry : list.pages) {
+        XTablePage* page = addPage(added++, QString::fromStdString(entry.pageName));
         if (!page)
             break;
-        page->fromJson(entry);
-        // Two pages saving into one file at the next close would lose one's
-        // edits: the later page keeps the contents and gets a file of its own.
-        if (!page->cacheFileName.isEmpty() && !cacheFiles.insert(page->cacheFileName).second)
-            page->cacheFileName.clear();
+        page->restore(entry);
         setTabTextColor(page->tabIndex(), page->isModified() ? Qt::red : Qt::black);
     }
-    if (skipped)
-        logError(QString("\n用户缓冲文件列表有%1项不是页面，已忽略").arg(skipped).toUtf8().toStdString());
-
-    const xstd::XKVNode& active = root["activeIndex"];
-    const int64_t index = active.isNone() ? 0 : active.toInt64();
-    if (index >= 0 && index < m_tabWidget->count())
-        m_tabWidget->setCurrentIndex(static_cast<int>(index));
+    if (list.truncated)
+        logError(QString("\n用户缓冲文件列表的页面多于%1个，其余的已忽略").arg(huge::XPageCacheList::kMaxPages).toUtf8().toStdString());
+    // Logged once: a list may hold a million of them.
+    if (list.skipped)
+        logError(QString("\n用户缓冲文件列表有%1项不是页面，已忽略").arg(list.skipped).toUtf8().toStdString());
+    if (list.activeIndex >= 0 && list.activeIndex < m_tabWidget->count())
+        m_tabWidget->setCurrentIndex(static_cast<int>(list.activeIndex));
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "XFileName.h"
 #include "XMessBox.h"
 #include "XModal.h"
+#include "XPageCacheList.h"
 #include "XTablePage.h"
 #include "XUndoableAction.h"
 #include "norik.h"
@@ -177,8 +178,7 @@ XTablePage* norik::pageAt(int index) const
 
 bool norik::isDocumentFileName(const QString& name)
 {
-    const xstd::XFileName file(name.toUtf8().toStdString());
-    return file.ext().toLowerCopy() == ".norik";
+    return huge::XPageCacheList::isDocumentFileName(name.toUtf8().toStdString());
 }
 
 QString norik::documentFileName(const QString& name)

@@ -44,7 +44,83 @@ int64_t readInto(XFile& file, Buffer& out, int64_t length, int64_t position)
     return n;
 }
 
+// The file a chain of symbolic links ends at (the name itself when it is
+// none); "" with errno ELOOP for a chain too long to be one a user made.
+std::string linkTarget(const std::string& name)
+{
+    fs::path at(name);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)))
+            return at.string();
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            return at.string(); // gone meanwhile: written as a plain name
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    errno = ELOOP;
+    return std::string();
+}
+
+// Writes every byte, going on after a short write; false with errno set.
+bool writeAll(int fd, const char* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, bytes, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0); // the engine's one thread: nothing reads it meanwhile
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
+
+std::string XFile::replaceWhole(const std::string& name, const std::vector<std::string_view>& pieces, bool refuseLink)
+{
+    std::error_code ec;
+    if (refuseLink && fs::is_symlink(fs::symlink_status(name, ec)))
+        return "the file is a symbolic link";
+    const std::string target = refuseLink ? name : linkTarget(name);
+    if (target.empty())
+        return std::strerror(errno);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat old;
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (size_t i = 0; ok && i < pieces.size(); ++i)
+        ok = writeAll(fd, pieces[i].data(), pieces[i].size());
+    ok = ok && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok)
+        return std::string();
+    ::unlink(temporary.c_str());
+    return std::strerror(error);
+}
 
 XFile::XFile(XFile&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_), size_(o.size_) { o.fd_ = -1; }
 

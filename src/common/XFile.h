@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -95,6 +97,18 @@ public:
     std::error_code copyTo(const std::string& newName);
     // Closes and removes the file; a missing file is no error.
     std::error_code remove();
+
+    // Replaces the file at `name` with the pieces, one after the other, as one
+    // step: they go to a new file "<name>.XXXXXX" beside it, which is flushed
+    // to disk and renamed over the name, so that a failure or a kill at any
+    // point leaves the old file as it was (at worst with that temporary file
+    // beside it). A name that is a symbolic link is written where the link
+    // leads, unless `refuseLink`: the link is then left alone and the write
+    // fails. A new file gets the permissions the umask allows, a replaced
+    // one keeps its own. Answers "" on success, else why it failed in the
+    // system's words ("No space left on device").
+    static std::string replaceWhole(const std::string& name, const std::vector<std::string_view>& pieces,
+                                    bool refuseLink);
 
     XString pathText() const { return XString(path_.string()); }
     XString fileName() const { return XString(path_.filename().string()); }

@@ -76,10 +76,14 @@ XKVNode& XIniDecoder::pathNode(XKVNode& target, const XString& path, int& depth)
     depth += detail::pathSegmentCount(path, maxDepth + 1);
     if (depth > maxDepth)
         fail("INI nesting is deeper than " + std::to_string(maxDepth) + " levels");
+    int64_t left = detail::keyIndexBudget(size) - m_indexesAdded;
+    const int64_t before = left;
     try {
-        return target.find(path, true);
-    } catch (const std::length_error&) {
-        fail("Array index in the key is larger than " + std::to_string(XKVNode::maxCreatedIndex));
+        XKVNode& node = detail::createKeyPath(target, path, left);
+        m_indexesAdded += before - left;
+        return node;
+    } catch (const std::length_error& e) {
+        fail(e.what());
     }
 }
 

@@ -14,7 +14,8 @@
 // "row: %d, col: %d" of the current position: "Section name must be
 // specified", "Missing right bracket ']'", "An equal sign is required here",
 // and the limits on section and key paths (nesting deeper than maxDepth
-// levels, an index beyond XKVNode::maxCreatedIndex).
+// levels, an index beyond XKVNode::maxCreatedIndex, indexes that together
+// add more Array elements than a small multiple of the text's size).
 
 #include "XKVNode.h"
 #include "XStringDecoder.h"
@@ -50,6 +51,10 @@ private:
     [[noreturn]] void fail(const std::string& message) const;
     void readPair(XKVNode& target, const XToken& key, int depth);
     XKVNode& pathNode(XKVNode& target, const XString& path, int& depth);
+
+    // Array elements that indexes in keys have added so far, held to
+    // detail::keyIndexBudget of the text's size.
+    int64_t m_indexesAdded = 0;
 };
 
 } // namespace xstd

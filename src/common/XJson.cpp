@@ -176,15 +176,19 @@ bool XJsonDecoder::assignScalar(XKVNode& node, const XToken& token) const
     }
 }
 
-XKVNode& XJsonDecoder::memberNode(XKVNode& node, const XString& key, int& depth) const
+XKVNode& XJsonDecoder::memberNode(XKVNode& node, const XString& key, int& depth)
 {
     // A key is a path: every segment is one more level below the node.
     depth += detail::pathSegmentCount(key, maxDepth + 1);
     enter(depth);
+    int64_t left = detail::keyIndexBudget(size) - m_indexesAdded;
+    const int64_t before = left;
     try {
-        return node.find(key, true);
-    } catch (const std::length_error&) {
-        fail("Array index in the key is larger than " + std::to_string(XKVNode::maxCreatedIndex));
+        XKVNode& member = detail::createKeyPath(node, key, left);
+        m_indexesAdded += before - left;
+        return member;
+    } catch (const std::length_error& e) {
+        fail(e.what());
     }
 }
 

@@ -12,7 +12,9 @@
 // errors ("Closing quote not found for string", "Here could be a number")
 // arrive as error reports. A tree deeper than maxDepth levels below the node
 // read into (counting containers and the segments of path keys) is refused
-// with an error instead of exhausting the stack.
+// with an error instead of exhausting the stack, and so is a text whose key
+// indexes would add more Array elements than a small multiple of its size
+// ("Array indexes in the keys add more elements than the text's size allows").
 
 #include "XKVNode.h"
 #include "XStringDecoder.h"
@@ -45,8 +47,12 @@ private:
     // Stores a scalar token into node; false when the token is no value.
     bool assignScalar(XKVNode& node, const XToken& token) const;
     // The node at the key's path (created), its depth added to `depth`.
-    XKVNode& memberNode(XKVNode& node, const XString& key, int& depth) const;
+    XKVNode& memberNode(XKVNode& node, const XString& key, int& depth);
     void enter(int depth) const;
+
+    // Array elements that indexes in keys have added so far, held to
+    // detail::keyIndexBudget of the text's size.
+    int64_t m_indexesAdded = 0;
 };
 
 } // namespace xstd

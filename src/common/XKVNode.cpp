@@ -47,6 +47,38 @@ int detail::pathSegmentCount(const std::string& path, int limit)
     return n;
 }
 
+int64_t detail::keyIndexBudget(int64_t textBytes)
+{
+    // The slack keeps small sparse lists ("pages[30]" in a short text) readable.
+    const int64_t kSlack = 4096, kPerByte = 2;
+    return kSlack + kPerByte * std::max<int64_t>(textBytes, 0);
+}
+
+XKVNode& detail::createKeyPath(XKVNode& node, const std::string& path, int64_t& budget)
+{
+    XKVPath p{XString(path)};
+    XKVPathSegment seg = p.next();
+    if (seg.type == XKVPathSegmentType::End || node.isNone())
+        return XKVNode::none();
+    XKVNode* at = &node;
+    for (; seg.type != XKVPathSegmentType::End && !at->isNone(); seg = p.next()) {
+        if (seg.type == XKVPathSegmentType::Index && (at->isArray() || at->isNull())) {
+            const int64_t index = seg.text.toInt64();
+            const int64_t size = at->isArray() ? static_cast<int64_t>(at->size()) : 0;
+            if (index > XKVNode::maxCreatedIndex)
+                throw std::length_error("Array index in the key is larger than " +
+                                        std::to_string(XKVNode::maxCreatedIndex));
+            if (index >= size) {
+                if (index + 1 - size > budget)
+                    throw std::length_error("Array indexes in the keys add more elements than the text's size allows");
+                budget -= index + 1 - size;
+            }
+        }
+        at = &at->child(seg, true);
+    }
+    return *at;
+}
+
 // ---- construction ----------------------------------------------------------------
 
 XKVNode::XKVNode() { resetValue(XKVNodeType::Object); }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -181,4 +184,43 @@ TEST_F(FileTest, PathOperations)
     EXPECT_FALSE(f.exists());
     EXPECT_EQ(f.status().type(), fs::file_type::not_found);
     EXPECT_FALSE(f.remove()); // a missing file is no error
+}
+
+// The whole-file replacement: the pieces in order, a new file with the
+// umask's permissions, a replaced one keeping its own, a link written where
+// it leads or (refused) left alone with its target, and no temporary file
+// left beside the name either way.
+TEST_F(FileTest, ReplaceWhole)
+{
+    const mode_t mask = umask(022);
+    const fs::path plain = dir / "plain.norik", kept = dir / "kept.norik", link = dir / "link.norik";
+    EXPECT_EQ(XFile::replaceWhole(plain.string(), {"ab", "", "cd"}, true), "");
+    EXPECT_EQ(get("plain.norik"), "abcd");
+    EXPECT_EQ(fs::status(plain).permissions(), fs::perms(0644));
+
+    put("kept.norik", "old");
+    fs::permissions(kept, fs::perms(0600));
+    EXPECT_EQ(XFile::replaceWhole(kept.string(), {"new"}, true), "");
+    EXPECT_EQ(get("kept.norik"), "new");
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0600));
+
+    put("target.norik", "target");
+    fs::create_symlink("target.norik", link); // relative: read from the link's folder
+    EXPECT_EQ(XFile::replaceWhole(link.string(), {"refused"}, true), "the file is a symbolic link");
+    EXPECT_EQ(get("target.norik"), "target");
+    EXPECT_EQ(XFile::replaceWhole(link.string(), {"through"}, false), "");
+    EXPECT_EQ(get("target.norik"), "through");
+    EXPECT_TRUE(fs::is_symlink(link));
+
+    // A folder in the way: the system's own words, the folder as it was.
+    fs::create_directory(dir / "folder.norik");
+    EXPECT_EQ(XFile::replaceWhole((dir / "folder.norik").string(), {"x"}, true), std::strerror(EISDIR));
+    EXPECT_EQ(XFile::replaceWhole((dir / "missing" / "x.norik").string(), {"x"}, true), std::strerror(ENOENT));
+    umask(mask);
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.norik", "kept.norik", "link.norik", "plain.norik", "target.norik"}));
 }

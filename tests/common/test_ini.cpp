@@ -126,6 +126,30 @@ TEST(Ini, ReaderErrorsWithPositions)
     EXPECT_EQ(errorOf(deep).rfind("INI nesting is deeper than 256 levels", 0), 0u);
 }
 
+// As in JSON, indexes in section names and keys add Array elements only
+// within 4096 plus two per byte of the whole text.
+TEST(Ini, IndexKeysAreHeldToTheTextsSize)
+{
+    const std::string padding(20000, ';');
+    const std::pair<std::string, bool> cases[] = {
+        {"'k[4000]' = 1", true},
+        {"'k[5000]' = 1", false},
+        {"[s[2000]]\n'k[2000]' = 1", true},
+        {"[s[2000]]\n'k[2000]' = 1\n[t[2000]]\n", false},
+        {"'k[3000]' = 1\n'k[3000]' = 2\n'k[10]' = 3", true},
+        {padding + "\n'k[20000]' = 1", true},
+        {padding + "\n'k[50000]' = 1", false},
+    };
+    for (const auto& c : cases) {
+        const std::string err = errorOf(c.first);
+        if (c.second)
+            EXPECT_EQ(err, "") << c.first.substr(0, 40);
+        else
+            EXPECT_EQ(err.rfind("Array indexes in the keys add more elements than the text's size allows: row: ", 0), 0u)
+                << c.first.substr(0, 40) << ": " << err;
+    }
+}
+
 TEST(Ini, StrayBytesAreSkippedAndTheReaderEnds)
 {
     const std::string texts[] = {

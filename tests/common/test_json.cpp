@@ -240,6 +240,62 @@ TEST(Json, HugeIndexKeysAreRefused)
     EXPECT_EQ(parse("{'x[3]': 1}")["x"].size(), 4u);
 }
 
+// Every node of the tree, the root included.
+size_t nodeCount(const XKVNode& n)
+{
+    size_t count = 1;
+    if (const XKVNode::Array* a = n.array())
+        for (const XKVNode& c : *a)
+            count += nodeCount(c);
+    if (const XKVNode::Object* o = n.object())
+        for (const auto& c : *o)
+            count += nodeCount(c.second);
+    return count;
+}
+
+// Indexes in keys add Array elements only within a budget of 4096 plus two
+// per byte of the text, counted over the whole text: a text of N bytes never
+// builds more than a small multiple of N nodes. Elements that exist already
+// cost nothing.
+TEST(Json, IndexKeysAreHeldToTheTextsSize)
+{
+    std::string list = "{";
+    for (int i = 0; list.size() < 160; ++i)
+        list += "\"a" + std::to_string(i) + "[999999]\":1, ";
+    list += "}";
+    const std::string padding(20000, ' ');
+    const struct
+    {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {list, false},
+        {"{'x[4095]': 1}", true},
+        {"{'x[5000]': 1}", false},
+        {"{'a[2000]': 1, 'b[2000]': 1}", true},
+        {"{'a[2000]': 1, 'b[2000]': 1, 'c[2000]': 1}", false},
+        {"{'a[2000]': 1, 'a[2000]': 2, 'a[7]': 3, 'a[1999]': 4}", true},
+        {"{'s.t[1000].u[1000].v[1000]': 1}", true},
+        {"{'s.t[1000].u[1000].v[3000]': 1}", false},
+        {"{x: [{'y[4000]': 1}, {'y[4000]': 1}]}", false},
+        {"{" + padding + "'x[20000]': 1}", true},
+        {"{" + padding + "'x[50000]': 1}", false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.text.substr(0, 60);
+        const std::string err = errorOf(c.text);
+        if (!c.accepted) {
+            EXPECT_EQ(err.rfind("Array indexes in the keys add more elements than the text's size allows: row: 1, col: ", 0),
+                      0u)
+                << name << ": " << err;
+            continue;
+        }
+        ASSERT_EQ(err, "") << name;
+        EXPECT_LE(nodeCount(parse(c.text)), 4096 + 3 * c.text.size()) << name;
+    }
+    EXPECT_EQ(parse("{'a[2000]': 1, 'a[2000]': 2, 'a[7]': 3}")["a[2000]"].toInt64(), 2);
+}
+
 TEST(Json, CacheListRoundTrip)
 {
     XJson list;

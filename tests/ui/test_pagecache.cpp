@@ -3,14 +3,25 @@
 // damaged or hostile list can and cannot make the program do.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QSysInfo>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "FrmExit.h"
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
@@ -360,6 +371,11 @@ TEST(PageCache, DamagedListsStartWithAUsablePageSet)
         {"{pages: [{pageName: 'a'}, {pageName: 'b'}]}", {"a", "b"}, 0, ""},
         {"{activeIndex: 1, pages: [{pageName: 'a'}, 5, {pageName: 'b'}]}", {"a", "b"}, 1, "不是页面"},
         {"{activeIndex: 0, 'pages[3000]': {pageName: 'last'}}", {"last"}, 0, "不是页面"},
+        // 176 bytes whose keys would build eleven million nodes.
+        {"{\"a0[999999]\":1, \"a1[999999]\":1, \"a2[999999]\":1, \"a3[999999]\":1, \"a4[999999]\":1, "
+         "\"a5[999999]\":1, \"a6[999999]\":1, \"a7[999999]\":1, \"a8[999999]\":1, \"a9[999999]\":1, "
+         "\"b0[999999]\":1}",
+         {"page1"}, 0, "Array indexes in the keys add more elements than the text's size allows"},
     };
     for (const auto& c : cases) {
         WindowFixture f(c.list);
@@ -456,11 +472,278 @@ TEST(PageCache, AFailedCacheWriteIsShownBeforeTheClose)
     EXPECT_TRUE(w->pageAt(0)->isModified());
     EXPECT_TRUE(w->pageAt(1)->isModified());
     EXPECT_TRUE(f.log().contains("无法删除缓存文件：" + cache + "/page8.norik")) << f.log().toStdString();
+    // The page whose write failed keeps its file named, so that it comes
+    // back modified rather than empty and clean.
     const xstd::XKVNode list = parse(readAll(f.appData.cacheList()));
     EXPECT_EQ(list["pages[0].cacheFileName"].toString(), (cache + "/page1.norik").toStdString());
-    EXPECT_EQ(list["pages[1].cacheFileName"].toString(), "");
+    EXPECT_EQ(list["pages[1].cacheFileName"].toString(), (cache + "/page7.norik").toStdString());
     EXPECT_EQ(list["pages[2].cacheFileName"].toString(), "");
 
     EXPECT_FALSE(closeWindow(w, "close").isEmpty());
     EXPECT_FALSE(w->isVisible());
+    f.restart();
+    ASSERT_EQ(tabTexts(f.window), (QStringList{"page1", "<b>two</b>", "page3"}));
+    EXPECT_TRUE(f.window->pageAt(1)->isModified());
+    EXPECT_EQ(tabColor(f.window, 1), QColor(Qt::red));
+}
+
+namespace {
+
+// Moves the file's modification time an hour back, so that any write shows.
+void makeOld(const QString& name)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << name.toStdString();
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+struct FileState
+{
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const FileState& o) const { return bytes == o.bytes && modified == o.modified; }
+};
+
+FileState stateOf(const QString& name)
+{
+    return {readAll(name), QFileInfo(name).fileTime(QFileDevice::FileModificationTime)};
+}
+
+QString listedCacheFile(const QString& list, int page)
+{
+    return QString::fromStdString(parse(readAll(list))["pages[" + std::to_string(page) + "].cacheFileName"].toString());
+}
+
+} // namespace
+
+// While the window works, a turn of the periodic write puts every page
+// changed since its last cache write into its cache file and updates the
+// list, as the close would; the page stays modified. Unchanged pages are not
+// written again, nothing is written while a calculation runs, and a window
+// that then ends without its close (a kill) comes back with the page.
+TEST(PageCache, PagesAreKeptWhileTheWindowWorks)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    const QString list = f.appData.cacheList();
+    edit(w->pageAt(0), "2 ** 100");
+    {
+        XCalcState::Scope calculating;
+        w->keepPagesCached();
+        EXPECT_EQ(listedCacheFile(list, 0), "") << "written while a calculation ran";
+    }
+    w->keepPagesCached();
+    const QString file = listedCacheFile(list, 0);
+    ASSERT_EQ(file, f.appData.cacheDir() + "/page1.norik");
+    EXPECT_TRUE(w->pageAt(0)->isModified());
+    EXPECT_EQ(tabColor(w, 0), QColor(Qt::red));
+    EXPECT_FALSE(f.log().contains("文件保存成功")) << f.log().toStdString();
+
+    // Unchanged since: neither the page nor the list is written again.
+    makeOld(file);
+    makeOld(list);
+    const FileState pageBefore = stateOf(file), listBefore = stateOf(list);
+    w->keepPagesCached();
+    EXPECT_TRUE(stateOf(file) == pageBefore);
+    EXPECT_TRUE(stateOf(list) == listBefore);
+    edit(w->pageAt(0), "7");
+    w->keepPagesCached();
+    EXPECT_FALSE(stateOf(file) == pageBefore);
+    EXPECT_TRUE(stateOf(list) == listBefore) << "the list did not change";
+
+    f.restart(); // no close: as after a kill
+    ASSERT_EQ(tabTexts(f.window), QStringList{"page1"});
+    EXPECT_EQ(cellText(f.window->pageAt(0)), "7");
+    EXPECT_TRUE(f.window->pageAt(0)->isModified());
+    EXPECT_EQ(tabColor(f.window, 0), QColor(Qt::red));
+
+    // Saved to a document, the page is clean and its cache file goes.
+    FileAnswers answers({"kept"});
+    f.window->savePage(0);
+    f.window->keepPagesCached();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(listedCacheFile(list, 0), "");
+}
+
+// One program per data folder: a second lock of the cache folder fails
+// while the first lives, and a lock left by a program that died is taken over.
+TEST(PageCache, OneProgramPerCacheFolder)
+{
+    TempAppData data;
+    bool elsewhere = true;
+    {
+        std::unique_ptr<QLockFile> first = norik::lockCacheFolder(&elsewhere);
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(elsewhere);
+        EXPECT_EQ(norik::lockCacheFolder(&elsewhere), nullptr);
+        EXPECT_TRUE(elsewhere);
+    }
+    EXPECT_NE(norik::lockCacheFolder(&elsewhere), nullptr);
+
+    // The lock of a process that has ended: its number, then name and host.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    writeAll(data.cacheDir() + "/norik.lock",
+             QString("%1\nnorik\n%2\n").arg(child).arg(QSysInfo::machineHostName()).toUtf8());
+    EXPECT_NE(norik::lockCacheFolder(&elsewhere), nullptr);
+    EXPECT_FALSE(elsewhere);
+}
+
+// The cache folder is the program's own: a cache file that is a link to a
+// file, to a folder or to nothing is logged and never restored from,
+// written, followed or deleted, whatever happens to its page; the page is
+// cached into a file of its own. A list that is a link is refused alike.
+TEST(PageCache, SymbolicLinksInTheCacheAreLeftAlone)
+{
+    WindowFixture f;
+    const QString cache = f.appData.cacheDir();
+    const QString victimFile = f.dir.path("victim.norik"), victimFolder = f.dir.path("folder"),
+                  missing = f.dir.path("missing.norik");
+    writeDocument(victimFile, "5");
+    writeAll(victimFolder + "/inside.txt", "keep");
+    const QString links[] = {cache + "/page1.norik", cache + "/page2.norik", cache + "/page3.norik"};
+    ASSERT_TRUE(QFile::link(victimFile, links[0]));
+    ASSERT_TRUE(QFile::link(victimFolder, links[1]));
+    ASSERT_TRUE(QFile::link(missing, links[2]));
+    makeOld(victimFile);
+    const FileState victimBefore = stateOf(victimFile), insideBefore = stateOf(victimFolder + "/inside.txt");
+
+    // Restored from, written at a turn and at the close, deleted when the
+    // page is clean: each page meets the link one of these ways.
+    QString entries;
+    for (int i = 0; i < 3; ++i)
+        entries += QString("{pageName: 'edited%1', cacheFileName: '%2'}, {pageName: 'clean%1', cacheFileName: '%2'}, ")
+                       .arg(i)
+                       .arg(links[i]);
+    f.appData.writeList(("{activeIndex: 0, pages: [" + entries + "]}").toUtf8());
+    f.restart();
+    norik* w = f.window;
+    ASSERT_EQ(w->tabWidget()->count(), 6);
+    for (const QString& link : links)
+        EXPECT_TRUE(f.log().contains("缓存文件是符号链接，已忽略：" + link)) << f.log().toStdString();
+    EXPECT_EQ(cellText(w->pageAt(0)), "");
+    for (int i = 0; i < 6; i += 2) {
+        edit(w->pageAt(i), "6");
+        EXPECT_EQ(w->pageAt(i)->cacheFileName, "");
+    }
+    // A link someone puts in place of a page's file meanwhile.
+    w->keepPagesCached();
+    const QString ownFile = w->pageAt(0)->cacheFileName;
+    EXPECT_TRUE(norik::isCacheFileName(ownFile) && !links->contains(ownFile)) << ownFile.toStdString();
+    ASSERT_TRUE(QFile::remove(ownFile) && QFile::link(victimFile, ownFile));
+    edit(w->pageAt(0), "8");
+    // And one in place of a clean page's file.
+    FileAnswers answers({"saved"});
+    w->savePage(1);
+    w->pageAt(1)->cacheFileName = links[0];
+    EXPECT_EQ(closeWindow(w), "");
+
+    EXPECT_TRUE(stateOf(victimFile) == victimBefore);
+    EXPECT_TRUE(stateOf(victimFolder + "/inside.txt") == insideBefore);
+    EXPECT_EQ(QDir(victimFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"inside.txt"});
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo(missing).isSymLink());
+    for (const QString& link : QStringList{links[0], links[1], links[2], ownFile})
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+
+    // Each edited page came back from a file of its own.
+    f.restart();
+    for (int i = 0; i < 6; i += 2) {
+        EXPECT_TRUE(norik::isCacheFileName(f.window->pageAt(i)->cacheFileName)) << i;
+        EXPECT_EQ(cellText(f.window->pageAt(i)), i == 0 ? "8" : "6") << i;
+    }
+
+    // A dangling link does not end the search for a free name.
+    const QString next = f.window->pageAt(1)->newCacheFileName();
+    EXPECT_TRUE(norik::isCacheFileName(next) && !QFileInfo(next).isSymLink()) << next.toStdString();
+
+    // The list itself a link: refused at the start, not written through at the close.
+    const QString listTarget = f.dir.path("list.json");
+    writeAll(listTarget, WindowFixture::kOnePage);
+    ASSERT_TRUE(QFile::remove(f.appData.cacheList()) && QFile::link(listTarget, f.appData.cacheList()));
+    const FileState listBefore = stateOf(listTarget);
+    f.restart();
+    EXPECT_TRUE(f.log().contains("用户缓冲文件列表是符号链接，已忽略：")) << f.log().toStdString();
+    edit(f.window->pageAt(0), "9");
+    f.window->keepPagesCached();
+    EXPECT_TRUE(closeWindow(f.window).contains("用户缓冲文件列表无法写入"));
+    EXPECT_TRUE(stateOf(listTarget) == listBefore);
+    EXPECT_TRUE(QFileInfo(f.appData.cacheList()).isSymLink());
+}
+
+// What writes cut short by a kill left goes at the next start: plain files
+// of the cache writes' own pattern in the cache folder, nothing else.
+TEST(PageCache, TemporariesOfInterruptedWritesGoAtTheStart)
+{
+    WindowFixture f;
+    const QString cache = f.appData.cacheDir();
+    const struct
+    {
+        QString name;
+        bool removed;
+    } files[] = {
+        {cache + "/page1.norik.Ab3xYz", true},
+        {cache + "/page12.norik.000000", true},
+        {cache + "/cacheList.json.q1W2e3", true},
+        {cache + "/page1.norik.Ab3xY", false},
+        {cache + "/page1.norik.Ab3xYz7", false},
+        {cache + "/page1.norik.Ab-xYz", false},
+        {cache + "/doc.norik.Ab3xYz", false},
+        {cache + "/notes.json.Ab3xYz", false},
+        {cache + "/page1.norik", false},
+        {cache + "/cacheList.json.bak", false},
+        {f.appData.path() + "/norik/page1.norik.Ab3xYz", false},
+        {f.dir.path("page1.norik.Ab3xYz"), false},
+    };
+    for (const auto& c : files)
+        writeAll(c.name, "partial");
+    ASSERT_TRUE(QDir().mkpath(cache + "/page2.norik.Fo1der"));
+    ASSERT_TRUE(QFile::link(f.dir.path("page1.norik.Ab3xYz"), cache + "/page3.norik.L1nked"));
+    f.restart();
+    for (const auto& c : files)
+        EXPECT_EQ(QFileInfo::exists(c.name), !c.removed) << c.name.toStdString();
+    EXPECT_TRUE(QFileInfo(cache + "/page2.norik.Fo1der").isDir());
+    EXPECT_TRUE(QFileInfo(cache + "/page3.norik.L1nked").isSymLink());
+    EXPECT_EQ(readAll(f.dir.path("page1.norik.Ab3xYz")), "partial");
+}
+
+// A write the system refuses says why in its own words, and leaves the old
+// file and no temporary one: a document's save, a page's cache write and
+// the list's write, with the file size limit standing in for a full disk.
+TEST(PageCache, AFailedWriteSaysWhy)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    const QString cache = f.appData.cacheDir();
+    const QString doc = f.dir.path("doc.norik");
+    writeDocument(doc, "1");
+    const QByteArray docBefore = readAll(doc);
+    edit(w->pageAt(0), "2 ** 100");
+    const std::string why = std::strerror(EFBIG); // "File too large"
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit low = old;
+    low.rlim_cur = 16; // fewer bytes than any page or list
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const bool saved = w->pageAt(0)->save(doc);
+    const QString saveError = w->pageAt(0)->lastError;
+    const QString shown = closeWindow(w, "cancel");
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(saveError.endsWith(QString::fromStdString(": " + why))) << saveError.toStdString();
+    EXPECT_EQ(readAll(doc), docBefore);
+    EXPECT_TRUE(shown.contains(QString::fromStdString("(" + why + ")"))) << shown.toStdString();
+    EXPECT_TRUE(f.log().contains(QString::fromStdString(why))) << f.log().toStdString();
+    EXPECT_FALSE(f.log().contains("Unknown error"));
+    const QStringList left = QDir(cache).entryList(QDir::Files) + QDir(f.dir.path()).entryList(QDir::Files);
+    for (const QString& name : left)
+        EXPECT_FALSE(QRegularExpression("\\.[A-Za-z0-9]{6}$").match(name).hasMatch()) << name.toStdString();
+    EXPECT_TRUE(w->pageAt(0)->isModified());
 }

@@ -7,6 +7,12 @@
 # closed without a touch, the page must still be cached (it came back
 # modified) and still be the current tab.
 #
+# Then, in a fresh data folder: the same edit, 12 s of waiting and a SIGKILL;
+# the page's edit must be in the cache already, and the next start must show
+# the page modified with A1's value. Last, two programs on one data folder:
+# the second must say so in its message window and end (code 1) without
+# touching the cache list, and the first one's close must keep its page.
+#
 #   xvfb_cache.sh <path of the built norik> <path of the built norik-sheet>
 #
 # Skips (exit 77) only where Xvfb cannot run here.
@@ -22,7 +28,7 @@ if [ "${1:-}" != "--inside" ]; then
   trap 'rm -rf "$tmp"' EXIT
   mkdir -p "$tmp/appdata" "$tmp/fb"
   copy_program "$exe" "$tmp/app"
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
+  exec timeout 290 xvfb-run -a -n "$(xvfb_first_display)" -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
 fi
 
 tmp=$2
@@ -91,14 +97,20 @@ EOF
   printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" | awk -F'\t' '$1 == "A1" { print $3 }'
 }
 
+# Ctrl+N, the text typed (its first character moves the typing into the
+# formula bar) and committed with Ctrl+Return.
+type_into_new_page() {
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+n
+  sleep 0.3
+  xdotool type --delay 30 "$1"
+  xdotool key ctrl+Return
+}
+
 expected=1267650600228229401496703205376 # 2 ** 100, as Python prints it
 
 start
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+n
-sleep 0.3
-xdotool type --delay 30 '2 ** 100'
-xdotool key ctrl+Return
+type_into_new_page '2 ** 100'
 sleep 0.3
 close_through_exit_dialog
 
@@ -121,3 +133,54 @@ read -r active again < <(cached_page page1)
 value=$(value_of_a1 "$file")
 [ "$value" = "$expected" ] || fail "after a restart A1 in the cached page is '$value'"
 echo "PASS: typed 2 ** 100 into a new page, its cache file holds $expected and it comes back modified and current"
+
+# ---- a kill loses at most the last few seconds of edits ----
+export APPDATA="$tmp/appdata-kill"
+cache="$APPDATA/norik/cache"
+mkdir -p "$APPDATA"
+start
+type_into_new_page '2 ** 100'
+sleep 12
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+read -r active file < <(cached_page page1)
+[ -n "$file" ] || fail "12 s after the edit the list names no cache file for page1"
+value=$(value_of_a1 "$file")
+[ "$value" = "$expected" ] || fail "12 s after the edit A1 in the cache file is '$value', not $expected"
+start
+close_through_exit_dialog
+read -r active again < <(cached_page page1)
+[ "$again" = "$file" ] || fail "after the kill the page came back clean ('$again' is no longer its cache file)"
+value=$(value_of_a1 "$file")
+[ "$value" = "$expected" ] || fail "after the kill and a restart A1 is '$value'"
+echo "PASS: 12 s after the edit a SIGKILL lost nothing: the page came back modified with A1 = $expected"
+
+# ---- two programs, one data folder ----
+start
+first=$pid
+first_main=$main
+list_before=$(sha256sum "$cache/cacheList.json")
+"$tmp/app/norik" >"$tmp/out2.txt" 2>"$tmp/err2.txt" &
+pid=$!
+box=$(find_window "norik已在运行" 200 30) || fail "the second program showed no message window"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+rc=0
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the second program did not end after its message"
+wait "$pid" || rc=$?
+[ "$rc" = 1 ] || fail "the second program ended with code $rc, not 1"
+[ "$(sha256sum "$cache/cacheList.json")" = "$list_before" ] || fail "the second program changed the cache list"
+pid=$first
+main=$first_main
+type_into_new_page 7
+sleep 0.3
+close_through_exit_dialog
+read -r active file < <(cached_page page2)
+[ -n "$file" ] || fail "the first program's close did not keep its new page page2"
+value=$(value_of_a1 "$file")
+[ "$value" = 7 ] || fail "A1 of the first program's page is '$value', not 7"
+echo "PASS: a second program on the same data folder said so and ended; the first kept its page"

@@ -10,10 +10,17 @@ xvfb_preflight() {
       exit 77
     fi
   done
-  if ! timeout 30 xvfb-run -a true >/dev/null 2>&1; then
+  if ! timeout 30 xvfb-run -a -n "$(xvfb_first_display)" true >/dev/null 2>&1; then
     echo "SKIP: Xvfb cannot start on this machine"
     exit 77
   fi
+}
+
+# The server number xvfb-run -a starts its search at: a random one, so that
+# the Xvfb tests of several builds on one machine (each run one at a time by
+# its own CTest) seldom reach for the same display at the same moment.
+xvfb_first_display() {
+  echo $((100 + RANDOM % 800))
 }
 
 # Copies the built program and its runtime folders into a folder of its own,

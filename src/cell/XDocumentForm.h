@@ -1,0 +1,44 @@
+#pragma once
+// The framing of a page's document file: the table's form (see
+// XCellTable::toVector) after its length as four little-endian bytes, then
+// the grid's header sizes after theirs. The header block is two counted
+// lists of little-endian int32: the column widths, then the row heights.
+//
+// The file is outside input: the readers check every length against the
+// bytes that follow before they allocate anything for it, and a damaged
+// frame raises std::runtime_error "damaged document: ..." or "header sizes
+// block is truncated".
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace huge {
+
+class XDocumentForm
+{
+public:
+    struct Blocks
+    {
+        std::vector<uint8_t> table;
+        std::vector<uint8_t> headers; // empty when the file ends after the table
+    };
+    struct HeaderSizes
+    {
+        std::vector<int32_t> columns;
+        std::vector<int32_t> rows;
+    };
+
+    // The four bytes that go before a block of `size` bytes; a block of
+    // 2 GiB or more raises std::runtime_error (the reader takes a length
+    // of 2^31 or more as damage).
+    static std::string lengthPrefix(size_t size);
+    // The two blocks of a whole file. An empty file is an empty table; bytes
+    // after the second block are not read.
+    static Blocks split(const uint8_t* bytes, size_t size);
+    static HeaderSizes headerSizes(const std::vector<uint8_t>& block);
+    static std::vector<uint8_t> headerBlock(const HeaderSizes& sizes);
+};
+
+} // namespace huge

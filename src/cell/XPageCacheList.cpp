@@ -1,0 +1,89 @@
+#include "XPageCacheList.h"
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "XFileName.h"
+
+namespace huge {
+
+bool XPageCacheList::isCacheFileName(const std::string& name, const std::string& cacheFolder)
+{
+    const std::string prefix = cacheFolder + "/page", suffix = ".norik";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 9)
+        return false;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool XPageCacheList::isDocumentFileName(const std::string& name)
+{
+    return xstd::XFileName(name).ext().toLowerCopy() == ".norik";
+}
+
+bool XPageCacheList::isSymbolicLink(const std::string& name)
+{
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(name, ec));
+}
+
+XPageCacheList::Entry XPageCacheList::readEntry(const xstd::XKVNode& node, const std::string& cacheFolder)
+{
+    Entry e;
+    e.pageName = node["pageName"].toString();
+    e.cacheFileName = node["cacheFileName"].toString();
+    e.fileName = node["fileName"].toString();
+    // A name outside the cache folder would later be overwritten with this
+    // page or deleted as a stale cache file; a link would be followed.
+    if (!e.cacheFileName.empty() && !isCacheFileName(e.cacheFileName, cacheFolder)) {
+        e.dropped.emplace_back(Problem::ForeignCacheFile, e.cacheFileName);
+        e.cacheFileName.clear();
+    } else if (!e.cacheFileName.empty() && isSymbolicLink(e.cacheFileName)) {
+        e.dropped.emplace_back(Problem::LinkedCacheFile, e.cacheFileName);
+        e.cacheFileName.clear();
+    }
+    // Ctrl+S writes to the page's file without asking: only a document may be one.
+    if (!e.fileName.empty() && !isDocumentFileName(e.fileName)) {
+        e.dropped.emplace_back(Problem::NotADocument, e.fileName);
+        e.fileName.clear();
+    }
+    const int64_t s1 = node["splitteSize1"].toInt64(), s2 = node["splitteSize2"].toInt64();
+    if (s1 > 0 && s2 > 0 && s1 <= kMaxSplitterSize && s2 <= kMaxSplitterSize) {
+        e.splitter1 = static_cast<int32_t>(s1);
+        e.splitter2 = static_cast<int32_t>(s2);
+    }
+    return e;
+}
+
+XPageCacheList XPageCacheList::read(const xstd::XKVNode& root, const std::string& cacheFolder)
+{
+    XPageCacheList list;
+    const xstd::XKVNode& active = root["activeIndex"];
+    list.activeIndex = active.isNone() ? 0 : active.toInt64();
+    const xstd::XKVNode::Array* entries = root["pages"].array();
+    std::set<std::string> cacheFiles;
+    for (size_t i = 0; entries && i < entries->size(); ++i) {
+        const xstd::XKVNode& node = (*entries)[i];
+        if (!node.isObject()) {
+            ++list.skipped;
+            continue;
+        }
+        if (list.pages.size() == kMaxPages) {
+            list.truncated = true;
+            break;
+        }
+        Entry e = readEntry(node, cacheFolder);
+        e.sharedCacheFile = !e.cacheFileName.empty() && !cacheFiles.insert(e.cacheFileName).second;
+        list.pages.push_back(std::move(e));
+    }
+    return list;
+}
+
+} // namespace huge
