@@ -520,10 +520,13 @@ constexpr int kLongValue = 2048;
 // Breaking at word boundaries costs time quadratic in an unbroken run (a
 // value of 400,000 digits took minutes), so a long value wraps anywhere; and
 // its scroll bar is there from the start, sparing the second layout that a
-// scroll bar appearing midway would cost.
+// scroll bar appearing midway would cost. The browser is emptied first: a
+// changed mode lays out again what it holds, and the long value it may
+// still hold must never be laid out at word boundaries.
 void showPlainValue(QTextBrowser* browser, const QString& text)
 {
     const bool longValue = text.size() > kLongValue;
+    browser->clear();
     browser->setWordWrapMode(longValue ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     browser->setVerticalScrollBarPolicy(longValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     browser->setPlainText(text);
@@ -552,7 +555,9 @@ void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoable
     if (!current.isValid())
         return;
     huge::XCell* cell = model->table()->getCell(current.row(), current.column());
-    teCellScript->setText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    // As plain text: a script holding "<b>x</b>" is no markup, and the bar's
+    // text is what the next commit stores.
+    teCellScript->setPlainText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
     showCurrentValue();
     showStyleTools(this, cell);
 }

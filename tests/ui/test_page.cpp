@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -208,22 +209,39 @@ TEST(PageValueBrowser, FollowsEveryStepOfTheCurrentCell)
         EXPECT_EQ(page->tbCellValue->toPlainText(), s.value) << (s.undo ? "undo" : "redo");
         EXPECT_EQ(page->tbCellValue->toPlainText(), shown(0, 0));
     }
-    commit("\"<b>bold</b> &amp;\""); // a string value is no markup
+    commit("\"<b>bold</b> &amp;\""); // a string value is no markup, nor is its script
     EXPECT_EQ(page->tbCellValue->toPlainText(), "<b>bold</b> &amp;");
+    EXPECT_EQ(page->teCellScript->toPlainText(), "\"<b>bold</b> &amp;\"");
+    page->cellEditor.commit(); // the bar's text again: nothing changes
+    EXPECT_EQ(page->table.getCell(0, 0)->text(true), "\"<b>bold</b> &amp;\"");
 }
 
 // 10 ** 399999 has 400,000 digits: all of them are in the browser, wrapped
-// to its width, and painted (a word-boundary wrap of such a run left it
-// blank for minutes).
+// to its width, and painted; moving away to a short value and back shows
+// each. A long run laid out at word boundaries takes time quadratic in its
+// length (minutes for 400,000 digits), so no layout of the browser ever
+// finds a long document in that mode.
 TEST(PageValueBrowser, ShowsFourHundredThousandDigitsWholeAndWrapped)
 {
     WindowFixture f;
     XTablePage* page = f.window->currentPage();
     f.window->show();
     page->tableView->pushSetTextAction(0, 0, "10 ** 399999", false);
+    page->tableView->pushSetTextAction(1, 0, "7", false);
+    QTextBrowser* b = page->tbCellValue;
+    int wordWrappedLayouts = 0;
+    QObject::connect(b->document()->documentLayout(), &QAbstractTextDocumentLayout::update, [&] {
+        if (b->document()->characterCount() > 10000 &&
+            b->document()->defaultTextOption().wrapMode() != QTextOption::WrapAnywhere)
+            ++wordWrappedLayouts;
+    });
+    for (int row : {0, 1, 2, 1}) {
+        page->tableView->setCurrentIndex(page->model->index(row, 0));
+        pumpEvents();
+        EXPECT_EQ(b->toPlainText().size(), row == 0 ? 400000 : row == 1 ? 1 : 0) << row;
+    }
     page->tableView->setCurrentIndex(page->model->index(0, 0));
     pumpEvents();
-    QTextBrowser* b = page->tbCellValue;
     const QString text = b->toPlainText();
     ASSERT_EQ(text.size(), 400000);
     EXPECT_EQ(text.count('0'), 399999);
@@ -232,6 +250,7 @@ TEST(PageValueBrowser, ShowsFourHundredThousandDigitsWholeAndWrapped)
     ASSERT_GT(layout->lineCount(), 1);
     EXPECT_LE(layout->lineAt(0).naturalTextWidth(), b->viewport()->width());
     EXPECT_EQ(b->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(wordWrappedLayouts, 0);
     const QImage img = b->viewport()->grab().toImage();
     int dark = 0;
     for (int y = 0; y < img.height(); ++y)
