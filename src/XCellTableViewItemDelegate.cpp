@@ -61,7 +61,8 @@ QString elidedLine(const QString& text, const QFontMetrics& metrics, int width)
     const bool cut = text.size() > limit;
     QString line = cut ? text.left(text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit) : text;
     for (QChar& c : line)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
     const QString elided = metrics.elidedText(line, Qt::ElideRight, width);
     if (!cut || elided != line)
