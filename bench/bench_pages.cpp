@@ -13,9 +13,14 @@
 // the file system: the save's flush to disk); each step runs several times
 // and the best and the median are shown. `bench_pages s 20` runs only the
 // save 20 times, `o` only the open (for profiling).
+//
+// Last, the value browser beside the formula bar: making a cell of 400,000
+// digits current and painting the browser that shows it whole (target: under
+// 100 ms); `v` runs only this.
 
 #include <QApplication>
 #include <QColor>
+#include <QTextBrowser>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -30,12 +35,14 @@
 #include "XActionSetFontBlod.h"
 #include "XCell.h"
 #include "XCellTable.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
 #include "XTablePage.h"
 
 namespace {
 
 constexpr int kRows = 1000, kCols = 100;
-constexpr double kTargetMs = 500;
+constexpr double kTargetMs = 500, kBrowserTargetMs = 100;
 int g_repeat = 5;
 
 using Clock = std::chrono::steady_clock;
@@ -65,15 +72,16 @@ Timing timeSteps(Prepare&& prepare, Step&& step)
     return t;
 }
 
-void report(const char* what, const Timing& t, bool target)
+// A target of 0 is none.
+void report(const char* what, const Timing& t, double targetMs)
 {
     const benchtime::Stats cpu = benchtime::stats(t.cpu), wall = benchtime::stats(t.wall);
     std::printf("%-44s cpu best %8.1f median %8.1f ms   wall best %8.1f median %8.1f ms", what, cpu.best, cpu.median,
                 wall.best, wall.median);
     // Judged on the CPU time, as the other cell benchmarks are: on a shared
     // machine the wall time mostly measures the other processes.
-    if (target)
-        std::printf("   target < %.0f ms %s", kTargetMs, cpu.median < kTargetMs ? "(met)" : "(MISSED)");
+    if (targetMs > 0)
+        std::printf("   target < %.0f ms %s", targetMs, cpu.median < targetMs ? "(met)" : "(MISSED)");
     std::printf("\n");
 }
 
@@ -119,11 +127,11 @@ void saveAndOpen(bool save, bool open)
 
     if (save) {
         bool ok = true;
-        report("save the page (XTablePage::save)", timeSteps([] {}, [&] { ok = page.save(file) && ok; }), true);
+        report("save the page (XTablePage::save)", timeSteps([] {}, [&] { ok = page.save(file) && ok; }), kTargetMs);
         if (!ok)
             std::printf("  a save failed\n");
         std::vector<uint8_t> block;
-        report("table block alone (toVector)", timeSteps([] {}, [&] { block = page.table.toVector(); }), false);
+        report("table block alone (toVector)", timeSteps([] {}, [&] { block = page.table.toVector(); }), 0);
     }
     if (open) {
         std::unique_ptr<XTablePage> back;
@@ -131,7 +139,7 @@ void saveAndOpen(bool save, bool open)
         report("open the page (XTablePage::open)",
                timeSteps([&] { back.reset(new XTablePage(nullptr, "back")); },
                          [&] { ok = back->open(file) && checkOpened(*back) && ok; }),
-               true);
+               kTargetMs);
         if (!ok)
             std::printf("  an open failed or gave wrong values\n");
         const std::vector<uint8_t> block = page.table.toVector();
@@ -139,9 +147,34 @@ void saveAndOpen(bool save, bool open)
         report("table block alone (fromVector)",
                timeSteps([&] { table.reset(new huge::XCellTable(xstd::XRect(0, 0, 1024, 256), 4)); },
                          [&] { table->fromVector(block, huge::XCell::pasteAll); }),
-               false);
+               0);
         table.reset();
     }
+}
+
+// A1 holds 10 ** 399999 (400,000 digits, its text made before the timing),
+// B1 a short value; each step makes A1 current from B1 and paints the
+// browser at the size a maximised window gives it.
+void showLongValue()
+{
+    XTablePage page(nullptr, "bench");
+    page.tab->resize(1600, 900);
+    page.tab->show();
+    QApplication::processEvents();
+    page.tableView->pushSetTextAction(0, 0, "10 ** 399999", false);
+    page.tableView->pushSetTextAction(0, 1, "1", false);
+    const size_t digits = page.table.getCell(0, 0)->valueText().size();
+    bool ok = true;
+    report("show 400,000 digits in the value browser",
+           timeSteps([&] { page.tableView->setCurrentIndex(page.model->index(0, 1)); },
+                     [&] {
+                         page.tableView->setCurrentIndex(page.model->index(0, 0));
+                         page.tbCellValue->viewport()->grab();
+                         ok = page.tbCellValue->document()->characterCount() == int(digits) + 1 && ok;
+                     }),
+           kBrowserTargetMs);
+    if (!ok || digits != 400000)
+        std::printf("  the browser did not show the value whole\n");
 }
 
 } // namespace
@@ -150,9 +183,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string pick = argc > 1 ? argv[1] : "so";
+    const std::string pick = argc > 1 ? argv[1] : "sov";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
-    saveAndOpen(pick.find('s') != std::string::npos, pick.find('o') != std::string::npos);
+    const bool save = pick.find('s') != std::string::npos, open = pick.find('o') != std::string::npos;
+    if (save || open)
+        saveAndOpen(save, open);
+    if (pick.find('v') != std::string::npos)
+        showLongValue();
     return 0;
 }

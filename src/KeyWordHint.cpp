@@ -50,6 +50,10 @@ void KeyWordHint::addKeyword(const KeyWordItem& item)
 
 bool KeyWordHint::parseLine(const QByteArray& line, KeyWordItem* item)
 {
+    // A comment may well hold three '|' (the file's own header names the
+    // four fields that way); it is never an entry.
+    if (line.trimmed().startsWith('#'))
+        return false;
     QList<QByteArray> fields = line.split('|');
     if (fields.size() != 4)
         return false;

@@ -9,10 +9,12 @@
 // activates takes the focus, so the pop-up is a frameless tool tip window
 // that refuses the focus and is shown without being activated.
 //
-// Keyword file: UTF-8 lines split at '\n'; a line with exactly four
-// '|'-separated fields is one entry, any other line is skipped. Each field is
-// trimmed, and a field that then begins with '"' loses its first and last
-// characters (no other unescaping, so '|' cannot occur in a field).
+// Keyword file: UTF-8 lines split at '\n'; a line whose first non-blank
+// character is '#' is a comment, whatever it holds; any other line with
+// exactly four '|'-separated fields is one entry, the rest are skipped.
+// Each field is trimmed, and a field that then begins with '"' loses its
+// first and last characters (no other unescaping, so '|' cannot occur in a
+// field).
 
 #include <QDialog>
 #include <QString>

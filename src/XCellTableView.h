@@ -13,7 +13,7 @@
 //   XCellTableViewActions.cpp    set-text factories, undo listener, undo, redo,
 //                                cut marks, recalculation
 //   XCellTableViewCommands.cpp   the other factories and the guarded commands
-//   XCellTableViewKeys.cpp       keyboard
+//   XCellTableViewKeys.cpp       keyboard and input method
 //   XCellTableViewMouse.cpp      mouse and drags
 //   XCellTableViewMenu.cpp       context menu
 //   XCellTableViewClipboard.cpp  clipboard and style clipboard
@@ -37,6 +37,7 @@
 #include "XUndoableAction.h"
 
 class QAction;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QMenu;
@@ -216,6 +217,10 @@ public:
     // Whether a clicked cell may now go into the edited script as a reference.
     bool canInsertReference() const;
 
+    // Typed text on the grid: the formula bar takes the focus and the text
+    // is appended to the cell's script there.
+    void startTypedEdit(const QString& text);
+
     // The traced references' edges (reference editing).
     bool isTracedTopEdge(int row, int col) const;
     bool isTracedLeftEdge(int row, int col) const;
@@ -244,6 +249,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

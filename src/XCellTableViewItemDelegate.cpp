@@ -1,7 +1,9 @@
 #include "XCellTableViewItemDelegate.h"
 
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <algorithm>
 
 #include "XCalcCellExtend.h"
 #include "XCell.h"
@@ -41,6 +43,33 @@ bool refMarks(const XCellTableView* view) { return view->dragState == 3 || view-
 bool inSelection(const QItemSelection& selection, const QModelIndex& index)
 {
     return index.isValid() && selection.contains(index);
+}
+
+const QChar kEllipsis(0x2026);
+
+// A one-line value as it fits the width: whole, or its leading characters
+// and "…" at the end, so that a cut value shows its first digits and says
+// that more follows (the value browser shows all of it). Line breaks count
+// as spaces, as a one-line drawText draws them.
+//
+// Only a prefix is measured: every character is at least a pixel wide, save
+// the rare zero-width one, so no more than twice the width in characters can
+// be seen, and a value of a million digits costs no more than a short one.
+QString elidedLine(const QString& text, const QFontMetrics& metrics, int width)
+{
+    const int limit = 2 * std::max(width, 0) + 8;
+    const bool cut = text.size() > limit;
+    QString line = cut ? text.left(text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit) : text;
+    for (QChar& c : line)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    const QString elided = metrics.elidedText(line, Qt::ElideRight, width);
+    if (!cut || elided != line)
+        return elided;
+    // The measured prefix fits (zero-width characters): it still goes on.
+    const QString shorter = metrics.elidedText(line, Qt::ElideRight, width - metrics.horizontalAdvance(kEllipsis));
+    return shorter == line ? line + kEllipsis : shorter;
 }
 
 } // namespace
@@ -169,8 +198,14 @@ void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionView
     const QRect textRect = rc.adjusted(3, 3, -3, -3);
     if (option.state & QStyle::State_Selected)
         painter->fillRect(rc, QColor(255, 255, 128, 128));
-    if (!text.isEmpty())
+    if (text.isEmpty())
+        return;
+    // A wrapped value keeps its lines; a one-line value wider than the cell
+    // is elided whatever its alignment.
+    if (flags & Qt::TextWordWrap)
         painter->drawText(textRect, flags, text);
+    else
+        painter->drawText(textRect, flags, elidedLine(text, painter->fontMetrics(), textRect.width()));
 }
 
 void XCellTableViewItemDelegate::paintEdges(XCellTableView* view, QPainter* painter, const QStyleOptionViewItem& option,

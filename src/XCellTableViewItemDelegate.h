@@ -1,8 +1,9 @@
 #pragma once
 // XCellTableViewItemDelegate: paints every cell of the grid (fill, grey grid
 // lines, borders, the selection outline and tint, the marks of cut cells,
-// of the edited cell and of references, and the value text) from the cell's
-// style record. It never calls the base class's painting, so Qt draws no
+// of the edited cell and of references, and the value text, a one-line
+// value wider than its cell cut to its leading characters and "…") from the
+// cell's style record. It never calls the base class's painting, so Qt draws no
 // item background, highlight or focus frame of its own. It also supplies
 // the in-cell script editor.
 

@@ -1,6 +1,7 @@
-// XCellTableView: the keyboard. The modifier set must match exactly; keys
-// handled here never reach the base class.
+// XCellTableView: the keyboard and the input method. The modifier set must
+// match exactly; keys handled here never reach the base class.
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "XCell.h"
@@ -10,8 +11,36 @@
 #include "norik.h"
 
 namespace {
-bool startsEdit(int key) { return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Underscore; }
+// Whether a key types text into the cell: it carries text without control
+// characters (Tab, Return, Backspace and Escape carry control text and keep
+// their meaning in the grid) and no Ctrl, Alt or Meta turns it into a
+// shortcut.
+bool typesText(const QKeyEvent* e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = e->text();
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
 } // namespace
+
+// The typed text starts editing in the formula bar, appended to the cell's
+// text there; the bar taking the focus begins the edit. Without an edit
+// controller nothing happens.
+void XCellTableView::startTypedEdit(const QString& text)
+{
+    if (!cellEditor || !cellEditor->mainEditor)
+        return;
+    XCellScriptEditor* bar = cellEditor->mainEditor;
+    bar->setFocus();
+    bar->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+    bar->insertPlainText(text);
+}
 
 void XCellTableView::keyPressEvent(QKeyEvent* e)
 {
@@ -70,17 +99,24 @@ void XCellTableView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Escape: clearCopyCutMarks(); return;
     default: break;
     }
-    // A typed letter, digit or underscore starts editing in the formula bar,
-    // appended to the cell's text there; the bar taking the focus begins the
-    // edit. Without an edit controller nothing happens.
-    if (startsEdit(key)) {
-        if (cellEditor && cellEditor->mainEditor) {
-            XCellScriptEditor* bar = cellEditor->mainEditor;
-            bar->setFocus();
-            bar->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
-            bar->insertPlainText(e->text());
-        }
+    // Every printable first key is kept: "-5", "(2 + 3)" and "\"abc\"" must
+    // reach the cell whole.
+    if (typesText(e)) {
+        startTypedEdit(e->text());
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+// Text an input method commits (Chinese, say) starts the edit as a typed
+// key does. The composition before it stays with the input method: moving
+// the focus while it composes would make it drop the composition.
+void XCellTableView::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (e->commitString().isEmpty()) {
+        QTableView::inputMethodEvent(e);
+        return;
+    }
+    startTypedEdit(e->commitString());
+    e->accept();
 }

@@ -97,6 +97,17 @@ XTablePage::XTablePage(norik* owner_, const QString& pageName_)
             SLOT(currentChanged(const QModelIndex&, const QModelIndex&)));
     connect(sel, SIGNAL(selectionChanged(const QItemSelection&, const QItemSelection&)), this,
             SLOT(selectionChanged(const QItemSelection&, const QItemSelection&)));
+    // Whatever changes the current cell's value announces it to the grid:
+    // an edit, one refused with what it left, a recalculation.
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        const QModelIndex c = tableView->currentIndex();
+        // The grid's repaints name one row and column beyond their cells,
+        // which may lie outside the model: such an end bounds nothing.
+        if (c.isValid() && from.isValid() && c.row() >= from.row() && c.column() >= from.column() &&
+            (!to.isValid() || (c.row() <= to.row() && c.column() <= to.column())))
+            showCurrentValue();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, &XTablePage::showCurrentValue);
     initScriptTools();
     tableView->setFocus();
 }
@@ -225,6 +236,8 @@ QWidget* XTablePage::setupUi()
     tbCellValue->setFont(scriptFont);
     tbCellValue->setFrameShape(QFrame::Panel);
     tbCellValue->setFrameShadow(QFrame::Plain);
+    // The browser lays out a whole value: no undo record of it.
+    tbCellValue->setUndoRedoEnabled(false);
     tbCellValue->setStyleSheet("\n\t\tQTextEdit{border:1px solid rgb(230,230,230);}\n"
                                "\t\tQTextEdit:!focus{background-color:rgb(250,250,250);}\n"
                                "\t\tQTextEdit:focus{background-color:rgb(255,255,255);}\n\t");
@@ -422,6 +435,7 @@ bool XTablePage::open(const QString& name)
     } catch (const std::exception& e) {
         lastError = QString::fromUtf8(e.what());
         tableView->viewport()->update();
+        showCurrentValue();
         // Name the file as well as the damage: the user may open several.
         if (owner)
             owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
@@ -430,6 +444,7 @@ bool XTablePage::open(const QString& name)
     }
     lastError.clear();
     tableView->viewport()->update();
+    showCurrentValue();
     undoableActions.save();
     if (owner)
         owner->logText("\n文件打开成功：" + name.toUtf8().toStdString());
@@ -466,6 +481,25 @@ void XTablePage::showHint(QWidget*, const std::string& word)
 
 namespace {
 
+// Longer values are laid out with the cheap settings below.
+constexpr int kLongValue = 2048;
+
+// A value as plain text (a string value "<b>x</b>" is no markup), wrapped.
+// Breaking at word boundaries costs time quadratic in an unbroken run (a
+// value of 400,000 digits took minutes), so a long value wraps anywhere; and
+// its scroll bar is there from the start, sparing the second layout that a
+// scroll bar appearing midway would cost. The browser is emptied first: a
+// changed mode lays out again what it holds, and the long value it may
+// still hold must never be laid out at word boundaries.
+void showPlainValue(QTextBrowser* browser, const QString& text)
+{
+    const bool longValue = text.size() > kLongValue;
+    browser->clear();
+    browser->setWordWrapMode(longValue ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    browser->setVerticalScrollBarPolicy(longValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    browser->setPlainText(text);
+}
+
 // The tool panel follows the current cell of the page the user sees only.
 void showStyleTools(XTablePage* page, huge::XCell* cell)
 {
@@ -490,8 +524,23 @@ void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoable
     if (!current.isValid())
         return;
     huge::XCell* cell = model->table()->getCell(current.row(), current.column());
-    teCellScript->setText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    // As plain text: a script holding "<b>x</b>" is no markup, and the bar's
+    // text is what the next commit stores.
+    teCellScript->setPlainText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    showCurrentValue();
     showStyleTools(this, cell);
+}
+
+void XTablePage::showCurrentValue()
+{
+    const QModelIndex current = tableView->currentIndex();
+    const huge::XCell* cell = current.isValid() ? table.getCell(current.row(), current.column()) : nullptr;
+    static const xstd::XString none;
+    const xstd::XString& value = cell ? cell->valueText() : none;
+    if (value == m_shownValue)
+        return;
+    m_shownValue = value;
+    showPlainValue(tbCellValue, QString::fromUtf8(value.data(), static_cast<int>(value.size())));
 }
 
 // The edit follows the current cell: its script into the formula bar, its
@@ -499,13 +548,9 @@ void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoable
 void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
 {
     huge::XCell* cell = model->table()->getCell(current.row(), current.column());
-    if (cell) {
-        cellEditor.beginEdit(current.row(), current.column(), QString::fromStdString(cell->scriptText(true)));
-        tbCellValue->setText(QString::fromStdString(cell->valueText()));
-    } else {
-        cellEditor.beginEdit(current.row(), current.column(), QString());
-        tbCellValue->setText(QString());
-    }
+    cellEditor.beginEdit(current.row(), current.column(),
+                         cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    showCurrentValue();
     showStyleTools(this, cell);
 }
 

@@ -104,6 +104,9 @@ public:
     bool forgetLinkedCacheFile();
 
     void showHint(QWidget* editor, const std::string& word);
+    // The value browser shows the current cell's value whole, as plain text;
+    // a value it already shows is not set again (a long one costs a layout).
+    void showCurrentValue();
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type);
 
@@ -137,6 +140,9 @@ public:
     xstd::XUndoableListener undoListener;
 
 private:
+    // The value bytes the browser shows, so that repaints of the current
+    // cell do not set it again.
+    std::string m_shownValue;
     // The table block of a document: a table read whole whose formulas
     // partly fail is opened, a refused form raises.
     void readTable(const std::vector<uint8_t>& block);

@@ -3,6 +3,7 @@
 // probes stay away from text, so no glyph pixel is read.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QImage>
 
 #include "grid_fixture.h"
@@ -149,4 +150,64 @@ TEST(CellPaint, ReferenceMarksOnlyWhenAskedFor)
     // The 4 x 4 mark of a cell that refers to cells.
     const QRect a1 = cellRect(g, 0, 0);
     EXPECT_TRUE(near(at(img, a1.right() - 4, a1.top() + 4), QColor(255, 200, 200), 0));
+}
+
+// A one-line value wider than its cell shows its leading characters and
+// "…", whatever the alignment: its pixels are those of a cell holding that
+// very text as a string, a text that fits the cell (a wide cell shows it
+// without ink beyond the narrow cell's width; a clipped mark would match
+// too). A value that fits is drawn as it is. B2 holds the value, B3 the
+// string, in the same column and style; D3 the string again, 400 wide.
+TEST(CellPaint, AValueWiderThanItsCellEndsInAnEllipsis)
+{
+    struct Case
+    {
+        const char* script;
+        int align; // 0 left, 1 centre, 2 right
+        bool elided;
+    } cases[] = {
+        {"2 ** 200", 0, true}, {"2 ** 200", 1, true},     {"2 ** 200", 2, true},
+        {"2 ** 1300000", 2, true}, {"12345", 2, false}, {"\"short\"", 1, false},
+    };
+    GridFixture g;
+    g.view->horizontalHeader()->resizeSection(3, 400);
+    const QRect inner = cellRect(g, 1, 1).adjusted(2, 2, -2, -2);
+    const QPoint down(0, cellRect(g, 2, 1).top() - cellRect(g, 1, 1).top());
+    // The text's own margin is 3 pixels, so ink of a fitting text ends
+    // before the narrow cell's width less 3.
+    const QRect wide = cellRect(g, 2, 3);
+    const QRect beyond(wide.left() + inner.width() - 1, wide.top() + 2, 120, wide.height() - 4);
+    const auto paintsLike = [&](const QString& text) {
+        const std::string script = ("\"" + text + "\"").toUtf8().toStdString();
+        g.view->pushSetTextAction(2, 1, script, false);
+        g.view->pushSetTextAction(2, 3, script, false);
+        const QImage img = shot(g);
+        for (int y = beyond.top(); y <= beyond.bottom(); ++y)
+            for (int x = beyond.left(); x <= beyond.right(); ++x)
+                if (img.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                if (img.pixel(x, y) != img.pixel(x + down.x(), y + down.y()))
+                    return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " align " + std::to_string(c.align));
+        g.style(1, 1).extFlags.align = c.align;
+        g.style(2, 1).extFlags.align = c.align;
+        g.setText(1, 1, c.script);
+        const QString value = g.shown(1, 1);
+        ASSERT_FALSE(value.isEmpty());
+        int shownDigits = 0; // the k with B2 painted as its first k characters and "…"
+        for (int k = 1; k < std::min<int>(value.size(), 64) && shownDigits == 0; ++k)
+            if (paintsLike(value.left(k) + QChar(0x2026)))
+                shownDigits = k;
+        if (c.elided) {
+            EXPECT_GE(shownDigits, 3); // an 80-pixel cell has room for more than the mark
+        } else {
+            EXPECT_EQ(shownDigits, 0);
+            EXPECT_TRUE(paintsLike(value));
+        }
+    }
 }

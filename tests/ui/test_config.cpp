@@ -49,6 +49,9 @@ TEST(Keywords, LineTable)
         {"a|b|c|d|e", false, {}},
         {"", false, {}},
         {"# comment", false, {}},
+        {"# keyword | shown text | inserted text | description", false, {}},
+        {" \t#a|b|c|d", false, {}},
+        {"a#|b|c|d", true, {"a#", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
         KeyWordItem item;
@@ -97,8 +100,10 @@ TEST(Keywords, OurOwnListCoversEveryBuiltin)
         if (!hint.findKeyword(cellBuiltin))
             missing.push_back(cellBuiltin);
     EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
-    for (const KeyWordItem& item : hint.keywords())
+    for (const KeyWordItem& item : hint.keywords()) {
         EXPECT_FALSE(item.description.isEmpty()) << item.keyword.toStdString();
+        EXPECT_FALSE(item.keyword.startsWith('#')) << item.keyword.toStdString(); // a comment taken as an entry
+    }
 }
 
 TEST(StyleSheet, LoadedWhenPresentAndKeptWhenMissing)

@@ -350,11 +350,11 @@ TEST(GridKeys, TypedCharactersGoToTheEndOfTheFormulaBar)
         {Qt::Key_A, Qt::ShiftModifier, "A"},
         {Qt::Key_Underscore, Qt::ShiftModifier, "_"},
         {Qt::Key_7, Qt::NoModifier, "7"},
-        {Qt::Key_Exclam, Qt::ShiftModifier, "!"}, // a symbol: the grid's own keys
+        {Qt::Key_Exclam, Qt::ShiftModifier, "!"}, // a symbol types itself as well
     };
     for (const auto& t : typed)
         key(g, t.key, t.mods, t.text);
-    EXPECT_EQ(bar.toPlainText(), "1+bA_7");
-    EXPECT_EQ(bar.textCursor().position(), 6);
+    EXPECT_EQ(bar.toPlainText(), "1+bA_7!");
+    EXPECT_EQ(bar.textCursor().position(), 7);
     g.view->cellEditor = nullptr;
 }

@@ -1,5 +1,5 @@
 // A page: the name of the grid's selection in script reference notation,
-// shown in the range-name label.
+// shown in the range-name label; the value browser beside the formula bar.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +11,12 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <vector>
 #include <csignal>
@@ -163,6 +168,95 @@ TEST(PageState, TabColourAndFormulaBarFollowTheUndoStack)
     page->undoableActions.redo_();
     page->undoableActions.undo_();
     EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::red));
+}
+
+// The value browser shows the current cell's value after every step, not
+// only when another cell becomes current: an edit of the cell, an edit of a
+// cell it reads, a refused edit (with what it left), undo and redo.
+TEST(PageValueBrowser, FollowsEveryStepOfTheCurrentCell)
+{
+    WindowFixture f;
+    XTablePage* page = f.window->currentPage();
+    ModalAnswers answers;
+    const auto shown = [page](int row, int col) {
+        return page->model->data(page->model->index(row, col), Qt::DisplayRole).toString();
+    };
+    const auto commit = [page](const char* text) {
+        page->teCellScript->setPlainText(QString::fromUtf8(text));
+        page->cellEditor.commit();
+    };
+    page->tableView->pushSetTextAction(0, 1, "1", false);
+    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    commit("B1 * 6");
+    EXPECT_EQ(page->tbCellValue->toPlainText(), "6");
+    page->tableView->pushSetTextAction(0, 1, "7", false); // the cell it reads
+    EXPECT_EQ(page->tbCellValue->toPlainText(), "42");
+    commit("1 +* (");
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_NE(page->tbCellValue->toPlainText(), "42");
+    EXPECT_EQ(page->tbCellValue->toPlainText(), shown(0, 0));
+    struct Step
+    {
+        bool undo;
+        const char* value;
+    } steps[] = {{true, "42"}, {true, "6"}, {true, ""}, {false, "6"}, {false, "42"}};
+    for (const Step& s : steps) {
+        if (s.undo)
+            page->tableView->undo();
+        else
+            page->tableView->redo();
+        page->tableView->setCurrentIndex(page->model->index(0, 0));
+        EXPECT_EQ(page->tbCellValue->toPlainText(), s.value) << (s.undo ? "undo" : "redo");
+        EXPECT_EQ(page->tbCellValue->toPlainText(), shown(0, 0));
+    }
+    commit("\"<b>bold</b> &amp;\""); // a string value is no markup, nor is its script
+    EXPECT_EQ(page->tbCellValue->toPlainText(), "<b>bold</b> &amp;");
+    EXPECT_EQ(page->teCellScript->toPlainText(), "\"<b>bold</b> &amp;\"");
+    page->cellEditor.commit(); // the bar's text again: nothing changes
+    EXPECT_EQ(page->table.getCell(0, 0)->text(true), "\"<b>bold</b> &amp;\"");
+}
+
+// 10 ** 399999 has 400,000 digits: all of them are in the browser, wrapped
+// to its width, and painted; moving away to a short value and back shows
+// each. A long run laid out at word boundaries takes time quadratic in its
+// length (minutes for 400,000 digits), so no layout of the browser ever
+// finds a long document in that mode.
+TEST(PageValueBrowser, ShowsFourHundredThousandDigitsWholeAndWrapped)
+{
+    WindowFixture f;
+    XTablePage* page = f.window->currentPage();
+    f.window->show();
+    page->tableView->pushSetTextAction(0, 0, "10 ** 399999", false);
+    page->tableView->pushSetTextAction(1, 0, "7", false);
+    QTextBrowser* b = page->tbCellValue;
+    int wordWrappedLayouts = 0;
+    QObject::connect(b->document()->documentLayout(), &QAbstractTextDocumentLayout::update, [&] {
+        if (b->document()->characterCount() > 10000 &&
+            b->document()->defaultTextOption().wrapMode() != QTextOption::WrapAnywhere)
+            ++wordWrappedLayouts;
+    });
+    for (int row : {0, 1, 2, 1}) {
+        page->tableView->setCurrentIndex(page->model->index(row, 0));
+        pumpEvents();
+        EXPECT_EQ(b->toPlainText().size(), row == 0 ? 400000 : row == 1 ? 1 : 0) << row;
+    }
+    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    pumpEvents();
+    const QString text = b->toPlainText();
+    ASSERT_EQ(text.size(), 400000);
+    EXPECT_EQ(text.count('0'), 399999);
+    EXPECT_TRUE(text.startsWith('1'));
+    const QTextLayout* layout = b->document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 1);
+    EXPECT_LE(layout->lineAt(0).naturalTextWidth(), b->viewport()->width());
+    EXPECT_EQ(b->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(wordWrappedLayouts, 0);
+    const QImage img = b->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += qGray(img.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
 }
 
 TEST(PageState, SuggestedFileName)

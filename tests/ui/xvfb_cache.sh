@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end run of the page cache under Xvfb with real X events: from a
 # temporary copy of the program's folder with a temporary APPDATA, open a new
-# page with Ctrl+N, type "2 ** 100" (the first digit moves the typing into
-# the formula bar), commit with Ctrl+Return and close through the exit
-# dialog; the page's cache file must hold A1's value. Started again and
-# closed without a touch, the page must still be cached (it came back
-# modified) and still be the current tab.
+# page with Ctrl+N, type "-5" on A1, "(2 + 3) * 4" on A2, "\"abc\"" on A3 and
+# "2 ** 100" on A4 (the first key, whatever it is, moves the typing into the
+# formula bar and is kept), commit each with Ctrl+Return and close through
+# the exit dialog; the page's cache file must hold the four values. Started
+# again and closed without a touch, the page must still be cached (it came
+# back modified) and still be the current tab.
 #
-# Then, in a fresh data folder: the same edit, 12 s of waiting and a SIGKILL;
+# Then, in a fresh data folder: "2 ** 100" in a new page, 12 s of waiting and a SIGKILL;
 # the page's edit must be in the cache already, and the next start must show
 # the page modified with A1's value. Last, two programs on one data folder:
 # the second must say so in its message window and end (code 1) without
@@ -85,33 +86,55 @@ print(data["activeIndex"], found[0] if found else "")
 EOF
 }
 
-# A1's value in a page document, read by the cell engine: the document is a
-# 32-bit length and the table's form, then the grid's block.
-value_of_a1() {
+# The values of A1 to A4 in a page document, one a line, read by the cell
+# engine: the document is a 32-bit length and the table's form, then the
+# grid's block.
+values_of_a1_to_a4() {
   python3 - "$1" "$tmp/table.bin" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 (n,) = struct.unpack("<I", data[:4])
 open(sys.argv[2], "wb").write(data[4:4 + n])
 EOF
-  printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" | awk -F'\t' '$1 == "A1" { print $3 }'
+  local cells cell
+  cells=$(printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet")
+  for cell in A1 A2 A3 A4; do
+    awk -F'\t' -v c="$cell" '$1 == c { print $3 }' <<<"$cells"
+  done
 }
 
 # Ctrl+N, the text typed (its first character moves the typing into the
-# formula bar) and committed with Ctrl+Return.
+# formula bar) and committed with Ctrl+Return. From standard input: as an
+# argument "-5" would be read as an option.
 type_into_new_page() {
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+n
   sleep 0.3
-  xdotool type --delay 30 "$1"
+  printf '%s' "$1" | xdotool type --delay 30 --file -
   xdotool key ctrl+Return
 }
 
-expected=1267650600228229401496703205376 # 2 ** 100, as Python prints it
+# A1's value in a page document.
+value_of_a1() {
+  values_of_a1_to_a4 "$1" | head -n 1
+}
+
+# The scripts typed and their values, as Python prints them.
+typed=('-5' '(2 + 3) * 4' '"abc"' '2 ** 100')
+expected_all=$(python3 -c 'print(-5); print((2 + 3) * 4); print("abc"); print(2 ** 100)')
+expected=$(python3 -c 'print(2 ** 100)')
 
 start
-type_into_new_page '2 ** 100'
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+n
 sleep 0.3
+for script in "${typed[@]}"; do
+  printf '%s' "$script" | xdotool type --delay 30 --file -
+  xdotool key ctrl+Return
+  sleep 0.3
+  xdotool key Down
+  sleep 0.1
+done
 close_through_exit_dialog
 
 [ -f "$cache/cacheList.json" ] || fail "no cache list was written"
@@ -120,8 +143,8 @@ read -r active file < <(cached_page page1)
 [ "$(dirname "$file")" = "$cache" ] || fail "the cache file $file is not in $cache"
 [ -f "$file" ] || fail "the cache file $file is missing"
 [ "$active" = 1 ] || fail "activeIndex is $active, not the new page's tab 1"
-value=$(value_of_a1 "$file")
-[ "$value" = "$expected" ] || fail "A1 in the cached page is '$value', not $expected"
+values=$(values_of_a1_to_a4 "$file")
+[ "$values" = "$expected_all" ] || fail "A1 to A4 in the cached page are '$values', not '$expected_all'"
 
 # Started again and closed untouched: a page that came back clean would have
 # dropped its cache file.
@@ -130,9 +153,9 @@ close_through_exit_dialog
 read -r active again < <(cached_page page1)
 [ "$again" = "$file" ] || fail "after a restart the page no longer names its cache file ('$again'): it came back clean"
 [ "$active" = 1 ] || fail "after a restart activeIndex is $active, not 1"
-value=$(value_of_a1 "$file")
-[ "$value" = "$expected" ] || fail "after a restart A1 in the cached page is '$value'"
-echo "PASS: typed 2 ** 100 into a new page, its cache file holds $expected and it comes back modified and current"
+values=$(values_of_a1_to_a4 "$file")
+[ "$values" = "$expected_all" ] || fail "after a restart A1 to A4 in the cached page are '$values'"
+echo "PASS: typed ${typed[*]} into a new page, its cache file holds their values and it comes back modified and current"
 
 # ---- a kill loses at most the last few seconds of edits ----
 export APPDATA="$tmp/appdata-kill"
