@@ -92,10 +92,8 @@ XTablePage::XTablePage(norik* owner_, const QString& pageName_)
     undoableActions.listeners().insert(&undoListener);
     undoListener(undoableActions, nullptr, static_cast<xstd::XUndoableActionType>(0));
     QItemSelectionModel* sel = tableView->selectionModel();
-    connect(sel, SIGNAL(currentChanged(const QModelIndex&, const QModelIndex&)), this,
-            SLOT(currentChanged(const QModelIndex&, const QModelIndex&)));
-    connect(sel, SIGNAL(selectionChanged(const QItemSelection&, const QItemSelection&)), this,
-            SLOT(selectionChanged(const QItemSelection&, const QItemSelection&)));
+    connect(sel, &QItemSelectionModel::currentChanged, this, &XTablePage::currentChanged);
+    connect(sel, &QItemSelectionModel::selectionChanged, this, &XTablePage::selectionChanged);
     initScriptTools();
     tableView->setFocus();
 }

@@ -304,12 +304,6 @@ private:
     QTextBrowser* m_tbSysInfo = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QToolBar* m_toolBar = nullptr;
-    // Design-time widgets that the constructor deletes again.
-    QWidget* m_designTab = nullptr;
-    QWidget* m_designTab2 = nullptr;
-    class QLabel* m_designLabel = nullptr;
-    class QLabel* m_designRangeName = nullptr;
-    class QLabel* m_designHintInfo = nullptr;
 
     // The built-ins "print" and "printline" that the window's own replaced;
     // put back by the destructor, so that no script calls into a window that is gone.
