@@ -2,9 +2,15 @@
 // Random texts for reader tests: every reader must end in a value or an
 // error on any of them, never hang or read outside the text.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <random>
+#include <regex>
+#include <stdexcept>
 #include <string>
+
+#include "XException.h"
 
 namespace randomtext {
 
@@ -21,6 +27,26 @@ void forEach(unsigned seed, const std::string& alphabet, int rounds, size_t maxL
             text += alphabet[rng() % alphabet.size()];
         f(text);
     }
+}
+
+// Runs read(text) and answers whether it returned. When it raised instead,
+// checks the error: the reader's own (std::runtime_error) names where
+// reading stopped ("...: row: r, col: c"), the tokenizer's (a literal that
+// does not end) is a report of the string decoder.
+template <class Read>
+bool readsOrFailsWithPosition(const std::string& text, Read read)
+{
+    static const std::regex positioned(".+: row: [0-9]+, col: -?[0-9]+");
+    try {
+        read(text);
+        return true;
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(std::regex_match(e.what(), positioned)) << e.what() << " reading " << text;
+    } catch (const xstd::XExceptionItems& e) {
+        const std::string type = e.items().empty() ? "(no item)" : e.items()[0].type();
+        EXPECT_EQ(type, "stringDecoder") << text;
+    }
+    return false;
 }
 
 }  // namespace randomtext
