@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +28,27 @@ void forEach(unsigned seed, const std::string& alphabet, int rounds, size_t maxL
     }
 }
 
+// Whether the message ends in ": row: <r>, col: <c>" (c may be negative).
+inline bool endsWithPosition(const std::string& message)
+{
+    const size_t at = message.rfind(": row: ");
+    if (at == std::string::npos || at == 0)
+        return false;
+    size_t i = at + 7;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < message.size() && message[i] >= '0' && message[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits() || message.compare(i, 7, ", col: ") != 0)
+        return false;
+    i += 7;
+    if (i < message.size() && message[i] == '-')
+        ++i;
+    return digits() && i == message.size();
+}
+
 // Runs read(text) and answers whether it returned. When it raised instead,
 // checks the error: the reader's own (std::runtime_error) names where
 // reading stopped ("...: row: r, col: c"), the tokenizer's (a literal that
@@ -36,12 +56,11 @@ void forEach(unsigned seed, const std::string& alphabet, int rounds, size_t maxL
 template <class Read>
 bool readsOrFailsWithPosition(const std::string& text, Read read)
 {
-    static const std::regex positioned(".+: row: [0-9]+, col: -?[0-9]+");
     try {
         read(text);
         return true;
     } catch (const std::runtime_error& e) {
-        EXPECT_TRUE(std::regex_match(e.what(), positioned)) << e.what() << " reading " << text;
+        EXPECT_TRUE(endsWithPosition(e.what())) << e.what() << " reading " << text;
     } catch (const xstd::XExceptionItems& e) {
         const std::string type = e.items().empty() ? "(no item)" : e.items()[0].type();
         EXPECT_EQ(type, "stringDecoder") << text;
