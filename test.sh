@@ -16,11 +16,12 @@ for a in "$@"; do
 done
 tools/install-deps.sh "${qt[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libmpfr-dev python3 python3-mpmath locales bc "${ui[@]}"
 builddir=${NORIK_BUILD_DIR:-build/test}
-# Optimised with assertions off, as the program is built, but without debug
-# information: it makes a clean build a fifth slower, and CI builds from a
-# clean clone on two cores. Arguments given to this script come last and win.
-cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+# A Release build, its flags set to -O2 with assertions off: optimised as the
+# program is, without debug information (it makes a clean build a fifth
+# slower, and CI builds from a clean clone on two cores). Arguments given to
+# this script come last and win.
+cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DNORIK_BUILD_TESTS=ON "$@"
 cmake --build "$builddir"
 export QT_QPA_PLATFORM=offscreen

@@ -70,8 +70,12 @@ Qt::ItemFlags XCellTableModel::flags(const QModelIndex& index) const
 
 void XCellTableModel::updateCells(const std::vector<xstd::XRect>& rects)
 {
-    for (const xstd::XRect& r : rects)
-        Q_EMIT dataChanged(index(r.x1, r.y1), index(r.x2, r.y2));
+    const xstd::XRect all(0, 0, rowCount() - 1, columnCount() - 1);
+    for (const xstd::XRect& rect : rects) {
+        const xstd::XRect r = xstd::XRect(rect).normalize().intersected(all);
+        if (r.isValid())
+            Q_EMIT dataChanged(index(r.x1, r.y1), index(r.x2, r.y2));
+    }
 }
 
 huge::XCellExtend* XCellTableModel::cellExtend(int row, short col) const

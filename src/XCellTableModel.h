@@ -38,7 +38,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     huge::XCellTable* table() const { return m_table; }
-    // Emits dataChanged over each rectangle (rows in x, columns in y).
+    // Emits dataChanged over each rectangle (rows in x, columns in y), cut
+    // to the model's rows and columns; a rectangle outside them announces
+    // nothing.
     void updateCells(const std::vector<xstd::XRect>& rects);
     void updateCells(const xstd::XMergedRects& rects) { updateCells(rects.rects); }
     // The style record at (row, col), or null.

@@ -90,16 +90,18 @@ void XCellTableView::selectRects(const xstd::XMergedRects& rects, bool clearFirs
     sm->select(sel, QItemSelectionModel::ClearAndSelect);
 }
 
+// A rectangle's bottom and right edges are drawn by the cells below and to
+// the right of it (as their top and left edges), so those repaint with it.
 void XCellTableView::repaintRanges(const QItemSelection& ranges)
 {
     for (const QItemSelectionRange& r : ranges)
-        Q_EMIT model()->dataChanged(model()->index(r.top(), r.left()), model()->index(r.bottom() + 1, r.right() + 1));
+        cellModel()->updateCells({xstd::XRect(r.top(), r.left(), r.bottom() + 1, r.right() + 1)});
 }
 
 void XCellTableView::repaintRects(const xstd::XMergedRects& rects)
 {
     for (const xstd::XRect& r : rects)
-        Q_EMIT model()->dataChanged(model()->index(r.x1, r.y1), model()->index(r.x2 + 1, r.y2 + 1));
+        cellModel()->updateCells({xstd::XRect(r.x1, r.y1, r.x2 + 1, r.y2 + 1)});
 }
 
 xstd::XMergedRects XCellTableView::selectedRects() const

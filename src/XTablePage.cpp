@@ -93,18 +93,14 @@ XTablePage::XTablePage(norik* owner_, const QString& pageName_)
     undoableActions.listeners().insert(&undoListener);
     undoListener(undoableActions, nullptr, static_cast<xstd::XUndoableActionType>(0));
     QItemSelectionModel* sel = tableView->selectionModel();
-    connect(sel, SIGNAL(currentChanged(const QModelIndex&, const QModelIndex&)), this,
-            SLOT(currentChanged(const QModelIndex&, const QModelIndex&)));
-    connect(sel, SIGNAL(selectionChanged(const QItemSelection&, const QItemSelection&)), this,
-            SLOT(selectionChanged(const QItemSelection&, const QItemSelection&)));
+    connect(sel, &QItemSelectionModel::currentChanged, this, &XTablePage::currentChanged);
+    connect(sel, &QItemSelectionModel::selectionChanged, this, &XTablePage::selectionChanged);
     // Whatever changes the current cell's value announces it to the grid:
     // an edit, one refused with what it left, a recalculation.
     connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         const QModelIndex c = tableView->currentIndex();
-        // The grid's repaints name one row and column beyond their cells,
-        // which may lie outside the model: such an end bounds nothing.
-        if (c.isValid() && from.isValid() && c.row() >= from.row() && c.column() >= from.column() &&
-            (!to.isValid() || (c.row() <= to.row() && c.column() <= to.column())))
+        if (c.isValid() && c.row() >= from.row() && c.column() >= from.column() && c.row() <= to.row() &&
+            c.column() <= to.column())
             showCurrentValue();
     });
     connect(model, &QAbstractItemModel::modelReset, this, &XTablePage::showCurrentValue);

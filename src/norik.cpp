@@ -45,15 +45,8 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
     keyWordHint = new KeyWordHint();
     loadKeywords();
 
-    // Every tab the user sees belongs to a page: the form's own tabs go.
-    for (int i = m_tabWidget->count() - 1; i >= 0; --i)
-        delete m_tabWidget->widget(i);
-    m_tabWidget->clear();
-    m_designTab = m_designTab2 = nullptr;
-    m_designLabel = m_designRangeName = m_designHintInfo = nullptr;
-
-    connect(m_tabWidget, SIGNAL(currentChanged(int)), this, SLOT(onPageBarChanged(int)));
-    connect(m_tabWidget, SIGNAL(tabCloseRequested(int)), this, SLOT(tabCloseRequested(int)));
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &norik::onPageBarChanged);
+    connect(m_tabWidget, &QTabWidget::tabCloseRequested, this, &norik::tabCloseRequested);
 
     initCache();
     // A list that cannot be read still leaves the user a page to work on.

@@ -330,12 +330,6 @@ private:
     QTextBrowser* m_tbSysInfo = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QToolBar* m_toolBar = nullptr;
-    // Design-time widgets that the constructor deletes again.
-    QWidget* m_designTab = nullptr;
-    QWidget* m_designTab2 = nullptr;
-    class QLabel* m_designLabel = nullptr;
-    class QLabel* m_designRangeName = nullptr;
-    class QLabel* m_designHintInfo = nullptr;
 
     // The periodic cache write and the list text it last wrote (or failed to).
     QTimer* m_keepTimer = nullptr;

@@ -173,6 +173,8 @@ QStringList textList(const char* const (&texts)[N])
 class PanelBuilder
 {
 public:
+    using ColorSlot = void (norik::*)(const QColor&, XToolColorButton::Position);
+
     PanelBuilder(norik& window, QFrame* frame, QGridLayout* grid) : m_window(window), m_frame(frame), m_grid(grid) {}
 
     // Buttons kButtons[from] up to, not including, kButtons[to].
@@ -211,12 +213,11 @@ public:
     }
 
     template <class Button>
-    Button* addColorButton(const char* image, const char* toolTip, int row, int column, int rowSpan, const char* slot)
+    Button* addColorButton(const char* image, const char* toolTip, int row, int column, int rowSpan, ColorSlot slot)
     {
         auto* button = new Button(QImage(image), m_frame);
         button->setToolTip(QString::fromUtf8(toolTip));
-        QObject::connect(button, SIGNAL(onColorSelected(const QColor&, XToolColorButton::Position)), &m_window,
-                         slot);
+        QObject::connect(button, &XToolColorButton::onColorSelected, &m_window, slot);
         m_grid->addWidget(button, row, column, rowSpan, 1);
         return button;
     }
@@ -265,25 +266,23 @@ void norik::initBaseTools()
     panel.addPanelSeparator(0, 4);
     panel.addButtons(6, 10);
     fontNameCombo = panel.addCombo<XFontComboBox>(128, QStringList(), 8, 4);
-    connect(fontNameCombo, SIGNAL(textActivated(const QString&)), this, SLOT(onSetFontName(const QString&)));
+    connect(fontNameCombo, &QComboBox::textActivated, this, &norik::onSetFontName);
     fontSizeCombo = panel.addCombo<XComboBox>(64, textList(kFontSizes), 12, 2);
-    connect(fontSizeCombo, SIGNAL(textActivated(const QString&)), this, SLOT(onSetFontSize(const QString&)));
+    connect(fontSizeCombo, &QComboBox::textActivated, this, &norik::onSetFontSize);
     panel.addButtons(10, 15);
 
     auto* background = panel.addColorButton<XBackgroundColor>(
-        "./icons/background.png", "选择背景颜色", 1, 11, 1,
-        SLOT(onSelectBackgroundColor(const QColor&, XToolColorButton::Position)));
+        "./icons/background.png", "选择背景颜色", 1, 11, 1, &norik::onSelectBackgroundColor);
     background->setToolButtonStyle(Qt::ToolButtonIconOnly);
     QFont font = background->font();
     font.setPointSize(11);
     background->setFont(font);
     background->setColor(Qt::transparent); // a click on it clears the fill
     panel.addColorButton<XSelectFontColor>("./icons/setfont_color.png", "选择字体颜色(Select font color)", 1, 12, 1,
-                                           SLOT(onSetFontColor(const QColor&, XToolColorButton::Position)));
+                                           &norik::onSetFontColor);
     panel.addPanelSeparator(0, 16);
     borderColorButton = panel.addColorButton<XBackgroundColor>(
-        "./icons/borderColor.png", "选择表格线颜色", 0, 17, 2,
-        SLOT(onSelectBorderColor(const QColor&, XToolColorButton::Position)));
+        "./icons/borderColor.png", "选择表格线颜色", 0, 17, 2, &norik::onSelectBorderColor);
     borderColorButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     borderColorButton->setIconSize(32);
     borderColorButton->setText("线条颜色");
@@ -299,7 +298,7 @@ void norik::initBaseTools()
     panel.addPanelSeparator(0, 30);
     panel.addButtons(33, 39);
     mantissaCombo = panel.addCombo<XComboBox>(64, textList(kMantissas), 37, 2);
-    connect(mantissaCombo, SIGNAL(textActivated(const QString&)), this, SLOT(onSetMantissaSize(const QString&)));
+    connect(mantissaCombo, &QComboBox::textActivated, this, &norik::onSetMantissaSize);
     panel.addButtons(39, std::size(kButtons));
     panel.addPanelSeparator(0, 40);
 

@@ -1,7 +1,7 @@
 // Division through an approximate reciprocal of the divisor, computed by
 // Newton's iteration. For large operands a quotient block then costs the
 // reciprocal and two products, where the recursive division of
-// HugeKernelsFast.cpp pays two products at each of its many levels.
+// HugeKernelsDivide.cpp pays two products at each of its many levels.
 //
 // The reciprocal may be off by a few units; every quotient block is made
 // exact by adding or subtracting the divisor while its remainder is out of

@@ -221,6 +221,7 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
         // No operand stands before K: a grouping or a prefix operator.
         if (K.isOperator("(")) {
             L = eval(kPrecBase, cur);
+            // The end of the text closes open groups: a formula typed in a cell often stops before its ")".
             if (!cur.isOperator(")")) {
                 if (cur.type != CT_NULL)
                     fail(XSOURCE_LOCATION, "This must be an operator ')', but it is:[" + cur.toString(true) + "]",

@@ -341,10 +341,8 @@ TEST(Ini, ArbitraryBytesEndInATreeOrAnError)
     const std::string alphabet(bytes, sizeof bytes);
     randomtext::forEach(54321, alphabet, 3000, 24, [](const std::string& text) {
         XKVNode node;
-        try {
-            XIniDecoder::decode(node, XString(text));
-        } catch (const std::runtime_error&) {
-        } catch (const xstd::XExceptionItems&) {
+        if (randomtext::readsOrFailsWithPosition(text, [&](const std::string& t) { XIniDecoder::decode(node, XString(t)); })) {
+            EXPECT_EQ(node.type(), XKVNodeType::Object) << text;  // a tree of sections and keys
         }
     });
 }

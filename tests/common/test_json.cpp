@@ -482,8 +482,9 @@ TEST(Json, RandomTreesReadBackAsWritten)
 
 namespace {
 
-// Arbitrary bytes either read or fail with an error; the reader never hangs
-// or touches memory outside the text (the sanitizer build checks the latter).
+// Arbitrary bytes either read, as a value whose written text reads back
+// unchanged, or fail with an error that says where; the reader never hangs or touches
+// memory outside the text (the sanitizer build checks the latter).
 TEST(Json, ArbitraryBytesEndInAValueOrAnError)
 {
     // The terminating NUL of the literal is one of the bytes.
@@ -491,11 +492,14 @@ TEST(Json, ArbitraryBytesEndInAValueOrAnError)
     const std::string alphabet(bytes, sizeof bytes);
     randomtext::forEach(12345, alphabet, 3000, 24, [](const std::string& text) {
         XKVNode node;
-        try {
-            XJsonDecoder::decode(node, text);
-        } catch (const std::runtime_error&) {
-        } catch (const xstd::XExceptionItems&) {
-        }
+        if (!randomtext::readsOrFailsWithPosition(text, [&](const std::string& t) { XJsonDecoder::decode(node, t); }))
+            return;
+        // What is read, the writer writes as a text that reads back to the
+        // same text (a float of integer value, "1E3", comes back an integer).
+        XKVNode back;
+        const std::string written = node.toJson(0, 0);
+        EXPECT_NO_THROW(XJsonDecoder::decode(back, written)) << written << " from " << text;
+        EXPECT_EQ(back.toJson(0, 0), written) << "from " << text;
     });
 }
 

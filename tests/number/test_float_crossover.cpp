@@ -90,7 +90,7 @@ TEST(FloatCrossover, SineCosineAndArctangent)
         if (n < huge::kTrigBurstLimbs)  // the one well above costs more than it shows
             precisions.push_back(n);
     for (const Function& f : fns)
-        expectTruncatedAround(f, precisions, rng, 3);
+        ASSERT_NO_FATAL_FAILURE(expectTruncatedAround(f, precisions, rng, 3));
 }
 
 TEST(FloatCrossover, ExponentialAndLogarithm)
@@ -106,7 +106,7 @@ TEST(FloatCrossover, ExponentialAndLogarithm)
     for (int n : around(huge::kLnAgmLimbs))
         precisions.push_back(n);
     for (const Function& f : fns)
-        expectTruncatedAround(f, precisions, rng, 4);
+        ASSERT_NO_FATAL_FAILURE(expectTruncatedAround(f, precisions, rng, 4));
 }
 
 // e^-x for a tiny x has a run of ones from x^2 / 2 down to x^3 / 6 that can

@@ -57,26 +57,26 @@ TEST(LimbSqrtRem, EdgeOperandsAgainstGmp)
     for (size_t n : {1, 2, 3, 4, 5, 7, 8, 13, 24, 25, 40, 41, 49, 97}) {
         Limbs smallest(2 * n, 0), largest(2 * n, M), ones(2 * n, 0);
         smallest[2 * n - 1] = Q;
-        expectSameAsGmp(smallest, "2^62 top, rest zero");
-        expectSameAsGmp(largest, "all ones");
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(smallest, "2^62 top, rest zero"));
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(largest, "all ones"));
         ones[2 * n - 1] = Q;
         ones[0] = 1;
-        expectSameAsGmp(ones, "2^62 top and one");
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(ones, "2^62 top and one"));
         // Perfect squares and one below the next: remainder 0 and 2s.
         Limbs s(n, M);
         s[n - 1] = M >> 1;
         Limbs sq(2 * n);
         mpn_sqr(sq.data(), s.data(), n);
         if (sq[2 * n - 1] >= Q) {
-            expectSameAsGmp(sq, "perfect square");
+            ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(sq, "perfect square"));
             mpn_sub_1(sq.data(), sq.data(), sq.size(), 1);
-            expectSameAsGmp(sq, "perfect square minus one");
+            ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(sq, "perfect square minus one"));
         }
         s.assign(n, 0);
         s[n - 1] = uint64_t(1) << 63;
-        expectSameAsGmp(squareMinusOne(s), "(2^(64n-1) + 1)^2 - 1");
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(squareMinusOne(s), "(2^(64n-1) + 1)^2 - 1"));
         s.assign(n, M - 1);
-        expectSameAsGmp(squareMinusOne(s), "below all ones, squared, minus one");
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(squareMinusOne(s), "below all ones, squared, minus one"));
     }
 }
 
@@ -87,13 +87,13 @@ TEST(LimbSqrtRem, RandomOperandsAgainstGmp)
         const size_t n = hugetest::randomSize(rng, 700);
         Limbs a = hugetest::randomLimbs(rng, 2 * n);
         a[2 * n - 1] |= uint64_t(1) << (62 + rng() % 2);
-        expectSameAsGmp(a, "random");
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(a, "random"));
         // A random root: its square, and the square plus a random part of 2s.
         Limbs s = hugetest::randomLimbs(rng, n), sq(2 * n);
         s[n - 1] |= uint64_t(1) << 63;
         mpn_sqr(sq.data(), s.data(), n);
-        expectSameAsGmp(sq, "square of a random root");
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(sq, "square of a random root"));
         sq[0] ^= rng() & 0xff;
-        expectSameAsGmp(sq, "near a square");
+        ASSERT_NO_FATAL_FAILURE(expectSameAsGmp(sq, "near a square"));
     }
 }

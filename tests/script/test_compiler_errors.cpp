@@ -128,7 +128,7 @@ TEST(ScriptCompileErrors, MessagesAndPositions)
     };
     for (const Case& c : cases) {
         xstd::XExceptionItems e = compileError(c.text);
-        expectCompileReport(c.text, e);
+        ASSERT_NO_FATAL_FAILURE(expectCompileReport(c.text, e));
         if (e.items().empty())
             continue;
         const xstd::XExceptionItem& first = e.items().front();
@@ -164,7 +164,7 @@ TEST(ScriptCompileErrors, ExpectedTokenCheckNamesBothTokens)
     };
     for (const Case& c : cases) {
         xstd::XExceptionItems e = compileError(c.text);
-        expectCompileReport(c.text, e);
+        ASSERT_NO_FATAL_FAILURE(expectCompileReport(c.text, e));
         if (e.items().empty())
             continue;
         EXPECT_EQ(e.items().front().getExtend("expectToks").toString(), c.expected) << c.text;
@@ -205,7 +205,7 @@ TEST(ScriptCompileErrors, WriterRefusalsBecomeCompileReports)
     };
     for (const Case& c : cases) {
         xstd::XExceptionItems e = compileError(c.text);
-        expectCompileReport(c.text.substr(0, 40), e);
+        ASSERT_NO_FATAL_FAILURE(expectCompileReport(c.text.substr(0, 40), e));
         if (!e.items().empty()) {
             EXPECT_EQ(e.items().front().mess(), c.message) << c.text.substr(0, 40);
         }
@@ -256,7 +256,7 @@ TEST(ScriptCompileErrors, LimitsOfFramesAndNesting)
     }
     for (const std::string* text : std::vector<const std::string*>{&deep, &deepPrefix, &deepBlocks, &deepAssign}) {
         xstd::XExceptionItems e = compileError(*text);
-        expectCompileReport(text->substr(0, 20), e);
+        ASSERT_NO_FATAL_FAILURE(expectCompileReport(text->substr(0, 20), e));
         if (!e.items().empty()) {
             EXPECT_EQ(e.items().front().mess(), "The script is nested too deeply");
         }
@@ -319,11 +319,11 @@ TEST(ScriptCompileErrors, RandomTokenSoupsEndInAProgramOrAReport)
         try {
             script.compile();
         } catch (const xstd::XExceptionItems& e) {
-            expectCompileReport(text, e);
+            ASSERT_NO_FATAL_FAILURE(expectCompileReport(text, e));
             continue;
         }
         ++compiled;
-        expectWellFormed(text);
+        ASSERT_NO_FATAL_FAILURE(expectWellFormed(text));
     }
     // The soups are not all rejected: the compiled ones were checked too.
     EXPECT_GT(compiled, 0);
@@ -337,7 +337,7 @@ TEST(ScriptCompileErrors, ValidScriptsReadBack)
                              "var f = [n] iif(n < 2, 1, n * f(n - 1)); f(5)",
                              "var a = 1; var g = [x] [y] [z] a + x + y + z; g(1)(2)(3)",
                              "a || b && c || !d", "%(7){ var t = 3; t * 5 } + %(11) 4 ** 3"})
-        expectWellFormed(text);
+        ASSERT_NO_FATAL_FAILURE(expectWellFormed(text));
 }
 
 }  // namespace

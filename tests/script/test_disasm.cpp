@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "HugeFloat.h"
+#include "HugeImag.h"
 #include "HugeVariant.h"
 #include "XScriptBuilder.h"
 #include "XScriptEnv.h"
@@ -274,30 +276,37 @@ TEST(Disassembler, DecodeToHandsOverEachInstruction)
 
 // A float operand whose mantissa has lost its top bits (here a top byte of
 // 0x40 under a stray sign byte) is normalised when read: its listing and its
-// run end, with a result or a report, instead of scaling for ever.
+// run end with the value the bytes stand for, instead of scaling for ever.
 TEST(Disassembler, CraftedFloatOperandsAreNormalised)
 {
+    // MAXSTACK 1, then ADD with two operands of one limb each (header: u16
+    // limbs, sign byte, 0, i32 exponent; then the mantissa's top bytes, the
+    // value being 1.f x 2^exponent):
+    //   float: sign 0, exponent 0, top byte 0xc0: 1.1b = 1.5;
+    //   imag: sign byte 0x39 (not 0: negative), exponent 0x01ffffff, top
+    //   byte 0x40: 0.1b x 2^0x01ffffff = 2^(0x01ffffff - 1).
     const std::vector<uint8_t> prog = hex("01 00 03 05 09 00 01 00 00 00 00 00 00 00 c0 06 09 00 01 00 39 00 ff ff ff 01 40");
+    const HugeFloat re(1.5, 1);
+    HugeFloat im(1.0, 1);
+    im.setExponent(0x01ffffff - 1);
+    im.setSign(true);
     {
         std::vector<uint8_t> copy = prog;
         XScriptBuilder b(&copy);
-        std::vector<std::string> lines;
-        try {
-            lines = listing(b);
-        } catch (const xstd::XExceptionItems&) {
-        }
+        const std::vector<std::string> lines = listing(b);
         for (const std::string& l : lines)
             EXPECT_EQ(l.find("0x40"), std::string::npos) << l;
+        const std::vector<std::string> want = {
+            "MAXSTACK\t1", at(2, "ADD          " + re.toString() + "{ float }, " + im.toString() + "{ imag }")};
+        EXPECT_EQ(lines, want);
     }
     XScriptEnv_base env;
     XScriptRunner r(prog, env);
-    try {
-        HugeVariant v = r.run();
-        (void)v.toString();
-    } catch (const xstd::XExceptionItems&) {
-    } catch (const std::exception&) {
-    }
-    SUCCEED();
+    const HugeVariant v = r.run();
+    ASSERT_EQ(v.typeId(), VT_IMAG) << v.toString();
+    const HugeImag z = v.toHugeImag();
+    EXPECT_TRUE(z.re == re) << z.re.toString();
+    EXPECT_TRUE(z.im == im) << z.im.toString();
 }
 
 TEST(Disassembler, AnOperandWithoutATextEndsInAReport)

@@ -70,7 +70,7 @@ TEST(Keywords, FileInFileOrderWithEitherLineEndAndCaseFreeLookup)
     TempWorkDir dir;
     const QByteArray text = "sin|sin(x)|sin(@)|sine\nbad line\nSum|sum()|sum(@)|first\nsum|sum()|sum(@)|second\n";
     for (const QByteArray& bytes : {text, QByteArray(text).replace("\n", "\r\n")}) {
-        writeFile(dir.path("config/keywords.txt"), bytes);
+        ASSERT_NO_FATAL_FAILURE(writeFile(dir.path("config/keywords.txt"), bytes));
         norik w;
         const auto& items = w.keyWordHint->keywords();
         ASSERT_EQ(items.size(), 3u);
@@ -111,7 +111,7 @@ TEST(StyleSheet, LoadedWhenPresentAndKeptWhenMissing)
     WindowFixture f;
     const TempWorkDir& dir = f.dir;
     EXPECT_EQ(qApp->styleSheet(), ""); // no file: nothing changes
-    writeFile(dir.path("config/style.css"), "QLabel { color: red; }");
+    ASSERT_NO_FATAL_FAILURE(writeFile(dir.path("config/style.css"), "QLabel { color: red; }"));
     f.window->loadStyleSheet();
     EXPECT_EQ(qApp->styleSheet(), "QLabel { color: red; }");
     QFile::remove(dir.path("config/style.css"));

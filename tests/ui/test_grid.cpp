@@ -135,6 +135,45 @@ TEST(GridView, SelectionRepaintsOneRowAndColumnBeyond)
     EXPECT_TRUE(found);
 }
 
+// The model announces cells it has: a rectangle is cut to its rows and
+// columns (and put in order), one wholly outside announces nothing, and a
+// repaint at the last row and column stays on valid indexes.
+TEST(GridModel, UpdateCellsAnnouncesOnlyCellsItHas)
+{
+    GridFixture g;  // rows 0..1024, columns 0..256
+    struct Case
+    {
+        xstd::XRect rect;
+        bool announced;
+        xstd::XRect want;
+    } cases[] = {
+        {{2, 3, 4, 5}, true, {2, 3, 4, 5}},
+        {{1020, 250, 1030, 260}, true, {1020, 250, 1024, 256}},
+        {{-3, -1, 1, 1}, true, {0, 0, 1, 1}},
+        {{5, 6, 2, 3}, true, {2, 3, 5, 6}},
+        {{2000, 0, 2001, 5}, false, {}},
+        {{0, 300, 4, 301}, false, {}},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy changed(g.model.get(), &QAbstractItemModel::dataChanged);
+        g.model->updateCells({c.rect});
+        ASSERT_EQ(changed.count(), c.announced ? 1 : 0) << c.rect.toString();
+        if (c.announced) {
+            EXPECT_EQ(changed[0][0].value<QModelIndex>(), g.index(c.want.x1, c.want.y1)) << c.rect.toString();
+            EXPECT_EQ(changed[0][1].value<QModelIndex>(), g.index(c.want.x2, c.want.y2)) << c.rect.toString();
+        }
+    }
+
+    QSignalSpy changed(g.model.get(), &QAbstractItemModel::dataChanged);
+    g.view->selectRect(xstd::XRect(1024, 256, 1024, 256), true);
+    g.view->repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{xstd::XRect(1023, 255, 1024, 256)}));
+    ASSERT_GE(changed.count(), 2);
+    for (const QList<QVariant>& args : changed) {
+        EXPECT_TRUE(args[0].value<QModelIndex>().isValid());
+        EXPECT_TRUE(args[1].value<QModelIndex>().isValid());
+    }
+}
+
 TEST(GridView, CurrentCellCollectsItsCellReferences)
 {
     GridFixture g;

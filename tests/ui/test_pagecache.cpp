@@ -145,7 +145,7 @@ TEST(PageCache, CacheFileNames)
         EXPECT_EQ(norik::isCacheFileName(n.name), n.ours) << n.name.toStdString();
 
     ASSERT_TRUE(QDir(dir).removeRecursively());
-    writeAll(dir, "a file where the folder should be");
+    ASSERT_NO_FATAL_FAILURE(writeAll(dir, "a file where the folder should be"));
     EXPECT_EQ(page->newCacheFileName(), "");
     EXPECT_TRUE(f.log().contains("无法创建缓存文件：" + dir)) << f.log().toStdString();
 }
@@ -159,8 +159,8 @@ TEST(PageCache, EntryRestoresThePage)
 {
     WindowFixture f;
     const QString cache = f.appData.cacheDir();
-    writeDocument(f.dir.path("doc.norik"), "2 ** 100");
-    writeDocument(cache + "/page3.norik", "7");
+    ASSERT_NO_FATAL_FAILURE(writeDocument(f.dir.path("doc.norik"), "2 ** 100"));
+    ASSERT_NO_FATAL_FAILURE(writeDocument(cache + "/page3.norik", "7"));
     const QString doc = QFileInfo(f.dir.path("doc.norik")).absoluteFilePath();
     const struct
     {
@@ -277,7 +277,7 @@ TEST(PageCache, FirstStartWritesTheDefaultList)
     EXPECT_TRUE(f.log().contains("保存文件：" + list + "成功！")) << f.log().toStdString();
     EXPECT_EQ(tabTexts(f.window), QStringList{"sample.norik"});
 
-    writeDocument(f.dir.path("config/sample.norik"), "2 ** 100");
+    ASSERT_NO_FATAL_FAILURE(writeDocument(f.dir.path("config/sample.norik"), "2 ** 100"));
     f.restart();
     EXPECT_TRUE(f.log().contains("用户缓冲文件列表已经存在: " + list)) << f.log().toStdString();
     ASSERT_EQ(tabTexts(f.window), QStringList{"sample.norik"});
@@ -391,7 +391,7 @@ TEST(PageCache, UnusableCacheFolder)
 {
     WindowFixture f;
     const QString blocker = f.dir.path("blocker");
-    writeAll(blocker, "not a folder");
+    ASSERT_NO_FATAL_FAILURE(writeAll(blocker, "not a folder"));
     qputenv("APPDATA", blocker.toUtf8());
     f.restart();
     EXPECT_EQ(tabTexts(f.window), QStringList{"page1"});
@@ -417,13 +417,13 @@ TEST(PageCache, HostileCacheFileNamesAreNeverWrittenOrDeleted)
     };
     QString entries;
     for (const QString& v : victims) {
-        writeDocument(v, "5");
+        ASSERT_NO_FATAL_FAILURE(writeDocument(v, "5"));
         entries += "{pageName: 'edited', cacheFileName: '" + v + "'}, {pageName: 'clean', cacheFileName: '" + v + "'}, ";
     }
     std::vector<QByteArray> before;
     for (const QString& v : victims)
         before.push_back(readAll(v));
-    writeDocument(cache + "/page5.norik", "7");
+    ASSERT_NO_FATAL_FAILURE(writeDocument(cache + "/page5.norik", "7"));
     entries += "{pageName: 'd1', cacheFileName: '" + cache + "/page5.norik'}, {pageName: 'd2', cacheFileName: '" +
                cache + "/page5.norik'}";
     f.appData.writeList(("{activeIndex: 0, pages: [" + entries + "]}").toUtf8());
@@ -462,7 +462,7 @@ TEST(PageCache, AFailedCacheWriteIsShownBeforeTheClose)
     edit(w->pageAt(1), "2");
     ASSERT_TRUE(QDir().mkpath(cache + "/page7.norik")); // a folder: the save fails
     w->pageAt(1)->cacheFileName = cache + "/page7.norik";
-    writeAll(cache + "/page8.norik/keep", "x"); // a folder with a file: cannot be deleted
+    ASSERT_NO_FATAL_FAILURE(writeAll(cache + "/page8.norik/keep", "x")); // a folder with a file: cannot be deleted
     w->pageAt(2)->cacheFileName = cache + "/page8.norik";
 
     const QString shown = closeWindow(w, "cancel");

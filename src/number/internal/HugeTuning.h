@@ -19,7 +19,9 @@ constexpr size_t kPoolClassBytes = 64 * 1024;
 constexpr uint32_t kPoolClassMinBlocks = 2;
 constexpr size_t kPoolFreeBytes = 2 * 1024 * 1024;
 
-// ---- products and quotients of limb arrays (HugeKernelsFast.cpp) ----------
+// ---- products and quotients of limb arrays --------------------------------
+// (HugeKernelsProduct.cpp chooses the method; HugeKernelsKaratsuba.cpp,
+// HugeKernelsToom3.cpp, HugeKernelsToom4.cpp and HugeKernelsDivide.cpp.)
 constexpr uint64_t kKaratsubaThreshold = 24;  // schoolbook products at and below, limbs
 constexpr uint64_t kSquareThreshold = 48;     // schoolbook squaring below, limbs
 constexpr uint64_t kToomThreshold = 180;      // Toom-3 at and above, limbs
