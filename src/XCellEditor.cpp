@@ -176,7 +176,7 @@ void XCellEditor::syncCursor(XCellScriptEditor* source)
     XSignalBlocker a(mainEditor);
     XSignalBlocker b(inCellEditor);
     // While the grid marks the script's references, they follow the typing.
-    if (tableView && tableView->dragState == 3 && source && source->references != tableView->traceRefs)
+    if (tableView && tableView->dragState() == XCellTableView::DragState::referenceEditing && source && source->references != tableView->traceRefs())
         tableView->setTraceRefs(source->references);
 }
 

@@ -163,7 +163,7 @@ xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStrin
             pagesNode.append(page->toJson(false));
             continue;
         }
-        if (changedOnly && !page->cacheStale) {
+        if (changedOnly && !page->cacheStale()) {
             pagesNode.append(page->toJson(true));
             continue;
         }
@@ -172,7 +172,7 @@ xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStrin
         // Written again after the next edit, and at the close in any case:
         // not every few seconds into the log.
         if (!saved && changedOnly)
-            page->cacheStale = false;
+            page->setCacheStale(false);
         if (!saved && failures)
             failures->append(QString("页面[%1]的未保存修改无法写入用户缓存").arg(m_tabWidget->tabText(i)));
     }

@@ -50,8 +50,8 @@ QString pathToolTip(const QString& path)
 // widget; tabs may be in another order.
 int norik::indexOfPage(QWidget* pageWidget) const
 {
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i]->tab == pageWidget)
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]->tab() == pageWidget)
             return static_cast<int>(i);
     return -1;
 }
@@ -59,25 +59,25 @@ int norik::indexOfPage(QWidget* pageWidget) const
 XCellTableView* norik::currentTableView() const
 {
     XTablePage* page = currentPage();
-    return page ? page->tableView : nullptr;
+    return page ? page->tableView() : nullptr;
 }
 
 huge::XCellTable* norik::currentCellTable() const
 {
     XTablePage* page = currentPage();
-    return page ? &page->table : nullptr;
+    return page ? &page->table() : nullptr;
 }
 
 XCellTableModel* norik::currentModel() const
 {
     XTablePage* page = currentPage();
-    return page ? page->model : nullptr;
+    return page ? page->model() : nullptr;
 }
 
 xstd::XUndoableActions* norik::currentUndoableActions() const
 {
     XTablePage* page = currentPage();
-    return page ? &page->undoableActions : nullptr;
+    return page ? &page->undoableActions() : nullptr;
 }
 
 void norik::refreshRects(const std::vector<xstd::XRect>& rects)
@@ -128,38 +128,36 @@ void norik::updateCurrentTabColor()
 
 XTablePage* norik::addPage(int index, const QString& pageName)
 {
-    if (index < 0 || index > static_cast<int>(pages.size()))
+    if (index < 0 || index > static_cast<int>(m_pages.size()))
         return nullptr;
-    auto* page = new XTablePage(this, pageName);
     // Registered before its tab: the first tab becomes current while it is
     // inserted, and the tab-change slot must find the page behind it.
-    pages.push_back(page);
-    m_tabWidget->insertTab(index, page->tab, pageName);
-    page->tableView->setFocus();
-    page->undoableActions.save(); // a new page starts clean
+    XTablePage* page = m_pages.emplace_back(std::make_unique<XTablePage>(this, pageName)).get();
+    m_tabWidget->insertTab(index, page->tab(), pageName);
+    page->tableView()->setFocus();
+    page->undoableActions().save(); // a new page starts clean
     return page;
 }
 
 void norik::removePage(int index)
 {
-    if (index < 0 || index >= static_cast<int>(pages.size()))
+    if (index < 0 || index >= static_cast<int>(m_pages.size()))
         return;
     const int at = indexOfPage(m_tabWidget->widget(index));
     if (at < 0)
         return;
-    XTablePage* page = pages[static_cast<size_t>(at)];
+    // Still listed while its tab goes (the tab change looks pages up);
+    // deleted after it has left the list.
     m_tabWidget->removeTab(index);
-    pages.erase(pages.begin() + at);
-    delete page;
+    const std::unique_ptr<XTablePage> page = std::move(m_pages[static_cast<size_t>(at)]);
+    m_pages.erase(m_pages.begin() + at);
 }
 
 void norik::closeAllPages()
 {
     // No current-tab change may reach pages that are being deleted.
     m_tabWidget->blockSignals(true);
-    for (XTablePage* page : pages)
-        delete page;
-    pages.clear();
+    m_pages.clear();
     m_tabWidget->clear();
     m_tabWidget->blockSignals(false);
 }
@@ -173,7 +171,7 @@ void norik::newPage(int index)
 XTablePage* norik::pageAt(int index) const
 {
     const int at = indexOfPage(m_tabWidget->widget(index));
-    return at < 0 ? nullptr : pages[static_cast<size_t>(at)];
+    return at < 0 ? nullptr : m_pages[static_cast<size_t>(at)].get();
 }
 
 bool norik::isDocumentFileName(const QString& name)
@@ -209,7 +207,7 @@ void norik::openFile(int index)
     // name: saving that tab would overwrite the original with nothing. The
     // page's open has logged why it failed.
     if (!page->open(path)) {
-        const QString reason = page->lastError;
+        const QString reason = page->lastError();
         removePage(page->tabIndex());
         showFileError("文件打开失败：", path, reason);
         return;
@@ -219,7 +217,7 @@ void norik::openFile(int index)
     m_tabWidget->setTabToolTip(index, pathToolTip(path));
     m_tabWidget->setCurrentIndex(index);
     page->removeCacheFile();
-    page->modified = false;
+    page->setModified(false);
 }
 
 bool norik::savePageAt(int index, bool ask)
@@ -227,7 +225,7 @@ bool norik::savePageAt(int index, bool ask)
     XTablePage* page = pageAt(index);
     if (!page)
         return false; // nothing to save (every tab closed): nothing changes
-    QString name = page->fileName;
+    QString name = page->fileName();
     if (ask || name.isEmpty()) {
         name = XFileAsk::saveFileName(this, "请选择保存文件名", page->suggestedFileName(), "*.norik");
         if (name.isEmpty())
@@ -237,7 +235,7 @@ bool norik::savePageAt(int index, bool ask)
     // The log has the failure; the window makes sure the user sees that
     // the document was not written.
     if (!page->save(path)) {
-        showFileError("文件保存失败：", path, page->lastError);
+        showFileError("文件保存失败：", path, page->lastError());
         return false;
     }
     page->setFileName(path);
@@ -245,7 +243,7 @@ bool norik::savePageAt(int index, bool ask)
     m_tabWidget->setTabToolTip(index, pathToolTip(path));
     // The document now holds the edits: the cache file is stale.
     page->removeCacheFile();
-    page->modified = false;
+    page->setModified(false);
     page->updateTabColor();
     return true;
 }
@@ -307,10 +305,10 @@ void norik::onPageBarChanged(int)
     xstd::XUndoableActions* stack = currentUndoableActions();
     if (!stack)
         return;
-    if (undoButton)
-        undoButton->setEnabled(stack->canUndo());
-    if (redoButton)
-        redoButton->setEnabled(stack->canRedo());
+    if (m_undoButton)
+        m_undoButton->setEnabled(stack->canUndo());
+    if (m_redoButton)
+        m_redoButton->setEnabled(stack->canRedo());
     updateStyleTools(currentPage()->currentCellExtend());
 }
 

@@ -143,7 +143,7 @@ TEST(CellPaint, ReferenceMarksOnlyWhenAskedFor)
     QImage img = shot(g);
     const QRect b3 = cellRect(g, 2, 1);
     EXPECT_TRUE(near(at(img, b3.center().x(), b3.center().y()), Qt::white, 0));
-    g.view->markReferences = true;
+    g.view->setMarkReferences(true);
     g.view->viewport()->update();
     img = shot(g);
     EXPECT_TRUE(near(at(img, b3.center().x(), b3.center().y()), overWhite(255, 240, 240, 80)));
