@@ -25,6 +25,31 @@ QPen linePen(const QColor& c, int width = 1, Qt::PenStyle style = Qt::SolidLine)
     return QPen(QBrush(c, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
 }
 
+// The painter as it came, again when the cell is painted: the view paints
+// every cell with one painter.
+class PainterState
+{
+public:
+    explicit PainterState(QPainter* painter) : m_painter(painter) { m_painter->save(); }
+    ~PainterState() { m_painter->restore(); }
+    PainterState(const PainterState&) = delete;
+    PainterState& operator=(const PainterState&) = delete;
+
+private:
+    QPainter* m_painter;
+};
+
+// A code outside the three aligns as the record's defaults do.
+int verticalAlignment(uint8_t code)
+{
+    return code == XCalcCellFlags::kTop ? Qt::AlignTop : code == XCalcCellFlags::kBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+}
+
+int horizontalAlignment(uint8_t code)
+{
+    return code == XCalcCellFlags::kRight ? Qt::AlignRight : code == XCalcCellFlags::kHCentre ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 const XCalcCellExtend* styleAt(const XCellTableView* view, int row, int col)
 {
     if (row < 0 || col < 0)
@@ -137,6 +162,7 @@ void XCellTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemMode
 void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
+    const PainterState state(painter);
     XCellTableView* view = m_view;
     const int row = index.row(), col = index.column();
     const QRect& rc = option.rect;
@@ -153,9 +179,7 @@ void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionView
         if (style->extFlags.fontSize > 0)
             font.setPointSize(style->extFlags.fontSize);
         const int wrap = style->extFlags.multLine ? int(Qt::TextWordWrap | Qt::TextWrapAnywhere) : int(Qt::TextSingleLine);
-        const int v = style->extFlags.valign == 0 ? Qt::AlignTop : style->extFlags.valign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-        const int h = style->extFlags.align == 2 ? Qt::AlignRight : style->extFlags.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
-        flags = wrap | v | h;
+        flags = wrap | verticalAlignment(style->extFlags.valign) | horizontalAlignment(style->extFlags.align);
         if (style->colors.background != 0)
             painter->fillRect(rc, opaque(style->colors.background));
     }

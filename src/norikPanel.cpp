@@ -27,6 +27,8 @@
 
 namespace {
 
+using F = XCalcCellFlags;
+
 enum class Look { Icon24, Beside24, Under32 };
 
 using Click = void (*)(norik&, QObject*);
@@ -107,17 +109,17 @@ const PanelButton kButtons[] = {
     {"自动换行", "自动换行", "./icons/multline.png", Look::Under32, 0, 26, 2, 1, false, nullptr,
      NORIK_CLICK(setMultLine())},
     {"居上", "居上", "./icons/alignVTop.png", Look::Icon24, 0, 27, 1, 1, true, &norik::BasePanel::alignTopButton,
-     NORIK_CLICK(setAlignment(1, 0))},
+     NORIK_CLICK(setAlignment(F::kVertical, F::kTop))},
     {"居左", "居左", "./icons/alignLeft.png", Look::Icon24, 1, 27, 1, 1, true, &norik::BasePanel::alignLeftButton,
-     NORIK_CLICK(setAlignment(0, 0))},
+     NORIK_CLICK(setAlignment(F::kHorizontal, F::kLeft))},
     {"纵向居中", "纵向居中", "./icons/alignVCenter.png", Look::Icon24, 0, 28, 1, 1, true, &norik::BasePanel::alignVCenterButton,
-     NORIK_CLICK(setAlignment(1, 1))},
+     NORIK_CLICK(setAlignment(F::kVertical, F::kVCentre))},
     {"横向居中", "横向居中", "./icons/alignCenter.png", Look::Icon24, 1, 28, 1, 1, true, &norik::BasePanel::alignHCenterButton,
-     NORIK_CLICK(setAlignment(0, 1))},
+     NORIK_CLICK(setAlignment(F::kHorizontal, F::kHCentre))},
     {"居下", "居下", "./icons/alignVBottom.png", Look::Icon24, 0, 29, 1, 1, true, &norik::BasePanel::alignBottomButton,
-     NORIK_CLICK(setAlignment(1, 2))},
+     NORIK_CLICK(setAlignment(F::kVertical, F::kBottom))},
     {"居右", "居右", "./icons/alignRight.png", Look::Icon24, 1, 29, 1, 1, true, &norik::BasePanel::alignRightButton,
-     NORIK_CLICK(setAlignment(0, 2))},
+     NORIK_CLICK(setAlignment(F::kHorizontal, F::kRight))},
     // [33] separator at column 30
     {"逗号分隔符", "逗号分隔符", "./icons/numbersperate.png", Look::Icon24, 0, 31, 1, 1, true,
      &norik::BasePanel::commaSeparatorButton, NORIK_CLICK(toggleCommaBreak())},
@@ -376,12 +378,12 @@ void norik::updateStyleTools(huge::XCellExtend* record)
         {m_basePanel.boldButton, f.bold != 0},
         {m_basePanel.italicButton, f.italic != 0},
         {m_basePanel.underlineButton, f.underLine != 0},
-        {m_basePanel.alignTopButton, f.valign == 0},
-        {m_basePanel.alignBottomButton, f.valign == 2},
-        {m_basePanel.alignVCenterButton, f.valign == 1},
-        {m_basePanel.alignLeftButton, f.align == 0},
-        {m_basePanel.alignRightButton, f.align == 2},
-        {m_basePanel.alignHCenterButton, f.align == 1},
+        {m_basePanel.alignTopButton, f.valign == F::kTop},
+        {m_basePanel.alignBottomButton, f.valign == F::kBottom},
+        {m_basePanel.alignVCenterButton, f.valign == F::kVCentre},
+        {m_basePanel.alignLeftButton, f.align == F::kLeft},
+        {m_basePanel.alignRightButton, f.align == F::kRight},
+        {m_basePanel.alignHCenterButton, f.align == F::kHCentre},
         {m_basePanel.commaSeparatorButton, rule.breakchar == ','},
         {m_basePanel.quoteSeparatorButton, rule.breakchar == '\''},
         {m_basePanel.percentButton, rule.percent != 0},

@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include "grid_fixture.h"
 
@@ -209,5 +211,42 @@ TEST(CellPaint, AValueWiderThanItsCellEndsInAnEllipsis)
             EXPECT_EQ(shownDigits, 0);
             EXPECT_TRUE(paintsLike(value));
         }
+    }
+}
+
+// The view paints every cell with one painter: a cell with its own font,
+// colours, borders and marks hands it back as it came, so the next cell (and
+// whatever the view draws after the cells) starts from the view's settings.
+TEST(CellPaint, APaintedCellLeavesThePainterAsItCame)
+{
+    GridFixture g;
+    XCalcCellExtend& b2 = g.style(1, 1);
+    b2.colors.fore = 0xFFFF0000u;
+    b2.colors.background = 0xFF00FF00u;
+    b2.extFlags.bold = 1;
+    b2.extFlags.fontSize = 20;
+    b2.extFlags.borderTop = 2;
+    b2.extFlags.borderLeft = 2;
+    g.setText(1, 1, "\"styled\"");
+    g.setText(0, 0, "B2+1");
+    g.view->setMarkReferences(true);
+    g.view->selectRect(xstd::XRect(1, 1, 1, 1), true);
+
+    QImage canvas(400, 200, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    const QPen pen(QColor(1, 2, 3), 7, Qt::DashLine);
+    const QFont font("DejaVu Sans", 31);
+    const QBrush brush(QColor(4, 5, 6));
+    painter.setPen(pen);
+    painter.setFont(font);
+    painter.setBrush(brush);
+    for (const QModelIndex& index : {g.index(1, 1), g.index(0, 0)}) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 10, 120, 40);
+        option.state = QStyle::State_Selected;
+        g.view->itemDelegate()->paint(&painter, option, index);
+        EXPECT_EQ(painter.pen(), pen) << index.row();
+        EXPECT_EQ(painter.font(), font) << index.row();
+        EXPECT_EQ(painter.brush(), brush) << index.row();
     }
 }
