@@ -234,12 +234,13 @@ TEST(CellPaint, APaintedCellLeavesThePainterAsItCame)
 
     QImage canvas(400, 200, QImage::Format_ARGB32);
     QPainter painter(&canvas);
-    const QPen pen(QColor(1, 2, 3), 7, Qt::DashLine);
-    const QFont font("DejaVu Sans", 31);
-    const QBrush brush(QColor(4, 5, 6));
-    painter.setPen(pen);
-    painter.setFont(font);
-    painter.setBrush(brush);
+    painter.setPen(QPen(QColor(1, 2, 3), 7, Qt::DashLine));
+    painter.setFont(QFont("DejaVu Sans", 31));
+    painter.setBrush(QColor(4, 5, 6));
+    // As the painter holds them (the font resolved for the canvas).
+    const QPen pen = painter.pen();
+    const QFont font = painter.font();
+    const QBrush brush = painter.brush();
     for (const QModelIndex& index : {g.index(1, 1), g.index(0, 0)}) {
         QStyleOptionViewItem option;
         option.rect = QRect(10, 10, 120, 40);
