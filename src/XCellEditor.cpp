@@ -10,6 +10,7 @@
 #include "XMessBox.h"
 #include "XSignalBlocker.h"
 #include "XTextPositions.h"
+#include "XUtf8.h"
 
 XCellEditor::XCellEditor() = default;
 
@@ -125,7 +126,7 @@ bool XCellEditor::pushText(const QString& text)
 {
     xstd::XExceptionItems report;
     try {
-        tableView->pushSetTextAction(row, col, text.toUtf8().toStdString(), true);
+        tableView->pushSetTextAction(row, col, utf8(text), true);
         return true;
     } catch (const xstd::XExceptionItems& e) {
         report = e;
@@ -248,5 +249,5 @@ int XCellEditor::byteOffset(const xstd::XString& utf8, int charPos)
 
 int XCellEditor::toByteOffset(int charPos) const
 {
-    return byteOffset(currentText.toUtf8().toStdString(), charPos);
+    return byteOffset(utf8(currentText), charPos);
 }

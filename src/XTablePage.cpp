@@ -29,6 +29,7 @@
 #include "XDocumentForm.h"
 #include "XCommonToolButton.h"
 #include "norik.h"
+#include "XUtf8.h"
 
 namespace {
 
@@ -335,17 +336,17 @@ void XTablePage::setPageName(const QString& name)
 
 void XTablePage::setFileName(const QString& name)
 {
-    const xstd::XFileName file(name.toUtf8().toStdString());
+    const xstd::XFileName file(utf8(name));
     m_fileName = QString::fromStdString(file.absolute());
 }
 
 QString XTablePage::suggestedFileName() const
 {
     if (!m_fileName.isEmpty())
-        return QString::fromStdString(xstd::XFileName(m_fileName.toUtf8().toStdString()).name(true));
+        return QString::fromStdString(xstd::XFileName(utf8(m_fileName)).name(true));
     if (!m_cacheFileName.isEmpty())
-        return QString::fromStdString(xstd::XFileName(m_cacheFileName.toUtf8().toStdString()).name(true));
-    const xstd::XFileName page(m_pageName.toUtf8().toStdString());
+        return QString::fromStdString(xstd::XFileName(utf8(m_cacheFileName)).name(true));
+    const xstd::XFileName page(utf8(m_pageName));
     return QString::fromStdString(page.changeExt(".norik").name(true));
 }
 
@@ -373,7 +374,7 @@ bool XTablePage::save(const QString& name)
         return false;
     m_undoableActions.save();
     if (m_owner)
-        m_owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
+        m_owner->logText("\n文件保存成功, 保存到：" + utf8(name));
     return true;
 }
 
@@ -386,16 +387,16 @@ bool XTablePage::writeFile(const QString& name, bool refuseLink)
         const std::vector<uint8_t> headers = m_tableView->saveHeaderSizes();
         const std::string cellsLength = huge::XDocumentForm::lengthPrefix(cells.size());
         const std::string headersLength = huge::XDocumentForm::lengthPrefix(headers.size());
-        const std::string why = xstd::XFile::replaceWhole(name.toUtf8().toStdString(),
+        const std::string why = xstd::XFile::replaceWhole(utf8(name),
                                                           {cellsLength, bytesOf(cells), headersLength, bytesOf(headers)},
                                                           refuseLink);
         if (!why.empty())
-            throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " + why);
+            throw std::runtime_error("write to " + utf8(name) + " failed: " + why);
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());
         // The reason alone (a cycle report) would not say that nothing was saved.
         if (m_owner)
-            m_owner->logError("\n文件保存失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+            m_owner->logError("\n文件保存失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
                             xstd::escapeHtml(e.what()));
         return false;
     }
@@ -411,15 +412,15 @@ bool XTablePage::open(const QString& name)
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = file.errorString();
         if (m_owner)
-            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
-                            xstd::escapeHtml(m_lastError.toUtf8().toStdString()));
+            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
+                            xstd::escapeHtml(utf8(m_lastError)));
         return false;
     }
     try {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw std::runtime_error("read of " + name.toUtf8().toStdString() + " failed: " +
-                                     file.errorString().toUtf8().toStdString());
+            throw std::runtime_error("read of " + utf8(name) + " failed: " +
+                                     utf8(file.errorString()));
         const huge::XDocumentForm::Blocks blocks =
             huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
         readTable(blocks.table);
@@ -432,7 +433,7 @@ bool XTablePage::open(const QString& name)
         showCurrentValue();
         // Name the file as well as the damage: the user may open several.
         if (m_owner)
-            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
                             xstd::escapeHtml(e.what()));
         return false;
     }
@@ -441,7 +442,7 @@ bool XTablePage::open(const QString& name)
     showCurrentValue();
     m_undoableActions.save();
     if (m_owner)
-        m_owner->logText("\n文件打开成功：" + name.toUtf8().toStdString());
+        m_owner->logText("\n文件打开成功：" + utf8(name));
     return true;
 }
 

@@ -3,24 +3,24 @@
 
 #include "XTablePage.h"
 
-#include <QFile>
 #include <QList>
 #include <QSplitter>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
 #include "XCell.h"
 #include "XCellRef.h"
 #include "XException.h"
+#include "XFile.h"
 #include "norik.h"
+#include "XUtf8.h"
 
 namespace {
 
 // A free cache file name is searched among this many numbers; a folder
 // that holds them all is not one a user keeps by accident.
 const int kCacheNumbers = 10000;
-
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 bool hasCells(const huge::XCellTable& table)
 {
@@ -77,8 +77,7 @@ bool XTablePage::removeCacheFile()
     // A link is left alone: only the cache's own files are ever deleted.
     if (m_cacheFileName.isEmpty() || forgetLinkedCacheFile())
         return true;
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(utf8(m_cacheFileName)), ec); // a missing file is no error
+    const std::error_code ec = xstd::XFile(utf8(m_cacheFileName)).remove(); // a missing file is no error
     if (ec) {
         if (m_owner)
             m_owner->logError("\n无法删除缓存文件：" + xstd::escapeHtml(utf8(m_cacheFileName)) + " (" +
@@ -152,15 +151,15 @@ QString XTablePage::newCacheFileName()
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(utf8(name), ec)))
             continue;
-        QFile file(name);
-        // NewOnly: a file that appeared since the test is never truncated.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.close();
+        try {
+            // O_EXCL: a file that appeared since the test is never truncated.
+            xstd::XFile(utf8(name)).open(O_WRONLY | O_CREAT | O_EXCL);
             return name;
+        } catch (const std::exception& e) {
+            // A name that cannot be made need not stop the search (it may
+            // have appeared meanwhile); the last reason is the one reported.
+            why = QString::fromUtf8(e.what());
         }
-        // A name that cannot be made need not stop the search (it may have
-        // appeared meanwhile); the last reason is the one reported.
-        why = file.errorString();
     }
     if (m_owner)
         m_owner->logError("\n无法创建缓存文件：" + xstd::escapeHtml(utf8(folder)) + " (" + xstd::escapeHtml(utf8(why)) +

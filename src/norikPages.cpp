@@ -21,6 +21,7 @@
 #include "XTablePage.h"
 #include "XUndoableAction.h"
 #include "norik.h"
+#include "XUtf8.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace {
 void showFileError(const char* what, const QString& path, const QString& reason)
 {
     const auto html = [](const QString& text) {
-        return QString::fromStdString(xstd::escapeHtml(text.toUtf8().toStdString())).replace("\n", "<br>");
+        return QString::fromStdString(xstd::escapeHtml(utf8(text))).replace("\n", "<br>");
     };
     XMessBox::showError(XMessBox::messageTable(html(QString::fromUtf8(what) + path), html(reason)), QString());
 }
@@ -176,14 +177,14 @@ XTablePage* norik::pageAt(int index) const
 
 bool norik::isDocumentFileName(const QString& name)
 {
-    return huge::XPageCacheList::isDocumentFileName(name.toUtf8().toStdString());
+    return huge::XPageCacheList::isDocumentFileName(utf8(name));
 }
 
 QString norik::documentFileName(const QString& name)
 {
     if (isDocumentFileName(name))
         return name;
-    const xstd::XFileName file(name.toUtf8().toStdString());
+    const xstd::XFileName file(utf8(name));
     return QString::fromStdString(file.changeExt(".norik"));
 }
 
@@ -194,7 +195,7 @@ void norik::openFile(int index)
     if (chosen.isEmpty())
         return;
     if (!isDocumentFileName(chosen)) {
-        const xstd::XFileName file(chosen.toUtf8().toStdString());
+        const xstd::XFileName file(utf8(chosen));
         logError("\n文件扩展名必须是*.norik, 但你的文件扩展名是：" + xstd::escapeHtml(file.ext()));
         return;
     }
@@ -262,7 +263,7 @@ void norik::saveAll()
         if (page && page->isModified() && savePageAt(i, false))
             ++saved;
     }
-    logText(QString("\n更新了 %1 个文件").arg(saved).toUtf8().toStdString());
+    logText(utf8(QString("\n更新了 %1 个文件").arg(saved)));
 }
 
 void norik::closePagePrompt(int index)
