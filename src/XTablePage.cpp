@@ -20,6 +20,7 @@
 #include "XCalcCellExtend.h"
 #include "XCell.h"
 #include "XFile.h"
+#include "XFormParts.h"
 #include "XFileName.h"
 #include "XException.h"
 #include "XCellRef.h"
@@ -31,42 +32,7 @@
 #include "norik.h"
 #include "XUtf8.h"
 
-namespace {
-
-// Keeps the policy's height-for-width setting, as a widget's default has it.
-void setPolicy(QWidget* w, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0, int vStretch = 0)
-{
-    QSizePolicy p = w->sizePolicy();
-    p.setHorizontalPolicy(h);
-    p.setVerticalPolicy(v);
-    p.setHorizontalStretch(hStretch);
-    p.setVerticalStretch(vStretch);
-    w->setSizePolicy(p);
-}
-
-QFrame* plainFrame(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::NoFrame,
-                   QFrame::Shadow shadow = QFrame::Plain)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(shape);
-    f->setFrameShadow(shadow);
-    return f;
-}
-
-QFont sizedFont(const char* family, int points, bool bold = false)
-{
-    QFont f;
-    f.setFamily(QString::fromUtf8(family));
-    f.setPointSize(points);
-    if (bold) {
-        f.setBold(true);
-        f.setWeight(75);
-    }
-    return f;
-}
-
-} // namespace
+using F = XFormParts;
 
 XTablePage::XTablePage(norik* owner_, const QString& pageName_)
     : QObject(nullptr), m_owner(owner_), m_pageName(pageName_), m_table(xstd::XRect(0, 0, 1024, 256), 4),
@@ -124,7 +90,7 @@ XTablePage::~XTablePage()
 QWidget* XTablePage::setupUi()
 {
     const QFont lightFont(QString::fromUtf8("微软雅黑 Light"));
-    const QFont scriptFont = sizedFont("Courier New", 11);
+    const QFont scriptFont = F::font("Courier New", 11);
 
     m_tab = std::make_unique<QWidget>();
     m_tab->setObjectName("tab");
@@ -137,10 +103,10 @@ QWidget* XTablePage::setupUi()
     m_splitter->setObjectName("splitter");
     m_splitter->setOrientation(Qt::Vertical);
 
-    QFrame* frameScript = plainFrame(m_splitter, "frameScript");
-    setPolicy(frameScript, QSizePolicy::Expanding, QSizePolicy::Minimum, 0, 1);
+    QFrame* frameScript = F::plainFrame(m_splitter, "frameScript");
+    F::setPolicy(frameScript, QSizePolicy::Expanding, QSizePolicy::Minimum, 0, 1);
     frameScript->setMinimumSize(0, 60);
-    frameScript->setMaximumSize(16777215, 16777215);
+    frameScript->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     frameScript->setBaseSize(0, 40);
     auto* gridLayout8 = new QGridLayout(frameScript);
     gridLayout8->setObjectName("gridLayout_8");
@@ -151,8 +117,8 @@ QWidget* XTablePage::setupUi()
     horizontalLayout->setObjectName("horizontalLayout");
     horizontalLayout->setSpacing(0);
 
-    QFrame* frameCellName = plainFrame(frameScript, "frameCellName");
-    setPolicy(frameCellName, QSizePolicy::Fixed, QSizePolicy::Expanding);
+    QFrame* frameCellName = F::plainFrame(frameScript, "frameCellName");
+    F::setPolicy(frameCellName, QSizePolicy::Fixed, QSizePolicy::Expanding);
     frameCellName->setFont(lightFont);
     frameCellName->setStyleSheet("QFrame{background:white;}");
     auto* gridLayout5 = new QGridLayout(frameCellName);
@@ -161,50 +127,50 @@ QWidget* XTablePage::setupUi()
     gridLayout5->setContentsMargins(10, 0, 10, 0);
     auto* label = new QLabel(frameCellName);
     label->setObjectName("label");
-    setPolicy(label, QSizePolicy::Fixed, QSizePolicy::Preferred);
-    label->setFont(sizedFont("微软雅黑 Light", 10));
+    F::setPolicy(label, QSizePolicy::Fixed, QSizePolicy::Preferred);
+    label->setFont(F::font("微软雅黑 Light", 10));
     gridLayout5->addWidget(label, 0, 0, 1, 1);
     m_lrangeName = new QLabel(frameCellName);
     m_lrangeName->setObjectName("lrangeName");
-    setPolicy(m_lrangeName, QSizePolicy::Fixed, QSizePolicy::Preferred);
+    F::setPolicy(m_lrangeName, QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_lrangeName->setMinimumSize(40, 0);
-    m_lrangeName->setMaximumSize(60, 16777215);
-    m_lrangeName->setFont(sizedFont("微软雅黑", 10, true));
+    m_lrangeName->setMaximumSize(60, QWIDGETSIZE_MAX);
+    m_lrangeName->setFont(F::font("微软雅黑", 10, true));
     QPalette redText = m_lrangeName->palette();
     redText.setColor(QPalette::WindowText, Qt::red);
     m_lrangeName->setPalette(redText);
     gridLayout5->addWidget(m_lrangeName, 0, 1, 1, 1);
     horizontalLayout->addWidget(frameCellName);
 
-    QFrame* frameScriptRight = plainFrame(frameScript, "frameScriptRight");
-    setPolicy(frameScriptRight, QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFrame* frameScriptRight = F::plainFrame(frameScript, "frameScriptRight");
+    F::setPolicy(frameScriptRight, QSizePolicy::Ignored, QSizePolicy::Preferred);
     frameScriptRight->setStyleSheet("QFrame{background:white;}");
     auto* verticalLayout2 = new QVBoxLayout(frameScriptRight);
     verticalLayout2->setObjectName("verticalLayout_2");
     verticalLayout2->setSpacing(0);
     verticalLayout2->setContentsMargins(0, 0, 0, 0);
 
-    QFrame* frame2 = plainFrame(frameScriptRight, "frame_2", QFrame::StyledPanel, QFrame::Raised);
-    setPolicy(frame2, QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QFrame* frame2 = F::plainFrame(frameScriptRight, "frame_2", QFrame::StyledPanel, QFrame::Raised);
+    F::setPolicy(frame2, QSizePolicy::Preferred, QSizePolicy::Fixed);
     frame2->setMinimumSize(28, 0);
-    frame2->setMaximumSize(16777215, 28);
+    frame2->setMaximumSize(QWIDGETSIZE_MAX, 28);
     auto* horizontalLayout2 = new QHBoxLayout(frame2);
     horizontalLayout2->setObjectName("horizontalLayout_2");
     horizontalLayout2->setSpacing(0);
     horizontalLayout2->setContentsMargins(0, 0, 0, 0);
-    m_frameScriptTools = plainFrame(frame2, "frameScriptTools");
-    setPolicy(m_frameScriptTools, QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_frameScriptTools = F::plainFrame(frame2, "frameScriptTools");
+    F::setPolicy(m_frameScriptTools, QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_frameScriptTools->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     m_frameScriptTools->setMinimumSize(0, 28);
-    m_frameScriptTools->setMaximumSize(16777215, 28);
+    m_frameScriptTools->setMaximumSize(QWIDGETSIZE_MAX, 28);
     m_frameScriptTools->setStyleSheet("QFrame{background:white;}");
     horizontalLayout2->addWidget(m_frameScriptTools);
     m_lhintInfo = new QLabel(frame2);
     m_lhintInfo->setObjectName("lhintInfo");
-    setPolicy(m_lhintInfo, QSizePolicy::Preferred, QSizePolicy::Fixed);
+    F::setPolicy(m_lhintInfo, QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_lhintInfo->setMinimumSize(0, 28);
-    m_lhintInfo->setMaximumSize(16777215, 28);
-    m_lhintInfo->setFont(sizedFont("Courier New", 9));
+    m_lhintInfo->setMaximumSize(QWIDGETSIZE_MAX, 28);
+    m_lhintInfo->setFont(F::font("Courier New", 9));
     // Hints are words of the script's own keyword list, shown as they are.
     m_lhintInfo->setTextFormat(Qt::PlainText);
     QPalette purple = m_lhintInfo->palette();
@@ -219,7 +185,7 @@ QWidget* XTablePage::setupUi()
     splitter3->setHandleWidth(3);
     m_teCellScript = new XCellScriptEditor(splitter3);
     m_teCellScript->setObjectName("teCellScript");
-    setPolicy(m_teCellScript, QSizePolicy::Expanding, QSizePolicy::Ignored, 70, 0);
+    F::setPolicy(m_teCellScript, QSizePolicy::Expanding, QSizePolicy::Ignored, 70, 0);
     m_teCellScript->setFont(scriptFont);
     m_teCellScript->setFrameShape(QFrame::Panel);
     m_teCellScript->setFrameShadow(QFrame::Plain);
@@ -227,7 +193,7 @@ QWidget* XTablePage::setupUi()
     splitter3->addWidget(m_teCellScript);
     m_tbCellValue = new QTextBrowser(splitter3);
     m_tbCellValue->setObjectName("tbCellValue");
-    setPolicy(m_tbCellValue, QSizePolicy::Expanding, QSizePolicy::Expanding, 30, 0);
+    F::setPolicy(m_tbCellValue, QSizePolicy::Expanding, QSizePolicy::Expanding, 30, 0);
     m_tbCellValue->setFont(scriptFont);
     m_tbCellValue->setFrameShape(QFrame::Panel);
     m_tbCellValue->setFrameShadow(QFrame::Plain);
@@ -244,8 +210,8 @@ QWidget* XTablePage::setupUi()
 
     m_tableView = new XCellTableView(m_splitter);
     m_tableView->setObjectName("tableView");
-    setPolicy(m_tableView, QSizePolicy::Expanding, QSizePolicy::Maximum, 0, 1);
-    m_tableView->setFont(sizedFont("Courier New", 10));
+    F::setPolicy(m_tableView, QSizePolicy::Expanding, QSizePolicy::Maximum, 0, 1);
+    m_tableView->setFont(F::font("Courier New", 10));
     m_tableView->setFrameShape(QFrame::NoFrame);
     m_tableView->setFrameShadow(QFrame::Plain);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
