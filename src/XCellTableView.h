@@ -63,16 +63,9 @@ public:
     // the mouse (hoverRefMode): draw a new reference, move the reference by
     // the corner grabbed, or move one of its edges.
     enum class RefMode : uint8_t {
-        none = 0,
-        newReference = 1,
-        moveTopLeft = 2,
-        moveTopRight = 3,
-        moveBottomLeft = 4,
-        moveBottomRight = 5,
-        topEdge = 6,
-        bottomEdge = 7,
-        leftEdge = 8,
-        rightEdge = 9,
+        none = 0, newReference = 1,
+        moveTopLeft = 2, moveTopRight = 3, moveBottomLeft = 4, moveBottomRight = 5,
+        topEdge = 6, bottomEdge = 7, leftEdge = 8, rightEdge = 9,
     };
     // The four drag cursors, loaded from the program's icons.
     struct Cursors

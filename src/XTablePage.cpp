@@ -183,20 +183,20 @@ QWidget* XTablePage::setupUi()
     splitter3->setObjectName("splitter_3");
     splitter3->setOrientation(Qt::Horizontal);
     splitter3->setHandleWidth(3);
+    // The formula bar and the value browser share the splitter 70 to 30.
+    const auto textPane = [&](QTextEdit* pane, const char* name, QSizePolicy::Policy vertical, int stretch) {
+        pane->setObjectName(name);
+        F::setPolicy(pane, QSizePolicy::Expanding, vertical, stretch, 0);
+        pane->setFont(scriptFont);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Plain);
+    };
     m_teCellScript = new XCellScriptEditor(splitter3);
-    m_teCellScript->setObjectName("teCellScript");
-    F::setPolicy(m_teCellScript, QSizePolicy::Expanding, QSizePolicy::Ignored, 70, 0);
-    m_teCellScript->setFont(scriptFont);
-    m_teCellScript->setFrameShape(QFrame::Panel);
-    m_teCellScript->setFrameShadow(QFrame::Plain);
+    textPane(m_teCellScript, "teCellScript", QSizePolicy::Ignored, 70);
     m_teCellScript->setLineWrapMode(QTextEdit::NoWrap);
     splitter3->addWidget(m_teCellScript);
     m_tbCellValue = new QTextBrowser(splitter3);
-    m_tbCellValue->setObjectName("tbCellValue");
-    F::setPolicy(m_tbCellValue, QSizePolicy::Expanding, QSizePolicy::Expanding, 30, 0);
-    m_tbCellValue->setFont(scriptFont);
-    m_tbCellValue->setFrameShape(QFrame::Panel);
-    m_tbCellValue->setFrameShadow(QFrame::Plain);
+    textPane(m_tbCellValue, "tbCellValue", QSizePolicy::Expanding, 30);
     // The browser lays out a whole value: no undo record of it.
     m_tbCellValue->setUndoRedoEnabled(false);
     m_tbCellValue->setStyleSheet("\n\t\tQTextEdit{border:1px solid rgb(230,230,230);}\n"

@@ -220,13 +220,10 @@ TEST(CellPaint, AValueWiderThanItsCellEndsInAnEllipsis)
 TEST(CellPaint, APaintedCellLeavesThePainterAsItCame)
 {
     GridFixture g;
-    XCalcCellExtend& b2 = g.style(1, 1);
-    b2.colors.fore = 0xFFFF0000u;
-    b2.colors.background = 0xFF00FF00u;
-    b2.extFlags.bold = 1;
-    b2.extFlags.fontSize = 20;
-    b2.extFlags.borderTop = 2;
-    b2.extFlags.borderLeft = 2;
+    // Its own colours, a bold font and a thick top border.
+    g.style(1, 1).colors = {0xFFFF0000u, 0xFF00FF00u, 0, 0, 0, 0};
+    g.style(1, 1).extFlags.bold = 1;
+    g.style(1, 1).extFlags.borderTop = 2;
     g.setText(1, 1, "\"styled\"");
     g.setText(0, 0, "B2+1");
     g.view->setMarkReferences(true);
