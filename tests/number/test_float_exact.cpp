@@ -394,3 +394,104 @@ TEST(FloatExact, SquareRootOfLargeOperandsOfEveryPattern)
         }
     }
 }
+
+namespace {
+
+// x as MPFR writes it in hexadecimal ("-0xf.fffp-4"), so that a failure
+// shows 1 against 0.fff...f at a glance.
+std::string hexText(mpfr_srcptr x)
+{
+    char* s = nullptr;
+    mpfr_asprintf(&s, "%Ra", x);
+    std::string out(s);
+    mpfr_free_str(s);
+    return out;
+}
+
+// got against the reference, already truncated at n limbs, by hex text.
+void expectSameHex(const HugeFloat& got, mpfr_srcptr ref, int n, const std::string& what)
+{
+    Mpfr g(64L * n);
+    toMpfr(got, g);
+    EXPECT_EQ(got.precision(), n) << what;
+    EXPECT_EQ(hexText(g), hexText(ref)) << what;
+}
+
+// f(x) against MPFR's f truncated at x's precision.
+void expectSameHex(const char* name, const HugeFloat& got, MpfrFn1 f, const HugeFloat& x, const std::string& what)
+{
+    const int n = x.precision();
+    Mpfr mx(64L * n), r(64L * n);
+    toMpfr(x, mx);
+    f(r, mx, MPFR_RNDZ);
+    expectSameHex(got, r, n, name + what);
+}
+
+// 1 + j units of the last place above 1 (j > 0) or below it (j < 0), at n limbs.
+HugeFloat nearOne(int j, int n)
+{
+    const HugeFloat one(1, n);
+    const HugeFloat unit = HugeFloat(std::abs(j), 1).divPow2(j > 0 ? 64 * n - 1 : 64 * n);
+    return j > 0 ? one + unit : one - unit;
+}
+
+}  // namespace
+
+// Arguments whose results lie just inside +-1 or just off 0 or 1: the
+// cosine of a nonzero reduced argument is below 1 in magnitude, the sine of
+// a multiple of a rounded pi is small but not 0, a power lies above or below
+// 1 as its logarithm is positive or negative, e^x for x near 0 lies on x's
+// side of 1. Each is truncated toward zero, never rounded onto the value it
+// approaches.
+TEST(FloatExact, ResultsNearOneAndZeroKeepTheirSide)
+{
+    if (huge::hugeTrigTable.prec != 64)
+        huge::initHugeTables(64);
+    struct Multiple { int k; bool half; };
+    const Multiple multiples[] = {{1, false}, {2, false}, {3, false}, {4, false}, {-10, false},
+                                  {1, true},  {3, true},  {5, true},  {-7, true}};
+    for (int n = 1; n <= 64; ++n) {
+        for (const Multiple& m : multiples) {
+            HugeFloat x = HugeFloat::pi(n).asPrec(n) * HugeFloat(m.k, 1);
+            if (m.half)
+                x = x / HugeFloat(2, 1);
+            const std::string what =
+                "(pi(" + std::to_string(n) + ") * " + std::to_string(m.k) + (m.half ? " / 2)" : ")");
+            expectSameHex("sin", huge::sin(x), mpfr_sin, x, what);
+            expectSameHex("cos", huge::cos(x), mpfr_cos, x, what);
+            expectSameHex("tan", huge::tan(x), mpfr_tan, x, what);
+        }
+    }
+    for (int n : {1, 2, 3, 16, 64}) {
+        for (int j : {-3, -2, -1, 1, 2, 3}) {
+            const HugeFloat x = nearOne(j, n);
+            const std::string at = std::to_string(j) + " units from 1, " + std::to_string(n) + " limbs";
+            Mpfr mx(64L * n), my(64L * n), r(64L * n);
+            toMpfr(x, mx);
+            for (const char* y : {"0.5", "-0.5", "1.5", "2.5", "-0.25", "3.75", "0.001", "1000.5", "3", "-2"}) {
+                const HugeFloat fy = fromText(y, n);
+                toMpfr(fy, my);
+                mpfr_pow(r, mx, my, MPFR_RNDZ);
+                expectSameHex(huge::pow(x, fy), r, n, "pow(" + at + ", " + y + ")");
+            }
+            // e^x for x a few units of 1's last place, or of x^2's, from 0
+            for (int64_t shift : {int64_t(64) * n - 1, int64_t(64) * n, int64_t(64) * n + 1, int64_t(32) * n}) {
+                const HugeFloat e = HugeFloat(j, n).divPow2(static_cast<uint32_t>(shift));
+                expectSameHex("exp", huge::exp(e), mpfr_exp, e, "(" + std::to_string(j) + " * 2^-" + std::to_string(shift) + ")");
+            }
+        }
+    }
+    // Powers that are exact stay exact.
+    struct Exact { const char* x; const char* y; };
+    for (const Exact& c : {Exact{"9", "0.5"}, Exact{"2.25", "1.5"}, Exact{"0.0625", "-0.25"}, Exact{"1", "0.3"},
+                           Exact{"4", "2.5"}, Exact{"6.25", "-1.5"}}) {
+        for (int n : {1, 2, 16}) {
+            const HugeFloat x = fromText(c.x, n), y = fromText(c.y, n);
+            Mpfr mx(64L * n), my(64L * n), r(64L * n);
+            toMpfr(x, mx);
+            toMpfr(y, my);
+            mpfr_pow(r, mx, my, MPFR_RNDZ);
+            expectSameHex(huge::pow(x, y), r, n, std::string("pow(") + c.x + ", " + c.y + ")");
+        }
+    }
+}
