@@ -218,6 +218,9 @@ TEST(FloatExact, ConstantsAtEveryPrecision)
 // Complex functions near the axes, against mpmath at three times the bits,
 // each part truncated in Python. The angle follows the system's range
 // (-pi/2, 3pi/2]; acosh is the principal value, with a real part >= 0.
+// Beside the single cases, every function runs over a grid at 1, 2, 16 and
+// 64 limbs whose parts lie from 2^-1 to 2^-60, of both signs: one part small
+// against the other, and both small (powers of two and full mantissas).
 TEST(FloatExact, ComplexFunctionsNearTheAxes)
 {
     struct Case { const char* fn; const char* re; const char* im; int n; };
@@ -229,8 +232,38 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
         {"acosh", "-0.5", "-3", 2},          {"acosh", "1.0000001", "1e-15", 1},    {"asinh", "1e-12", "2e-12", 1},
         {"asinh", "-3", "0.5", 2},           {"atanh", "1e-15", "-3e-15", 1},       {"atanh", "0.5", "2", 2},
         {"sinh", "1e-11", "0.25", 1},        {"cosh", "0.75", "-1.5", 2},           {"tanh", "1e-12", "1e-13", 1},
-        {"tanh", "-2", "0.5", 2},
+        {"tanh", "-2", "0.5", 2},            {"sqrt", "3", "4", 2},                 {"sqrt", "-5", "12", 1},
+        {"exp", "0", "-2.5", 1},             {"tan", "0.5", "800", 1},              {"tanh", "-900", "0.7", 2},
     };
+    struct Item { std::string fn, label; HugeImag z; int n; };
+    std::vector<Item> items;
+    for (const Case& c : cases)
+        items.push_back({c.fn, std::string(c.re) + ", " + c.im, HugeImag(fromText(c.re, c.n), fromText(c.im, c.n)), c.n});
+    // (sign, exponent, full mantissa) of each part
+    struct Part { int sign; int k; bool full; };
+    struct Point { Part re, im; };
+    const Point grid[] = {
+        {{1, 1, false}, {1, 45, false}},  {{-1, 1, true}, {1, 12, false}},  {{1, 1, true}, {-1, 33, true}},
+        {{-1, 1, false}, {-1, 60, true}}, {{1, 12, true}, {1, 1, false}},   {{-1, 33, false}, {1, 1, true}},
+        {{1, 45, true}, {-1, 1, true}},   {{-1, 60, false}, {-1, 1, false}}, {{1, 40, false}, {1, 33, false}},
+        {{-1, 12, true}, {1, 33, true}},  {{1, 60, false}, {-1, 60, false}}, {{-1, 45, true}, {-1, 60, true}},
+    };
+    const char* const fns[] = {"sin", "cos", "tan", "atan", "sinh", "cosh", "tanh", "asin",
+                               "acos", "asinh", "acosh", "atanh", "exp", "ln", "sqrt"};
+    for (int n : {1, 2, 16, 64}) {
+        const HugeFloat full = HugeFloat(2, n).sqrt();
+        auto part = [&](const Part& q) {
+            HugeFloat x = (q.full ? full : HugeFloat(1, n)).divPow2(static_cast<uint32_t>(q.k));
+            return q.sign < 0 ? -x : x;
+        };
+        auto text = [](const Part& q) {
+            return std::string(q.sign < 0 ? "-" : "") + (q.full ? "sqrt2 * " : "") + "2^-" + std::to_string(q.k);
+        };
+        for (const Point& g : grid)
+            for (const char* fn : fns)
+                items.push_back({fn, text(g.re) + ", " + text(g.im) + " at " + std::to_string(n) + " limbs",
+                                 HugeImag(part(g.re), part(g.im)), n});
+    }
     std::ostringstream in;
     std::vector<std::string> ours;
     auto exact = [](const HugeFloat& f) {
@@ -247,9 +280,9 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
         mpz_clear(z);
         return out;
     };
-    for (const Case& c : cases) {
-        HugeImag z(fromText(c.re, c.n), fromText(c.im, c.n));
-        std::string fn = c.fn;
+    for (const Item& c : items) {
+        const HugeImag& z = c.z;
+        const std::string& fn = c.fn;
         HugeImag r = fn == "angle" ? HugeImag(z.arg(), HugeFloat(0, c.n))
                    : fn == "ln"    ? z.ln()
                    : fn == "asin"  ? z.asin()
@@ -259,8 +292,14 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
                    : fn == "atanh" ? z.atanh()
                    : fn == "sinh"  ? z.sinh()
                    : fn == "cosh"  ? z.cosh()
-                                   : z.tanh();
-        EXPECT_EQ(r.re.precision(), c.n) << c.fn;
+                   : fn == "tanh"  ? z.tanh()
+                   : fn == "sin"   ? z.sin()
+                   : fn == "cos"   ? z.cos()
+                   : fn == "tan"   ? z.tan()
+                   : fn == "atan"  ? z.atan()
+                   : fn == "exp"   ? z.exp()
+                                   : z.sqrt();
+        EXPECT_EQ(r.re.precision(), c.n) << c.fn << "(" << c.label << ")";
         ours.push_back(exact(r.re) + " " + exact(r.im));
         in << c.fn << " " << c.n << " " << exact(z.re) << " " << exact(z.im) << "\n";
     }
@@ -276,26 +315,46 @@ def trunc(x, bits):
     m, e = mpmath.frexp(abs(x))
     return "%d %d" % (s * int(mpmath.floor(m * mpf(2) ** bits)), e - bits)
 
+# True when x lies so near a cut that the working precision may not tell
+# its side: within 2^-(prec - 32) of itself.
+def atCut(x, bits):
+    if x == 0:
+        return False
+    m, e = mpmath.frexp(abs(x))
+    f = m * mpf(2) ** bits
+    d = f - mpmath.floor(f)
+    near = mpf(2) ** (bits + 32 - mp.prec)
+    return d < near or d > 1 - near
+
+fns = {"ln": mpmath.log, "asin": mpmath.asin, "acos": mpmath.acos, "acosh": mpmath.acosh,
+       "asinh": mpmath.asinh, "atanh": mpmath.atanh, "sinh": mpmath.sinh, "cosh": mpmath.cosh,
+       "tanh": mpmath.tanh, "sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "atan": mpmath.atan,
+       "exp": mpmath.exp, "sqrt": mpmath.sqrt}
 for line in open(sys.argv[1]):
     fn, n, ar, ae, br, be = line.split()
     bits = 64 * int(n)
-    mp.prec = 3 * bits + 400
-    z = mpc(mpf(int(ar)) * mpf(2) ** int(ae), mpf(int(br)) * mpf(2) ** int(be))
-    if fn == "angle":
-        t = mpmath.arg(z)
-        if z.real < 0 and z.imag < 0:
-            t += 2 * mp.pi
-        r = mpc(t, 0)
-    else:
-        r = {"ln": mpmath.log, "asin": mpmath.asin, "acos": mpmath.acos, "acosh": mpmath.acosh,
-             "asinh": mpmath.asinh, "atanh": mpmath.atanh, "sinh": mpmath.sinh, "cosh": mpmath.cosh,
-             "tanh": mpmath.tanh}[fn](z)
+    # three times the bits, and four times more while a part sits at a cut
+    # (tanh(-900 + 0.7i) lies 2^-2600 from -1)
+    prec = 3 * bits + 400
+    while True:
+        mp.prec = prec
+        z = mpc(mpf(int(ar)) * mpf(2) ** int(ae), mpf(int(br)) * mpf(2) ** int(be))
+        if fn == "angle":
+            t = mpmath.arg(z)
+            if z.real < 0 and z.imag < 0:
+                t += 2 * mp.pi
+            r = mpc(t, 0)
+        else:
+            r = fns[fn](z)
+        if prec > 40000 or not (atCut(r.real, bits) or atCut(r.imag, bits)):
+            break
+        prec *= 4
     print(trunc(r.real, bits), trunc(r.imag, bits))
 )PY";
     const std::vector<std::string> want = pyref::lines(pyref::run(script, in.str()));
     ASSERT_EQ(want.size(), ours.size());
     for (size_t i = 0; i < ours.size(); ++i)
-        EXPECT_EQ(ours[i], want[i]) << cases[i].fn << "(" << cases[i].re << ", " << cases[i].im << ")";
+        EXPECT_EQ(ours[i], want[i]) << items[i].fn << "(" << items[i].label << ")";
 }
 
 // Work that cannot succeed fails before it starts: e^(10^100000) has no
