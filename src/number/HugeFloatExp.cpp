@@ -489,6 +489,19 @@ HugeFloat HugeFloat::exp() const
 
 namespace {
 
+// Whether r = M 2^E (M odd) can be a square: E even and M = 1 modulo 8, as
+// every odd square is. Most floats fail this before any square root.
+bool mayBeSquare(const HugeFloat& r)
+{
+    const uint64_t n = static_cast<uint64_t>(r.precision());
+    const uint64_t tz = limbCountTrailingZeros(r.mantissa(), n);
+    const int64_t e = static_cast<int64_t>(r.exponent()) + 1 - 64 * static_cast<int64_t>(n) + static_cast<int64_t>(tz);
+    const uint64_t* m = r.mantissa();
+    const uint64_t word = tz % 64 <= 61 || tz / 64 + 1 >= n ? m[tz / 64] >> (tz % 64)
+                                                           : (m[tz / 64] >> (tz % 64)) | (m[tz / 64 + 1] << (64 - tz % 64));
+    return (e & 1) == 0 && (word & 7) == 1;
+}
+
 // x^y when it is a rational number, which is when x is a perfect 2^m-th
 // power for y = k / 2^m (k odd): x^y is then (x^(1/2^m))^k, a whole power of
 // a p-limb float. Each square root is exact or the chain ends; an odd
@@ -501,6 +514,8 @@ bool rationalPower(const HugeFloat& x, const HugeFloat& y, HugeFloat& out)
     const int64_t m = -lowest;  // y = k 2^-m, m >= 1 for a y that is no integer
     HugeFloat r(x);
     for (int64_t i = 0; i < m; ++i) {
+        if (!mayBeSquare(r))
+            return false;
         HugeFloat s = r.sqrt();
         const HugeFloat wide = s.asPrec(2 * p);
         if (!(wide * wide == r))
