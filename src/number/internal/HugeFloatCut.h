@@ -20,8 +20,8 @@
 // tells the side at once (|cos x| < 1, e^x > 1 for x > 0) the function says
 // so and no wider guard is worked.
 
-#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "HugeFloat.h"
 #include "HugeImag.h"
@@ -197,8 +197,9 @@ HugeFloat cutNeverExact(int p, F compute, S side = S())
     }
 }
 
-// The same for both parts of a complex value, neither of which is a p-limb
-// number unless it is 0 (a zero is decided at once); each part has its side.
+// The same for both parts of a complex value; each part has its side (a
+// zero part is decided at once, and the parts of a square root, which can
+// be p-limb numbers, settle exactly against their boundaries).
 template <class F, class SR = NoSide, class SI = NoSide>
 HugeImag cutNeverExactImag(int p, F compute, SR sideRe = SR(), SI sideIm = SI())
 {
