@@ -497,9 +497,11 @@ bool mayBeSquare(const HugeFloat& r)
     const uint64_t tz = limbCountTrailingZeros(r.mantissa(), n);
     const int64_t e = static_cast<int64_t>(r.exponent()) + 1 - 64 * static_cast<int64_t>(n) + static_cast<int64_t>(tz);
     const uint64_t* m = r.mantissa();
-    const uint64_t word = tz % 64 <= 61 || tz / 64 + 1 >= n ? m[tz / 64] >> (tz % 64)
-                                                           : (m[tz / 64] >> (tz % 64)) | (m[tz / 64 + 1] << (64 - tz % 64));
-    return (e & 1) == 0 && (word & 7) == 1;
+    const uint64_t i = tz / 64, s = tz % 64;
+    uint64_t low = m[i] >> s;  // the lowest bits of M
+    if (s > 61 && i + 1 < n)
+        low |= m[i + 1] << (64 - s);
+    return (e & 1) == 0 && (low & 7) == 1;
 }
 
 // x^y when it is a rational number, which is when x is a perfect 2^m-th

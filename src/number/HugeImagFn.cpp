@@ -50,7 +50,8 @@ int signOfSum(const HugeFloat& a, const HugeFloat& b, const HugeFloat& c)
         if (x->isZero())
             continue;
         top = std::max<int64_t>(top, x->exponent());
-        low = std::min<int64_t>(low, static_cast<int64_t>(x->exponent()) + 1 - 64 * static_cast<int64_t>(x->precision()));
+        const int64_t last = static_cast<int64_t>(x->exponent()) + 1 - 64 * static_cast<int64_t>(x->precision());
+        low = std::min(low, last);
     }
     if (top == INT64_MIN)
         return 0;

@@ -238,7 +238,8 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
     struct Item { std::string fn, label; HugeImag z; int n; };
     std::vector<Item> items;
     for (const Case& c : cases)
-        items.push_back({c.fn, std::string(c.re) + ", " + c.im, HugeImag(fromText(c.re, c.n), fromText(c.im, c.n)), c.n});
+        items.push_back(
+            {c.fn, std::string(c.re) + ", " + c.im, HugeImag(fromText(c.re, c.n), fromText(c.im, c.n)), c.n});
     // (sign, exponent, full mantissa) of each part
     struct Part { int sign; int k; bool full; };
     struct Point { Part re, im; };
@@ -536,7 +537,8 @@ TEST(FloatExact, ResultsNearOneAndZeroKeepTheirSide)
             // e^x for x a few units of 1's last place, or of x^2's, from 0
             for (int64_t shift : {int64_t(64) * n - 1, int64_t(64) * n, int64_t(64) * n + 1, int64_t(32) * n}) {
                 const HugeFloat e = HugeFloat(j, n).divPow2(static_cast<uint32_t>(shift));
-                expectSameHex("exp", huge::exp(e), mpfr_exp, e, "(" + std::to_string(j) + " * 2^-" + std::to_string(shift) + ")");
+                expectSameHex("exp", huge::exp(e), mpfr_exp, e,
+                              "(" + std::to_string(j) + " * 2^-" + std::to_string(shift) + ")");
             }
         }
     }
