@@ -397,16 +397,26 @@ HugeFloat log2BySquaring(const HugeFloat& x)
 // The logarithms themselves take neither: Newton's iteration on the
 // exponential is both faster and exact to the guard limbs. logGuarded(x, q)
 // works at q + 2 limbs, so asked for w - 2 it gives a w-limb value.
+// Away from 1 and the powers of two, which give whole numbers, neither
+// logarithm is ever a p-limb number.
 HugeFloat HugeFloat::log2() const
 {
     const int p = precision();
-    return cutExactly(p, [&](int w) { return logGuarded(*this, w - 2, true); });
+    checkLogArgument(*this);
+    HugeFloat m(*this);
+    m.setExponent(0);
+    if (m.isOne())
+        return HugeFloat(static_cast<int64_t>(exponent()), p);
+    return cutNeverExact(p, [&](int w) { return logGuarded(*this, w - 2, true); });
 }
 
 HugeFloat HugeFloat::ln() const
 {
     const int p = precision();
-    return cutExactly(p, [&](int w) { return logGuarded(*this, w - 2, false); });
+    checkLogArgument(*this);
+    if (isOne())
+        return HugeFloat(0, p);
+    return cutNeverExact(p, [&](int w) { return logGuarded(*this, w - 2, false); });
 }
 
 HugeFloat ln(const HugeFloat& x)
@@ -448,7 +458,7 @@ HugeFloat exp2(HugeFloat y, uint64_t prec)
     HugeFloat fast;
     if (q == 1 && quad::exp2(y, fast))
         return fast;
-    return cutExactly(static_cast<int>(q), [&](int w) { return exp2Guarded(y, w); });
+    return cutNeverExact(static_cast<int>(q), [&](int w) { return exp2Guarded(y, w); }, OffOne{!y.isNegative()});
 }
 
 HugeFloat exp(const HugeFloat& x)
@@ -467,7 +477,7 @@ HugeFloat exp(const HugeFloat& x)
     HugeFloat fast;
     if (quad::exp(x, fast))
         return fast;
-    return cutExactly(p, [&](int w) { return expGuarded(x, w); });
+    return cutNeverExact(p, [&](int w) { return expGuarded(x, w); }, OffOne{!x.isNegative()});
 }
 
 HugeFloat HugeFloat::exp() const
@@ -477,24 +487,75 @@ HugeFloat HugeFloat::exp() const
 
 // ---- powers ---------------------------------------------------------------------------
 
+namespace {
+
+// Whether r = M 2^E (M odd) can be a square: E even and M = 1 modulo 8, as
+// every odd square is. Most floats fail this before any square root.
+bool mayBeSquare(const HugeFloat& r)
+{
+    const uint64_t n = static_cast<uint64_t>(r.precision());
+    const uint64_t tz = limbCountTrailingZeros(r.mantissa(), n);
+    const int64_t e = static_cast<int64_t>(r.exponent()) + 1 - 64 * static_cast<int64_t>(n) + static_cast<int64_t>(tz);
+    const uint64_t* m = r.mantissa();
+    const uint64_t i = tz / 64, s = tz % 64;
+    uint64_t low = m[i] >> s;  // the lowest bits of M
+    if (s > 61 && i + 1 < n)
+        low |= m[i + 1] << (64 - s);
+    return (e & 1) == 0 && (low & 7) == 1;
+}
+
+// x^y when it is a rational number, which is when x is a perfect 2^m-th
+// power for y = k / 2^m (k odd): x^y is then (x^(1/2^m))^k, a whole power of
+// a p-limb float. Each square root is exact or the chain ends; an odd
+// mantissa of b bits has at most log2 b of them, a power of two at most 31.
+bool rationalPower(const HugeFloat& x, const HugeFloat& y, HugeFloat& out)
+{
+    const int p = x.precision();
+    const int64_t lowest = static_cast<int64_t>(y.exponent()) + 1 - 64 * static_cast<int64_t>(y.precision()) +
+                           static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
+    const int64_t m = -lowest;  // y = k 2^-m, m >= 1 for a y that is no integer
+    HugeFloat r(x);
+    for (int64_t i = 0; i < m; ++i) {
+        if (!mayBeSquare(r))
+            return false;
+        HugeFloat s = r.sqrt();
+        const HugeFloat wide = s.asPrec(2 * p);
+        if (!(wide * wide == r))
+            return false;
+        r = std::move(s);
+    }
+    out = pow(r.asPrec(p), y.mulPow2(static_cast<uint32_t>(m)).toInteger());
+    return true;
+}
+
+}  // namespace
+
 // A whole exponent goes to the repeated squaring, which needs no logarithm
-// and so takes zero and negative bases; any other exponent is 2^(y log2 x).
+// and so takes zero and negative bases; so does a power that is rational
+// (9^0.5 = 3). Any other is 2^(y log2 x), never a p-limb number, above 1
+// where y log2 x > 0 and below it where y log2 x < 0.
 HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
 {
     if (y.isInteger())
         return pow(x, y.toInteger());
     const int p = x.precision();
+    checkLogArgument(x);
+    if (x.isOne())
+        return HugeFloat(1, p);
+    HugeFloat exact;
+    if (rationalPower(x, y, exact))
+        return exact;
+    const bool above = (HugeFloat(1, 1) < x) != y.isNegative();
     // The logarithm's error is multiplied by y log2 x, the result's exponent
     // of up to 31 bits: one more limb covers that.
-    checkLogArgument(x);
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         HugeFloat t = logGuarded(x, w - 1, true) * y;
         if (t.exponent() >= 31)
             throw std::runtime_error("exponent overflow");
         if (t.isInteger())
             return pow(HugeFloat(2, w), t.toInteger());
         return exp2Guarded(t, w);
-    });
+    }, OffOne{above});
 }
 
 HugeFloat HugeFloat::pow(const HugeFloat& y) const

@@ -5,7 +5,8 @@
 // tanh x near 0 are differences of two numbers near 1, and the inverses
 // near their zeros are logarithms of numbers near 1. Those bits are won
 // back by working with as many more limbs as the argument's exponent lies
-// below 0, and the result is truncated exactly (cutExactly). Arguments so
+// below 0, and the result is truncated exactly (cutNeverExact: none of them
+// is a p-limb number for a nonzero argument). Arguments so
 // small that the series' second term falls below the last place give x or
 // the next float toward zero directly; no working precision could tell
 // those from an exact x.
@@ -48,7 +49,7 @@ HugeFloat sinh(const HugeFloat& x)
     if (tinyForSeries(x, p))
         return x.asPrec(p);
     const int extra = smallExtra(x.exponent());
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         const int W = w + extra;
         HugeFloat e = exp(x.asPrec(W));
         return (e - one(W) / e).divPow2(1);
@@ -61,10 +62,10 @@ HugeFloat cosh(const HugeFloat& x)
     // cosh x = 1 + x^2/2 + ...: below the last place it truncates to 1
     if (x.isZero() || static_cast<int64_t>(x.exponent()) < -32 * static_cast<int64_t>(p) - 2)
         return HugeFloat(1, p);
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         HugeFloat e = exp(x.asPrec(w));
         return (e + one(w) / e).divPow2(1);
-    });
+    }, OffOne{true});
 }
 
 HugeFloat tanh(const HugeFloat& x)
@@ -82,12 +83,12 @@ HugeFloat tanh(const HugeFloat& x)
         return x.isNegative() ? -r : r;
     }
     const int extra = smallExtra(x.exponent());
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         const int W = w + extra;
         HugeFloat e2 = exp(x.abs().asPrec(W).mulPow2(1));
         HugeFloat t = (e2 - one(W)) / (e2 + one(W));
         return x.isNegative() ? -t : t;
-    });
+    }, InsideOne());
 }
 
 HugeFloat asinh(const HugeFloat& x)
@@ -98,7 +99,7 @@ HugeFloat asinh(const HugeFloat& x)
     if (tinyForSeries(x, p))
         return nextTowardZero(x, p);
     const int extra = smallExtra(x.exponent());
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         const int W = w + extra;
         HugeFloat a = x.abs().asPrec(W);
         HugeFloat r = a.exponent() > 32 * W + 2
@@ -118,7 +119,7 @@ HugeFloat acosh(const HugeFloat& x)
     // x = 1 + d, d exact; ln(1 + d + sqrt(d (2 + d))) is about sqrt(2d)
     const HugeFloat d = x.asPrec(p + 1) - HugeFloat(1, 1);
     const int extra = smallExtra(d.exponent() / 2);
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         const int W = w + extra;
         HugeFloat a = x.asPrec(W);
         if (a.exponent() > 32 * W + 2)
@@ -138,7 +139,7 @@ HugeFloat atanh(const HugeFloat& x)
     if (tinyForSeries(x, p))
         return x.asPrec(p);
     const int extra = smallExtra(x.exponent());
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         const int W = w + extra;
         HugeFloat a = x.abs().asPrec(W);
         // 1 - a is exact at W limbs (W > p), so nothing is lost near 1
@@ -157,7 +158,7 @@ HugeFloat atan2(const HugeFloat& y, const HugeFloat& x)
             return HugeFloat(0, p);
         return HugeFloat::pi(p).asPrec(p);
     }
-    return cutExactly(p, [&](int w) {
+    return cutNeverExact(p, [&](int w) {
         HugeFloat ax = x.abs().asPrec(w), ay = y.abs().asPrec(w);
         const HugeFloat& pi = HugeFloat::pi(w + 1);
         HugeFloat t;

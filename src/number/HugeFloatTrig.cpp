@@ -38,6 +38,29 @@ HugeFloat piAt(int p)
     return HugeFloat::pi(p).asPrec(p);
 }
 
+// x - q unit(v) for a whole q, the unit (pi / 2, or the table's step) formed
+// at v limbs first, with at least keep limbs of the remainder correct: a
+// remainder far below x has lost as many bits to the difference, which the
+// unit then takes as more limbs. (A remainder of 0 only says that the unit
+// was too short: x is rational, and no whole multiple of pi is, so sin x of
+// x = pi(n) * k is small, never 0.)
+template <class Unit>
+HugeFloat reduceBy(const HugeFloat& x, const HugeFloat& q, int v, int keep, Unit unit)
+{
+    for (;;) {
+        HugeFloat r = x.asPrec(v) - q * unit(v);
+        if (r.isZero()) {
+            v *= 2;
+            continue;
+        }
+        const int64_t lost = std::max<int64_t>(0, static_cast<int64_t>(x.exponent()) - r.exponent()) + 8;
+        const int need = keep + static_cast<int>((lost + 63) / 64);
+        if (need <= v)
+            return r;
+        v = need;
+    }
+}
+
 // x = k pi + r with |r| < pi; returns r and whether k is odd.
 HugeFloat reduceByPi(const HugeFloat& x, bool& odd)
 {
@@ -113,10 +136,10 @@ TableSplit splitByTable(const HugeFloat& x)
     const int w = guardedLimbs(x);
     out.w = w;
     const int64_t count = hugeTrigTable.count;
-    HugeFloat s = HugeFloat::pi(w).asPrec(w).mulPow2(1) / HugeFloat(count, 1);
+    auto step = [count](int v) { return HugeFloat::pi(v).asPrec(v).mulPow2(1) / HugeFloat(count, 1); };
     HugeFloat xw = x.asPrec(w);
-    HugeFloat q = (xw / s).trunc();
-    out.r = xw - q * s;
+    HugeFloat q = (xw / step(w)).trunc();
+    out.r = q.isZero() ? xw : reduceBy(x, q, w, x.precision(), step).asPrec(w);
     // q modulo count, taken into 0 .. count - 1; count divides 2^64, so the
     // lowest limb of |q| decides.
     uint64_t low = static_cast<uint64_t>(q.toInt64());
@@ -136,6 +159,22 @@ HugeFloat halfPi(int p)
     HugeFloat h = piAt(p);
     h.setExponent(h.exponent() - 1);
     return h;
+}
+
+// True when x lies within 2^-32 of a nonzero whole multiple of pi / 2. The
+// table's angle sum cancels there to the small sine, cosine or tangent (or
+// the tangent's small denominator), which the reduction by pi / 2 of the
+// series keeps instead.
+bool nearQuarterTurn(const HugeFloat& x)
+{
+    const int v = x.precision() + 2;
+    const HugeFloat hp = halfPi(v);
+    const HugeFloat xv = x.asPrec(v);
+    const HugeFloat q = (xv / hp + HugeFloat(x.isNegative() ? -0.5 : 0.5, 1)).trunc();
+    if (q.isZero())
+        return false;
+    const HugeFloat r = xv - q * hp;
+    return r.isZero() || r.exponent() < -32;
 }
 
 // Which of sin x and cos x a caller of sinCosReduced takes.
@@ -170,7 +209,7 @@ void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosO
         q = (xw / hp + HugeFloat(0.5, 1)).trunc();
         if (xw.isNegative())
             q = (xw / hp - HugeFloat(0.5, 1)).trunc();
-        r = q.isZero() ? xw : (xw.asPrec(W + 1) - q * hp).asPrec(W);
+        r = q.isZero() ? xw : reduceBy(x, q, W + 1, w + 1, halfPi).asPrec(W);
     }
     const uint64_t low = static_cast<uint64_t>(q.toInt64());
     const unsigned k = static_cast<unsigned>((q.isNegative() ? 0 - low : low) & 3);
@@ -300,11 +339,12 @@ namespace {
 
 // The table's sum carries one guard limb, and a value just past a cut can
 // land on either side of it there: the sum at more limbs, cut exactly.
-HugeFloat cutByTable(const HugeFloat& x, HugeFloat (*byTable)(const HugeFloat&))
+template <class S = floatdetail::NoSide>
+HugeFloat cutByTable(const HugeFloat& x, HugeFloat (*byTable)(const HugeFloat&), S side = S())
 {
     if (x.isZero())
         return byTable(x);
-    return floatdetail::cutExactly(x.precision(), [&](int w) { return byTable(x.asPrec(w)); });
+    return floatdetail::cutNeverExact(x.precision(), [&](int w) { return byTable(x.asPrec(w)); }, side);
 }
 
 }  // namespace
@@ -312,6 +352,8 @@ HugeFloat cutByTable(const HugeFloat& x, HugeFloat (*byTable)(const HugeFloat&))
 // A tiny argument is answered before the one-limb and table paths too:
 // their approximations cannot tell sin x from x, nor cos x from 1, once x^2
 // lies below all their guard bits.
+// Sine and cosine lie inside (-1, 1) for every nonzero argument (no whole
+// multiple of pi / 2 but 0 is rational), so a value at +-1 is cut just inside.
 HugeFloat sin(const HugeFloat& x)
 {
     const int p = x.precision();
@@ -320,30 +362,32 @@ HugeFloat sin(const HugeFloat& x)
     HugeFloat fast;
     if (quad::trig(x, 0, fast))
         return fast;
-    if (!useSeries(x))
-        return cutByTable(x, sinByTable);
-    return floatdetail::cutExactly(p, [&](int w) {
+    if (!useSeries(x) && !nearQuarterTurn(x))
+        return cutByTable(x, sinByTable, floatdetail::InsideOne());
+    return floatdetail::cutNeverExact(p, [&](int w) {
         HugeFloat sv, cv;
         sinCosReduced(x, w, sv, cv, kWantSin);
         return sv;
-    });
+    }, floatdetail::InsideOne());
 }
 
 HugeFloat cos(const HugeFloat& x)
 {
     const int p = x.precision();
-    if (!x.isZero() && floatdetail::tinyForSeries(x, p))
+    if (x.isZero())
+        return HugeFloat(1, std::max(1, p));
+    if (floatdetail::tinyForSeries(x, p))
         return floatdetail::nextTowardZero(HugeFloat(1, p), p);
     HugeFloat fast;
     if (quad::trig(x, 1, fast))
         return fast;
-    if (!useSeries(x))
-        return cutByTable(x, cosByTable);
-    return floatdetail::cutExactly(p, [&](int w) {
+    if (!useSeries(x) && !nearQuarterTurn(x))
+        return cutByTable(x, cosByTable, floatdetail::InsideOne());
+    return floatdetail::cutNeverExact(p, [&](int w) {
         HugeFloat sv, cv;
         sinCosReduced(x, w, sv, cv, kWantCos);
         return cv;
-    });
+    }, floatdetail::InsideOne());
 }
 
 HugeFloat tan(const HugeFloat& x)
@@ -354,9 +398,9 @@ HugeFloat tan(const HugeFloat& x)
     HugeFloat fast;
     if (quad::trig(x, 2, fast))
         return fast;
-    if (!useSeries(x))
+    if (!useSeries(x) && !nearQuarterTurn(x))
         return cutByTable(x, tanByTable);
-    return floatdetail::cutExactly(p, [&](int w) {
+    return floatdetail::cutNeverExact(p, [&](int w) {
         HugeFloat sv, cv;
         sinCosReduced(x, w, sv, cv);
         return sv / cv;
@@ -420,7 +464,7 @@ HugeFloat asinGuarded(const HugeFloat& ax, int w)
 
 }  // namespace
 
-// The inverse functions work with one guard limb and cut it off.
+// The inverse functions work with guard limbs and cut them off exactly.
 HugeFloat asin(const HugeFloat& x)
 {
     if (x.isZero())
@@ -432,7 +476,10 @@ HugeFloat asin(const HugeFloat& x)
         return -halfPi(p);
     if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
         throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
-    HugeFloat r = asinGuarded(x.abs(), p + 1).asPrec(p);
+    // asin x = x (1 + x^2 / 6 + ...): below the last place it truncates to x
+    if (floatdetail::tinyForSeries(x, p))
+        return x.asPrec(p);
+    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) { return asinGuarded(x.abs(), w); });
     return x.isNegative() ? r.negate() : r;
 }
 
@@ -443,16 +490,17 @@ HugeFloat acos(const HugeFloat& x)
         throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
     if (x.isZero())
         return halfPi(p);
-    const int w = p + 1;
-    HugeFloat ax = x.abs();
-    if (ax > HugeFloat(0.5, 1)) {
-        HugeFloat r = acosNearOne(ax, w);
-        if (x.isNegative())
-            r = HugeFloat::pi(w).asPrec(w) - r;
-        return r.asPrec(p);
-    }
-    HugeFloat r = asinCore(ax, w);
-    return (x.isNegative() ? halfPi(w) + r : halfPi(w) - r).asPrec(p);
+    if (x.isOne())
+        return HugeFloat(0, p);
+    return floatdetail::cutNeverExact(p, [&](int w) {
+        HugeFloat ax = x.abs();
+        if (ax > HugeFloat(0.5, 1)) {
+            HugeFloat r = acosNearOne(ax, w);
+            return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
+        }
+        HugeFloat r = asinCore(ax, w);
+        return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
+    });
 }
 
 // atan x = asin(x / sqrt(1 + x^2)); above 1 it is pi/2 - atan(1/x), which
@@ -508,7 +556,7 @@ HugeFloat atan(const HugeFloat& x)
     // Short numbers take the arcsine of a / sqrt(1 + a^2), whose few halving
     // steps cost less there than the sines and cosines of Newton's steps.
     const bool newton = p >= kAtanNewtonLimbs;
-    HugeFloat r = floatdetail::cutExactly(p, [&](int w) {
+    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) {
         HugeFloat ax = x.abs().asPrec(w);
         const bool large = ax > HugeFloat(1, 1);
         if (large)

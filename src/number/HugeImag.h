@@ -61,9 +61,14 @@ public:
     HugeImag sqrt() const;
     HugeImag exp() const;
 
-    // Hyperbolic functions, their inverses (principal values: acosh has a
-    // real part >= 0) and the inverse sine and cosine, computed from real
-    // functions of the parts so that nothing cancels near the axes.
+    // Trigonometric and hyperbolic functions, their inverses (principal
+    // values: acosh has a real part >= 0), computed from real functions of
+    // the parts so that nothing cancels near the axes; each part is
+    // truncated exactly.
+    HugeImag sin() const;
+    HugeImag cos() const;
+    HugeImag tan() const;
+    HugeImag atan() const;
     HugeImag sinh() const;
     HugeImag cosh() const;
     HugeImag tanh() const;

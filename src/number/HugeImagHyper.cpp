@@ -55,7 +55,7 @@ HugeImag smallNearZero(const HugeImag& x, F body)
     if (x.isZero())
         return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
     const int extra = smallExtra(x);
-    return cutExactlyImag(p, [&](int w) {
+    return cutNeverExactImag(p, [&](int w) {
         const int W = w + extra;
         return body(at(x, W), HugeFloat(1, W));
     });
@@ -63,71 +63,148 @@ HugeImag smallNearZero(const HugeImag& x, F body)
 
 }  // namespace
 
+// The hyperbolic functions of z = a + bi are products (and a quotient) of
+// real functions of a and of b; on either axis they are real functions.
 HugeImag HugeImag::sinh() const
 {
     const int p = limbsOf(*this);
-    return cutExactlyImag(p, [&](int w) {
+    if (im.isZero())
+        return HugeImag(huge::sinh(re.asPrec(p)), HugeFloat(0, p));
+    if (re.isZero())
+        return HugeImag(HugeFloat(0, p), huge::sin(im.asPrec(p)));
+    return cutNeverExactImag(p, [&](int w) {
         HugeFloat a = re.asPrec(w), b = im.asPrec(w);
-        return HugeImag(huge::sinh(a) * cos(b), huge::cosh(a) * sin(b));
+        return HugeImag(huge::sinh(a) * huge::cos(b), huge::cosh(a) * huge::sin(b));
     });
 }
 
 HugeImag HugeImag::cosh() const
 {
     const int p = limbsOf(*this);
-    return cutExactlyImag(p, [&](int w) {
+    if (im.isZero())
+        return HugeImag(huge::cosh(re.asPrec(p)), HugeFloat(0, p));
+    if (re.isZero())
+        return HugeImag(huge::cos(im.asPrec(p)), HugeFloat(0, p));
+    return cutNeverExactImag(p, [&](int w) {
         HugeFloat a = re.asPrec(w), b = im.asPrec(w);
-        return HugeImag(huge::cosh(a) * cos(b), huge::sinh(a) * sin(b));
+        return HugeImag(huge::cosh(a) * huge::cos(b), huge::sinh(a) * huge::sin(b));
     });
 }
 
-// tanh(a + bi) = (sinh 2a + i sin 2b) / (cosh 2a + cos 2b)
+// tanh(a + bi) = (sinh a cosh a + i sin b cos b) / (sinh^2 a + cos^2 b): the
+// denominator is a sum of squares (cosh 2a + cos 2b cancels near the poles).
+// Once e^-2|a| is below the last place the real part is +-1 off by about
+// 2 cos 2b e^-2|a|, so cos 2b tells its side.
 HugeImag HugeImag::tanh() const
 {
     const int p = limbsOf(*this);
-    return cutExactlyImag(p, [&](int w) {
-        HugeFloat a = re.asPrec(w).mulPow2(1), b = im.asPrec(w).mulPow2(1);
-        HugeFloat d = huge::cosh(a) + cos(b);
-        return HugeImag(huge::sinh(a) / d, sin(b) / d);
-    });
+    if (im.isZero())
+        return HugeImag(huge::tanh(re.asPrec(p)), HugeFloat(0, p));
+    if (re.isZero())
+        return HugeImag(HugeFloat(0, p), huge::tan(im.asPrec(p)));
+    auto parts = [&](int w) {
+        HugeFloat a = re.asPrec(w), b = im.asPrec(w);
+        HugeFloat sa = huge::sinh(a), sb = huge::sin(b), cb = huge::cos(b);
+        HugeFloat d = sa * sa + cb * cb;
+        return HugeImag(sa * huge::cosh(a) / d, sb * cb / d);
+    };
+    const double far = 0.34657359027997264 * (64.0 * p + 8) + 1;  // ln 2 / 2 per bit
+    if (re.exponent() > 30 || re.abs().toDouble() > far) {
+        const HugeFloat c2 = huge::cos(im.asPrec(p + 1).mulPow2(1));
+        // |cos 2b| well above 4 e^-2|a| (whose binary exponent is below -64p - 8)
+        if (static_cast<int64_t>(c2.exponent()) > -64 * static_cast<int64_t>(p) - 4) {
+            HugeFloat one(1, p);
+            HugeFloat r = c2.isNegative() ? one : nextTowardZero(one, p);
+            HugeFloat i = cutNeverExact(p, [&](int w) { return parts(w).im; });
+            return HugeImag(re.isNegative() ? -r : r, std::move(i));
+        }
+    }
+    return cutNeverExactImag(p, parts);
 }
 
-// asinh z = ln(z + sqrt(z^2 + 1)) for Re z >= 0, odd otherwise; z^2 + 1 is
-// formed as (1 + iz)(1 - iz), whose factors are exact differences.
+// The trigonometric functions by their hyperbolic twins at iz = -b + ai,
+// which only swaps and negates parts: sin z = -i sinh iz, cos z = cosh iz,
+// tan z = -i tanh iz, atan z = -i atanh iz.
+namespace {
+
+HugeImag timesI(const HugeImag& z)
+{
+    return HugeImag(-z.im, z.re);
+}
+
+HugeImag timesMinusI(const HugeImag& z)
+{
+    return HugeImag(z.im, -z.re);
+}
+
+}  // namespace
+
+HugeImag HugeImag::sin() const
+{
+    return timesMinusI(timesI(*this).sinh());
+}
+
+HugeImag HugeImag::cos() const
+{
+    return timesI(*this).cosh();
+}
+
+HugeImag HugeImag::tan() const
+{
+    return timesMinusI(timesI(*this).tanh());
+}
+
+HugeImag HugeImag::atan() const
+{
+    return timesMinusI(timesI(*this).atanh());
+}
+
+// asinh z = -i asin iz.
 HugeImag HugeImag::asinh() const
 {
-    if (re.isNegative())
-        return negated(negated(*this).asinh());
-    return smallNearZero(*this, [](const HugeImag& z, const HugeFloat& one) {
-        HugeFloat sre = (one - z.im) * (one + z.im) + z.re * z.re;
-        HugeFloat sim = (z.re * z.im).mulPow2(1);
-        HugeImag root = HugeImag(sre, sim).sqrt();
-        return (z + root).ln();
-    });
+    return timesMinusI(timesI(*this).asin());
 }
 
-// The principal value ln(z + sqrt(z + 1) sqrt(z - 1)), real part >= 0.
+// With s1 = sqrt(z - 1) and s2 = sqrt(z + 1) (principal roots):
+// acosh z = asinh(Re(conj(s1) s2)) + 2i atan2(Im s1, Re s2), the principal
+// value (real part >= 0), without the logarithm of a sum that cancels.
 HugeImag HugeImag::acosh() const
 {
     const int p = limbsOf(*this);
     HugeImag d(re.asPrec(p + 1) - HugeFloat(1, 1), im);  // z - 1, exact
-    const int extra = d.isZero() ? 0 : smallExtra(d) / 2 + 1;
-    return cutExactlyImag(p, [&](int w) {
+    if (d.isZero())
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    const int extra = smallExtra(d) / 2 + 1;
+    return cutNeverExactImag(p, [&](int w) {
         const int W = w + extra;
         HugeImag z = at(*this, W);
         const HugeFloat one(1, W);
-        HugeImag r = (z + (z + one).sqrt() * (z - one).sqrt()).ln();
-        return r;
+        HugeImag s1 = (z - one).sqrt(), s2 = (z + one).sqrt();
+        HugeFloat r = s1.re * s2.re + s1.im * s2.im;
+        return HugeImag(huge::asinh(r), atan2(s1.im, s2.re).mulPow2(1));
     });
 }
 
-// atanh z = (ln(1 + z) - ln(1 - z)) / 2: near 0 the two logarithms have
-// opposite signs, so nothing cancels.
+// atanh z = (ln(1 + z) - ln(1 - z)) / 2. Its real part is
+// ln(|1 + z|^2 / |1 - z|^2) / 4 = log1p(4a / ((1 - a)^2 + b^2)) / 4, which
+// does not cancel where a is small against b; the angles of 1 + z and
+// 1 - z have opposite signs, so their difference does not either.
 HugeImag HugeImag::atanh() const
 {
+    const int p = limbsOf(*this);
+    if (re.isZero())
+        return HugeImag(HugeFloat(0, p), huge::atan(im.asPrec(p)));
+    if (im.isZero() && re.abs() < HugeFloat(1, 1))
+        return HugeImag(huge::atanh(re.asPrec(p)), HugeFloat(0, p));
     return smallNearZero(*this, [](const HugeImag& z, const HugeFloat& one) {
-        HugeImag r = (z + one).ln() - (negated(z) + one).ln();
-        return HugeImag(r.re.divPow2(1), r.im.divPow2(1));
+        const int w = z.re.precision();
+        const HugeFloat u = one - z.re;
+        const HugeFloat q = z.re.mulPow2(2) / (u * u + z.im * z.im);
+        // 1 + q exactly, so that ln keeps the bits of a small q
+        const int64_t below = q.exponent() < 0 ? -static_cast<int64_t>(q.exponent()) : 0;
+        const HugeFloat r = (HugeFloat(1, 1) + q.asPrec(w + static_cast<int>(below / 64) + 1)).ln();
+        const HugeFloat i = atan2(z.im, one + z.re) - atan2(-z.im, u);
+        return HugeImag(r.divPow2(2).asPrec(w), i.divPow2(1));
     });
 }
 
@@ -149,7 +226,7 @@ HugeImag HugeImag::asin() const
 HugeImag HugeImag::acos() const
 {
     const int p = limbsOf(*this);
-    return cutExactlyImag(p, [&](int w) {
+    return cutNeverExactImag(p, [&](int w) {
         HugeImag z = at(*this, w);
         const HugeFloat one(1, w);
         HugeImag s1 = (negated(z) + one).sqrt(), s2 = (z + one).sqrt();

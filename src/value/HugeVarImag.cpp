@@ -31,17 +31,6 @@ using kindhelp::kindAsType;
 // Both operands as complex numbers, in script order; null reads as 0.
 typedef kindhelp::SameKindOperands<HugeImag, VT_IMAG, &HugeVariant::asImag_> Operands;
 
-HugeFloat fl(int v, int prec = 1) { return HugeFloat(v, prec); }
-HugeImag cx(int re, int im, int prec = 1) { return HugeImag(fl(re, prec), fl(im, prec)); }
-const HugeImag& unitI()
-{
-    static const HugeImag i = cx(0, 1);
-    return i;
-}
-
-
-int precOf(const HugeImag& z) { return std::max(1, std::max(z.re.precision(), z.im.precision())); }
-
 void appendLimbs(std::vector<uint8_t>& out, const HugeFloat& f)
 {
     const size_t n = f.size();
@@ -50,9 +39,6 @@ void appendLimbs(std::vector<uint8_t>& out, const HugeFloat& f)
     if (n)
         std::memcpy(out.data() + at, f.limbs(), 8 * n);
 }
-
-// e^(iz), with iz built as (-im, re).
-HugeImag expI(const HugeImag& z) { return HugeImag(-z.im, z.re).exp(); }
 
 }  // namespace
 
@@ -173,30 +159,9 @@ void HugeVarImag::pow(HugeVariant& result, const HugeVariant& left, const HugeVa
 
 // ---- elementary functions -------------------------------------------------------------------
 
-HugeVariant HugeVarImag::sin() const
-{
-    if (m_value.im.isZero())
-        return HugeVariant(huge::sin(m_value.re), HugeFloat(0, 1));
-    const int p = precOf(m_value);
-    const HugeImag e = expI(m_value);
-    return HugeVariant((e - cx(1, 0, p) / e) / cx(0, 2, p));
-}
-
-HugeVariant HugeVarImag::cos() const
-{
-    if (m_value.im.isZero())
-        return HugeVariant(huge::cos(m_value.re), HugeFloat(0, 1));
-    const int p = precOf(m_value);
-    const HugeImag e = expI(m_value);
-    return HugeVariant((e + cx(1, 0, p) / e) / cx(2, 0, p));
-}
-
-HugeVariant HugeVarImag::tan() const
-{
-    const HugeImag e = expI(m_value);
-    const HugeImag inv = cx(1, 0) / e;
-    return HugeVariant((e - inv) / ((e + inv) * unitI()));
-}
+HugeVariant HugeVarImag::sin() const { return HugeVariant(m_value.sin()); }
+HugeVariant HugeVarImag::cos() const { return HugeVariant(m_value.cos()); }
+HugeVariant HugeVarImag::tan() const { return HugeVariant(m_value.tan()); }
 
 HugeVariant HugeVarImag::asin() const
 {
@@ -208,11 +173,7 @@ HugeVariant HugeVarImag::acos() const
     return HugeVariant(m_value.acos());
 }
 
-HugeVariant HugeVarImag::atan() const
-{
-    const HugeImag& z = m_value;
-    return HugeVariant(((unitI() - z) / (unitI() + z)).ln() / cx(0, 2));
-}
+HugeVariant HugeVarImag::atan() const { return HugeVariant(m_value.atan()); }
 
 HugeVariant HugeVarImag::sinh() const
 {

@@ -218,6 +218,9 @@ TEST(FloatExact, ConstantsAtEveryPrecision)
 // Complex functions near the axes, against mpmath at three times the bits,
 // each part truncated in Python. The angle follows the system's range
 // (-pi/2, 3pi/2]; acosh is the principal value, with a real part >= 0.
+// Beside the single cases, every function runs over a grid at 1, 2, 16 and
+// 64 limbs whose parts lie from 2^-1 to 2^-60, of both signs: one part small
+// against the other, and both small (powers of two and full mantissas).
 TEST(FloatExact, ComplexFunctionsNearTheAxes)
 {
     struct Case { const char* fn; const char* re; const char* im; int n; };
@@ -229,8 +232,39 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
         {"acosh", "-0.5", "-3", 2},          {"acosh", "1.0000001", "1e-15", 1},    {"asinh", "1e-12", "2e-12", 1},
         {"asinh", "-3", "0.5", 2},           {"atanh", "1e-15", "-3e-15", 1},       {"atanh", "0.5", "2", 2},
         {"sinh", "1e-11", "0.25", 1},        {"cosh", "0.75", "-1.5", 2},           {"tanh", "1e-12", "1e-13", 1},
-        {"tanh", "-2", "0.5", 2},
+        {"tanh", "-2", "0.5", 2},            {"sqrt", "3", "4", 2},                 {"sqrt", "-5", "12", 1},
+        {"exp", "0", "-2.5", 1},             {"tan", "0.5", "800", 1},              {"tanh", "-900", "0.7", 2},
     };
+    struct Item { std::string fn, label; HugeImag z; int n; };
+    std::vector<Item> items;
+    for (const Case& c : cases)
+        items.push_back(
+            {c.fn, std::string(c.re) + ", " + c.im, HugeImag(fromText(c.re, c.n), fromText(c.im, c.n)), c.n});
+    // (sign, exponent, full mantissa) of each part
+    struct Part { int sign; int k; bool full; };
+    struct Point { Part re, im; };
+    const Point grid[] = {
+        {{1, 1, false}, {1, 45, false}},  {{-1, 1, true}, {1, 12, false}},  {{1, 1, true}, {-1, 33, true}},
+        {{-1, 1, false}, {-1, 60, true}}, {{1, 12, true}, {1, 1, false}},   {{-1, 33, false}, {1, 1, true}},
+        {{1, 45, true}, {-1, 1, true}},   {{-1, 60, false}, {-1, 1, false}}, {{1, 40, false}, {1, 33, false}},
+        {{-1, 12, true}, {1, 33, true}},  {{1, 60, false}, {-1, 60, false}}, {{-1, 45, true}, {-1, 60, true}},
+    };
+    const char* const fns[] = {"sin", "cos", "tan", "atan", "sinh", "cosh", "tanh", "asin",
+                               "acos", "asinh", "acosh", "atanh", "exp", "ln", "sqrt"};
+    for (int n : {1, 2, 16, 64}) {
+        const HugeFloat full = HugeFloat(2, n).sqrt();
+        auto part = [&](const Part& q) {
+            HugeFloat x = (q.full ? full : HugeFloat(1, n)).divPow2(static_cast<uint32_t>(q.k));
+            return q.sign < 0 ? -x : x;
+        };
+        auto text = [](const Part& q) {
+            return std::string(q.sign < 0 ? "-" : "") + (q.full ? "sqrt2 * " : "") + "2^-" + std::to_string(q.k);
+        };
+        for (const Point& g : grid)
+            for (const char* fn : fns)
+                items.push_back({fn, text(g.re) + ", " + text(g.im) + " at " + std::to_string(n) + " limbs",
+                                 HugeImag(part(g.re), part(g.im)), n});
+    }
     std::ostringstream in;
     std::vector<std::string> ours;
     auto exact = [](const HugeFloat& f) {
@@ -247,9 +281,9 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
         mpz_clear(z);
         return out;
     };
-    for (const Case& c : cases) {
-        HugeImag z(fromText(c.re, c.n), fromText(c.im, c.n));
-        std::string fn = c.fn;
+    for (const Item& c : items) {
+        const HugeImag& z = c.z;
+        const std::string& fn = c.fn;
         HugeImag r = fn == "angle" ? HugeImag(z.arg(), HugeFloat(0, c.n))
                    : fn == "ln"    ? z.ln()
                    : fn == "asin"  ? z.asin()
@@ -259,8 +293,14 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
                    : fn == "atanh" ? z.atanh()
                    : fn == "sinh"  ? z.sinh()
                    : fn == "cosh"  ? z.cosh()
-                                   : z.tanh();
-        EXPECT_EQ(r.re.precision(), c.n) << c.fn;
+                   : fn == "tanh"  ? z.tanh()
+                   : fn == "sin"   ? z.sin()
+                   : fn == "cos"   ? z.cos()
+                   : fn == "tan"   ? z.tan()
+                   : fn == "atan"  ? z.atan()
+                   : fn == "exp"   ? z.exp()
+                                   : z.sqrt();
+        EXPECT_EQ(r.re.precision(), c.n) << c.fn << "(" << c.label << ")";
         ours.push_back(exact(r.re) + " " + exact(r.im));
         in << c.fn << " " << c.n << " " << exact(z.re) << " " << exact(z.im) << "\n";
     }
@@ -276,26 +316,46 @@ def trunc(x, bits):
     m, e = mpmath.frexp(abs(x))
     return "%d %d" % (s * int(mpmath.floor(m * mpf(2) ** bits)), e - bits)
 
+# True when x lies so near a cut that the working precision may not tell
+# its side: within 2^-(prec - 32) of itself.
+def atCut(x, bits):
+    if x == 0:
+        return False
+    m, e = mpmath.frexp(abs(x))
+    f = m * mpf(2) ** bits
+    d = f - mpmath.floor(f)
+    near = mpf(2) ** (bits + 32 - mp.prec)
+    return d < near or d > 1 - near
+
+fns = {"ln": mpmath.log, "asin": mpmath.asin, "acos": mpmath.acos, "acosh": mpmath.acosh,
+       "asinh": mpmath.asinh, "atanh": mpmath.atanh, "sinh": mpmath.sinh, "cosh": mpmath.cosh,
+       "tanh": mpmath.tanh, "sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "atan": mpmath.atan,
+       "exp": mpmath.exp, "sqrt": mpmath.sqrt}
 for line in open(sys.argv[1]):
     fn, n, ar, ae, br, be = line.split()
     bits = 64 * int(n)
-    mp.prec = 3 * bits + 400
-    z = mpc(mpf(int(ar)) * mpf(2) ** int(ae), mpf(int(br)) * mpf(2) ** int(be))
-    if fn == "angle":
-        t = mpmath.arg(z)
-        if z.real < 0 and z.imag < 0:
-            t += 2 * mp.pi
-        r = mpc(t, 0)
-    else:
-        r = {"ln": mpmath.log, "asin": mpmath.asin, "acos": mpmath.acos, "acosh": mpmath.acosh,
-             "asinh": mpmath.asinh, "atanh": mpmath.atanh, "sinh": mpmath.sinh, "cosh": mpmath.cosh,
-             "tanh": mpmath.tanh}[fn](z)
+    # three times the bits, and four times more while a part sits at a cut
+    # (tanh(-900 + 0.7i) lies 2^-2600 from -1)
+    prec = 3 * bits + 400
+    while True:
+        mp.prec = prec
+        z = mpc(mpf(int(ar)) * mpf(2) ** int(ae), mpf(int(br)) * mpf(2) ** int(be))
+        if fn == "angle":
+            t = mpmath.arg(z)
+            if z.real < 0 and z.imag < 0:
+                t += 2 * mp.pi
+            r = mpc(t, 0)
+        else:
+            r = fns[fn](z)
+        if prec > 40000 or not (atCut(r.real, bits) or atCut(r.imag, bits)):
+            break
+        prec *= 4
     print(trunc(r.real, bits), trunc(r.imag, bits))
 )PY";
     const std::vector<std::string> want = pyref::lines(pyref::run(script, in.str()));
     ASSERT_EQ(want.size(), ours.size());
     for (size_t i = 0; i < ours.size(); ++i)
-        EXPECT_EQ(ours[i], want[i]) << cases[i].fn << "(" << cases[i].re << ", " << cases[i].im << ")";
+        EXPECT_EQ(ours[i], want[i]) << items[i].fn << "(" << items[i].label << ")";
 }
 
 // Work that cannot succeed fails before it starts: e^(10^100000) has no
@@ -391,6 +451,108 @@ TEST(FloatExact, SquareRootOfLargeOperandsOfEveryPattern)
                 mpfr_sqrt(ref, a, MPFR_RNDZ);
                 EXPECT_TRUE(sameAs(x.sqrt(), ref, n)) << "kind " << kind << ", exponent " << e;
             }
+        }
+    }
+}
+
+namespace {
+
+// x as MPFR writes it in hexadecimal ("-0xf.fffp-4"), so that a failure
+// shows 1 against 0.fff...f at a glance.
+std::string hexText(mpfr_srcptr x)
+{
+    char* s = nullptr;
+    mpfr_asprintf(&s, "%Ra", x);
+    std::string out(s);
+    mpfr_free_str(s);
+    return out;
+}
+
+// got against the reference, already truncated at n limbs, by hex text.
+void expectSameHex(const HugeFloat& got, mpfr_srcptr ref, int n, const std::string& what)
+{
+    Mpfr g(64L * n);
+    toMpfr(got, g);
+    EXPECT_EQ(got.precision(), n) << what;
+    EXPECT_EQ(hexText(g), hexText(ref)) << what;
+}
+
+// f(x) against MPFR's f truncated at x's precision.
+void expectSameHex(const char* name, const HugeFloat& got, MpfrFn1 f, const HugeFloat& x, const std::string& what)
+{
+    const int n = x.precision();
+    Mpfr mx(64L * n), r(64L * n);
+    toMpfr(x, mx);
+    f(r, mx, MPFR_RNDZ);
+    expectSameHex(got, r, n, name + what);
+}
+
+// 1 + j units of the last place above 1 (j > 0) or below it (j < 0), at n limbs.
+HugeFloat nearOne(int j, int n)
+{
+    const HugeFloat one(1, n);
+    const HugeFloat unit = HugeFloat(std::abs(j), 1).divPow2(j > 0 ? 64 * n - 1 : 64 * n);
+    return j > 0 ? one + unit : one - unit;
+}
+
+}  // namespace
+
+// Arguments whose results lie just inside +-1 or just off 0 or 1: the
+// cosine of a nonzero reduced argument is below 1 in magnitude, the sine of
+// a multiple of a rounded pi is small but not 0, a power lies above or below
+// 1 as its logarithm is positive or negative, e^x for x near 0 lies on x's
+// side of 1. Each is truncated toward zero, never rounded onto the value it
+// approaches.
+TEST(FloatExact, ResultsNearOneAndZeroKeepTheirSide)
+{
+    if (huge::hugeTrigTable.prec != 64)
+        huge::initHugeTables(64);
+    struct Multiple { int k; bool half; };
+    const Multiple multiples[] = {{1, false}, {2, false}, {3, false}, {4, false}, {-10, false},
+                                  {1, true},  {3, true},  {5, true},  {-7, true}};
+    for (int n = 1; n <= 64; ++n) {
+        for (const Multiple& m : multiples) {
+            HugeFloat x = HugeFloat::pi(n).asPrec(n) * HugeFloat(m.k, 1);
+            if (m.half)
+                x = x / HugeFloat(2, 1);
+            const std::string what =
+                "(pi(" + std::to_string(n) + ") * " + std::to_string(m.k) + (m.half ? " / 2)" : ")");
+            expectSameHex("sin", huge::sin(x), mpfr_sin, x, what);
+            expectSameHex("cos", huge::cos(x), mpfr_cos, x, what);
+            expectSameHex("tan", huge::tan(x), mpfr_tan, x, what);
+        }
+    }
+    for (int n : {1, 2, 3, 16, 64}) {
+        for (int j : {-3, -2, -1, 1, 2, 3}) {
+            const HugeFloat x = nearOne(j, n);
+            const std::string at = std::to_string(j) + " units from 1, " + std::to_string(n) + " limbs";
+            Mpfr mx(64L * n), my(64L * n), r(64L * n);
+            toMpfr(x, mx);
+            for (const char* y : {"0.5", "-0.5", "1.5", "2.5", "-0.25", "3.75", "0.001", "1000.5", "3", "-2"}) {
+                const HugeFloat fy = fromText(y, n);
+                toMpfr(fy, my);
+                mpfr_pow(r, mx, my, MPFR_RNDZ);
+                expectSameHex(huge::pow(x, fy), r, n, "pow(" + at + ", " + y + ")");
+            }
+            // e^x for x a few units of 1's last place, or of x^2's, from 0
+            for (int64_t shift : {int64_t(64) * n - 1, int64_t(64) * n, int64_t(64) * n + 1, int64_t(32) * n}) {
+                const HugeFloat e = HugeFloat(j, n).divPow2(static_cast<uint32_t>(shift));
+                expectSameHex("exp", huge::exp(e), mpfr_exp, e,
+                              "(" + std::to_string(j) + " * 2^-" + std::to_string(shift) + ")");
+            }
+        }
+    }
+    // Powers that are exact stay exact.
+    struct Exact { const char* x; const char* y; };
+    for (const Exact& c : {Exact{"9", "0.5"}, Exact{"2.25", "1.5"}, Exact{"0.0625", "-0.25"}, Exact{"1", "0.3"},
+                           Exact{"4", "2.5"}, Exact{"6.25", "-1.5"}}) {
+        for (int n : {1, 2, 16}) {
+            const HugeFloat x = fromText(c.x, n), y = fromText(c.y, n);
+            Mpfr mx(64L * n), my(64L * n), r(64L * n);
+            toMpfr(x, mx);
+            toMpfr(y, my);
+            mpfr_pow(r, mx, my, MPFR_RNDZ);
+            expectSameHex(huge::pow(x, y), r, n, std::string("pow(") + c.x + ", " + c.y + ")");
         }
     }
 }

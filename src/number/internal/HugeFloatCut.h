@@ -6,12 +6,22 @@
 // the w-limb last place) and keeps the top p limbs. Those are the truncated
 // value unless the approximation lies so close to a p-limb boundary that its
 // error may cross it: then the guard limbs' top limb is all zeros or all
-// ones, and the value is computed again with twice the guard. A value that
-// stays at a boundary through 512 guard bits (all but the lowest guard limb)
-// is taken to lie on it (an exact result such as log(10, 10**50) = 50 or
-// ln(1)) and is rounded to it.
+// ones, and the value is computed again with twice the guard.
+//
+// What happens to a value that stays at a boundary depends on what the
+// function knows of it. One whose value can be a p-limb number (a logarithm
+// to a base, log(10, 10**50) = 50; a whole power) takes a value that stays
+// there through 512 guard bits (all but the lowest guard limb) to lie on it
+// and rounds it there (cutExactly). One whose value is never a p-limb number
+// (a transcendental function away from the arguments it is exact at, which
+// are answered first) must not: its value only comes near a boundary, such
+// as cos x near 1 for x a multiple of a rounded 2 pi, and the guard keeps
+// doubling until it shows the side (cutNeverExact). Where the mathematics
+// tells the side at once (|cos x| < 1, e^x > 1 for x > 0) the function says
+// so and no wider guard is worked.
 
 #include <cstdint>
+#include <utility>
 
 #include "HugeFloat.h"
 #include "HugeImag.h"
@@ -116,17 +126,91 @@ HugeFloat cutExactly(int p, F compute)
     }
 }
 
-// The same for both parts of a complex value.
-template <class F>
-HugeImag cutExactlyImag(int p, F compute)
+// Where a value lies against the p-limb boundary c it cannot be told from:
+// not known yet, at c or beyond it in magnitude (it truncates to c), or
+// short of it (it truncates to the float next to c toward zero).
+enum class Side { Unknown, AtLeast, Below };
+
+// Nothing known beyond the guard limbs: the guard alone decides.
+struct NoSide {
+    Side operator()(const HugeFloat&) const { return Side::Unknown; }
+};
+
+// |f| < 1: a value at +-1 lies just inside it.
+struct InsideOne {
+    Side operator()(const HugeFloat& c) const
+    {
+        return c.isOne() || c.isMinusOne() ? Side::Below : Side::Unknown;
+    }
+};
+
+// f > 1 (above) or f < 1 (not above), such as e^x by the sign of x.
+struct OffOne {
+    bool above;
+    Side operator()(const HugeFloat& c) const
+    {
+        return c.isOne() ? (above ? Side::AtLeast : Side::Below) : Side::Unknown;
+    }
+};
+
+// The widest guard a value that is never a p-limb number is worked with.
+// Values of short arguments come near a boundary by at most about the
+// square of the argument's last place (cos x - 1 for x next to 2 pi), which
+// 2p + 2 guard limbs show; beyond this width the approximation is taken as
+// it is.
+inline int widestGuard(int p)
+{
+    return 4 * p + 64;
+}
+
+// y cut to p limbs into out: decided by the guard, or at a boundary settled
+// by side; false while the side is unknown.
+template <class S>
+bool settle(const HugeFloat& y, int p, S& side, HugeFloat& out)
+{
+    const CutState s = cutState(y, p);
+    if (s == CutState::Decided) {
+        out = y.asPrec(p);
+        return true;
+    }
+    HugeFloat c = cutAt(y, p, s);
+    switch (side(c)) {
+    case Side::AtLeast: out = std::move(c); return true;
+    case Side::Below: out = nextTowardZero(c, p); return true;
+    default: return false;
+    }
+}
+
+// The truncated p-limb value of a function whose value is never a p-limb
+// number, approximated by compute(w) at w limbs; side tells what the
+// mathematics knows of a value at a boundary.
+template <class F, class S = NoSide>
+HugeFloat cutNeverExact(int p, F compute, S side = S())
+{
+    for (int g = kFirstGuardLimbs;; g *= 2) {
+        HugeFloat y = compute(p + g);
+        HugeFloat r;
+        if (settle(y, p, side, r))
+            return r;
+        if (g >= widestGuard(p))
+            return y.asPrec(p);
+    }
+}
+
+// The same for both parts of a complex value; each part has its side (a
+// zero part is decided at once, and the parts of a square root, which can
+// be p-limb numbers, settle exactly against their boundaries).
+template <class F, class SR = NoSide, class SI = NoSide>
+HugeImag cutNeverExactImag(int p, F compute, SR sideRe = SR(), SI sideIm = SI())
 {
     for (int g = kFirstGuardLimbs;; g *= 2) {
         HugeImag z = compute(p + g);
-        CutState sr = cutState(z.re, p), si = cutState(z.im, p);
-        if (sr == CutState::Decided && si == CutState::Decided)
-            return HugeImag(z.re.asPrec(p), z.im.asPrec(p));
-        if (g >= kLastGuardLimbs)
-            return HugeImag(cutLast(z.re, p, sr), cutLast(z.im, p, si));
+        HugeFloat re, im;
+        const bool doneRe = settle(z.re, p, sideRe, re), doneIm = settle(z.im, p, sideIm, im);
+        if (doneRe && doneIm)
+            return HugeImag(std::move(re), std::move(im));
+        if (g >= widestGuard(p))
+            return HugeImag(doneRe ? re : z.re.asPrec(p), doneIm ? im : z.im.asPrec(p));
     }
 }
 
