@@ -91,7 +91,7 @@ std::string name(int row, int col) { return huge::XCellRef(row, col).toString(fa
 // the header row's style through the page's own undoable style actions.
 void fillPage(XTablePage& page)
 {
-    huge::XCellTable& table = page.table;
+    huge::XCellTable& table = page.table();
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             huge::XCell* cell = table.getOrCreateCell(r, c);
@@ -101,13 +101,13 @@ void fillPage(XTablePage& page)
     }
     table.calcAll();
     const xstd::XMergedRects header({xstd::XRect(0, 0, 0, kCols - 1)});
-    page.undoableActions.do_(new XActionSetFontBlod(XStyleTarget(&table), true, header));
-    page.undoableActions.do_(new XActionSetBackgroundColor(XStyleTarget(&table), QColor(200, 220, 240), header));
+    page.undoableActions().do_(new XActionSetFontBlod(XStyleTarget(&table), true, header));
+    page.undoableActions().do_(new XActionSetBackgroundColor(XStyleTarget(&table), QColor(200, 220, 240), header));
 }
 
 bool checkOpened(XTablePage& page)
 {
-    huge::XCell* last = page.table.getCell(kRows - 1, kCols - 1);
+    huge::XCell* last = page.table().getCell(kRows - 1, kCols - 1);
     // The last row starts at 999 and adds 1 in each of 99 columns.
     return last && last->valueText() == std::to_string(kRows - 1 + kCols - 1);
 }
@@ -131,7 +131,7 @@ void saveAndOpen(bool save, bool open)
         if (!ok)
             std::printf("  a save failed\n");
         std::vector<uint8_t> block;
-        report("table block alone (toVector)", timeSteps([] {}, [&] { block = page.table.toVector(); }), 0);
+        report("table block alone (toVector)", timeSteps([] {}, [&] { block = page.table().toVector(); }), 0);
     }
     if (open) {
         std::unique_ptr<XTablePage> back;
@@ -142,7 +142,7 @@ void saveAndOpen(bool save, bool open)
                kTargetMs);
         if (!ok)
             std::printf("  an open failed or gave wrong values\n");
-        const std::vector<uint8_t> block = page.table.toVector();
+        const std::vector<uint8_t> block = page.table().toVector();
         std::unique_ptr<huge::XCellTable> table;
         report("table block alone (fromVector)",
                timeSteps([&] { table.reset(new huge::XCellTable(xstd::XRect(0, 0, 1024, 256), 4)); },
@@ -158,19 +158,19 @@ void saveAndOpen(bool save, bool open)
 void showLongValue()
 {
     XTablePage page(nullptr, "bench");
-    page.tab->resize(1600, 900);
-    page.tab->show();
+    page.tab()->resize(1600, 900);
+    page.tab()->show();
     QApplication::processEvents();
-    page.tableView->pushSetTextAction(0, 0, "10 ** 399999", false);
-    page.tableView->pushSetTextAction(0, 1, "1", false);
-    const size_t digits = page.table.getCell(0, 0)->valueText().size();
+    page.tableView()->pushSetTextAction(0, 0, "10 ** 399999", false);
+    page.tableView()->pushSetTextAction(0, 1, "1", false);
+    const size_t digits = page.table().getCell(0, 0)->valueText().size();
     bool ok = true;
     report("show 400,000 digits in the value browser",
-           timeSteps([&] { page.tableView->setCurrentIndex(page.model->index(0, 1)); },
+           timeSteps([&] { page.tableView()->setCurrentIndex(page.model()->index(0, 1)); },
                      [&] {
-                         page.tableView->setCurrentIndex(page.model->index(0, 0));
-                         page.tbCellValue->viewport()->grab();
-                         ok = page.tbCellValue->document()->characterCount() == int(digits) + 1 && ok;
+                         page.tableView()->setCurrentIndex(page.model()->index(0, 0));
+                         page.tbCellValue()->viewport()->grab();
+                         ok = page.tbCellValue()->document()->characterCount() == int(digits) + 1 && ok;
                      }),
            kBrowserTargetMs);
     if (!ok || digits != 400000)

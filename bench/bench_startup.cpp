@@ -163,13 +163,13 @@ bool prepareCache(const std::string& appData)
                 const std::string text = c % 2 == 0 ? std::to_string(10000000 + r) + std::to_string(1000000000000 + c)
                                                     : huge::XCellRef(r, c - 1).toString(false) + " * " +
                                                           std::to_string(c);
-                huge::XCell* cell = page.table.getOrCreateCell(r, c);
-                page.table.removeCellRanges(cell);
-                cell->setText_(&page.table, text);
-                page.table.addCellRanges(cell);
+                huge::XCell* cell = page.table().getOrCreateCell(r, c);
+                page.table().removeCellRanges(cell);
+                cell->setText_(&page.table(), text);
+                page.table().addCellRanges(cell);
             }
         }
-        page.table.calcAll();
+        page.table().calcAll();
         const std::string file = dir + "/page" + std::to_string(p) + ".norik";
         if (!page.save(QString::fromStdString(file)))
             return false;

@@ -9,7 +9,7 @@ XActionSetAlignment::XActionSetAlignment(const XStyleTarget& target, uint8_t axi
 
 void XActionSetAlignment::apply(XCalcCellExtend& record) const
 {
-    if (m_axis == 0)
+    if (m_axis == XCalcCellFlags::kHorizontal)
         record.extFlags.align = m_pos & 3;
     else
         record.extFlags.valign = m_pos & 3;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "XByteStream.h"
+#include "XUtf8.h"
 
 uint8_t XCalcCellFlags::styleByte() const
 {
@@ -177,7 +178,7 @@ xstd::XString colorName(QRgb v, bool isBackground)
 {
     const QString name = isBackground && v == 0 ? QColor::fromRgba(0).name(QColor::HexArgb)
                                                 : QColor(qRed(v), qGreen(v), qBlue(v)).name();
-    return xstd::XString(name.toUtf8().toStdString());
+    return xstd::XString(utf8(name));
 }
 
 QRgb colorValue(const xstd::XJson& node, bool isBackground)
@@ -194,7 +195,7 @@ xstd::XJson XCalcCellExtend::toJson() const
 {
     xstd::XJson node;
     node["formatRule"] = formatRuleToJson();
-    node["fontName"] = xstd::XString(fontName.toUtf8().toStdString());
+    node["fontName"] = xstd::XString(utf8(fontName));
     const QRgb c[6] = {colors.fore, colors.background, colors.borderTop, colors.borderLeft, colors.borderBottom,
                        colors.borderRight};
     xstd::XJson& cs = node["colors"];

@@ -50,6 +50,12 @@ struct XCalcCellFlags
     uint8_t borderRight : 2;
     uint8_t reserved2 = 0;
 
+    // The alignment codes of valign and align, and the axis argument of the
+    // alignment commands (0 sets align, 1 valign).
+    static constexpr uint8_t kTop = 0, kVCentre = 1, kBottom = 2;
+    static constexpr uint8_t kLeft = 0, kHCentre = 1, kRight = 2;
+    static constexpr uint8_t kHorizontal = 0, kVertical = 1;
+
     XCalcCellFlags()
         : bold(0), italic(0), underLine(0), multLine(0), valign(1), align(0),
           borderTop(0), borderLeft(0), borderBottom(0), borderRight(0)

@@ -10,6 +10,7 @@
 #include "XMessBox.h"
 #include "XSignalBlocker.h"
 #include "XTextPositions.h"
+#include "XUtf8.h"
 
 XCellEditor::XCellEditor() = default;
 
@@ -125,7 +126,7 @@ bool XCellEditor::pushText(const QString& text)
 {
     xstd::XExceptionItems report;
     try {
-        tableView->pushSetTextAction(row, col, text.toUtf8().toStdString(), true);
+        tableView->pushSetTextAction(row, col, utf8(text), true);
         return true;
     } catch (const xstd::XExceptionItems& e) {
         report = e;
@@ -176,7 +177,7 @@ void XCellEditor::syncCursor(XCellScriptEditor* source)
     XSignalBlocker a(mainEditor);
     XSignalBlocker b(inCellEditor);
     // While the grid marks the script's references, they follow the typing.
-    if (tableView && tableView->dragState == 3 && source && source->references != tableView->traceRefs)
+    if (tableView && tableView->dragState() == XCellTableView::DragState::referenceEditing && source && source->references != tableView->traceRefs())
         tableView->setTraceRefs(source->references);
 }
 
@@ -248,5 +249,5 @@ int XCellEditor::byteOffset(const xstd::XString& utf8, int charPos)
 
 int XCellEditor::toByteOffset(int charPos) const
 {
-    return byteOffset(currentText.toUtf8().toStdString(), charPos);
+    return byteOffset(utf8(currentText), charPos);
 }

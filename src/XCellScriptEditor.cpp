@@ -7,6 +7,7 @@
 #include "KeyWordHint.h"
 #include "XCellEditor.h"
 #include "XTextPositions.h"
+#include "XUtf8.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ std::string XCellScriptEditor::utf8Text() const
 {
     // The editor's own text, not the controller's copy: positions must be
     // those of this document, also while the other editor changes the copy.
-    return toPlainText().toUtf8().toStdString();
+    return utf8(toPlainText());
 }
 
 XCellScriptEditor::Range XCellScriptEditor::refRange(const huge::XCellRangeRef& ref) const

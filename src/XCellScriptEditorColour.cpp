@@ -7,6 +7,7 @@
 #include "XCellScriptScan.h"
 #include "XSignalBlocker.h"
 #include "XTextPositions.h"
+#include "XUtf8.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ void XCellScriptEditor::updateNameHint()
     const QString name = nameAtCursor();
     if (!name.isEmpty()) {
         hintPair = XBracketPair();
-        tell(name.toUtf8().toStdString());
+        tell(utf8(name));
         return;
     }
     const int p = textCursor().position();

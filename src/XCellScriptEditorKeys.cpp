@@ -10,6 +10,7 @@
 #include "KeyWordHint.h"
 #include "XCellEditor.h"
 #include "XTextPositions.h"
+#include "XUtf8.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (mods == Qt::ControlModifier && key == Qt::Key_F4 && cellEditor && cellEditor->checkScriptHandler)
-        cellEditor->runScriptCheck(toPlainText().toUtf8().toStdString());
+        cellEditor->runScriptCheck(utf8(toPlainText()));
     switch (key) {
     case Qt::Key_Escape:
         if (visible)

@@ -40,31 +40,30 @@ XCellTableView::XCellTableView(QWidget* parent) : QTableView(parent)
 {
     setMouseTracking(true);
     horizontalHeader()->setMouseTracking(true);
-    delegate = new XCellTableViewItemDelegate(this, this);
+    m_delegate = new XCellTableViewItemDelegate(this, this);
     setShowGrid(false);
-    setItemDelegate(delegate);
+    setItemDelegate(m_delegate);
     setStyleSheet(kViewStyle);
     horizontalHeader()->setObjectName("horizontalHeader");
     verticalHeader()->setObjectName("verticalHeader");
-    cutColor = QColor(150, 0, 0, 128);
-    editColor = QColor(150, 0, 255, 128);
-    copyCursor = loadCursor("icons/CellCopy.png");
-    moveCursor = loadCursor("icons/CellMove.png");
-    hResizeCursor = loadCursor("icons/hresize.png");
-    vResizeCursor = loadCursor("icons/vresize.png");
+    m_cutColor = QColor(150, 0, 0, 128);
+    m_editColor = QColor(150, 0, 255, 128);
+    m_cursors.copyCursor = loadCursor("icons/CellCopy.png");
+    m_cursors.moveCursor = loadCursor("icons/CellMove.png");
+    m_cursors.hResizeCursor = loadCursor("icons/hresize.png");
+    m_cursors.vResizeCursor = loadCursor("icons/vresize.png");
     initTableMenu();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &XCellTableView::hsectionResized);
     connect(verticalHeader(), &QHeaderView::sectionResized, this, &XCellTableView::vsectionResized);
-    syncSectionResize = true;
+    m_syncSectionResize = true;
 }
 
 XCellTableView::~XCellTableView()
 {
-    cellEditor = nullptr;
-    if (undoableActions)
-        undoableActions->listeners().erase(&undoListener);
-    delete tracing;
-    tracing = nullptr;
+    m_cellEditor = nullptr;
+    if (m_undoableActions)
+        m_undoableActions->listeners().erase(&m_undoListener);
+    m_tracing.reset();
     clearStyleClipboard();
 }
 
@@ -141,11 +140,11 @@ xstd::XRect XCellTableView::currentCellPos() const
 
 void XCellTableView::setUndoableActions(xstd::XUndoableActions* stack)
 {
-    undoableActions = stack;
-    undoListener = [this](xstd::XUndoableActions& s, xstd::XUndoableAction* a, xstd::XUndoableActionType t) {
+    m_undoableActions = stack;
+    m_undoListener = [this](xstd::XUndoableActions& s, xstd::XUndoableAction* a, xstd::XUndoableActionType t) {
         onUndoableAction(s, a, t);
     };
-    stack->listeners().insert(&undoListener);
+    stack->listeners().insert(&m_undoListener);
     cellModel()->undoableActions = stack;
 }
 
@@ -169,16 +168,16 @@ void XCellTableView::currentChanged(const QModelIndex& current, const QModelInde
         for (const huge::XCellRange& r : *cell->ranges())
             if (r.ref.from.isCell())
                 rects.push_back(r.ref.toRect());
-        refEdges.assign(rects);
+        m_refEdges.assign(rects);
     } else {
-        refEdges.clear();
+        m_refEdges.clear();
     }
     viewport()->update();
 }
 
 void XCellTableView::hsectionResized(int, int, int newSize)
 {
-    if (syncSectionResize && newSize != lastPropagatedWidth) {
+    if (m_syncSectionResize && newSize != lastPropagatedWidth) {
         lastPropagatedWidth = newSize;
         resizeSelectedColumns(newSize);
     }
@@ -186,7 +185,7 @@ void XCellTableView::hsectionResized(int, int, int newSize)
 
 void XCellTableView::vsectionResized(int, int, int newSize)
 {
-    if (syncSectionResize && newSize != lastPropagatedHeight) {
+    if (m_syncSectionResize && newSize != lastPropagatedHeight) {
         lastPropagatedHeight = newSize;
         resizeSelectedRows(newSize);
     }
@@ -194,31 +193,31 @@ void XCellTableView::vsectionResized(int, int, int newSize)
 
 void XCellTableView::resizeSelectedColumns(int width)
 {
-    syncSectionResize = false;
+    m_syncSectionResize = false;
     const int lastRow = model()->rowCount() - 1;
     for (const xstd::XRect& r : selectedRects())
         if (r.x2 == lastRow)
             for (int c = r.y1; c <= r.y2; ++c)
                 horizontalHeader()->resizeSection(c, width);
-    syncSectionResize = true;
+    m_syncSectionResize = true;
 }
 
 void XCellTableView::resizeSelectedRows(int height)
 {
-    syncSectionResize = false;
+    m_syncSectionResize = false;
     const int lastCol = model()->columnCount() - 1;
     for (const xstd::XRect& r : selectedRects())
         if (r.y2 == lastCol)
             for (int row = r.x1; row <= r.x2; ++row)
                 verticalHeader()->resizeSection(row, height);
-    syncSectionResize = true;
+    m_syncSectionResize = true;
 }
 
 // ---- traced references: reference editing fills traceRefs and currentRef ----
 
 bool XCellTableView::inTraced(int row, int col, int edge) const
 {
-    for (const huge::XCellRangeRef& ref : traceRefs) {
+    for (const huge::XCellRangeRef& ref : m_traceRefs) {
         const xstd::XRect r = ref.toRect();
         if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
             continue;
@@ -231,9 +230,9 @@ bool XCellTableView::inTraced(int row, int col, int edge) const
 
 bool XCellTableView::inActive(int row, int col, int edge) const
 {
-    if (!currentRef)
+    if (!m_currentRef)
         return false;
-    const xstd::XRect r = currentRef->toRect();
+    const xstd::XRect r = m_currentRef->toRect();
     if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
         return false;
     return (edge == 0 && row == r.x1) || (edge == 1 && col == r.y1) || (edge == 2 && row == r.x2) ||
@@ -265,11 +264,11 @@ void XCellTableView::restoreHeaderSizes(const std::vector<uint8_t>& data)
 {
     // Read whole before any section changes: a damaged block changes nothing.
     const huge::XDocumentForm::HeaderSizes sizes = huge::XDocumentForm::headerSizes(data);
-    syncSectionResize = false;
+    m_syncSectionResize = false;
     for (auto [list, header] : {std::pair(&sizes.columns, horizontalHeader()), std::pair(&sizes.rows, verticalHeader())}) {
         const int apply = static_cast<int>(std::min<size_t>(list->size(), static_cast<size_t>(header->count())));
         for (int i = 0; i < apply; ++i)
             header->resizeSection(i, (*list)[static_cast<size_t>(i)]);
     }
-    syncSectionResize = true;
+    m_syncSectionResize = true;
 }

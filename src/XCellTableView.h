@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "XCellRangeRef.h"
@@ -56,6 +57,32 @@ class XCellTableView : public QTableView
 {
     Q_OBJECT
 public:
+    // The view's mode.
+    enum class DragState : uint8_t { none = 0, copyDrag = 1, moveDrag = 2, referenceEditing = 3 };
+    // What a reference drag does (refMode), or would do from the zone under
+    // the mouse (hoverRefMode): draw a new reference, move the reference by
+    // the corner grabbed, or move one of its edges.
+    enum class RefMode : uint8_t {
+        none = 0, newReference = 1,
+        moveTopLeft = 2, moveTopRight = 3, moveBottomLeft = 4, moveBottomRight = 5,
+        topEdge = 6, bottomEdge = 7, leftEdge = 8, rightEdge = 9,
+    };
+    // The four drag cursors, loaded from the program's icons.
+    struct Cursors
+    {
+        QCursor copyCursor, moveCursor, hResizeCursor, vResizeCursor;
+    };
+    // The context menu and its items (children of the view).
+    struct Menu
+    {
+        QMenu* tableMenu = nullptr;
+        QAction *actCopy = nullptr, *actCut = nullptr, *actPaste = nullptr, *actPasteText = nullptr,
+                *actPasteScript = nullptr, *actPasteStyle = nullptr, *actRecalc = nullptr, *actSum = nullptr,
+                *actAvg = nullptr;
+        QAction* actStruct[2][4] = {}; // {insert row, insert col, remove row, remove col} x {whole, block}
+        QAction* actTranspose = nullptr;
+    };
+
     explicit XCellTableView(QWidget* parent = nullptr);
     ~XCellTableView() override;
 
@@ -137,7 +164,8 @@ public:
     void recalcSelection();
     void resizeSelectedColumns(int width);
     void resizeSelectedRows(int height);
-    void setTracing(XTracingAction* tool);
+    // The view takes the tool; null ends the active one.
+    void setTracing(std::unique_ptr<XTracingAction> tool);
 
     // ---- clipboard: "xcalc_binary" beside tab-separated text ----
     void copyToClipboard();
@@ -163,41 +191,38 @@ public:
     void copyStyle(const xstd::XMergedRects& rects);
     void clearStyleClipboard();
 
-    xstd::XMergedRects copiedStyleRects;
-    std::map<huge::XCellRef, huge::XCellExtend*> copiedStyles; // owned clones
-    XCellTableViewItemDelegate* delegate = nullptr;
-    bool markReferences = false;
-    bool syncSectionResize = false;
-    xstd::XUndoableActions* undoableActions = nullptr;
-    xstd::XUndoableListener undoListener;
-    uint8_t dragState = 0; // 0 none, 1 copy drag, 2 move drag, 3 reference editing
-    QItemSelectionRange dragRange;
-    xstd::XRect dragSourceRect;
-    xstd::XRect dragTargetRect;
-    xstd::XMergedRects cutRects;
-    XEdgedRects refEdges;
-    XTracingAction* tracing = nullptr; // owned
-    QColor cutColor;
-    QColor editColor;
-    QModelIndex dragIndex;
-    QModelIndex pressIndex;
-    int32_t pressRow = -1;
-    int32_t pressCol = -1;
-    QCursor copyCursor, moveCursor, hResizeCursor, vResizeCursor;
-    std::vector<huge::XCellRangeRef> traceRefs;
-    huge::XCellRangeRef* currentRef = nullptr;
-    huge::XCellRangeRef editRef;
-    int32_t editRow = -1;
-    int32_t editCol = -1;
-    uint8_t refMode = 0;
-    uint8_t hoverRefMode = 0;
-    XCellEditor* cellEditor = nullptr; // not owned
-    QMenu* tableMenu = nullptr;
-    QAction *actCopy = nullptr, *actCut = nullptr, *actPaste = nullptr, *actPasteText = nullptr,
-            *actPasteScript = nullptr, *actPasteStyle = nullptr, *actRecalc = nullptr, *actSum = nullptr,
-            *actAvg = nullptr;
-    QAction* actStruct[2][4] = {}; // {insert row, insert col, remove row, remove col} x {whole, block}
-    QAction* actTranspose = nullptr;
+    // ---- state the page, the delegate, the editors and the window read ----
+    // The style clipboard: the copied rectangles and clones of the copied
+    // cells' style records, keyed by cell position.
+    const xstd::XMergedRects& copiedStyleRects() const { return m_copiedStyleRects; }
+    const std::map<huge::XCellRef, std::unique_ptr<huge::XCellExtend>>& copiedStyles() const { return m_copiedStyles; }
+    XCellTableViewItemDelegate* delegate() const { return m_delegate; }
+    // When set, the delegate draws the edges of refEdges (the tool bar's
+    // reference-marking button sets it).
+    bool markReferences() const { return m_markReferences; }
+    void setMarkReferences(bool on) { m_markReferences = on; }
+    // False only while the view itself resizes header sections.
+    bool syncSectionResize() const { return m_syncSectionResize; }
+    xstd::XUndoableActions* undoableActions() const { return m_undoableActions; }
+    DragState dragState() const { return m_dragState; }
+    const xstd::XRect& dragTargetRect() const { return m_dragTargetRect; }
+    const xstd::XMergedRects& cutRects() const { return m_cutRects; }
+    const XEdgedRects& refEdges() const { return m_refEdges; }
+    // The active tracing tool (owned by the view); null when none.
+    XTracingAction* tracing() const { return m_tracing.get(); }
+    const QColor& cutColor() const { return m_cutColor; }
+    const QColor& editColor() const { return m_editColor; }
+    const Cursors& cursors() const { return m_cursors; }
+    const std::vector<huge::XCellRangeRef>& traceRefs() const { return m_traceRefs; }
+    // The highlighted reference, pointing into traceRefs; null when none.
+    const huge::XCellRangeRef* currentRef() const { return m_currentRef; }
+    int32_t editRow() const { return m_editRow; }
+    int32_t editCol() const { return m_editCol; }
+    RefMode hoverRefMode() const { return m_hoverRefMode; }
+    // The page's cell edit controller (not owned); the page sets it.
+    XCellEditor* cellEditor() const { return m_cellEditor; }
+    void setCellEditor(XCellEditor* editor) { m_cellEditor = editor; }
+    const Menu& menu() const { return m_menu; }
 
     // ---- reference marks of the edited cell (reference editing) ----
     // Ends any marking, then marks the references of the cell (row, col).
@@ -241,7 +266,7 @@ protected:
     // Reference editing: the hovered zone's offer, the press that grabs a
     // reference or starts a new one, the drag feedback and the rewrite.
     QCursor refCursorAt(const QPoint& pos);
-    QCursor offerRef(huge::XCellRangeRef* ref, uint8_t mode, const QCursor& cursor);
+    QCursor offerRef(huge::XCellRangeRef* ref, RefMode mode, const QCursor& cursor);
     bool pressReference(QMouseEvent* e);
     void moveReferenceTarget(const QModelIndex& idx);
     void releaseReference();
@@ -260,4 +285,35 @@ private:
     huge::XCellAction* pushAction(huge::XCellAction* action, bool recordCurrent, bool select);
     bool inTraced(int row, int col, int edge) const;
     bool inActive(int row, int col, int edge) const;
+
+    xstd::XMergedRects m_copiedStyleRects;
+    std::map<huge::XCellRef, std::unique_ptr<huge::XCellExtend>> m_copiedStyles;
+    XCellTableViewItemDelegate* m_delegate = nullptr; // a child of the view
+    bool m_markReferences = false;
+    bool m_syncSectionResize = false;
+    xstd::XUndoableActions* m_undoableActions = nullptr; // the page's
+    xstd::XUndoableListener m_undoListener;
+    DragState m_dragState = DragState::none;
+    QItemSelectionRange m_dragRange;
+    xstd::XRect m_dragSourceRect;
+    xstd::XRect m_dragTargetRect;
+    xstd::XMergedRects m_cutRects;
+    XEdgedRects m_refEdges;
+    std::unique_ptr<XTracingAction> m_tracing;
+    QColor m_cutColor;
+    QColor m_editColor;
+    QModelIndex m_dragIndex;
+    QModelIndex m_pressIndex;
+    int32_t m_pressRow = -1;
+    int32_t m_pressCol = -1;
+    Cursors m_cursors;
+    std::vector<huge::XCellRangeRef> m_traceRefs;
+    huge::XCellRangeRef* m_currentRef = nullptr;
+    huge::XCellRangeRef m_editRef;
+    int32_t m_editRow = -1;
+    int32_t m_editCol = -1;
+    RefMode m_refMode = RefMode::none;
+    RefMode m_hoverRefMode = RefMode::none;
+    XCellEditor* m_cellEditor = nullptr; // not owned
+    Menu m_menu;
 };

@@ -18,7 +18,7 @@
 huge::XCellAction* XCellTableView::pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared)
 {
     auto* action = new huge::XCellActionSetText(cellTable(), row, col, text, replaceShared);
-    undoableActions->do_(action);
+    m_undoableActions->do_(action);
     cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     return action;
 }
@@ -27,7 +27,7 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
                                                       const std::vector<std::vector<xstd::XString>>& texts)
 {
     auto* action = new huge::XCellActionSetTexts(cellTable(), destination, texts);
-    undoableActions->do_(action);
+    m_undoableActions->do_(action);
     cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
     return action;
@@ -37,11 +37,11 @@ void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAc
                                       xstd::XUndoableActionType type)
 {
     auto* cellAction = dynamic_cast<huge::XCellAction*>(action);
-    if (!cellAction || cutRects.empty())
+    if (!cellAction || m_cutRects.empty())
         return;
-    if (cellAction->updateRects(type).intersects(cutRects)) {
-        const xstd::XMergedRects old = cutRects;
-        cutRects = xstd::XMergedRects();
+    if (cellAction->updateRects(type).intersects(m_cutRects)) {
+        const xstd::XMergedRects old = m_cutRects;
+        m_cutRects = xstd::XMergedRects();
         cellModel()->updateCells(old);
     }
 }
@@ -63,7 +63,7 @@ void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableAc
 void XCellTableView::undo()
 {
     XVIEW_GUARD_BEGIN
-    xstd::XUndoableAction* action = undoableActions->undo_();
+    xstd::XUndoableAction* action = m_undoableActions->undo_();
     if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
         reselect(this, cellAction, xstd::XUndoableActionType::undone);
     XVIEW_GUARD_END
@@ -72,7 +72,7 @@ void XCellTableView::undo()
 void XCellTableView::redo()
 {
     XVIEW_GUARD_BEGIN
-    xstd::XUndoableAction* action = undoableActions->redo_();
+    xstd::XUndoableAction* action = m_undoableActions->redo_();
     if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
         reselect(this, cellAction, xstd::XUndoableActionType::done);
     XVIEW_GUARD_END
@@ -82,31 +82,31 @@ void XCellTableView::redo()
 
 void XCellTableView::cutSelection()
 {
-    const xstd::XMergedRects old = cutRects;
-    cutRects = xstd::XMergedRects();
-    cutRects.add(selectedRects());
+    const xstd::XMergedRects old = m_cutRects;
+    m_cutRects = xstd::XMergedRects();
+    m_cutRects.add(selectedRects());
     cellModel()->updateCells(old);
-    cellModel()->updateCells(cutRects);
+    cellModel()->updateCells(m_cutRects);
 }
 
 void XCellTableView::clearCopyCutMarks()
 {
-    if (dragState != 3)
-        dragState = 0;
-    dragRange = QItemSelectionRange();
+    if (m_dragState != DragState::referenceEditing)
+        m_dragState = DragState::none;
+    m_dragRange = QItemSelectionRange();
     xstd::XMergedRects repaint;
-    if (dragSourceRect.isValid())
-        repaint.add(dragSourceRect, false);
-    if (dragTargetRect.isValid())
-        repaint.add(dragTargetRect, false);
-    dragSourceRect = xstd::XRect();
-    dragTargetRect = xstd::XRect();
-    if (!cutRects.empty()) {
-        repaint.add(cutRects, false);
-        cutRects = xstd::XMergedRects();
+    if (m_dragSourceRect.isValid())
+        repaint.add(m_dragSourceRect, false);
+    if (m_dragTargetRect.isValid())
+        repaint.add(m_dragTargetRect, false);
+    m_dragSourceRect = xstd::XRect();
+    m_dragTargetRect = xstd::XRect();
+    if (!m_cutRects.empty()) {
+        repaint.add(m_cutRects, false);
+        m_cutRects = xstd::XMergedRects();
     }
     setTracing(nullptr);
-    dragIndex = QModelIndex();
+    m_dragIndex = QModelIndex();
     repaint.normalize();
     cellModel()->updateCells(repaint);
 }
@@ -118,8 +118,4 @@ void XCellTableView::recalcSelection()
     repaintRects(cellTable()->calcRects(rects));
 }
 
-void XCellTableView::setTracing(XTracingAction* tool)
-{
-    delete tracing;
-    tracing = tool;
-}
+void XCellTableView::setTracing(std::unique_ptr<XTracingAction> tool) { m_tracing = std::move(tool); }

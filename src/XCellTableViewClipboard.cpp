@@ -16,20 +16,18 @@ void XCellTableView::copyStyle(const xstd::XMergedRects& rects)
     clearStyleClipboard();
     if (rects.empty())
         return;
-    copiedStyleRects = rects;
+    m_copiedStyleRects = rects;
     for (const xstd::XRect& r : rects)
         cellTable()->visitCells(r, [this](huge::XCell* cell) {
-            if (cell->extend() && !copiedStyles.count(huge::XCellRef(cell->row(), cell->col())))
-                copiedStyles[huge::XCellRef(cell->row(), cell->col())] = cell->extend()->clone();
+            if (cell->extend() && !m_copiedStyles.count(huge::XCellRef(cell->row(), cell->col())))
+                m_copiedStyles[huge::XCellRef(cell->row(), cell->col())].reset(cell->extend()->clone());
         });
 }
 
 void XCellTableView::clearStyleClipboard()
 {
-    copiedStyleRects = xstd::XMergedRects();
-    for (auto& entry : copiedStyles)
-        delete entry.second;
-    copiedStyles.clear();
+    m_copiedStyleRects = xstd::XMergedRects();
+    m_copiedStyles.clear();
 }
 
 // ---- system clipboard ----

@@ -29,7 +29,7 @@ huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool re
 {
     if (recordCurrent)
         action->setRect(currentCellPos());
-    undoableActions->do_(action);
+    m_undoableActions->do_(action);
     cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     if (select)
         selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
@@ -137,9 +137,9 @@ xstd::XMergedRects normalised(const xstd::XRect& r)
 
 int XCellTableView::copySelectData(xstd::XOptions options)
 {
-    if (!dragSourceRect.isValid() || !dragTargetRect.isValid() || dragSourceRect == dragTargetRect)
+    if (!m_dragSourceRect.isValid() || !m_dragTargetRect.isValid() || m_dragSourceRect == m_dragTargetRect)
         return 0;
-    const xstd::XRect source = dragSourceRect, target = dragTargetRect;
+    const xstd::XRect source = m_dragSourceRect, target = m_dragTargetRect;
     XVIEW_GUARD_BEGIN
     pushCopyRectAction(normalised(source), target, options);
     XVIEW_GUARD_END
@@ -153,9 +153,9 @@ int XCellTableView::copySelectData(xstd::XOptions options)
 
 int XCellTableView::moveSelectData(xstd::XOptions options)
 {
-    if (!dragSourceRect.isValid() || !dragTargetRect.isValid() || dragSourceRect == dragTargetRect)
+    if (!m_dragSourceRect.isValid() || !m_dragTargetRect.isValid() || m_dragSourceRect == m_dragTargetRect)
         return 0;
-    const xstd::XRect source = dragSourceRect, target = dragTargetRect;
+    const xstd::XRect source = m_dragSourceRect, target = m_dragTargetRect;
     XVIEW_GUARD_BEGIN
     pushMoveRectAction(normalised(source), target.x1 - source.x1, target.y1 - source.y1, options);
     XVIEW_GUARD_END
@@ -165,13 +165,13 @@ int XCellTableView::moveSelectData(xstd::XOptions options)
 
 void XCellTableView::pasteCutRects()
 {
-    if (cutRects.empty())
+    if (m_cutRects.empty())
         return;
     xstd::XMergedRects sel = selectedRects();
     sel.normalize();
-    const xstd::XRect to = sel.boundingRect(), from = cutRects.boundingRect();
+    const xstd::XRect to = sel.boundingRect(), from = m_cutRects.boundingRect();
     const int dRow = to.x1 - from.x1, dCol = to.y1 - from.y1;
-    const xstd::XMergedRects cut = cutRects;
+    const xstd::XMergedRects cut = m_cutRects;
     XVIEW_GUARD_BEGIN
     pushMoveRectAction(cut, dRow, dCol, xstd::XOptions(5));
     XVIEW_GUARD_END
@@ -290,7 +290,7 @@ int XCellTableView::transposeRect()
 
 void XCellTableView::paste(int mode)
 {
-    if (!cutRects.empty())
+    if (!m_cutRects.empty())
         pasteCutRects();
     else
         pasteFromClipboard(mode);
@@ -301,10 +301,10 @@ void XCellTableView::paste(int mode)
 // is released.
 void XCellTableView::startSumTracing()
 {
-    setTracing(new XTracingCalcSum(std::make_shared<XViewPage>(this), QCursor(QPixmap("./icons/calc_cursor.png"), 1, 1)));
+    setTracing(std::make_unique<XTracingCalcSum>(std::make_shared<XViewPage>(this), QCursor(QPixmap("./icons/calc_cursor.png"), 1, 1)));
 }
 
 void XCellTableView::startAvgTracing()
 {
-    setTracing(new XTracingCalcAvg(std::make_shared<XViewPage>(this), QCursor(QPixmap("./icons/calc_cursor.png"), 1, 1)));
+    setTracing(std::make_unique<XTracingCalcAvg>(std::make_shared<XViewPage>(this), QCursor(QPixmap("./icons/calc_cursor.png"), 1, 1)));
 }

@@ -25,6 +25,31 @@ QPen linePen(const QColor& c, int width = 1, Qt::PenStyle style = Qt::SolidLine)
     return QPen(QBrush(c, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
 }
 
+// The painter as it came, again when the cell is painted: the view paints
+// every cell with one painter.
+class PainterState
+{
+public:
+    explicit PainterState(QPainter* painter) : m_painter(painter) { m_painter->save(); }
+    ~PainterState() { m_painter->restore(); }
+    PainterState(const PainterState&) = delete;
+    PainterState& operator=(const PainterState&) = delete;
+
+private:
+    QPainter* m_painter;
+};
+
+// A code outside the three aligns as the record's defaults do.
+int verticalAlignment(uint8_t code)
+{
+    return code == XCalcCellFlags::kTop ? Qt::AlignTop : code == XCalcCellFlags::kBottom ? Qt::AlignBottom : Qt::AlignVCenter;
+}
+
+int horizontalAlignment(uint8_t code)
+{
+    return code == XCalcCellFlags::kRight ? Qt::AlignRight : code == XCalcCellFlags::kHCentre ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 const XCalcCellExtend* styleAt(const XCellTableView* view, int row, int col)
 {
     if (row < 0 || col < 0)
@@ -34,11 +59,11 @@ const XCalcCellExtend* styleAt(const XCellTableView* view, int row, int col)
 
 bool inDragTarget(const XCellTableView* view, int row, int col)
 {
-    const xstd::XRect& t = view->dragTargetRect;
+    const xstd::XRect& t = view->dragTargetRect();
     return t.isValid() && row >= t.x1 && row <= t.x2 && col >= t.y1 && col <= t.y2;
 }
 
-bool refMarks(const XCellTableView* view) { return view->dragState == 3 || view->currentRef != nullptr; }
+bool refMarks(const XCellTableView* view) { return view->dragState() == XCellTableView::DragState::referenceEditing || view->currentRef() != nullptr; }
 
 bool inSelection(const QItemSelection& selection, const QModelIndex& index)
 {
@@ -97,8 +122,8 @@ QString editorText(const XCellTableView* view, const QModelIndex& index)
 QWidget* XCellTableViewItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* editor = new XCellScriptEditor(parent);
-    if (m_view->cellEditor)
-        m_view->cellEditor->setCellEditor(editor);
+    if (m_view->cellEditor())
+        m_view->cellEditor()->setCellEditor(editor);
     return editor;
 }
 
@@ -137,6 +162,7 @@ void XCellTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemMode
 void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
+    const PainterState state(painter);
     XCellTableView* view = m_view;
     const int row = index.row(), col = index.column();
     const QRect& rc = option.rect;
@@ -153,20 +179,18 @@ void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionView
         if (style->extFlags.fontSize > 0)
             font.setPointSize(style->extFlags.fontSize);
         const int wrap = style->extFlags.multLine ? int(Qt::TextWordWrap | Qt::TextWrapAnywhere) : int(Qt::TextSingleLine);
-        const int v = style->extFlags.valign == 0 ? Qt::AlignTop : style->extFlags.valign == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-        const int h = style->extFlags.align == 2 ? Qt::AlignRight : style->extFlags.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
-        flags = wrap | v | h;
+        flags = wrap | verticalAlignment(style->extFlags.valign) | horizontalAlignment(style->extFlags.align);
         if (style->colors.background != 0)
             painter->fillRect(rc, opaque(style->colors.background));
     }
     if (QItemSelectionModel* sm = view->selectionModel())
         paintEdges(view, painter, option, index, sm->selection());
-    if (!view->cutRects.empty() && view->cutRects.contains(row, col))
-        painter->fillRect(rc, view->cutColor);
-    if (row == view->editRow && col == view->editCol)
-        painter->fillRect(rc, view->editColor);
-    if (view->markReferences) {
-        const XCellEdges e = view->refEdges.edgesAt(row, col);
+    if (!view->cutRects().empty() && view->cutRects().contains(row, col))
+        painter->fillRect(rc, view->cutColor());
+    if (row == view->editRow() && col == view->editCol())
+        painter->fillRect(rc, view->editColor());
+    if (view->markReferences()) {
+        const XCellEdges e = view->refEdges().edgesAt(row, col);
         if (e.count != 0) {
             painter->fillRect(rc, QColor(255, 240, 240, 80));
             painter->setPen(linePen(QColor(255, 0, 0, 255), 1, Qt::DotLine));
@@ -259,7 +283,7 @@ void XCellTableViewItemDelegate::paintTopEdge(XCellTableView* view, QPainter* pa
             w = std::max(w, 1);
         }
     }
-    if (inDragTarget(view, row, col) && row == view->dragTargetRect.x1) {
+    if (inDragTarget(view, row, col) && row == view->dragTargetRect().x1) {
         painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
         painter->drawLine(r.left(), r.top(), r.right(), r.top());
         w = std::max(w, 1);
@@ -307,7 +331,7 @@ void XCellTableViewItemDelegate::paintLeftEdge(XCellTableView* view, QPainter* p
             w = std::max(w, 1);
         }
     }
-    if (inDragTarget(view, row, col) && col == view->dragTargetRect.y1) {
+    if (inDragTarget(view, row, col) && col == view->dragTargetRect().y1) {
         painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
         painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
         w = std::max(w, 1);
@@ -331,7 +355,7 @@ void XCellTableViewItemDelegate::paintRightEdge(XCellTableView* view, QPainter* 
         painter->drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom());
         w = std::max(w, 1);
     }
-    if (inDragTarget(view, row, col) && col == view->dragTargetRect.y2) {
+    if (inDragTarget(view, row, col) && col == view->dragTargetRect().y2) {
         painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
         painter->drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom() - 1);
         w = std::max(w, 1);
@@ -355,7 +379,7 @@ void XCellTableViewItemDelegate::paintBottomEdge(XCellTableView* view, QPainter*
         painter->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
         w = std::max(w, 1);
     }
-    if (inDragTarget(view, row, col) && row == view->dragTargetRect.x2) {
+    if (inDragTarget(view, row, col) && row == view->dragTargetRect().x2) {
         painter->setPen(linePen(QColor(128, 0, 0, 255), 2, Qt::DotLine));
         painter->drawLine(r.left(), r.bottom() - 1, r.right() - 1, r.bottom() - 1);
         w = std::max(w, 1);

@@ -34,9 +34,9 @@ bool typesText(const QKeyEvent* e)
 // controller nothing happens.
 void XCellTableView::startTypedEdit(const QString& text)
 {
-    if (!cellEditor || !cellEditor->mainEditor)
+    if (!m_cellEditor || !m_cellEditor->mainEditor)
         return;
-    XCellScriptEditor* bar = cellEditor->mainEditor;
+    XCellScriptEditor* bar = m_cellEditor->mainEditor;
     bar->setFocus();
     bar->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
     bar->insertPlainText(text);

@@ -22,30 +22,30 @@ QIcon icon(const char* file) { return QIcon(QPixmap(file)); }
 
 void XCellTableView::initTableMenu()
 {
-    tableMenu = new QMenu(this);
-    connect(tableMenu, &QMenu::aboutToShow, this, &XCellTableView::aboutTableMenuToShow);
-    tableMenu->setStyleSheet(kMenuStyle);
+    m_menu.tableMenu = new QMenu(this);
+    connect(m_menu.tableMenu, &QMenu::aboutToShow, this, &XCellTableView::aboutTableMenuToShow);
+    m_menu.tableMenu->setStyleSheet(kMenuStyle);
 
     auto item = [this](const char* iconFile, const char* text, std::function<void()> run) {
         return new XCommonAction([run](QObject*) { run(); }, icon(iconFile), QString::fromUtf8(text), this);
     };
-    actCopy = item("./icons/copy.png", "复制(Ctrl+C)", [this] { copyToClipboard(); });
-    actCut = item("./icons/cut.png", "剪切(Ctrl+X)", [this] { cutSelection(); });
-    actPaste = item("./icons/paste.png", "粘贴(Ctrl+V)", [this] { paste(4); });
-    actPasteText = item("./icons/pasteText.png", "仅粘贴文本", [this] { paste(1); });
-    actPasteScript = item("./icons/pasteScript.png", "仅粘贴公式", [this] { paste(2); });
-    actPasteStyle = item("./icons/pasteStyle.png", "仅粘贴样式", [this] { paste(3); });
-    for (QAction* a : {actCopy, actCut, actPaste, actPasteText, actPasteScript, actPasteStyle})
-        tableMenu->addAction(a);
-    tableMenu->addSeparator();
-    actRecalc = item("./icons/refresh.png", "重新计算( Ctrl + R )", [this] { recalcSelection(); });
-    tableMenu->addAction(actRecalc);
-    tableMenu->addSeparator();
-    actSum = item("./icons/sum.png", "计算汇总值", [this] { startSumTracing(); });
-    actAvg = item("./icons/avg.png", "计算平均值", [this] { startAvgTracing(); });
-    tableMenu->addAction(actSum);
-    tableMenu->addAction(actAvg);
-    tableMenu->addSeparator();
+    m_menu.actCopy = item("./icons/copy.png", "复制(Ctrl+C)", [this] { copyToClipboard(); });
+    m_menu.actCut = item("./icons/cut.png", "剪切(Ctrl+X)", [this] { cutSelection(); });
+    m_menu.actPaste = item("./icons/paste.png", "粘贴(Ctrl+V)", [this] { paste(4); });
+    m_menu.actPasteText = item("./icons/pasteText.png", "仅粘贴文本", [this] { paste(1); });
+    m_menu.actPasteScript = item("./icons/pasteScript.png", "仅粘贴公式", [this] { paste(2); });
+    m_menu.actPasteStyle = item("./icons/pasteStyle.png", "仅粘贴样式", [this] { paste(3); });
+    for (QAction* a : {m_menu.actCopy, m_menu.actCut, m_menu.actPaste, m_menu.actPasteText, m_menu.actPasteScript, m_menu.actPasteStyle})
+        m_menu.tableMenu->addAction(a);
+    m_menu.tableMenu->addSeparator();
+    m_menu.actRecalc = item("./icons/refresh.png", "重新计算( Ctrl + R )", [this] { recalcSelection(); });
+    m_menu.tableMenu->addAction(m_menu.actRecalc);
+    m_menu.tableMenu->addSeparator();
+    m_menu.actSum = item("./icons/sum.png", "计算汇总值", [this] { startSumTracing(); });
+    m_menu.actAvg = item("./icons/avg.png", "计算平均值", [this] { startAvgTracing(); });
+    m_menu.tableMenu->addAction(m_menu.actSum);
+    m_menu.tableMenu->addAction(m_menu.actAvg);
+    m_menu.tableMenu->addSeparator();
 
     QMenu* insertMenu = new QMenu(QString::fromUtf8("插入单元格"), this);
     QMenu* removeMenu = new QMenu(QString::fromUtf8("删除单元格"), this);
@@ -56,37 +56,37 @@ void XCellTableView::initTableMenu()
         auto* style = new XMenuProxyStyle;
         style->setParent(m);
         m->setStyle(style);
-        tableMenu->addMenu(m);
+        m_menu.tableMenu->addMenu(m);
     }
 
-    actStruct[0][0] = item("./icons/insertRow.png", "插入行", [this] { insertRow(); });
-    actStruct[0][1] = item("./icons/insertCol.png", "插入列", [this] { insertCol(); });
-    actStruct[0][2] = item("./icons/removeRow.png", "删除行", [this] { removeRow(); });
-    actStruct[0][3] = item("./icons/removeCol.png", "删除列", [this] { removeCol(); });
-    actStruct[1][0] = item("./icons/moveRectDown.png", "插入单元格：单元格下移", [this] { insertRowRect(); });
-    actStruct[1][1] = item("./icons/moveRectRight.png", "插入单元格：单元格右移", [this] { insertColRect(); });
-    actStruct[1][2] = item("./icons/moveRectUp.png", "删除单元格：单元格上移", [this] { removeRowRect(); });
-    actStruct[1][3] = item("./icons/moveRectLeft.png", "删除单元格：单元格左移", [this] { removeColRect(); });
-    actTranspose = item("./icons/transpose.png", "转置：行列翻转", [this] { transposeRect(); });
-    insertMenu->addAction(actStruct[0][0]);
-    insertMenu->addAction(actStruct[0][1]);
-    insertMenu->addAction(actStruct[1][0]);
-    insertMenu->addAction(actStruct[1][1]);
-    removeMenu->addAction(actStruct[0][2]);
-    removeMenu->addAction(actStruct[0][3]);
-    removeMenu->addAction(actStruct[1][2]);
-    removeMenu->addAction(actStruct[1][3]);
-    tableMenu->addAction(actTranspose);
+    m_menu.actStruct[0][0] = item("./icons/insertRow.png", "插入行", [this] { insertRow(); });
+    m_menu.actStruct[0][1] = item("./icons/insertCol.png", "插入列", [this] { insertCol(); });
+    m_menu.actStruct[0][2] = item("./icons/removeRow.png", "删除行", [this] { removeRow(); });
+    m_menu.actStruct[0][3] = item("./icons/removeCol.png", "删除列", [this] { removeCol(); });
+    m_menu.actStruct[1][0] = item("./icons/moveRectDown.png", "插入单元格：单元格下移", [this] { insertRowRect(); });
+    m_menu.actStruct[1][1] = item("./icons/moveRectRight.png", "插入单元格：单元格右移", [this] { insertColRect(); });
+    m_menu.actStruct[1][2] = item("./icons/moveRectUp.png", "删除单元格：单元格上移", [this] { removeRowRect(); });
+    m_menu.actStruct[1][3] = item("./icons/moveRectLeft.png", "删除单元格：单元格左移", [this] { removeColRect(); });
+    m_menu.actTranspose = item("./icons/transpose.png", "转置：行列翻转", [this] { transposeRect(); });
+    insertMenu->addAction(m_menu.actStruct[0][0]);
+    insertMenu->addAction(m_menu.actStruct[0][1]);
+    insertMenu->addAction(m_menu.actStruct[1][0]);
+    insertMenu->addAction(m_menu.actStruct[1][1]);
+    removeMenu->addAction(m_menu.actStruct[0][2]);
+    removeMenu->addAction(m_menu.actStruct[0][3]);
+    removeMenu->addAction(m_menu.actStruct[1][2]);
+    removeMenu->addAction(m_menu.actStruct[1][3]);
+    m_menu.tableMenu->addAction(m_menu.actTranspose);
 
     auto* style = new XMenuProxyStyle;
-    style->setParent(tableMenu);
-    tableMenu->setStyle(style);
-    tableMenu->setMinimumWidth(260);
+    style->setParent(m_menu.tableMenu);
+    m_menu.tableMenu->setStyle(style);
+    m_menu.tableMenu->setMinimumWidth(260);
 }
 
 void XCellTableView::aboutTableMenuToShow()
 {
-    const bool enable = cutRects.empty();
-    for (QAction* a : {actPasteText, actPasteScript, actPasteStyle})
+    const bool enable = m_cutRects.empty();
+    for (QAction* a : {m_menu.actPasteText, m_menu.actPasteScript, m_menu.actPasteStyle})
         a->setEnabled(enable);
 }

@@ -65,12 +65,12 @@ bool XCellTableView::onMoveBorder(int y, int x) const
 
 QCursor XCellTableView::cursorAt(QMouseEvent* e)
 {
-    if (tracing)
-        return tracing->cursor(e);
+    if (m_tracing)
+        return m_tracing->cursor(e);
     const int x = e->pos().x(), y = e->pos().y();
     if (x <= 0 || y <= 0)
         return QCursor(Qt::ArrowCursor);
-    if (dragState == 3)
+    if (m_dragState == DragState::referenceEditing)
         return refCursorAt(e->pos());
     const xstd::XMergedRects sel = selectedRects();
     if (sel.size() != 1)
@@ -79,16 +79,16 @@ QCursor XCellTableView::cursorAt(QMouseEvent* e)
     const int L = p.y1, T = p.x1, R = p.y2, B = p.x2;
     auto in = [&](int x1, int x2, int y1, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
     if (in(R - 2, R + 1, B - 2, B + 1))
-        return copyCursor;
+        return m_cursors.copyCursor;
     if (in(L - 1, L + 1, T + 2, B - 2) || in(R - 2, R + 1, T + 2, B - 3) || in(L + 2, R - 2, T - 2, T) ||
         in(L + 2, R - 2, B - 2, B))
-        return moveCursor;
+        return m_cursors.moveCursor;
     return QCursor(Qt::ArrowCursor);
 }
 
 QCursor XCellTableView::refCursorAt(const QPoint& pos)
 {
-    if (traceRefs.empty())
+    if (m_traceRefs.empty())
         return QCursor(Qt::ArrowCursor);
     const QModelIndex idx = indexAt(pos);
     const int r = idx.row(), c = idx.column();
@@ -100,15 +100,23 @@ QCursor XCellTableView::refCursorAt(const QPoint& pos)
     struct Zone
     {
         xstd::XRect rect;
-        uint8_t mode, neighbourMode;
+        RefMode mode, neighbourMode;
         int dr, dc;
         const QCursor* cursor;
     };
+    using M = RefMode;
+    const QCursor* move = &m_cursors.moveCursor;
+    const QCursor* hResize = &m_cursors.hResizeCursor;
+    const QCursor* vResize = &m_cursors.vResizeCursor;
     const Zone zones[] = {
-        {cornerZone(p, 3), 5, 2, 1, 1, &moveCursor},   {cornerZone(p, 1), 3, 4, -1, 1, &moveCursor},
-        {cornerZone(p, 2), 4, 3, 1, -1, &moveCursor},  {cornerZone(p, 0), 2, 5, -1, -1, &moveCursor},
-        {edgeZone(p, 3), 7, 6, 1, 0, &vResizeCursor},  {edgeZone(p, 1), 9, 8, 0, 1, &hResizeCursor},
-        {edgeZone(p, 0), 8, 9, 0, -1, &hResizeCursor}, {edgeZone(p, 2), 6, 7, -1, 0, &vResizeCursor},
+        {cornerZone(p, 3), M::moveBottomRight, M::moveTopLeft, 1, 1, move},
+        {cornerZone(p, 1), M::moveTopRight, M::moveBottomLeft, -1, 1, move},
+        {cornerZone(p, 2), M::moveBottomLeft, M::moveTopRight, 1, -1, move},
+        {cornerZone(p, 0), M::moveTopLeft, M::moveBottomRight, -1, -1, move},
+        {edgeZone(p, 3), M::bottomEdge, M::topEdge, 1, 0, vResize},
+        {edgeZone(p, 1), M::rightEdge, M::leftEdge, 0, 1, hResize},
+        {edgeZone(p, 0), M::leftEdge, M::rightEdge, 0, -1, hResize},
+        {edgeZone(p, 2), M::topEdge, M::bottomEdge, -1, 0, vResize},
     };
     if (idx.isValid()) {
         for (const Zone& z : zones) {
@@ -121,22 +129,22 @@ QCursor XCellTableView::refCursorAt(const QPoint& pos)
         }
     }
     if (found)
-        return offerRef(found, 0, QCursor(Qt::ArrowCursor));
-    currentRef = nullptr;
-    hoverRefMode = 0;
-    if (cellEditor)
-        cellEditor->clearReferenceMark();
+        return offerRef(found, RefMode::none, QCursor(Qt::ArrowCursor));
+    m_currentRef = nullptr;
+    m_hoverRefMode = RefMode::none;
+    if (m_cellEditor)
+        m_cellEditor->clearReferenceMark();
     if (idx.isValid())
         repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{xstd::XRect(r, c, r, c)}));
     return QCursor(Qt::ArrowCursor);
 }
 
-QCursor XCellTableView::offerRef(huge::XCellRangeRef* ref, uint8_t mode, const QCursor& cursor)
+QCursor XCellTableView::offerRef(huge::XCellRangeRef* ref, RefMode mode, const QCursor& cursor)
 {
-    currentRef = ref;
-    if (cellEditor)
-        cellEditor->markReference(ref);
-    hoverRefMode = mode;
+    m_currentRef = ref;
+    if (m_cellEditor)
+        m_cellEditor->markReference(ref);
+    m_hoverRefMode = mode;
     xstd::XRect r = ref->toRect();
     repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{r.normalize()}));
     return cursor;
@@ -161,12 +169,12 @@ QModelIndex XCellTableView::clampedIndexAt(const QPoint& pos) const
 bool XCellTableView::updateCopyTarget(const QPoint& pos)
 {
     const QModelIndex idx = clampedIndexAt(pos);
-    if (idx == dragIndex)
+    if (idx == m_dragIndex)
         return false;
     const int row = idx.row(), col = idx.column();
-    const xstd::XRect s = dragSourceRect;
+    const xstd::XRect s = m_dragSourceRect;
     if (row >= s.x1 && row <= s.x2 && col >= s.y1 && col <= s.y2) {
-        dragTargetRect = xstd::XRect();
+        m_dragTargetRect = xstd::XRect();
         return true;
     }
     const int dc = col > s.y2 ? col - s.y2 : col < s.y1 ? s.y1 - col : 0;
@@ -177,80 +185,80 @@ bool XCellTableView::updateCopyTarget(const QPoint& pos)
     else
         t = s.y1 <= col ? xstd::XRect(s.x1, s.y2 + 1, s.x2, col) : xstd::XRect(s.x1, col, s.x2, s.y1 - 1);
     if (t.x1 >= 0 && t.y1 >= 0)
-        dragTargetRect = t;
+        m_dragTargetRect = t;
     return true;
 }
 
 bool XCellTableView::updateMoveTarget(const QPoint& pos)
 {
     const QModelIndex idx = clampedIndexAt(pos);
-    if (idx == dragIndex)
+    if (idx == m_dragIndex)
         return false;
-    if (dragTargetRect.isValid())
-        repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{dragTargetRect}));
-    if (idx == pressIndex) {
-        dragTargetRect = xstd::XRect();
+    if (m_dragTargetRect.isValid())
+        repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{m_dragTargetRect}));
+    if (idx == m_pressIndex) {
+        m_dragTargetRect = xstd::XRect();
     } else {
-        const xstd::XRect t = dragSourceRect.translated(idx.row() - pressIndex.row(), idx.column() - pressIndex.column());
+        const xstd::XRect t = m_dragSourceRect.translated(idx.row() - m_pressIndex.row(), idx.column() - m_pressIndex.column());
         if (t.x1 >= 0 && t.y1 >= 0)
-            dragTargetRect = t;
+            m_dragTargetRect = t;
     }
     return true;
 }
 
 void XCellTableView::mousePressEvent(QMouseEvent* e)
 {
-    if (cellEditor)
-        cellEditor->hideKeyWordHint();
-    if (dragState != 3 && e->button() == Qt::LeftButton) {
+    if (m_cellEditor)
+        m_cellEditor->hideKeyWordHint();
+    if (m_dragState != DragState::referenceEditing && e->button() == Qt::LeftButton) {
         const int x = e->pos().x(), y = e->pos().y();
         const bool copy = onCopyHandle(y, x);
         if (copy || onMoveBorder(y, x)) {
-            dragState = copy ? 1 : 2;
-            dragRange = selectionModel()->selection().first();
-            dragSourceRect = xstd::XRect(dragRange.top(), dragRange.left(), dragRange.bottom(), dragRange.right());
-            dragIndex = copy ? QModelIndex() : clampedIndexAt(e->pos());
+            m_dragState = copy ? DragState::copyDrag : DragState::moveDrag;
+            m_dragRange = selectionModel()->selection().first();
+            m_dragSourceRect = xstd::XRect(m_dragRange.top(), m_dragRange.left(), m_dragRange.bottom(), m_dragRange.right());
+            m_dragIndex = copy ? QModelIndex() : clampedIndexAt(e->pos());
             if (!copy)
-                pressIndex = dragIndex;
+                m_pressIndex = m_dragIndex;
             return;
         }
     }
-    if (dragState == 3 && e->button() == Qt::LeftButton && pressReference(e))
+    if (m_dragState == DragState::referenceEditing && e->button() == Qt::LeftButton && pressReference(e))
         return;
     QTableView::mousePressEvent(e);
 }
 
 bool XCellTableView::pressReference(QMouseEvent* e)
 {
-    if (currentRef && hoverRefMode != 0) {
-        refMode = hoverRefMode;
-        editRef = *currentRef;
-        dragSourceRect = editRef.toRect();
-        dragTargetRect = xstd::XRect();
-        const xstd::XRect s = dragSourceRect;
-        switch (refMode) {
-        case 2: dragIndex = model()->index(s.x1, s.y1); break;
-        case 3: dragIndex = model()->index(s.x1, s.y2); break;
-        case 4: dragIndex = model()->index(s.x2, s.y1); break;
-        case 5: dragIndex = model()->index(s.x2, s.y2); break;
-        default: dragIndex = QModelIndex(); break;
+    if (m_currentRef && m_hoverRefMode != RefMode::none) {
+        m_refMode = m_hoverRefMode;
+        m_editRef = *m_currentRef;
+        m_dragSourceRect = m_editRef.toRect();
+        m_dragTargetRect = xstd::XRect();
+        const xstd::XRect s = m_dragSourceRect;
+        switch (m_refMode) {
+        case RefMode::moveTopLeft: m_dragIndex = model()->index(s.x1, s.y1); break;
+        case RefMode::moveTopRight: m_dragIndex = model()->index(s.x1, s.y2); break;
+        case RefMode::moveBottomLeft: m_dragIndex = model()->index(s.x2, s.y1); break;
+        case RefMode::moveBottomRight: m_dragIndex = model()->index(s.x2, s.y2); break;
+        default: m_dragIndex = QModelIndex(); break;
         }
-        pressIndex = dragIndex;
+        m_pressIndex = m_dragIndex;
         return true;
     }
     if (canInsertReference()) {
-        refMode = 1;
-        pressIndex = clampedIndexAt(e->pos());
-        dragIndex = pressIndex;
-        pressRow = pressIndex.row();
-        pressCol = pressIndex.column();
-        dragTargetRect = xstd::XRect(pressRow, pressCol, pressRow, pressCol);
-        dragSourceRect = xstd::XRect();
-        repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{dragTargetRect}));
+        m_refMode = RefMode::newReference;
+        m_pressIndex = clampedIndexAt(e->pos());
+        m_dragIndex = m_pressIndex;
+        m_pressRow = m_pressIndex.row();
+        m_pressCol = m_pressIndex.column();
+        m_dragTargetRect = xstd::XRect(m_pressRow, m_pressCol, m_pressRow, m_pressCol);
+        m_dragSourceRect = xstd::XRect();
+        repaintRects(xstd::XMergedRects(std::vector<xstd::XRect>{m_dragTargetRect}));
         return true;
     }
     // Neither a reference's border nor a place for one: the click selects.
-    refMode = 0;
+    m_refMode = RefMode::none;
     setFocusPolicy(Qt::ClickFocus);
     setFocus();
     stopRefTracing(true);
@@ -259,28 +267,28 @@ bool XCellTableView::pressReference(QMouseEvent* e)
 
 void XCellTableView::moveReferenceTarget(const QModelIndex& idx)
 {
-    if (idx == dragIndex || refMode == 0)
+    if (idx == m_dragIndex || m_refMode == RefMode::none)
         return;
     const int row = idx.row(), col = idx.column();
-    const xstd::XRect s = dragSourceRect;
-    const xstd::XRect before = dragTargetRect;
+    const xstd::XRect s = m_dragSourceRect;
+    const xstd::XRect before = m_dragTargetRect;
     xstd::XRect t;
-    switch (refMode) {
-    case 1:
-        t = xstd::XRect(std::min(pressRow, row), std::min(pressCol, col), std::max(pressRow, row),
-                        std::max(pressCol, col));
+    switch (m_refMode) {
+    case RefMode::newReference:
+        t = xstd::XRect(std::min(m_pressRow, row), std::min(m_pressCol, col), std::max(m_pressRow, row),
+                        std::max(m_pressCol, col));
         break;
-    case 2: case 3: case 4: case 5:
-        t = s.translated(row - pressIndex.row(), col - pressIndex.column());
+    case RefMode::moveTopLeft: case RefMode::moveTopRight: case RefMode::moveBottomLeft: case RefMode::moveBottomRight:
+        t = s.translated(row - m_pressIndex.row(), col - m_pressIndex.column());
         break;
-    case 6: if (row > s.x2) return; t = xstd::XRect(row, s.y1, s.x2, s.y2); break;
-    case 7: if (row < s.x1) return; t = xstd::XRect(s.x1, s.y1, row, s.y2); break;
-    case 8: if (col > s.y2) return; t = xstd::XRect(s.x1, col, s.x2, s.y2); break;
-    case 9: if (col < s.y1) return; t = xstd::XRect(s.x1, s.y1, s.x2, col); break;
+    case RefMode::topEdge: if (row > s.x2) return; t = xstd::XRect(row, s.y1, s.x2, s.y2); break;
+    case RefMode::bottomEdge: if (row < s.x1) return; t = xstd::XRect(s.x1, s.y1, row, s.y2); break;
+    case RefMode::leftEdge: if (col > s.y2) return; t = xstd::XRect(s.x1, col, s.x2, s.y2); break;
+    case RefMode::rightEdge: if (col < s.y1) return; t = xstd::XRect(s.x1, s.y1, s.x2, col); break;
     default: return;
     }
-    dragTargetRect = t;
-    dragIndex = idx;
+    m_dragTargetRect = t;
+    m_dragIndex = idx;
     xstd::XMergedRects repaint;
     if (before.isValid())
         repaint.add(before, false);
@@ -290,34 +298,34 @@ void XCellTableView::moveReferenceTarget(const QModelIndex& idx)
 
 void XCellTableView::releaseReference()
 {
-    if (!dragTargetRect.isValid() || dragTargetRect == dragSourceRect) {
+    if (!m_dragTargetRect.isValid() || m_dragTargetRect == m_dragSourceRect) {
         clearCopyCutMarks();
         return;
     }
-    const xstd::XRect t = dragTargetRect, s = dragSourceRect;
-    if (refMode >= 2 && refMode <= 9) {
-        huge::XCellRangeRef moved = editRef;
-        if (refMode <= 5) {
+    const xstd::XRect t = m_dragTargetRect, s = m_dragSourceRect;
+    if (m_refMode >= RefMode::moveTopLeft && m_refMode <= RefMode::rightEdge) {
+        huge::XCellRangeRef moved = m_editRef;
+        if (m_refMode <= RefMode::moveBottomRight) {
             // Forced, so the "$" parts travel with the reference too.
             moved.offset(t.x1 - s.x1, t.y1 - s.y1, true);
         } else {
-            const bool broken = editRef.refErrors > 0;
+            const bool broken = m_editRef.refErrors > 0;
             const int r0 = broken ? -1 : s.x1, c0 = broken ? -1 : s.y1;
             const int r1 = broken ? -1 : s.x2, c1 = broken ? -1 : s.y2;
-            switch (refMode) {
-            case 6: moved.setCorners(t.x1, c0, r1, c1); break;
-            case 7: moved.setCorners(r0, c0, t.x2, c1); break;
-            case 8: moved.setCorners(r0, t.y1, r1, c1); break;
+            switch (m_refMode) {
+            case RefMode::topEdge: moved.setCorners(t.x1, c0, r1, c1); break;
+            case RefMode::bottomEdge: moved.setCorners(r0, c0, t.x2, c1); break;
+            case RefMode::leftEdge: moved.setCorners(r0, t.y1, r1, c1); break;
             default: moved.setCorners(r0, c0, r1, t.y2); break;
             }
         }
-        if (cellEditor)
-            cellEditor->replaceReference(editRef, moved);
-    } else if (refMode == 1) {
+        if (m_cellEditor)
+            m_cellEditor->replaceReference(m_editRef, moved);
+    } else if (m_refMode == RefMode::newReference) {
         huge::XCellRangeRef added(huge::CRK_CELL);
         added.setCorners(t.x1, t.y1, t.x2, t.y2);
-        if (cellEditor)
-            cellEditor->insertReference(added);
+        if (m_cellEditor)
+            m_cellEditor->insertReference(added);
     }
     clearCopyCutMarks();
 }
@@ -325,28 +333,28 @@ void XCellTableView::releaseReference()
 void XCellTableView::mouseMoveEvent(QMouseEvent* e)
 {
     if (e->buttons() & Qt::LeftButton) {
-        if (dragState == 1 || dragState == 2) {
-            const xstd::XRect before = dragTargetRect;
-            const bool moved = dragState == 1 ? updateCopyTarget(e->pos()) : updateMoveTarget(e->pos());
+        if (m_dragState == DragState::copyDrag || m_dragState == DragState::moveDrag) {
+            const xstd::XRect before = m_dragTargetRect;
+            const bool moved = m_dragState == DragState::copyDrag ? updateCopyTarget(e->pos()) : updateMoveTarget(e->pos());
             if (moved) {
                 xstd::XMergedRects repaint;
                 if (before.isValid())
                     repaint.add(before, false);
-                if (dragTargetRect.isValid())
-                    repaint.add(dragTargetRect, false);
+                if (m_dragTargetRect.isValid())
+                    repaint.add(m_dragTargetRect, false);
                 repaintRects(repaint);
-                dragIndex = clampedIndexAt(e->pos());
+                m_dragIndex = clampedIndexAt(e->pos());
             }
             return;
         }
-        if (dragState == 3) {
+        if (m_dragState == DragState::referenceEditing) {
             // Clamped, so a drag beyond the grid keeps to its nearest cell.
             moveReferenceTarget(clampedIndexAt(e->pos()));
             return;
         }
         const QModelIndex idx = indexAt(e->pos());
-        if (idx != dragIndex)
-            dragIndex = idx;
+        if (idx != m_dragIndex)
+            m_dragIndex = idx;
     }
     setCursor(cursorAt(e));
     QTableView::mouseMoveEvent(e);
@@ -355,25 +363,25 @@ void XCellTableView::mouseMoveEvent(QMouseEvent* e)
 void XCellTableView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton) {
-        if (dragState == 1 || dragState == 2)
+        if (m_dragState == DragState::copyDrag || m_dragState == DragState::moveDrag)
             clearCopyCutMarks();
         else
-            tableMenu->popup(e->globalPos());
-    } else if (dragState == 1 || dragState == 2) {
+            m_menu.tableMenu->popup(e->globalPos());
+    } else if (m_dragState == DragState::copyDrag || m_dragState == DragState::moveDrag) {
         // Ctrl at the release, from the event itself: the contents without
         // their styles; otherwise whole cells.
         const xstd::XOptions options = (e->modifiers() & Qt::ControlModifier) ? xstd::XOptions(2) : xstd::XOptions(3);
-        if (dragState == 1)
+        if (m_dragState == DragState::copyDrag)
             copySelectData(options);
         else
             moveSelectData(options);
         clearCopyCutMarks();
-    } else if (dragState == 3) {
+    } else if (m_dragState == DragState::referenceEditing) {
         releaseReference();
     }
     QTableView::mouseReleaseEvent(e);
-    if (tracing) {
-        tracing->apply();
+    if (m_tracing) {
+        m_tracing->apply();
         clearCopyCutMarks();
     }
 }
@@ -382,8 +390,8 @@ void XCellTableView::mouseDoubleClickEvent(QMouseEvent*)
 {
     // A double click never opens the in-cell editor: it sends the user to
     // the end of the formula bar's text.
-    if (cellEditor && cellEditor->mainEditor) {
-        cellEditor->mainEditor->setFocus();
-        cellEditor->mainEditor->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+    if (m_cellEditor && m_cellEditor->mainEditor) {
+        m_cellEditor->mainEditor->setFocus();
+        m_cellEditor->mainEditor->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
     }
 }

@@ -21,10 +21,10 @@ xstd::XRect refRect(const huge::XCellRangeRef& ref)
 void XCellTableView::startRefTracing(int row, int col, const std::vector<huge::XCellRangeRef>& refs)
 {
     stopRefTracing(true);
-    editRow = row;
-    editCol = col;
-    traceRefs = refs;
-    dragState = 3;
+    m_editRow = row;
+    m_editCol = col;
+    m_traceRefs = refs;
+    m_dragState = DragState::referenceEditing;
     xstd::XMergedRects rects = traceRefsRects();
     if (row >= 0 && col >= 0)
         rects.add(cellRect(row, col)); // the edited cell takes its own fill
@@ -34,22 +34,22 @@ void XCellTableView::startRefTracing(int row, int col, const std::vector<huge::X
 void XCellTableView::stopRefTracing(bool clearRefs)
 {
     xstd::XMergedRects rects = traceRefsRects();
-    if (editRow >= 0 && editCol >= 0)
-        rects.add(cellRect(editRow, editCol));
-    dragState = 0;
-    currentRef = nullptr;
+    if (m_editRow >= 0 && m_editCol >= 0)
+        rects.add(cellRect(m_editRow, m_editCol));
+    m_dragState = DragState::none;
+    m_currentRef = nullptr;
     if (clearRefs)
-        traceRefs.clear();
+        m_traceRefs.clear();
     repaintRects(rects);
-    editRow = -1;
-    editCol = -1;
+    m_editRow = -1;
+    m_editCol = -1;
 }
 
 huge::XCellRangeRef* XCellTableView::refAt(int row, int col)
 {
     huge::XCellRangeRef* best = nullptr;
     int64_t bestArea = 0;
-    for (huge::XCellRangeRef& ref : traceRefs) {
+    for (huge::XCellRangeRef& ref : m_traceRefs) {
         const xstd::XRect r = ref.toRect();
         if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
             continue;
@@ -64,8 +64,8 @@ huge::XCellRangeRef* XCellTableView::refAt(int row, int col)
 void XCellTableView::setTraceRefs(const std::vector<huge::XCellRangeRef>& refs)
 {
     xstd::XMergedRects rects = traceRefsRects();
-    currentRef = nullptr;
-    traceRefs = refs;
+    m_currentRef = nullptr;
+    m_traceRefs = refs;
     rects.add(traceRefsRects());
     repaintRects(rects);
 }
@@ -75,17 +75,17 @@ void XCellTableView::setCurrentRef(const huge::XCellRangeRef& ref, bool moveToFr
     xstd::XMergedRects rects;
     rects.add(refRect(ref));
     // The reference highlighted until now loses its highlight on the screen too.
-    if (currentRef)
-        rects.add(refRect(*currentRef));
-    currentRef = nullptr;
-    for (huge::XCellRangeRef& r : traceRefs) {
+    if (m_currentRef)
+        rects.add(refRect(*m_currentRef));
+    m_currentRef = nullptr;
+    for (huge::XCellRangeRef& r : m_traceRefs) {
         if (!(r == ref))
             continue;
         if (moveToFront) {
-            std::swap(r, traceRefs.front());
-            currentRef = &traceRefs.front();
+            std::swap(r, m_traceRefs.front());
+            m_currentRef = &m_traceRefs.front();
         } else {
-            currentRef = &r;
+            m_currentRef = &r;
         }
         break;
     }
@@ -95,7 +95,7 @@ void XCellTableView::setCurrentRef(const huge::XCellRangeRef& ref, bool moveToFr
 xstd::XMergedRects XCellTableView::traceRefsRects() const
 {
     xstd::XMergedRects rects;
-    for (const huge::XCellRangeRef& ref : traceRefs)
+    for (const huge::XCellRangeRef& ref : m_traceRefs)
         rects.add(refRect(ref), false);
     rects.normalize();
     return rects;
@@ -110,5 +110,5 @@ void XCellTableView::repaintTraceRefs()
 
 bool XCellTableView::canInsertReference() const
 {
-    return cellEditor && cellEditor->canInsertReference();
+    return m_cellEditor && m_cellEditor->canInsertReference();
 }

@@ -20,6 +20,7 @@
 #include "XCalcCellExtend.h"
 #include "XCell.h"
 #include "XFile.h"
+#include "XFormParts.h"
 #include "XFileName.h"
 #include "XException.h"
 #include "XCellRef.h"
@@ -29,119 +30,83 @@
 #include "XDocumentForm.h"
 #include "XCommonToolButton.h"
 #include "norik.h"
+#include "XUtf8.h"
 
-namespace {
-
-// Keeps the policy's height-for-width setting, as a widget's default has it.
-void setPolicy(QWidget* w, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0, int vStretch = 0)
-{
-    QSizePolicy p = w->sizePolicy();
-    p.setHorizontalPolicy(h);
-    p.setVerticalPolicy(v);
-    p.setHorizontalStretch(hStretch);
-    p.setVerticalStretch(vStretch);
-    w->setSizePolicy(p);
-}
-
-QFrame* plainFrame(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::NoFrame,
-                   QFrame::Shadow shadow = QFrame::Plain)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(shape);
-    f->setFrameShadow(shadow);
-    return f;
-}
-
-QFont sizedFont(const char* family, int points, bool bold = false)
-{
-    QFont f;
-    f.setFamily(QString::fromUtf8(family));
-    f.setPointSize(points);
-    if (bold) {
-        f.setBold(true);
-        f.setWeight(75);
-    }
-    return f;
-}
-
-} // namespace
+using F = XFormParts;
 
 XTablePage::XTablePage(norik* owner_, const QString& pageName_)
-    : QObject(nullptr), owner(owner_), pageName(pageName_), table(xstd::XRect(0, 0, 1024, 256), 4),
-      undoableActions(50)
+    : QObject(nullptr), m_owner(owner_), m_pageName(pageName_), m_table(xstd::XRect(0, 0, 1024, 256), 4),
+      m_undoableActions(50)
 {
     setupUi();
-    splitter->setSizes({1000, 9000});
-    model = new XCellTableModel(&table, this);
-    tableView->setModel(model);
-    tableView->cellEditor = &cellEditor;
-    tableView->setUndoableActions(&undoableActions);
-    model->table()->setExtend(new XCalcCellExtend(tableView->font()));
-    if (owner)
-        cellEditor.setKeyWordHint(owner->keyWordHint);
-    cellEditor.setMainEditor(teCellScript);
-    cellEditor.checkScriptHandler = [this](const std::string& text, int row, int col) {
-        if (owner)
-            owner->checkScript(text, row, static_cast<short>(col));
+    m_splitter->setSizes({1000, 9000});
+    m_model = std::make_unique<XCellTableModel>(&m_table, nullptr);
+    m_tableView->setModel(m_model.get());
+    m_tableView->setCellEditor(&m_cellEditor);
+    m_tableView->setUndoableActions(&m_undoableActions);
+    m_model->table()->setExtend(new XCalcCellExtend(m_tableView->font()));
+    if (m_owner)
+        m_cellEditor.setKeyWordHint(m_owner->keyWordHint());
+    m_cellEditor.setMainEditor(m_teCellScript);
+    m_cellEditor.checkScriptHandler = [this](const std::string& text, int row, int col) {
+        if (m_owner)
+            m_owner->checkScript(text, row, static_cast<short>(col));
     };
-    cellEditor.tableView = tableView;
-    cellEditor.hintHandler = [this](XCellScriptEditor* editor, const std::string& word) { showHint(editor, word); };
-    teCellScript->initFormats(teCellScript->font());
-    undoListener = [this](xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
+    m_cellEditor.tableView = m_tableView;
+    m_cellEditor.hintHandler = [this](XCellScriptEditor* editor, const std::string& word) { showHint(editor, word); };
+    m_teCellScript->initFormats(m_teCellScript->font());
+    m_undoListener = [this](xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type) { onUndoableAction(stack, action, type); };
-    undoableActions.listeners().insert(&undoListener);
-    undoListener(undoableActions, nullptr, static_cast<xstd::XUndoableActionType>(0));
-    QItemSelectionModel* sel = tableView->selectionModel();
+    m_undoableActions.listeners().insert(&m_undoListener);
+    m_undoListener(m_undoableActions, nullptr, static_cast<xstd::XUndoableActionType>(0));
+    QItemSelectionModel* sel = m_tableView->selectionModel();
     connect(sel, &QItemSelectionModel::currentChanged, this, &XTablePage::currentChanged);
     connect(sel, &QItemSelectionModel::selectionChanged, this, &XTablePage::selectionChanged);
     // Whatever changes the current cell's value announces it to the grid:
     // an edit, one refused with what it left, a recalculation.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        const QModelIndex c = tableView->currentIndex();
+    connect(m_model.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        const QModelIndex c = m_tableView->currentIndex();
         if (c.isValid() && c.row() >= from.row() && c.column() >= from.column() && c.row() <= to.row() &&
             c.column() <= to.column())
             showCurrentValue();
     });
-    connect(model, &QAbstractItemModel::modelReset, this, &XTablePage::showCurrentValue);
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this, &XTablePage::showCurrentValue);
     initScriptTools();
-    tableView->setFocus();
+    m_tableView->setFocus();
 }
 
 XTablePage::~XTablePage()
 {
-    if (tableView)
-        tableView->cellEditor = nullptr;
-    cellEditor.detachEditor(teCellScript);
+    if (m_tableView)
+        m_tableView->setCellEditor(nullptr);
+    m_cellEditor.detachEditor(m_teCellScript);
     // The stack outlives the grid's registration only by this line: the
     // page's own listener goes first so no step reaches a dead page.
-    undoableActions.listeners().erase(&undoListener);
-    delete model;
-    model = nullptr;
-    delete tab;
-    tab = nullptr;
+    m_undoableActions.listeners().erase(&m_undoListener);
+    m_model.reset();
+    m_tab.reset();
 }
 
 QWidget* XTablePage::setupUi()
 {
     const QFont lightFont(QString::fromUtf8("微软雅黑 Light"));
-    const QFont scriptFont = sizedFont("Courier New", 11);
+    const QFont scriptFont = F::font("Courier New", 11);
 
-    tab = new QWidget();
-    tab->setObjectName("tab");
-    auto* gridLayout2 = new QGridLayout(tab);
+    m_tab = std::make_unique<QWidget>();
+    m_tab->setObjectName("tab");
+    auto* gridLayout2 = new QGridLayout(m_tab.get());
     gridLayout2->setObjectName("gridLayout_2");
     gridLayout2->setSpacing(0);
     gridLayout2->setContentsMargins(0, 0, 0, 0);
 
-    splitter = new QSplitter(tab);
-    splitter->setObjectName("splitter");
-    splitter->setOrientation(Qt::Vertical);
+    m_splitter = new QSplitter(m_tab.get());
+    m_splitter->setObjectName("splitter");
+    m_splitter->setOrientation(Qt::Vertical);
 
-    QFrame* frameScript = plainFrame(splitter, "frameScript");
-    setPolicy(frameScript, QSizePolicy::Expanding, QSizePolicy::Minimum, 0, 1);
+    QFrame* frameScript = F::plainFrame(m_splitter, "frameScript");
+    F::setPolicy(frameScript, QSizePolicy::Expanding, QSizePolicy::Minimum, 0, 1);
     frameScript->setMinimumSize(0, 60);
-    frameScript->setMaximumSize(16777215, 16777215);
+    frameScript->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     frameScript->setBaseSize(0, 40);
     auto* gridLayout8 = new QGridLayout(frameScript);
     gridLayout8->setObjectName("gridLayout_8");
@@ -152,8 +117,8 @@ QWidget* XTablePage::setupUi()
     horizontalLayout->setObjectName("horizontalLayout");
     horizontalLayout->setSpacing(0);
 
-    QFrame* frameCellName = plainFrame(frameScript, "frameCellName");
-    setPolicy(frameCellName, QSizePolicy::Fixed, QSizePolicy::Expanding);
+    QFrame* frameCellName = F::plainFrame(frameScript, "frameCellName");
+    F::setPolicy(frameCellName, QSizePolicy::Fixed, QSizePolicy::Expanding);
     frameCellName->setFont(lightFont);
     frameCellName->setStyleSheet("QFrame{background:white;}");
     auto* gridLayout5 = new QGridLayout(frameCellName);
@@ -162,107 +127,107 @@ QWidget* XTablePage::setupUi()
     gridLayout5->setContentsMargins(10, 0, 10, 0);
     auto* label = new QLabel(frameCellName);
     label->setObjectName("label");
-    setPolicy(label, QSizePolicy::Fixed, QSizePolicy::Preferred);
-    label->setFont(sizedFont("微软雅黑 Light", 10));
+    F::setPolicy(label, QSizePolicy::Fixed, QSizePolicy::Preferred);
+    label->setFont(F::font("微软雅黑 Light", 10));
     gridLayout5->addWidget(label, 0, 0, 1, 1);
-    lrangeName = new QLabel(frameCellName);
-    lrangeName->setObjectName("lrangeName");
-    setPolicy(lrangeName, QSizePolicy::Fixed, QSizePolicy::Preferred);
-    lrangeName->setMinimumSize(40, 0);
-    lrangeName->setMaximumSize(60, 16777215);
-    lrangeName->setFont(sizedFont("微软雅黑", 10, true));
-    QPalette redText = lrangeName->palette();
+    m_lrangeName = new QLabel(frameCellName);
+    m_lrangeName->setObjectName("lrangeName");
+    F::setPolicy(m_lrangeName, QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_lrangeName->setMinimumSize(40, 0);
+    m_lrangeName->setMaximumSize(60, QWIDGETSIZE_MAX);
+    m_lrangeName->setFont(F::font("微软雅黑", 10, true));
+    QPalette redText = m_lrangeName->palette();
     redText.setColor(QPalette::WindowText, Qt::red);
-    lrangeName->setPalette(redText);
-    gridLayout5->addWidget(lrangeName, 0, 1, 1, 1);
+    m_lrangeName->setPalette(redText);
+    gridLayout5->addWidget(m_lrangeName, 0, 1, 1, 1);
     horizontalLayout->addWidget(frameCellName);
 
-    QFrame* frameScriptRight = plainFrame(frameScript, "frameScriptRight");
-    setPolicy(frameScriptRight, QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFrame* frameScriptRight = F::plainFrame(frameScript, "frameScriptRight");
+    F::setPolicy(frameScriptRight, QSizePolicy::Ignored, QSizePolicy::Preferred);
     frameScriptRight->setStyleSheet("QFrame{background:white;}");
     auto* verticalLayout2 = new QVBoxLayout(frameScriptRight);
     verticalLayout2->setObjectName("verticalLayout_2");
     verticalLayout2->setSpacing(0);
     verticalLayout2->setContentsMargins(0, 0, 0, 0);
 
-    QFrame* frame2 = plainFrame(frameScriptRight, "frame_2", QFrame::StyledPanel, QFrame::Raised);
-    setPolicy(frame2, QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QFrame* frame2 = F::plainFrame(frameScriptRight, "frame_2", QFrame::StyledPanel, QFrame::Raised);
+    F::setPolicy(frame2, QSizePolicy::Preferred, QSizePolicy::Fixed);
     frame2->setMinimumSize(28, 0);
-    frame2->setMaximumSize(16777215, 28);
+    frame2->setMaximumSize(QWIDGETSIZE_MAX, 28);
     auto* horizontalLayout2 = new QHBoxLayout(frame2);
     horizontalLayout2->setObjectName("horizontalLayout_2");
     horizontalLayout2->setSpacing(0);
     horizontalLayout2->setContentsMargins(0, 0, 0, 0);
-    frameScriptTools = plainFrame(frame2, "frameScriptTools");
-    setPolicy(frameScriptTools, QSizePolicy::Maximum, QSizePolicy::Fixed);
-    frameScriptTools->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    frameScriptTools->setMinimumSize(0, 28);
-    frameScriptTools->setMaximumSize(16777215, 28);
-    frameScriptTools->setStyleSheet("QFrame{background:white;}");
-    horizontalLayout2->addWidget(frameScriptTools);
-    lhintInfo = new QLabel(frame2);
-    lhintInfo->setObjectName("lhintInfo");
-    setPolicy(lhintInfo, QSizePolicy::Preferred, QSizePolicy::Fixed);
-    lhintInfo->setMinimumSize(0, 28);
-    lhintInfo->setMaximumSize(16777215, 28);
-    lhintInfo->setFont(sizedFont("Courier New", 9));
+    m_frameScriptTools = F::plainFrame(frame2, "frameScriptTools");
+    F::setPolicy(m_frameScriptTools, QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_frameScriptTools->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_frameScriptTools->setMinimumSize(0, 28);
+    m_frameScriptTools->setMaximumSize(QWIDGETSIZE_MAX, 28);
+    m_frameScriptTools->setStyleSheet("QFrame{background:white;}");
+    horizontalLayout2->addWidget(m_frameScriptTools);
+    m_lhintInfo = new QLabel(frame2);
+    m_lhintInfo->setObjectName("lhintInfo");
+    F::setPolicy(m_lhintInfo, QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_lhintInfo->setMinimumSize(0, 28);
+    m_lhintInfo->setMaximumSize(QWIDGETSIZE_MAX, 28);
+    m_lhintInfo->setFont(F::font("Courier New", 9));
     // Hints are words of the script's own keyword list, shown as they are.
-    lhintInfo->setTextFormat(Qt::PlainText);
-    QPalette purple = lhintInfo->palette();
+    m_lhintInfo->setTextFormat(Qt::PlainText);
+    QPalette purple = m_lhintInfo->palette();
     purple.setColor(QPalette::WindowText, QColor(128, 0, 128, 255));
-    lhintInfo->setPalette(purple);
-    horizontalLayout2->addWidget(lhintInfo);
+    m_lhintInfo->setPalette(purple);
+    horizontalLayout2->addWidget(m_lhintInfo);
     verticalLayout2->addWidget(frame2);
 
     auto* splitter3 = new QSplitter(frameScriptRight);
     splitter3->setObjectName("splitter_3");
     splitter3->setOrientation(Qt::Horizontal);
     splitter3->setHandleWidth(3);
-    teCellScript = new XCellScriptEditor(splitter3);
-    teCellScript->setObjectName("teCellScript");
-    setPolicy(teCellScript, QSizePolicy::Expanding, QSizePolicy::Ignored, 70, 0);
-    teCellScript->setFont(scriptFont);
-    teCellScript->setFrameShape(QFrame::Panel);
-    teCellScript->setFrameShadow(QFrame::Plain);
-    teCellScript->setLineWrapMode(QTextEdit::NoWrap);
-    splitter3->addWidget(teCellScript);
-    tbCellValue = new QTextBrowser(splitter3);
-    tbCellValue->setObjectName("tbCellValue");
-    setPolicy(tbCellValue, QSizePolicy::Expanding, QSizePolicy::Expanding, 30, 0);
-    tbCellValue->setFont(scriptFont);
-    tbCellValue->setFrameShape(QFrame::Panel);
-    tbCellValue->setFrameShadow(QFrame::Plain);
+    // The formula bar and the value browser share the splitter 70 to 30.
+    const auto textPane = [&](QTextEdit* pane, const char* name, QSizePolicy::Policy vertical, int stretch) {
+        pane->setObjectName(name);
+        F::setPolicy(pane, QSizePolicy::Expanding, vertical, stretch, 0);
+        pane->setFont(scriptFont);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Plain);
+    };
+    m_teCellScript = new XCellScriptEditor(splitter3);
+    textPane(m_teCellScript, "teCellScript", QSizePolicy::Ignored, 70);
+    m_teCellScript->setLineWrapMode(QTextEdit::NoWrap);
+    splitter3->addWidget(m_teCellScript);
+    m_tbCellValue = new QTextBrowser(splitter3);
+    textPane(m_tbCellValue, "tbCellValue", QSizePolicy::Expanding, 30);
     // The browser lays out a whole value: no undo record of it.
-    tbCellValue->setUndoRedoEnabled(false);
-    tbCellValue->setStyleSheet("\n\t\tQTextEdit{border:1px solid rgb(230,230,230);}\n"
+    m_tbCellValue->setUndoRedoEnabled(false);
+    m_tbCellValue->setStyleSheet("\n\t\tQTextEdit{border:1px solid rgb(230,230,230);}\n"
                                "\t\tQTextEdit:!focus{background-color:rgb(250,250,250);}\n"
                                "\t\tQTextEdit:focus{background-color:rgb(255,255,255);}\n\t");
-    splitter3->addWidget(tbCellValue);
+    splitter3->addWidget(m_tbCellValue);
     verticalLayout2->addWidget(splitter3);
     horizontalLayout->addWidget(frameScriptRight);
     gridLayout8->addLayout(horizontalLayout, 0, 0, 1, 1);
-    splitter->addWidget(frameScript);
+    m_splitter->addWidget(frameScript);
 
-    tableView = new XCellTableView(splitter);
-    tableView->setObjectName("tableView");
-    setPolicy(tableView, QSizePolicy::Expanding, QSizePolicy::Maximum, 0, 1);
-    tableView->setFont(sizedFont("Courier New", 10));
-    tableView->setFrameShape(QFrame::NoFrame);
-    tableView->setFrameShadow(QFrame::Plain);
-    tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tableView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tableView->setShowGrid(false);
-    splitter->addWidget(tableView);
-    gridLayout2->addWidget(splitter, 0, 0, 1, 1);
-    return tab;
+    m_tableView = new XCellTableView(m_splitter);
+    m_tableView->setObjectName("tableView");
+    F::setPolicy(m_tableView, QSizePolicy::Expanding, QSizePolicy::Maximum, 0, 1);
+    m_tableView->setFont(F::font("Courier New", 10));
+    m_tableView->setFrameShape(QFrame::NoFrame);
+    m_tableView->setFrameShadow(QFrame::Plain);
+    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tableView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tableView->setShowGrid(false);
+    m_splitter->addWidget(m_tableView);
+    gridLayout2->addWidget(m_splitter, 0, 0, 1, 1);
+    return m_tab.get();
 }
 
 void XTablePage::initScriptTools()
 {
-    frameScriptTools->blockSignals(true);
-    frameScriptTools->setStyleSheet("QFrame{background:white;}");
-    auto* layout = new QHBoxLayout(frameScriptTools);
+    m_frameScriptTools->blockSignals(true);
+    m_frameScriptTools->setStyleSheet("QFrame{background:white;}");
+    auto* layout = new QHBoxLayout(m_frameScriptTools);
     layout->blockSignals(true);
     layout->setObjectName("frameScriptToolsLayout");
     layout->setContentsMargins(1, 1, 1, 1);
@@ -274,12 +239,12 @@ void XTablePage::initScriptTools()
         XCommonToolButton::Handler handler;
     };
     const Tool tools[] = {
-        {"(Esc)", "取消(Esc)", "./icons/cancel.png", [this](QObject*) { cellEditor.cancel(); }},
-        {"(Ctrl+S)", "确认(Ctrl+S)", "./icons/ok.png", [this](QObject*) { cellEditor.commit(); }},
+        {"(Esc)", "取消(Esc)", "./icons/cancel.png", [this](QObject*) { m_cellEditor.cancel(); }},
+        {"(Ctrl+S)", "确认(Ctrl+S)", "./icons/ok.png", [this](QObject*) { m_cellEditor.commit(); }},
     };
     for (const Tool& t : tools) {
         auto* b = new XCommonToolButton(t.handler, QIcon(QPixmap(t.icon)), QString::fromUtf8(t.text),
-                                        QString::fromUtf8(t.tip), Qt::ToolButtonTextBesideIcon, frameScriptTools);
+                                        QString::fromUtf8(t.tip), Qt::ToolButtonTextBesideIcon, m_frameScriptTools);
         b->blockSignals(true);
         b->setIconSize(QSize(24, 24));
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -287,7 +252,7 @@ void XTablePage::initScriptTools()
         b->blockSignals(false);
     }
     layout->blockSignals(false);
-    frameScriptTools->blockSignals(false);
+    m_frameScriptTools->blockSignals(false);
 }
 
 QString XTablePage::rangeName(int top, int left, int bottom, int right)
@@ -301,7 +266,7 @@ QString XTablePage::rangeName(int top, int left, int bottom, int right)
 
 QString XTablePage::selectionRangeName(bool lastOnly) const
 {
-    const QItemSelection selection = tableView->selectionModel()->selection();
+    const QItemSelection selection = m_tableView->selectionModel()->selection();
     if (selection.isEmpty())
         return QString();
     if (lastOnly) {
@@ -317,46 +282,46 @@ QString XTablePage::selectionRangeName(bool lastOnly) const
     return joined;
 }
 
-bool XTablePage::isModified() const { return modified || undoableActions.isModified(); }
+bool XTablePage::isModified() const { return m_modified || m_undoableActions.isModified(); }
 
 void XTablePage::updateTabColor()
 {
-    if (owner)
-        owner->setTabTextColor(tabIndex(), isModified() ? Qt::red : Qt::black);
+    if (m_owner)
+        m_owner->setTabTextColor(tabIndex(), isModified() ? Qt::red : Qt::black);
 }
 
-int XTablePage::tabIndex() const { return owner ? owner->tabWidget()->indexOf(tab) : -1; }
+int XTablePage::tabIndex() const { return m_owner ? m_owner->tabWidget()->indexOf(m_tab.get()) : -1; }
 
 void XTablePage::setPageName(const QString& name)
 {
-    pageName = name;
+    m_pageName = name;
     const int index = tabIndex();
     if (index != -1)
-        owner->tabWidget()->setTabText(index, name);
+        m_owner->tabWidget()->setTabText(index, name);
 }
 
 void XTablePage::setFileName(const QString& name)
 {
-    const xstd::XFileName file(name.toUtf8().toStdString());
-    fileName = QString::fromStdString(file.absolute());
+    const xstd::XFileName file(utf8(name));
+    m_fileName = QString::fromStdString(file.absolute());
 }
 
 QString XTablePage::suggestedFileName() const
 {
-    if (!fileName.isEmpty())
-        return QString::fromStdString(xstd::XFileName(fileName.toUtf8().toStdString()).name(true));
-    if (!cacheFileName.isEmpty())
-        return QString::fromStdString(xstd::XFileName(cacheFileName.toUtf8().toStdString()).name(true));
-    const xstd::XFileName page(pageName.toUtf8().toStdString());
+    if (!m_fileName.isEmpty())
+        return QString::fromStdString(xstd::XFileName(utf8(m_fileName)).name(true));
+    if (!m_cacheFileName.isEmpty())
+        return QString::fromStdString(xstd::XFileName(utf8(m_cacheFileName)).name(true));
+    const xstd::XFileName page(utf8(m_pageName));
     return QString::fromStdString(page.changeExt(".norik").name(true));
 }
 
 huge::XCellExtend* XTablePage::currentCellExtend() const
 {
-    const QModelIndex current = tableView->currentIndex();
+    const QModelIndex current = m_tableView->currentIndex();
     if (!current.isValid())
         return nullptr;
-    huge::XCell* cell = model->table()->getCell(current.row(), current.column());
+    huge::XCell* cell = m_model->table()->getCell(current.row(), current.column());
     return cell ? cell->extend() : nullptr;
 }
 
@@ -373,9 +338,9 @@ bool XTablePage::save(const QString& name)
 {
     if (!writeFile(name, false))
         return false;
-    undoableActions.save();
-    if (owner)
-        owner->logText("\n文件保存成功, 保存到：" + name.toUtf8().toStdString());
+    m_undoableActions.save();
+    if (m_owner)
+        m_owner->logText("\n文件保存成功, 保存到：" + utf8(name));
     return true;
 }
 
@@ -384,66 +349,66 @@ bool XTablePage::writeFile(const QString& name, bool refuseLink)
     try {
         // Both blocks before the file is touched: a table that cannot be
         // written leaves the old document as it was.
-        const std::vector<uint8_t> cells = table.toVector();
-        const std::vector<uint8_t> headers = tableView->saveHeaderSizes();
+        const std::vector<uint8_t> cells = m_table.toVector();
+        const std::vector<uint8_t> headers = m_tableView->saveHeaderSizes();
         const std::string cellsLength = huge::XDocumentForm::lengthPrefix(cells.size());
         const std::string headersLength = huge::XDocumentForm::lengthPrefix(headers.size());
-        const std::string why = xstd::XFile::replaceWhole(name.toUtf8().toStdString(),
+        const std::string why = xstd::XFile::replaceWhole(utf8(name),
                                                           {cellsLength, bytesOf(cells), headersLength, bytesOf(headers)},
                                                           refuseLink);
         if (!why.empty())
-            throw std::runtime_error("write to " + name.toUtf8().toStdString() + " failed: " + why);
+            throw std::runtime_error("write to " + utf8(name) + " failed: " + why);
     } catch (const std::exception& e) {
-        lastError = QString::fromUtf8(e.what());
+        m_lastError = QString::fromUtf8(e.what());
         // The reason alone (a cycle report) would not say that nothing was saved.
-        if (owner)
-            owner->logError("\n文件保存失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+        if (m_owner)
+            m_owner->logError("\n文件保存失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
                             xstd::escapeHtml(e.what()));
         return false;
     }
-    lastError.clear();
+    m_lastError.clear();
     return true;
 }
 
 bool XTablePage::open(const QString& name)
 {
-    table.clear();
-    undoableActions.clear();
+    m_table.clear();
+    m_undoableActions.clear();
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        lastError = file.errorString();
-        if (owner)
-            owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
-                            xstd::escapeHtml(lastError.toUtf8().toStdString()));
+        m_lastError = file.errorString();
+        if (m_owner)
+            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
+                            xstd::escapeHtml(utf8(m_lastError)));
         return false;
     }
     try {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw std::runtime_error("read of " + name.toUtf8().toStdString() + " failed: " +
-                                     file.errorString().toUtf8().toStdString());
+            throw std::runtime_error("read of " + utf8(name) + " failed: " +
+                                     utf8(file.errorString()));
         const huge::XDocumentForm::Blocks blocks =
             huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
         readTable(blocks.table);
         // A file without its second block keeps the grid's sizes.
         if (!blocks.headers.empty())
-            tableView->restoreHeaderSizes(blocks.headers);
+            m_tableView->restoreHeaderSizes(blocks.headers);
     } catch (const std::exception& e) {
-        lastError = QString::fromUtf8(e.what());
-        tableView->viewport()->update();
+        m_lastError = QString::fromUtf8(e.what());
+        m_tableView->viewport()->update();
         showCurrentValue();
         // Name the file as well as the damage: the user may open several.
-        if (owner)
-            owner->logError("\n文件打开失败：" + xstd::escapeHtml(name.toUtf8().toStdString()) + "\n" +
+        if (m_owner)
+            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
                             xstd::escapeHtml(e.what()));
         return false;
     }
-    lastError.clear();
-    tableView->viewport()->update();
+    m_lastError.clear();
+    m_tableView->viewport()->update();
     showCurrentValue();
-    undoableActions.save();
-    if (owner)
-        owner->logText("\n文件打开成功：" + name.toUtf8().toStdString());
+    m_undoableActions.save();
+    if (m_owner)
+        m_owner->logText("\n文件打开成功：" + utf8(name));
     return true;
 }
 
@@ -455,24 +420,24 @@ bool XTablePage::open(const QString& name)
 void XTablePage::readTable(const std::vector<uint8_t>& block)
 {
     try {
-        table.fromVector(block, 4);
+        m_table.fromVector(block, 4);
     } catch (const std::exception& e) {
         bool read = false;
-        table.visitCells(table.mainRect(), [&read](huge::XCell*) { read = true; });
+        m_table.visitCells(m_table.mainRect(), [&read](huge::XCell*) { read = true; });
         if (!read)
             throw;
-        if (owner)
-            owner->logError("\n" + xstd::escapeHtml(e.what()));
+        if (m_owner)
+            m_owner->logError("\n" + xstd::escapeHtml(e.what()));
     }
 }
 
 void XTablePage::showHint(QWidget*, const std::string& word)
 {
-    KeyWordItem* item = owner && owner->keyWordHint ? owner->keyWordHint->findKeyword(word) : nullptr;
+    KeyWordItem* item = m_owner && m_owner->keyWordHint() ? m_owner->keyWordHint()->findKeyword(word) : nullptr;
     if (!item)
-        lhintInfo->setText(QString::fromStdString(word));
+        m_lhintInfo->setText(QString::fromStdString(word));
     else
-        lhintInfo->setText(item->description.isEmpty() ? item->showText : item->description);
+        m_lhintInfo->setText(item->description.isEmpty() ? item->showText : item->description);
 }
 
 namespace {
@@ -499,8 +464,8 @@ void showPlainValue(QTextBrowser* browser, const QString& text)
 // The tool panel follows the current cell of the page the user sees only.
 void showStyleTools(XTablePage* page, huge::XCell* cell)
 {
-    if (page->owner && page->owner->currentPage() == page)
-        page->owner->updateStyleTools(cell ? cell->extend() : nullptr);
+    if (page->owner() && page->owner()->currentPage() == page)
+        page->owner()->updateStyleTools(cell ? cell->extend() : nullptr);
 }
 
 } // namespace
@@ -508,43 +473,43 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 // Every step refreshes the same things; the action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
-    cacheStale = true;
-    if (owner) {
-        if (owner->undoButton)
-            owner->undoButton->setEnabled(stack.canUndo());
-        if (owner->redoButton)
-            owner->redoButton->setEnabled(stack.canRedo());
-        owner->updateCurrentTabColor();
+    m_cacheStale = true;
+    if (m_owner) {
+        if (m_owner->undoButton())
+            m_owner->undoButton()->setEnabled(stack.canUndo());
+        if (m_owner->redoButton())
+            m_owner->redoButton()->setEnabled(stack.canRedo());
+        m_owner->updateCurrentTabColor();
     }
-    const QModelIndex current = tableView->currentIndex();
+    const QModelIndex current = m_tableView->currentIndex();
     if (!current.isValid())
         return;
-    huge::XCell* cell = model->table()->getCell(current.row(), current.column());
+    huge::XCell* cell = m_model->table()->getCell(current.row(), current.column());
     // As plain text: a script holding "<b>x</b>" is no markup, and the bar's
     // text is what the next commit stores.
-    teCellScript->setPlainText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    m_teCellScript->setPlainText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
     showCurrentValue();
     showStyleTools(this, cell);
 }
 
 void XTablePage::showCurrentValue()
 {
-    const QModelIndex current = tableView->currentIndex();
-    const huge::XCell* cell = current.isValid() ? table.getCell(current.row(), current.column()) : nullptr;
+    const QModelIndex current = m_tableView->currentIndex();
+    const huge::XCell* cell = current.isValid() ? m_table.getCell(current.row(), current.column()) : nullptr;
     static const xstd::XString none;
     const xstd::XString& value = cell ? cell->valueText() : none;
     if (value == m_shownValue)
         return;
     m_shownValue = value;
-    showPlainValue(tbCellValue, QString::fromUtf8(value.data(), static_cast<int>(value.size())));
+    showPlainValue(m_tbCellValue, QString::fromUtf8(value.data(), static_cast<int>(value.size())));
 }
 
 // The edit follows the current cell: its script into the formula bar, its
 // value into the value browser.
 void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
 {
-    huge::XCell* cell = model->table()->getCell(current.row(), current.column());
-    cellEditor.beginEdit(current.row(), current.column(),
+    huge::XCell* cell = m_model->table()->getCell(current.row(), current.column());
+    m_cellEditor.beginEdit(current.row(), current.column(),
                          cell ? QString::fromStdString(cell->scriptText(true)) : QString());
     showCurrentValue();
     showStyleTools(this, cell);
@@ -552,5 +517,5 @@ void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
 
 void XTablePage::selectionChanged(const QItemSelection&, const QItemSelection&)
 {
-    lrangeName->setText(selectionRangeName(true));
+    m_lrangeName->setText(selectionRangeName(true));
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "XCellEditor.h"
@@ -114,32 +115,60 @@ public Q_SLOTS:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous);
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
-public:
-    norik* owner;
-    bool modified = false;
+    // ---- state (the window and the tests read it) ----
+    norik* owner() const { return m_owner; }
+    // Restored from the cache and not yet saved (see isModified).
+    void setModified(bool modified) { m_modified = modified; }
     // Changed since the page was last written to its cache file.
-    bool cacheStale = false;
-    QString pageName;
-    QString cacheFileName;
-    QString fileName;
+    bool cacheStale() const { return m_cacheStale; }
+    void setCacheStale(bool stale) { m_cacheStale = stale; }
+    const QString& pageName() const { return m_pageName; }
+    const QString& cacheFileName() const { return m_cacheFileName; }
+    void setCacheFileName(const QString& name) { m_cacheFileName = name; }
+    const QString& fileName() const { return m_fileName; }
     // Why the last save or open failed (plain text, for the error window);
     // empty after a success.
-    QString lastError;
-    huge::XCellTable table;
-    XCellEditor cellEditor;
-    XCellTableModel* model = nullptr;
-    XCellTableView* tableView = nullptr;
-    XCellScriptEditor* teCellScript = nullptr;
-    QTextBrowser* tbCellValue = nullptr;
-    QLabel* lrangeName = nullptr;
-    QLabel* lhintInfo = nullptr;
-    QFrame* frameScriptTools = nullptr;
-    QWidget* tab = nullptr;
-    QSplitter* splitter = nullptr;
-    xstd::XUndoableActions undoableActions;
-    xstd::XUndoableListener undoListener;
+    const QString& lastError() const { return m_lastError; }
+    // The parts the page owns, reached for their own operations.
+    huge::XCellTable& table() { return m_table; }
+    const huge::XCellTable& table() const { return m_table; }
+    XCellEditor& cellEditor() { return m_cellEditor; }
+    xstd::XUndoableActions& undoableActions() { return m_undoableActions; }
+    const xstd::XUndoableActions& undoableActions() const { return m_undoableActions; }
+    // The page's widgets (owned by the widget tree under tab).
+    XCellTableModel* model() const { return m_model.get(); }
+    XCellTableView* tableView() const { return m_tableView; }
+    XCellScriptEditor* teCellScript() const { return m_teCellScript; }
+    QTextBrowser* tbCellValue() const { return m_tbCellValue; }
+    QLabel* lrangeName() const { return m_lrangeName; }
+    QLabel* lhintInfo() const { return m_lhintInfo; }
+    QFrame* frameScriptTools() const { return m_frameScriptTools; }
+    QWidget* tab() const { return m_tab.get(); }
+    QSplitter* splitter() const { return m_splitter; }
 
 private:
+    norik* m_owner;
+    bool m_modified = false;
+    bool m_cacheStale = false;
+    QString m_pageName;
+    QString m_cacheFileName;
+    QString m_fileName;
+    QString m_lastError;
+    huge::XCellTable m_table;
+    XCellEditor m_cellEditor;
+    std::unique_ptr<XCellTableModel> m_model;
+    XCellTableView* m_tableView = nullptr;
+    XCellScriptEditor* m_teCellScript = nullptr;
+    QTextBrowser* m_tbCellValue = nullptr;
+    QLabel* m_lrangeName = nullptr;
+    QLabel* m_lhintInfo = nullptr;
+    QFrame* m_frameScriptTools = nullptr;
+    // The widget tree's top, which the tab widget shows but never deletes.
+    std::unique_ptr<QWidget> m_tab;
+    QSplitter* m_splitter = nullptr;
+    xstd::XUndoableActions m_undoableActions;
+    xstd::XUndoableListener m_undoListener;
+
     // The value bytes the browser shows, so that repaints of the current
     // cell do not set it again.
     std::string m_shownValue;

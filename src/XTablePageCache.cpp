@@ -3,24 +3,24 @@
 
 #include "XTablePage.h"
 
-#include <QFile>
 #include <QList>
 #include <QSplitter>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
 #include "XCell.h"
 #include "XCellRef.h"
 #include "XException.h"
+#include "XFile.h"
 #include "norik.h"
+#include "XUtf8.h"
 
 namespace {
 
 // A free cache file name is searched among this many numbers; a folder
 // that holds them all is not one a user keeps by accident.
 const int kCacheNumbers = 10000;
-
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 bool hasCells(const huge::XCellTable& table)
 {
@@ -35,10 +35,10 @@ bool hasCells(const huge::XCellTable& table)
 xstd::XKVNode XTablePage::toJson(bool withCacheFile) const
 {
     xstd::XKVNode entry;
-    entry["pageName"] = utf8(pageName);
-    entry["cacheFileName"] = withCacheFile ? utf8(cacheFileName) : std::string();
-    entry["fileName"] = utf8(fileName);
-    const QList<int> sizes = splitter->sizes();
+    entry["pageName"] = utf8(m_pageName);
+    entry["cacheFileName"] = withCacheFile ? utf8(m_cacheFileName) : std::string();
+    entry["fileName"] = utf8(m_fileName);
+    const QList<int> sizes = m_splitter->sizes();
     entry["splitteSize1"] = static_cast<int32_t>(sizes.value(0));
     entry["splitteSize2"] = static_cast<int32_t>(sizes.value(1));
     return entry;
@@ -47,45 +47,44 @@ xstd::XKVNode XTablePage::toJson(bool withCacheFile) const
 xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
 {
     forgetLinkedCacheFile();
-    if (cacheFileName.isEmpty())
-        cacheFileName = newCacheFileName();
+    if (m_cacheFileName.isEmpty())
+        m_cacheFileName = newCacheFileName();
     // Written without a save marker: the page stays modified until a save
     // to its document, so a close the user cancels drops nothing.
-    const bool ok = !cacheFileName.isEmpty() && writeFile(cacheFileName, true);
+    const bool ok = !m_cacheFileName.isEmpty() && writeFile(m_cacheFileName, true);
     if (ok)
-        cacheStale = false;
+        m_cacheStale = false;
     if (saved)
         *saved = ok;
     // A failed write keeps the file named: the next start then brings the
     // page back modified, with what the file last held, instead of an empty
     // clean page that no longer says anything was lost.
-    return toJson(!cacheFileName.isEmpty());
+    return toJson(!m_cacheFileName.isEmpty());
 }
 
 bool XTablePage::forgetLinkedCacheFile()
 {
-    if (cacheFileName.isEmpty() || !norik::isSymbolicLink(cacheFileName))
+    if (m_cacheFileName.isEmpty() || !norik::isSymbolicLink(m_cacheFileName))
         return false;
-    if (owner)
-        owner->logError("\n缓存文件是符号链接，已忽略：" + xstd::escapeHtml(utf8(cacheFileName)));
-    cacheFileName.clear();
+    if (m_owner)
+        m_owner->logError("\n缓存文件是符号链接，已忽略：" + xstd::escapeHtml(utf8(m_cacheFileName)));
+    m_cacheFileName.clear();
     return true;
 }
 
 bool XTablePage::removeCacheFile()
 {
     // A link is left alone: only the cache's own files are ever deleted.
-    if (cacheFileName.isEmpty() || forgetLinkedCacheFile())
+    if (m_cacheFileName.isEmpty() || forgetLinkedCacheFile())
         return true;
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(utf8(cacheFileName)), ec); // a missing file is no error
+    const std::error_code ec = xstd::XFile(utf8(m_cacheFileName)).remove(); // a missing file is no error
     if (ec) {
-        if (owner)
-            owner->logError("\n无法删除缓存文件：" + xstd::escapeHtml(utf8(cacheFileName)) + " (" +
+        if (m_owner)
+            m_owner->logError("\n无法删除缓存文件：" + xstd::escapeHtml(utf8(m_cacheFileName)) + " (" +
                             xstd::escapeHtml(ec.message()) + ")");
         return false;
     }
-    cacheFileName.clear();
+    m_cacheFileName.clear();
     return true;
 }
 
@@ -96,50 +95,50 @@ void XTablePage::fromJson(const xstd::XKVNode& entry)
 
 void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
 {
-    pageName = QString::fromStdString(entry.pageName);
-    cacheFileName = QString::fromStdString(entry.cacheFileName);
-    fileName = QString::fromStdString(entry.fileName);
+    m_pageName = QString::fromStdString(entry.pageName);
+    m_cacheFileName = QString::fromStdString(entry.cacheFileName);
+    m_fileName = QString::fromStdString(entry.fileName);
     using Problem = huge::XPageCacheList::Problem;
     for (const auto& [problem, name] : entry.dropped) {
         const char* what = problem == Problem::ForeignCacheFile  ? "\n缓存文件名无效，已忽略："
                            : problem == Problem::LinkedCacheFile ? "\n缓存文件是符号链接，已忽略："
                                                                  : "\n文件名不是*.norik文档，已忽略：";
-        if (owner)
-            owner->logError(what + xstd::escapeHtml(name));
+        if (m_owner)
+            m_owner->logError(what + xstd::escapeHtml(name));
     }
-    splitter->setSizes({entry.splitter1, entry.splitter2});
+    m_splitter->setSizes({entry.splitter1, entry.splitter2});
 
-    if (!cacheFileName.isEmpty()) {
+    if (!m_cacheFileName.isEmpty()) {
         // A link is neither followed nor kept: the page is restored as from
         // a cache file that could not be read.
-        if (forgetLinkedCacheFile() || !open(cacheFileName)) {
+        if (forgetLinkedCacheFile() || !open(m_cacheFileName)) {
             // The damaged file stays for the user: this page caches into a
             // new one. When nothing of it could be read, the document is
             // shown rather than an empty grid that a save would write over it.
-            cacheFileName.clear();
-            if (!fileName.isEmpty() && !hasCells(table) && !open(fileName))
-                fileName.clear();
+            m_cacheFileName.clear();
+            if (!m_fileName.isEmpty() && !hasCells(m_table) && !open(m_fileName))
+                m_fileName.clear();
         }
-        modified = true;
+        m_modified = true;
         // The later of two pages naming one file keeps the contents and
         // gets a file of its own.
         if (entry.sharedCacheFile)
-            cacheFileName.clear();
+            m_cacheFileName.clear();
         // What the file holds needs no second write; a page without a file
         // of its own is written into a new one at the next turn.
-        cacheStale = cacheFileName.isEmpty();
+        m_cacheStale = m_cacheFileName.isEmpty();
         return;
     }
-    if (fileName.isEmpty())
+    if (m_fileName.isEmpty())
         return;
     // A document that could not be read must not be replaced by an empty
     // page at the next save: the page then asks for a name.
-    if (!open(fileName)) {
-        fileName.clear();
+    if (!open(m_fileName)) {
+        m_fileName.clear();
         return;
     }
-    setFileName(fileName);
-    modified = false;
+    setFileName(m_fileName);
+    m_modified = false;
 }
 
 QString XTablePage::newCacheFileName()
@@ -152,18 +151,18 @@ QString XTablePage::newCacheFileName()
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(utf8(name), ec)))
             continue;
-        QFile file(name);
-        // NewOnly: a file that appeared since the test is never truncated.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.close();
+        try {
+            // O_EXCL: a file that appeared since the test is never truncated.
+            xstd::XFile(utf8(name)).open(O_WRONLY | O_CREAT | O_EXCL);
             return name;
+        } catch (const std::exception& e) {
+            // A name that cannot be made need not stop the search (it may
+            // have appeared meanwhile); the last reason is the one reported.
+            why = QString::fromUtf8(e.what());
         }
-        // A name that cannot be made need not stop the search (it may have
-        // appeared meanwhile); the last reason is the one reported.
-        why = file.errorString();
     }
-    if (owner)
-        owner->logError("\n无法创建缓存文件：" + xstd::escapeHtml(utf8(folder)) + " (" + xstd::escapeHtml(utf8(why)) +
+    if (m_owner)
+        m_owner->logError("\n无法创建缓存文件：" + xstd::escapeHtml(utf8(folder)) + " (" + xstd::escapeHtml(utf8(why)) +
                         ")");
     return QString();
 }

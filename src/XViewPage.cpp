@@ -5,7 +5,7 @@
 
 huge::XCellTable* XViewPage::table() const { return m_view ? m_view->cellTable() : nullptr; }
 
-xstd::XUndoableActions* XViewPage::undoStack() const { return m_view ? m_view->undoableActions : nullptr; }
+xstd::XUndoableActions* XViewPage::undoStack() const { return m_view ? m_view->undoableActions() : nullptr; }
 
 xstd::XMergedRects XViewPage::selection() const { return m_view ? m_view->selectedRects() : xstd::XMergedRects(); }
 

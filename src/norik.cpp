@@ -12,6 +12,7 @@
 #include "KeyWordHint.h"
 #include "XScriptEnv.h"
 #include "XSystem.h"
+#include "XTablePage.h"
 
 norik* mainWindow = nullptr;
 QSplashScreen* splashScreen = nullptr;
@@ -42,7 +43,7 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
     huge::XScriptEnv_base::initVars();
     registerPrintFunctions();
 
-    keyWordHint = new KeyWordHint();
+    m_keyWordHint = std::make_unique<KeyWordHint>();
     loadKeywords();
 
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &norik::onPageBarChanged);
@@ -66,7 +67,7 @@ norik::~norik()
 {
     // The pages first: their edit controllers still point at the pop-up.
     closeAllPages();
-    delete keyWordHint;
+    m_keyWordHint.reset();
     auto& vars = huge::XScriptEnv_base::vars;
     vars["print"] = m_savedPrint;
     vars["printline"] = m_savedPrintline;
@@ -91,7 +92,7 @@ int norik::currentPageIndex() const
 XTablePage* norik::currentPage() const
 {
     int i = currentPageIndex();
-    return i < 0 ? nullptr : pages[static_cast<size_t>(i)];
+    return i < 0 ? nullptr : m_pages[static_cast<size_t>(i)].get();
 }
 
 xstd::XString norik::userDataDir() const { return xstd::userDataDir(); }

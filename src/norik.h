@@ -173,30 +173,34 @@ public:
 
     // The basic panel's controls that the commands read and the style tools
     // set (made by initBaseTools, owned by the panel's frame).
-    XFontComboBox* fontNameCombo = nullptr;
-    XComboBox* fontSizeCombo = nullptr;
-    XComboBox* mantissaCombo = nullptr;
-    XCommonToolButton* boldButton = nullptr;
-    XCommonToolButton* italicButton = nullptr;
-    XCommonToolButton* underlineButton = nullptr;
-    XCommonToolButton* alignTopButton = nullptr;
-    XCommonToolButton* alignBottomButton = nullptr;
-    XCommonToolButton* alignVCenterButton = nullptr;
-    XCommonToolButton* alignLeftButton = nullptr;
-    XCommonToolButton* alignRightButton = nullptr;
-    XCommonToolButton* alignHCenterButton = nullptr;
-    XCommonToolButton* commaSeparatorButton = nullptr;
-    XCommonToolButton* quoteSeparatorButton = nullptr;
-    XCommonToolButton* percentButton = nullptr;
-    XCommonToolButton* modButton = nullptr;
-    XCommonToolButton* signButton = nullptr;
-    XCommonToolButton* radix2Button = nullptr;
-    XCommonToolButton* radix8Button = nullptr;
-    XCommonToolButton* radix10Button = nullptr;
-    XCommonToolButton* radix16Button = nullptr;
-    XCommonToolButton* radix58Button = nullptr;
-    XCommonToolButton* radix64Button = nullptr;
-    XBackgroundColor* borderColorButton = nullptr;
+    struct BasePanel
+    {
+        XFontComboBox* fontNameCombo = nullptr;
+        XComboBox* fontSizeCombo = nullptr;
+        XComboBox* mantissaCombo = nullptr;
+        XCommonToolButton* boldButton = nullptr;
+        XCommonToolButton* italicButton = nullptr;
+        XCommonToolButton* underlineButton = nullptr;
+        XCommonToolButton* alignTopButton = nullptr;
+        XCommonToolButton* alignBottomButton = nullptr;
+        XCommonToolButton* alignVCenterButton = nullptr;
+        XCommonToolButton* alignLeftButton = nullptr;
+        XCommonToolButton* alignRightButton = nullptr;
+        XCommonToolButton* alignHCenterButton = nullptr;
+        XCommonToolButton* commaSeparatorButton = nullptr;
+        XCommonToolButton* quoteSeparatorButton = nullptr;
+        XCommonToolButton* percentButton = nullptr;
+        XCommonToolButton* modButton = nullptr;
+        XCommonToolButton* signButton = nullptr;
+        XCommonToolButton* radix2Button = nullptr;
+        XCommonToolButton* radix8Button = nullptr;
+        XCommonToolButton* radix10Button = nullptr;
+        XCommonToolButton* radix16Button = nullptr;
+        XCommonToolButton* radix58Button = nullptr;
+        XCommonToolButton* radix64Button = nullptr;
+        XBackgroundColor* borderColorButton = nullptr;
+    };
+    const BasePanel& basePanel() const { return m_basePanel; }
 
     // ---- page set and per-user cache (norikPages.cpp) ----
     XTablePage* addPage(int index, const QString& pageName);
@@ -269,8 +273,10 @@ public:
     // Shows a start-up step on the splash screen while there is one.
     static void showStep(const QString& text);
 
-    KeyWordHint* keyWordHint = nullptr; // owned; a top-level pop-up
-    std::vector<XTablePage*> pages;     // owned, in creation order
+    // The keyword pop-up (a top-level window the window owns).
+    KeyWordHint* keyWordHint() const { return m_keyWordHint.get(); }
+    // The pages, in creation order (tabs may be in another).
+    const std::vector<std::unique_ptr<XTablePage>>& pages() const { return m_pages; }
 
 private:
     // Shows what could not be cached before the window closes; true when
@@ -281,11 +287,11 @@ private:
     bool savePageAt(int index, bool ask);
 
 public:
-
-    // Set by the tool bar.
-    QToolButton* undoButton = nullptr;
-    QToolButton* redoButton = nullptr;
-    QToolButton* activePanelButton = nullptr;
+    // The tool bar's undo and redo buttons and the panel switch shown as
+    // active (set by the tool bar).
+    QToolButton* undoButton() const { return m_undoButton; }
+    QToolButton* redoButton() const { return m_redoButton; }
+    QToolButton* activePanelButton() const { return m_activePanelButton; }
 
     // The form's widgets that other parts use.
     QStackedWidget* stackedWidget() const { return m_stackedWidget; }
@@ -317,6 +323,13 @@ private:
     void retranslateUi(QMainWindow* window);
     void registerPrintFunctions();
     void writeValues(const huge::HugeVariant* args, int count);
+
+    BasePanel m_basePanel;
+    std::unique_ptr<KeyWordHint> m_keyWordHint;
+    std::vector<std::unique_ptr<XTablePage>> m_pages;
+    QToolButton* m_undoButton = nullptr;
+    QToolButton* m_redoButton = nullptr;
+    QToolButton* m_activePanelButton = nullptr;
 
     QWidget* m_centralWidget = nullptr;
     QVBoxLayout* m_verticalLayout = nullptr;

@@ -9,12 +9,12 @@
 // one program at a time uses it (lockCacheFolder).
 
 #include <QApplication>
-#include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -29,15 +29,14 @@
 #include "XSystem.h"
 #include "XTablePage.h"
 #include "norik.h"
+#include "XUtf8.h"
 
 namespace {
 
 // Far beyond any list the program writes; a larger file is not read whole.
-const qint64 kMaxListBytes = 16 * 1024 * 1024;
+const int64_t kMaxListBytes = 16 * 1024 * 1024;
 
 QString qtext(const xstd::XString& text) { return QString::fromStdString(text); }
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
 // Edits reach the cache file within this long of the last cache write
 // while no calculation runs; a turn that finds one running asks again soon.
 const int kKeepIntervalMs = 5000;
@@ -163,7 +162,7 @@ xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStrin
             pagesNode.append(page->toJson(false));
             continue;
         }
-        if (changedOnly && !page->cacheStale) {
+        if (changedOnly && !page->cacheStale()) {
             pagesNode.append(page->toJson(true));
             continue;
         }
@@ -172,7 +171,7 @@ xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStrin
         // Written again after the next edit, and at the close in any case:
         // not every few seconds into the log.
         if (!saved && changedOnly)
-            page->cacheStale = false;
+            page->setCacheStale(false);
         if (!saved && failures)
             failures->append(QString("页面[%1]的未保存修改无法写入用户缓存").arg(m_tabWidget->tabText(i)));
     }
@@ -239,22 +238,28 @@ xstd::XKVNode norik::saveCacheListFile(bool write, QStringList* failures)
 
 bool norik::loadPages(const xstd::XString& file)
 {
-    QFile in(qtext(file));
+    xstd::XFile in(file);
     if (isSymbolicLink(qtext(file))) {
         logError("\n用户缓冲文件列表是符号链接，已忽略：" + xstd::escapeHtml(file));
         return false;
     }
     if (!in.exists())
         return false;
-    if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxListBytes) {
+    // Only a plain file is read (a folder or a pipe in its place is not).
+    try {
+        if (std::filesystem::is_regular_file(in.status()))
+            in.open(O_RDONLY);
+    } catch (const std::exception&) {
+    }
+    if (!in.isOpen() || in.size() > kMaxListBytes) {
         logError("\n无法读取用户缓冲文件列表：" + xstd::escapeHtml(file));
         return false;
     }
-    const QByteArray bytes = in.readAll();
+    const xstd::XString bytes = in.readAll();
     in.close();
     xstd::XKVNode root;
     try {
-        xstd::XJsonDecoder::decode(root, xstd::XString(bytes.toStdString()));
+        xstd::XJsonDecoder::decode(root, bytes);
     } catch (const std::exception& e) {
         logError("\n用户缓冲文件列表已损坏：" + xstd::escapeHtml(file) + "\n" + xstd::escapeHtml(e.what()));
         return false;
@@ -274,10 +279,10 @@ bool norik::loadPages(const xstd::XString& file)
         setTabTextColor(page->tabIndex(), page->isModified() ? Qt::red : Qt::black);
     }
     if (list.truncated)
-        logError(QString("\n用户缓冲文件列表的页面多于%1个，其余的已忽略").arg(huge::XPageCacheList::kMaxPages).toUtf8().toStdString());
+        logError(utf8(QString("\n用户缓冲文件列表的页面多于%1个，其余的已忽略").arg(huge::XPageCacheList::kMaxPages)));
     // Logged once: a list may hold a million of them.
     if (list.skipped)
-        logError(QString("\n用户缓冲文件列表有%1项不是页面，已忽略").arg(list.skipped).toUtf8().toStdString());
+        logError(utf8(QString("\n用户缓冲文件列表有%1项不是页面，已忽略").arg(list.skipped)));
     if (list.activeIndex >= 0 && list.activeIndex < m_tabWidget->count())
         m_tabWidget->setCurrentIndex(static_cast<int>(list.activeIndex));
     return true;

@@ -17,10 +17,10 @@ void norik::loadKeywords()
 {
     QFile file("./config/keywords.txt");
     if (file.open(QIODevice::ReadOnly)) {
-        keyWordHint->addKeywords(file.readAll());
+        m_keyWordHint->addKeywords(file.readAll());
         file.close();
     }
-    keyWordHint->fitSize();
+    m_keyWordHint->fitSize();
 }
 
 void norik::loadStyleSheet()

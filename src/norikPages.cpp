@@ -21,6 +21,7 @@
 #include "XTablePage.h"
 #include "XUndoableAction.h"
 #include "norik.h"
+#include "XUtf8.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace {
 void showFileError(const char* what, const QString& path, const QString& reason)
 {
     const auto html = [](const QString& text) {
-        return QString::fromStdString(xstd::escapeHtml(text.toUtf8().toStdString())).replace("\n", "<br>");
+        return QString::fromStdString(xstd::escapeHtml(utf8(text))).replace("\n", "<br>");
     };
     XMessBox::showError(XMessBox::messageTable(html(QString::fromUtf8(what) + path), html(reason)), QString());
 }
@@ -50,8 +51,8 @@ QString pathToolTip(const QString& path)
 // widget; tabs may be in another order.
 int norik::indexOfPage(QWidget* pageWidget) const
 {
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i]->tab == pageWidget)
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]->tab() == pageWidget)
             return static_cast<int>(i);
     return -1;
 }
@@ -59,25 +60,25 @@ int norik::indexOfPage(QWidget* pageWidget) const
 XCellTableView* norik::currentTableView() const
 {
     XTablePage* page = currentPage();
-    return page ? page->tableView : nullptr;
+    return page ? page->tableView() : nullptr;
 }
 
 huge::XCellTable* norik::currentCellTable() const
 {
     XTablePage* page = currentPage();
-    return page ? &page->table : nullptr;
+    return page ? &page->table() : nullptr;
 }
 
 XCellTableModel* norik::currentModel() const
 {
     XTablePage* page = currentPage();
-    return page ? page->model : nullptr;
+    return page ? page->model() : nullptr;
 }
 
 xstd::XUndoableActions* norik::currentUndoableActions() const
 {
     XTablePage* page = currentPage();
-    return page ? &page->undoableActions : nullptr;
+    return page ? &page->undoableActions() : nullptr;
 }
 
 void norik::refreshRects(const std::vector<xstd::XRect>& rects)
@@ -128,38 +129,36 @@ void norik::updateCurrentTabColor()
 
 XTablePage* norik::addPage(int index, const QString& pageName)
 {
-    if (index < 0 || index > static_cast<int>(pages.size()))
+    if (index < 0 || index > static_cast<int>(m_pages.size()))
         return nullptr;
-    auto* page = new XTablePage(this, pageName);
     // Registered before its tab: the first tab becomes current while it is
     // inserted, and the tab-change slot must find the page behind it.
-    pages.push_back(page);
-    m_tabWidget->insertTab(index, page->tab, pageName);
-    page->tableView->setFocus();
-    page->undoableActions.save(); // a new page starts clean
+    XTablePage* page = m_pages.emplace_back(std::make_unique<XTablePage>(this, pageName)).get();
+    m_tabWidget->insertTab(index, page->tab(), pageName);
+    page->tableView()->setFocus();
+    page->undoableActions().save(); // a new page starts clean
     return page;
 }
 
 void norik::removePage(int index)
 {
-    if (index < 0 || index >= static_cast<int>(pages.size()))
+    if (index < 0 || index >= static_cast<int>(m_pages.size()))
         return;
     const int at = indexOfPage(m_tabWidget->widget(index));
     if (at < 0)
         return;
-    XTablePage* page = pages[static_cast<size_t>(at)];
+    // Still listed while its tab goes (the tab change looks pages up);
+    // deleted after it has left the list.
     m_tabWidget->removeTab(index);
-    pages.erase(pages.begin() + at);
-    delete page;
+    const std::unique_ptr<XTablePage> page = std::move(m_pages[static_cast<size_t>(at)]);
+    m_pages.erase(m_pages.begin() + at);
 }
 
 void norik::closeAllPages()
 {
     // No current-tab change may reach pages that are being deleted.
     m_tabWidget->blockSignals(true);
-    for (XTablePage* page : pages)
-        delete page;
-    pages.clear();
+    m_pages.clear();
     m_tabWidget->clear();
     m_tabWidget->blockSignals(false);
 }
@@ -173,19 +172,19 @@ void norik::newPage(int index)
 XTablePage* norik::pageAt(int index) const
 {
     const int at = indexOfPage(m_tabWidget->widget(index));
-    return at < 0 ? nullptr : pages[static_cast<size_t>(at)];
+    return at < 0 ? nullptr : m_pages[static_cast<size_t>(at)].get();
 }
 
 bool norik::isDocumentFileName(const QString& name)
 {
-    return huge::XPageCacheList::isDocumentFileName(name.toUtf8().toStdString());
+    return huge::XPageCacheList::isDocumentFileName(utf8(name));
 }
 
 QString norik::documentFileName(const QString& name)
 {
     if (isDocumentFileName(name))
         return name;
-    const xstd::XFileName file(name.toUtf8().toStdString());
+    const xstd::XFileName file(utf8(name));
     return QString::fromStdString(file.changeExt(".norik"));
 }
 
@@ -196,7 +195,7 @@ void norik::openFile(int index)
     if (chosen.isEmpty())
         return;
     if (!isDocumentFileName(chosen)) {
-        const xstd::XFileName file(chosen.toUtf8().toStdString());
+        const xstd::XFileName file(utf8(chosen));
         logError("\n文件扩展名必须是*.norik, 但你的文件扩展名是：" + xstd::escapeHtml(file.ext()));
         return;
     }
@@ -209,7 +208,7 @@ void norik::openFile(int index)
     // name: saving that tab would overwrite the original with nothing. The
     // page's open has logged why it failed.
     if (!page->open(path)) {
-        const QString reason = page->lastError;
+        const QString reason = page->lastError();
         removePage(page->tabIndex());
         showFileError("文件打开失败：", path, reason);
         return;
@@ -219,7 +218,7 @@ void norik::openFile(int index)
     m_tabWidget->setTabToolTip(index, pathToolTip(path));
     m_tabWidget->setCurrentIndex(index);
     page->removeCacheFile();
-    page->modified = false;
+    page->setModified(false);
 }
 
 bool norik::savePageAt(int index, bool ask)
@@ -227,7 +226,7 @@ bool norik::savePageAt(int index, bool ask)
     XTablePage* page = pageAt(index);
     if (!page)
         return false; // nothing to save (every tab closed): nothing changes
-    QString name = page->fileName;
+    QString name = page->fileName();
     if (ask || name.isEmpty()) {
         name = XFileAsk::saveFileName(this, "请选择保存文件名", page->suggestedFileName(), "*.norik");
         if (name.isEmpty())
@@ -237,7 +236,7 @@ bool norik::savePageAt(int index, bool ask)
     // The log has the failure; the window makes sure the user sees that
     // the document was not written.
     if (!page->save(path)) {
-        showFileError("文件保存失败：", path, page->lastError);
+        showFileError("文件保存失败：", path, page->lastError());
         return false;
     }
     page->setFileName(path);
@@ -245,7 +244,7 @@ bool norik::savePageAt(int index, bool ask)
     m_tabWidget->setTabToolTip(index, pathToolTip(path));
     // The document now holds the edits: the cache file is stale.
     page->removeCacheFile();
-    page->modified = false;
+    page->setModified(false);
     page->updateTabColor();
     return true;
 }
@@ -264,7 +263,7 @@ void norik::saveAll()
         if (page && page->isModified() && savePageAt(i, false))
             ++saved;
     }
-    logText(QString("\n更新了 %1 个文件").arg(saved).toUtf8().toStdString());
+    logText(utf8(QString("\n更新了 %1 个文件").arg(saved)));
 }
 
 void norik::closePagePrompt(int index)
@@ -307,10 +306,10 @@ void norik::onPageBarChanged(int)
     xstd::XUndoableActions* stack = currentUndoableActions();
     if (!stack)
         return;
-    if (undoButton)
-        undoButton->setEnabled(stack->canUndo());
-    if (redoButton)
-        redoButton->setEnabled(stack->canRedo());
+    if (m_undoButton)
+        m_undoButton->setEnabled(stack->canUndo());
+    if (m_redoButton)
+        m_redoButton->setEnabled(stack->canRedo());
     updateStyleTools(currentPage()->currentCellExtend());
 }
 

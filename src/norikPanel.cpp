@@ -27,6 +27,8 @@
 
 namespace {
 
+using F = XCalcCellFlags;
+
 enum class Look { Icon24, Beside24, Under32 };
 
 using Click = void (*)(norik&, QObject*);
@@ -39,7 +41,7 @@ struct PanelButton
     Look look;
     int row, column, rowSpan, columnSpan;
     bool checkable;
-    XCommonToolButton* norik::*member; // null: the window does not keep it
+    XCommonToolButton* norik::BasePanel::*member; // null: the window does not keep it
     Click click;
 };
 
@@ -80,10 +82,10 @@ const PanelButton kButtons[] = {
      NORIK_CLICK(expandFontSize())},
     {"缩小字体", "缩小字体", "./icons/reduce.png", Look::Icon24, 0, 15, 1, 1, false, nullptr,
      NORIK_CLICK(reduceFontSize())},
-    {"粗体", "粗体", "./icons/Blod.png", Look::Icon24, 1, 8, 1, 1, true, &norik::boldButton, NORIK_CLICK(setFontBold())},
-    {"斜体", "斜体", "./icons/italic.png", Look::Icon24, 1, 9, 1, 1, true, &norik::italicButton,
+    {"粗体", "粗体", "./icons/Blod.png", Look::Icon24, 1, 8, 1, 1, true, &norik::BasePanel::boldButton, NORIK_CLICK(setFontBold())},
+    {"斜体", "斜体", "./icons/italic.png", Look::Icon24, 1, 9, 1, 1, true, &norik::BasePanel::italicButton,
      NORIK_CLICK(setFontItalic())},
-    {"下划线", "下划线", "./icons/underline.png", Look::Icon24, 1, 10, 1, 1, true, &norik::underlineButton,
+    {"下划线", "下划线", "./icons/underline.png", Look::Icon24, 1, 10, 1, 1, true, &norik::BasePanel::underlineButton,
      NORIK_CLICK(setFontUnderline())},
     // [15] background and font colour, separator at column 16, line colour
     {"无表格线", "清除表格线", "./icons/nullline.png", Look::Icon24, 0, 18, 1, 1, false, nullptr,
@@ -106,23 +108,23 @@ const PanelButton kButtons[] = {
     // [26] separator at column 25
     {"自动换行", "自动换行", "./icons/multline.png", Look::Under32, 0, 26, 2, 1, false, nullptr,
      NORIK_CLICK(setMultLine())},
-    {"居上", "居上", "./icons/alignVTop.png", Look::Icon24, 0, 27, 1, 1, true, &norik::alignTopButton,
-     NORIK_CLICK(setAlignment(1, 0))},
-    {"居左", "居左", "./icons/alignLeft.png", Look::Icon24, 1, 27, 1, 1, true, &norik::alignLeftButton,
-     NORIK_CLICK(setAlignment(0, 0))},
-    {"纵向居中", "纵向居中", "./icons/alignVCenter.png", Look::Icon24, 0, 28, 1, 1, true, &norik::alignVCenterButton,
-     NORIK_CLICK(setAlignment(1, 1))},
-    {"横向居中", "横向居中", "./icons/alignCenter.png", Look::Icon24, 1, 28, 1, 1, true, &norik::alignHCenterButton,
-     NORIK_CLICK(setAlignment(0, 1))},
-    {"居下", "居下", "./icons/alignVBottom.png", Look::Icon24, 0, 29, 1, 1, true, &norik::alignBottomButton,
-     NORIK_CLICK(setAlignment(1, 2))},
-    {"居右", "居右", "./icons/alignRight.png", Look::Icon24, 1, 29, 1, 1, true, &norik::alignRightButton,
-     NORIK_CLICK(setAlignment(0, 2))},
+    {"居上", "居上", "./icons/alignVTop.png", Look::Icon24, 0, 27, 1, 1, true, &norik::BasePanel::alignTopButton,
+     NORIK_CLICK(setAlignment(F::kVertical, F::kTop))},
+    {"居左", "居左", "./icons/alignLeft.png", Look::Icon24, 1, 27, 1, 1, true, &norik::BasePanel::alignLeftButton,
+     NORIK_CLICK(setAlignment(F::kHorizontal, F::kLeft))},
+    {"纵向居中", "纵向居中", "./icons/alignVCenter.png", Look::Icon24, 0, 28, 1, 1, true, &norik::BasePanel::alignVCenterButton,
+     NORIK_CLICK(setAlignment(F::kVertical, F::kVCentre))},
+    {"横向居中", "横向居中", "./icons/alignCenter.png", Look::Icon24, 1, 28, 1, 1, true, &norik::BasePanel::alignHCenterButton,
+     NORIK_CLICK(setAlignment(F::kHorizontal, F::kHCentre))},
+    {"居下", "居下", "./icons/alignVBottom.png", Look::Icon24, 0, 29, 1, 1, true, &norik::BasePanel::alignBottomButton,
+     NORIK_CLICK(setAlignment(F::kVertical, F::kBottom))},
+    {"居右", "居右", "./icons/alignRight.png", Look::Icon24, 1, 29, 1, 1, true, &norik::BasePanel::alignRightButton,
+     NORIK_CLICK(setAlignment(F::kHorizontal, F::kRight))},
     // [33] separator at column 30
     {"逗号分隔符", "逗号分隔符", "./icons/numbersperate.png", Look::Icon24, 0, 31, 1, 1, true,
-     &norik::commaSeparatorButton, NORIK_CLICK(toggleCommaBreak())},
+     &norik::BasePanel::commaSeparatorButton, NORIK_CLICK(toggleCommaBreak())},
     {"单引号分隔符", "单引号分隔符", "./icons/numbersperate2.png", Look::Icon24, 0, 32, 1, 1, true,
-     &norik::quoteSeparatorButton, NORIK_CLICK(toggleQuoteBreak())},
+     &norik::BasePanel::quoteSeparatorButton, NORIK_CLICK(toggleQuoteBreak())},
     {"增加分隔符宽度", "增加分隔符宽度", "./icons/numbersperate_add.png", Look::Icon24, 0, 33, 1, 1, false, nullptr,
      NORIK_CLICK(expandBreakSize())},
     {"减小分隔符宽度", "减小分隔符宽度", "./icons/numbersperate_dec.png", Look::Icon24, 0, 34, 1, 1, false, nullptr,
@@ -132,23 +134,23 @@ const PanelButton kButtons[] = {
     {"减小小数位", "减小小数位", "./icons/dec1.png", Look::Icon24, 0, 36, 1, 1, false, nullptr,
      NORIK_CLICK(reduceMantissa())},
     // [39] mantissa combo box
-    {"显示百分号", "显示百分号", "./icons/percent.png", Look::Icon24, 1, 31, 1, 1, true, &norik::percentButton,
+    {"显示百分号", "显示百分号", "./icons/percent.png", Look::Icon24, 1, 31, 1, 1, true, &norik::BasePanel::percentButton,
      NORIK_CLICK(togglePercent())},
-    {"显示模数", "显示模数", "./icons/mod2.png", Look::Icon24, 1, 32, 1, 1, true, &norik::modButton,
+    {"显示模数", "显示模数", "./icons/mod2.png", Look::Icon24, 1, 32, 1, 1, true, &norik::BasePanel::modButton,
      NORIK_CLICK(toggleMod())},
     {"10进制，或默认进制", "10进制，或默认进制", "./icons/radix10.png", Look::Icon24, 1, 33, 1, 1, true,
-     &norik::radix10Button, NORIK_CLICK(setRadix(10))},
-    {"显示符号位", "显示或不显示符号位", "./icons/sign.png", Look::Icon24, 1, 34, 1, 1, true, &norik::signButton,
+     &norik::BasePanel::radix10Button, NORIK_CLICK(setRadix(10))},
+    {"显示符号位", "显示或不显示符号位", "./icons/sign.png", Look::Icon24, 1, 34, 1, 1, true, &norik::BasePanel::signButton,
      NORIK_CLICK(toggleSign())},
-    {"二进制", "二进制", "./icons/radix2.png", Look::Icon24, 1, 35, 1, 1, true, &norik::radix2Button,
+    {"二进制", "二进制", "./icons/radix2.png", Look::Icon24, 1, 35, 1, 1, true, &norik::BasePanel::radix2Button,
      NORIK_CLICK(setRadix(2))},
-    {"八进制", "八进制", "./icons/radix8.png", Look::Icon24, 1, 36, 1, 1, true, &norik::radix8Button,
+    {"八进制", "八进制", "./icons/radix8.png", Look::Icon24, 1, 36, 1, 1, true, &norik::BasePanel::radix8Button,
      NORIK_CLICK(setRadix(8))},
-    {"16进制", "16进制", "./icons/radix16.png", Look::Icon24, 1, 37, 1, 1, true, &norik::radix16Button,
+    {"16进制", "16进制", "./icons/radix16.png", Look::Icon24, 1, 37, 1, 1, true, &norik::BasePanel::radix16Button,
      NORIK_CLICK(setRadix(16))},
-    {"base58编码", "base58编码", "./icons/radix58.png", Look::Icon24, 1, 38, 1, 1, true, &norik::radix58Button,
+    {"base58编码", "base58编码", "./icons/radix58.png", Look::Icon24, 1, 38, 1, 1, true, &norik::BasePanel::radix58Button,
      NORIK_CLICK(setRadix(58))},
-    {"base64编码", "base64编码", "./icons/radix64.png", Look::Icon24, 1, 39, 1, 1, true, &norik::radix64Button,
+    {"base64编码", "base64编码", "./icons/radix64.png", Look::Icon24, 1, 39, 1, 1, true, &norik::BasePanel::radix64Button,
      NORIK_CLICK(setRadix(64))},
 };
 
@@ -175,7 +177,11 @@ class PanelBuilder
 public:
     using ColorSlot = void (norik::*)(const QColor&, XToolColorButton::Position);
 
-    PanelBuilder(norik& window, QFrame* frame, QGridLayout* grid) : m_window(window), m_frame(frame), m_grid(grid) {}
+    // The buttons the window keeps are written into `kept`, its panel record.
+    PanelBuilder(norik& window, norik::BasePanel& kept, QFrame* frame, QGridLayout* grid)
+        : m_window(window), m_kept(kept), m_frame(frame), m_grid(grid)
+    {
+    }
 
     // Buttons kButtons[from] up to, not including, kButtons[to].
     void addButtons(size_t from, size_t to)
@@ -239,10 +245,11 @@ private:
         button->setCheckable(b.checkable);
         m_grid->addWidget(button, b.row, b.column, b.rowSpan, b.columnSpan);
         if (b.member)
-            m_window.*b.member = button;
+            m_kept.*b.member = button;
     }
 
     norik& m_window;
+    norik::BasePanel& m_kept;
     QFrame* m_frame;
     QGridLayout* m_grid;
 };
@@ -261,14 +268,14 @@ void norik::initBaseTools()
     grid->setVerticalSpacing(0);
     XSignalBlocker gridGuard(grid);
 
-    PanelBuilder panel(*this, frame, grid);
+    PanelBuilder panel(*this, m_basePanel, frame, grid);
     panel.addButtons(0, 6);
     panel.addPanelSeparator(0, 4);
     panel.addButtons(6, 10);
-    fontNameCombo = panel.addCombo<XFontComboBox>(128, QStringList(), 8, 4);
-    connect(fontNameCombo, &QComboBox::textActivated, this, &norik::onSetFontName);
-    fontSizeCombo = panel.addCombo<XComboBox>(64, textList(kFontSizes), 12, 2);
-    connect(fontSizeCombo, &QComboBox::textActivated, this, &norik::onSetFontSize);
+    m_basePanel.fontNameCombo = panel.addCombo<XFontComboBox>(128, QStringList(), 8, 4);
+    connect(m_basePanel.fontNameCombo, &QComboBox::textActivated, this, &norik::onSetFontName);
+    m_basePanel.fontSizeCombo = panel.addCombo<XComboBox>(64, textList(kFontSizes), 12, 2);
+    connect(m_basePanel.fontSizeCombo, &QComboBox::textActivated, this, &norik::onSetFontSize);
     panel.addButtons(10, 15);
 
     auto* background = panel.addColorButton<XBackgroundColor>(
@@ -281,14 +288,14 @@ void norik::initBaseTools()
     panel.addColorButton<XSelectFontColor>("./icons/setfont_color.png", "选择字体颜色(Select font color)", 1, 12, 1,
                                            &norik::onSetFontColor);
     panel.addPanelSeparator(0, 16);
-    borderColorButton = panel.addColorButton<XBackgroundColor>(
+    m_basePanel.borderColorButton = panel.addColorButton<XBackgroundColor>(
         "./icons/borderColor.png", "选择表格线颜色", 0, 17, 2, &norik::onSelectBorderColor);
-    borderColorButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    borderColorButton->setIconSize(32);
-    borderColorButton->setText("线条颜色");
+    m_basePanel.borderColorButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_basePanel.borderColorButton->setIconSize(32);
+    m_basePanel.borderColorButton->setText("线条颜色");
     font.setPointSize(9);
-    borderColorButton->setFont(font);
-    borderColorButton->setColor(Qt::black);
+    m_basePanel.borderColorButton->setFont(font);
+    m_basePanel.borderColorButton->setColor(Qt::black);
 
     panel.addButtons(15, 25);
     panel.addPanelSeparator(0, 23);
@@ -297,8 +304,8 @@ void norik::initBaseTools()
     panel.addButtons(26, 33);
     panel.addPanelSeparator(0, 30);
     panel.addButtons(33, 39);
-    mantissaCombo = panel.addCombo<XComboBox>(64, textList(kMantissas), 37, 2);
-    connect(mantissaCombo, &QComboBox::textActivated, this, &norik::onSetMantissaSize);
+    m_basePanel.mantissaCombo = panel.addCombo<XComboBox>(64, textList(kMantissas), 37, 2);
+    connect(m_basePanel.mantissaCombo, &QComboBox::textActivated, this, &norik::onSetMantissaSize);
     panel.addButtons(39, std::size(kButtons));
     panel.addPanelSeparator(0, 40);
 
@@ -313,7 +320,7 @@ void norik::setMarkReferences(QObject* sender)
     if (!view || !button)
         return;
     // The checkable button has toggled before its click reaches us.
-    view->markReferences = button->isChecked();
+    view->setMarkReferences(button->isChecked());
     view->update();
 }
 
@@ -364,30 +371,30 @@ void norik::updateStyleTools(huge::XCellExtend* record)
         return;
     const XCalcCellFlags& f = style->extFlags;
     const huge::XFormatRule& rule = style->formatRule();
-    setText(fontSizeCombo, QString::number(f.fontSize));
-    setText(fontNameCombo, style->fontName);
-    setText(mantissaCombo, QString::number(rule.mantissa));
+    setText(m_basePanel.fontSizeCombo, QString::number(f.fontSize));
+    setText(m_basePanel.fontNameCombo, style->fontName);
+    setText(m_basePanel.mantissaCombo, QString::number(rule.mantissa));
     const std::pair<XCommonToolButton*, bool> states[] = {
-        {boldButton, f.bold != 0},
-        {italicButton, f.italic != 0},
-        {underlineButton, f.underLine != 0},
-        {alignTopButton, f.valign == 0},
-        {alignBottomButton, f.valign == 2},
-        {alignVCenterButton, f.valign == 1},
-        {alignLeftButton, f.align == 0},
-        {alignRightButton, f.align == 2},
-        {alignHCenterButton, f.align == 1},
-        {commaSeparatorButton, rule.breakchar == ','},
-        {quoteSeparatorButton, rule.breakchar == '\''},
-        {percentButton, rule.percent != 0},
-        {modButton, rule.mod != 0},
-        {signButton, rule.sign != 0},
-        {radix2Button, rule.radix == 2},
-        {radix8Button, rule.radix == 8},
-        {radix10Button, rule.radix == 10},
-        {radix16Button, rule.radix == 16},
-        {radix58Button, rule.radix == 58},
-        {radix64Button, rule.radix == 64},
+        {m_basePanel.boldButton, f.bold != 0},
+        {m_basePanel.italicButton, f.italic != 0},
+        {m_basePanel.underlineButton, f.underLine != 0},
+        {m_basePanel.alignTopButton, f.valign == F::kTop},
+        {m_basePanel.alignBottomButton, f.valign == F::kBottom},
+        {m_basePanel.alignVCenterButton, f.valign == F::kVCentre},
+        {m_basePanel.alignLeftButton, f.align == F::kLeft},
+        {m_basePanel.alignRightButton, f.align == F::kRight},
+        {m_basePanel.alignHCenterButton, f.align == F::kHCentre},
+        {m_basePanel.commaSeparatorButton, rule.breakchar == ','},
+        {m_basePanel.quoteSeparatorButton, rule.breakchar == '\''},
+        {m_basePanel.percentButton, rule.percent != 0},
+        {m_basePanel.modButton, rule.mod != 0},
+        {m_basePanel.signButton, rule.sign != 0},
+        {m_basePanel.radix2Button, rule.radix == 2},
+        {m_basePanel.radix8Button, rule.radix == 8},
+        {m_basePanel.radix10Button, rule.radix == 10},
+        {m_basePanel.radix16Button, rule.radix == 16},
+        {m_basePanel.radix58Button, rule.radix == 58},
+        {m_basePanel.radix64Button, rule.radix == 64},
     };
     for (const auto& s : states)
         setChecked(s.first, s.second);

@@ -50,13 +50,13 @@ void norik::copyStyle()
 void norik::pasteStyle()
 {
     XCellTableView* view = currentTableView();
-    if (!view || view->copiedStyleRects.empty())
+    if (!view || view->copiedStyleRects().empty())
         return;
     huge::XCellExtendMap records;
-    for (const auto& entry : view->copiedStyles)
-        records[huge::XCellRef::positionKey(entry.first.row(), entry.first.col())] = entry.second;
+    for (const auto& entry : view->copiedStyles())
+        records[huge::XCellRef::positionKey(entry.first.row(), entry.first.col())] = entry.second.get();
     huge::XCellAction* done = onCurrentPage(this, [&](XStyleCommands& c) {
-        return c.pasteStyle(view->copiedStyleRects, records);
+        return c.pasteStyle(view->copiedStyleRects(), records);
     });
     if (done)
         view->selectRects(done->selectRects(xstd::XUndoableActionType::done), true);
@@ -71,12 +71,12 @@ void norik::paste(int mode)
 void norik::startStyleBrush()
 {
     if (XCellTableView* view = currentTableView())
-        view->setTracing(new XTracingStyleBrush(this, QCursor(QPixmap("./icons/brush_cursor.png"), 1, 1)));
+        view->setTracing(std::make_unique<XTracingStyleBrush>(this, QCursor(QPixmap("./icons/brush_cursor.png"), 1, 1)));
 }
 
 void norik::setBorder(uint8_t kind)
 {
-    const QColor color = borderColorButton ? borderColorButton->color() : QColor(Qt::black);
+    const QColor color = m_basePanel.borderColorButton ? m_basePanel.borderColorButton->color() : QColor(Qt::black);
     onCurrentPage(this, [&](XStyleCommands& c) { c.setBorder(kind, color); });
 }
 
@@ -151,18 +151,18 @@ void norik::onSelectBorderColor(const QColor& color, XToolColorButton::Position 
 
 void norik::onSetFontName(const QString& name)
 {
-    if (fontNameCombo && fontNameCombo->hasFocus())
+    if (m_basePanel.fontNameCombo && m_basePanel.fontNameCombo->hasFocus())
         onCurrentPage(this, [&](XStyleCommands& c) { c.setFontName(name); });
 }
 
 void norik::onSetFontSize(const QString& size)
 {
-    if (fontSizeCombo && fontSizeCombo->hasFocus())
+    if (m_basePanel.fontSizeCombo && m_basePanel.fontSizeCombo->hasFocus())
         onCurrentPage(this, [&](XStyleCommands& c) { c.setFontSize(size); });
 }
 
 void norik::onSetMantissaSize(const QString& size)
 {
-    if (mantissaCombo && mantissaCombo->hasFocus())
+    if (m_basePanel.mantissaCombo && m_basePanel.mantissaCombo->hasFocus())
         onCurrentPage(this, [&](XStyleCommands& c) { c.setMantissaSize(size); });
 }

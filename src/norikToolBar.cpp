@@ -42,9 +42,9 @@ void norik::initToolBar()
     add([this](QObject*) { saveAll(); }, "SaveAll", "保存全部", "./icons/saveall.png", iconOnly);
     add([this](QObject*) { savePageAs(currentIndex()); }, "SaveAs", "另存为...", "./icons/saveas.png", iconOnly);
     add([this](QObject*) { openHelp(); }, "OpenHelp", "显示帮助文件", "./icons/help.png", iconOnly);
-    undoButton = add([this](QObject*) { undo(); }, "undo", "回退( Ctrl + Z )", "./icons/undo.png", iconOnly);
+    m_undoButton = add([this](QObject*) { undo(); }, "undo", "回退( Ctrl + Z )", "./icons/undo.png", iconOnly);
     showStep("重做( Ctrl + Y )");
-    redoButton = add([this](QObject*) { redo(); }, "redo", "重做( Ctrl + Y )", "./icons/redo.png", iconOnly);
+    m_redoButton = add([this](QObject*) { redo(); }, "redo", "重做( Ctrl + Y )", "./icons/redo.png", iconOnly);
     add([this](QObject*) { loadStyleSheet(); }, "style", "刷新样式", "./icons/style2.png", iconOnly);
 
     auto* base = add([this](QObject* sender) { showBasePanel(sender); }, "基本", "基本功能", "./icons/panelBasic.png",
@@ -57,7 +57,7 @@ void norik::initToolBar()
     }
     base->setChecked(true);
     m_stackedWidget->setCurrentIndex(0);
-    activePanelButton = base;
+    m_activePanelButton = base;
 }
 
 void norik::openHelp()
@@ -86,6 +86,6 @@ void switchPanel(QToolButton*& active, QObject* sender, QStackedWidget* stack, i
 
 } // namespace
 
-void norik::showBasePanel(QObject* sender) { switchPanel(activePanelButton, sender, m_stackedWidget, 0); }
+void norik::showBasePanel(QObject* sender) { switchPanel(m_activePanelButton, sender, m_stackedWidget, 0); }
 
-void norik::showExtraPanel(QObject* sender) { switchPanel(activePanelButton, sender, m_stackedWidget, 1); }
+void norik::showExtraPanel(QObject* sender) { switchPanel(m_activePanelButton, sender, m_stackedWidget, 1); }

@@ -99,15 +99,15 @@ int main(int argc, char** argv)
         QString s = cellState(window);
         s += QString("steps=%1\n").arg(window.currentUndoableActions()->undoCount());
         s += "at.b2=" + at(view->viewport(), view->visualRect(view->model()->index(1, 1)).center()) + "\n";
-        s += "at.size=" + arrowAt(window.fontSizeCombo) + "\n";
-        s += "at.mantissa=" + arrowAt(window.mantissaCombo) + "\n";
+        s += "at.size=" + arrowAt(window.basePanel().fontSizeCombo) + "\n";
+        s += "at.mantissa=" + arrowAt(window.basePanel().mantissaCombo) + "\n";
         s += "at.fontcolor=" + at(fontColor, fontColor->dropDownRect().center()) + "\n";
         s += QString("size.popup=%1\nat.size20=%2\n")
-                 .arg(window.fontSizeCombo->view()->isVisible() ? 1 : 0)
-                 .arg(entryAt(window.fontSizeCombo, "20"));
+                 .arg(window.basePanel().fontSizeCombo->view()->isVisible() ? 1 : 0)
+                 .arg(entryAt(window.basePanel().fontSizeCombo, "20"));
         s += QString("mantissa.popup=%1\nat.mantissa12=%2\n")
-                 .arg(window.mantissaCombo->view()->isVisible() ? 1 : 0)
-                 .arg(entryAt(window.mantissaCombo, "12"));
+                 .arg(window.basePanel().mantissaCombo->view()->isVisible() ? 1 : 0)
+                 .arg(entryAt(window.basePanel().mantissaCombo, "12"));
         s += pickerState(fontColor);
         QSaveFile f(stateFile);
         if (!f.open(QIODevice::WriteOnly))

@@ -20,12 +20,12 @@ struct EditFixture
 {
     EditFixture()
     {
-        grid.view->cellEditor = &controller;
+        grid.view->setCellEditor(&controller);
         controller.tableView = grid.view.get();
         controller.setMainEditor(&bar);
         bar.show();
     }
-    ~EditFixture() { grid.view->cellEditor = nullptr; }
+    ~EditFixture() { grid.view->setCellEditor(nullptr); }
     std::string cellText(int row, int col) const
     {
         const huge::XCell* cell = grid.table.getCell(row, col);
@@ -130,8 +130,8 @@ TEST(CellEdit, CancelRestoresTheTextTheEditBeganWith)
     f.controller.cancel();
     EXPECT_EQ(f.bar.toPlainText(), "2"); // the committed text
     EXPECT_EQ(cell.toPlainText(), "2");
-    EXPECT_EQ(f.grid.view->dragState, 0);
-    EXPECT_EQ(f.grid.view->editRow, -1);
+    EXPECT_EQ(f.grid.view->dragState(), XCellTableView::DragState::none);
+    EXPECT_EQ(f.grid.view->editRow(), -1);
 }
 
 TEST(CellEdit, FocusInStartsReferenceEditingAndTypingUpdatesIt)
@@ -140,22 +140,22 @@ TEST(CellEdit, FocusInStartsReferenceEditingAndTypingUpdatesIt)
     f.controller.beginEdit(4, 3, "sum(A1:B2) + C3");
     f.controller.editorFocusIn(&f.bar);
     XCellTableView& v = *f.grid.view;
-    EXPECT_EQ(v.dragState, 3);
-    EXPECT_EQ(v.editRow, 4);
-    EXPECT_EQ(v.editCol, 3);
+    EXPECT_EQ(v.dragState(), XCellTableView::DragState::referenceEditing);
+    EXPECT_EQ(v.editRow(), 4);
+    EXPECT_EQ(v.editCol(), 3);
     EXPECT_EQ(v.focusPolicy(), Qt::NoFocus);
-    ASSERT_EQ(v.traceRefs.size(), 2u);
+    ASSERT_EQ(v.traceRefs().size(), 2u);
     EXPECT_TRUE(v.isTracedTopEdge(0, 1) && v.isTracedLeftEdge(1, 0) && v.isTracedRightEdge(0, 1));
     EXPECT_FALSE(v.isTracedRightEdge(0, 0));
     f.bar.moveCursor(QTextCursor::End);
     QTest::keyClicks(&f.bar, "+D9");
-    ASSERT_EQ(v.traceRefs.size(), 3u);
+    ASSERT_EQ(v.traceRefs().size(), 3u);
     EXPECT_TRUE(v.isTracedBottomEdge(8, 3));
     // A picked cell goes in at the caret, and the grid marks it.
     QTest::keyClicks(&f.bar, "*");
     f.controller.insertReference(ref("$E$5"));
     EXPECT_EQ(f.bar.toPlainText(), "sum(A1:B2) + C3+D9*$E$5");
-    EXPECT_EQ(v.traceRefs.size(), 4u);
+    EXPECT_EQ(v.traceRefs().size(), 4u);
     f.controller.replaceReference(f.refOf("A1:B2"), ref("A1:A9"));
     EXPECT_EQ(f.bar.toPlainText(), "sum(A1:A9) + C3+D9*$E$5");
     EXPECT_TRUE(v.isTracedBottomEdge(8, 0));
@@ -169,23 +169,23 @@ TEST(CellEdit, MouseOverAReferenceWordHighlightsItAfterWideCharacters)
     f.controller.editorFocusIn(&f.bar);
     f.bar.resize(400, 60);
     XCellTableView& v = *f.grid.view;
-    ASSERT_EQ(v.traceRefs.size(), 2u);
+    ASSERT_EQ(v.traceRefs().size(), 2u);
     QTextCursor c = f.bar.textCursor();
     c.setPosition(text.indexOf("A1") + 1);
     const QPoint overA1 = f.bar.cursorRect(c).center();
     sendMouse(f.bar.viewport(), QEvent::MouseMove, overA1, Qt::NoButton, Qt::NoButton);
-    ASSERT_NE(v.currentRef, nullptr);
-    EXPECT_EQ(v.currentRef->toString(false), "A1");
-    EXPECT_EQ(v.traceRefs[0].toString(false), "B2"); // hovering moves nothing
+    ASSERT_NE(v.currentRef(), nullptr);
+    EXPECT_EQ(v.currentRef()->toString(false), "A1");
+    EXPECT_EQ(v.traceRefs()[0].toString(false), "B2"); // hovering moves nothing
     sendMouse(f.bar.viewport(), QEvent::MouseButtonPress, overA1, Qt::LeftButton, Qt::LeftButton);
     sendMouse(f.bar.viewport(), QEvent::MouseButtonRelease, overA1, Qt::LeftButton, Qt::NoButton);
-    ASSERT_NE(v.currentRef, nullptr);
-    EXPECT_EQ(v.currentRef, &v.traceRefs[0]); // pressed: the selected one, first
-    EXPECT_EQ(v.traceRefs[0].toString(false), "A1");
-    EXPECT_EQ(f.bar.selectedReference, v.traceRefs[0]);
+    ASSERT_NE(v.currentRef(), nullptr);
+    EXPECT_EQ(v.currentRef(), &v.traceRefs()[0]); // pressed: the selected one, first
+    EXPECT_EQ(v.traceRefs()[0].toString(false), "A1");
+    EXPECT_EQ(f.bar.selectedReference, v.traceRefs()[0]);
     c.setPosition(2);
     sendMouse(f.bar.viewport(), QEvent::MouseMove, f.bar.cursorRect(c).center(), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(v.currentRef, nullptr);
+    EXPECT_EQ(v.currentRef(), nullptr);
 }
 
 TEST(ReferenceMarks, RefAtPrefersTheSmallestAndTheEarlier)
@@ -194,9 +194,9 @@ TEST(ReferenceMarks, RefAtPrefersTheSmallestAndTheEarlier)
     XCellTableView& v = *g.view;
     v.startRefTracing(9, 9, {ref("A1:C3"), ref("B2"), ref("$B$2"), ref("E5:F6"), ref("F6:E5")});
     ASSERT_NE(v.refAt(1, 1), nullptr);
-    EXPECT_EQ(v.refAt(1, 1), &v.traceRefs[1]); // B2 inside A1:C3; $B$2 has the same rect
-    EXPECT_EQ(v.refAt(0, 0), &v.traceRefs[0]);
-    EXPECT_EQ(v.refAt(5, 5), &v.traceRefs[3]);
+    EXPECT_EQ(v.refAt(1, 1), &v.traceRefs()[1]); // B2 inside A1:C3; $B$2 has the same rect
+    EXPECT_EQ(v.refAt(0, 0), &v.traceRefs()[0]);
+    EXPECT_EQ(v.refAt(5, 5), &v.traceRefs()[3]);
     EXPECT_EQ(v.refAt(9, 9), nullptr);
     EXPECT_FALSE(v.canInsertReference()); // no controller
 }
@@ -210,24 +210,24 @@ TEST(ReferenceMarks, CurrentReferenceAndStopping)
     a.len = b.len = c.len = 2;
     v.startRefTracing(0, 4, {a, b, c});
     v.setCurrentRef(c, false);
-    EXPECT_EQ(v.currentRef, &v.traceRefs[2]);
+    EXPECT_EQ(v.currentRef(), &v.traceRefs()[2]);
     EXPECT_TRUE(v.isActiveRefTopEdge(2, 2) && v.isActiveRefRightEdge(2, 2));
     huge::XCellRangeRef moved = c;
     moved.pos = 9; // same cell, another place in the text: not the same reference
     v.setCurrentRef(moved, true);
-    EXPECT_EQ(v.currentRef, nullptr);
+    EXPECT_EQ(v.currentRef(), nullptr);
     v.setCurrentRef(c, true);
-    EXPECT_EQ(v.currentRef, &v.traceRefs[0]);
-    EXPECT_EQ(v.traceRefs[0], c);
-    EXPECT_EQ(v.traceRefs[2], a);
+    EXPECT_EQ(v.currentRef(), &v.traceRefs()[0]);
+    EXPECT_EQ(v.traceRefs()[0], c);
+    EXPECT_EQ(v.traceRefs()[2], a);
     v.stopRefTracing(false);
-    EXPECT_EQ(v.traceRefs.size(), 3u);
-    EXPECT_EQ(v.currentRef, nullptr);
-    EXPECT_EQ(v.editRow, -1);
-    EXPECT_EQ(v.editCol, -1);
-    EXPECT_EQ(v.dragState, 0);
+    EXPECT_EQ(v.traceRefs().size(), 3u);
+    EXPECT_EQ(v.currentRef(), nullptr);
+    EXPECT_EQ(v.editRow(), -1);
+    EXPECT_EQ(v.editCol(), -1);
+    EXPECT_EQ(v.dragState(), XCellTableView::DragState::none);
     v.stopRefTracing(true);
-    EXPECT_TRUE(v.traceRefs.empty());
+    EXPECT_TRUE(v.traceRefs().empty());
 }
 
 TEST(InCellEditor, CommitThroughTheDelegate)
@@ -245,7 +245,7 @@ TEST(InCellEditor, CommitThroughTheDelegate)
     XCellScriptEditor* editor = f.controller.inCellEditor;
     EXPECT_EQ(editor->toPlainText(), "A1 + 1");
     EXPECT_EQ(editor->geometry(), v.visualRect(at));
-    XCellTableViewItemDelegate* d = v.delegate;
+    XCellTableViewItemDelegate* d = v.delegate();
     d->setModelData(editor, f.grid.model.get(), at); // unchanged: no undo step
     EXPECT_EQ(f.grid.stack.undoCount(), steps);
     editor->setPlainText("A1 * 3");
@@ -279,7 +279,7 @@ TEST(InCellEditor, AScriptThatLooksLikeMarkupOpensAsItIs)
     v.edit(at);
     ASSERT_NE(f.controller.inCellEditor, nullptr);
     EXPECT_EQ(f.controller.inCellEditor->toPlainText(), script);
-    v.delegate->setModelData(f.controller.inCellEditor, f.grid.model.get(), at);
+    v.delegate()->setModelData(f.controller.inCellEditor, f.grid.model.get(), at);
     EXPECT_EQ(f.grid.stack.undoCount(), steps); // unchanged, so nothing recorded
 }
 
@@ -323,17 +323,17 @@ TEST(CellEdit, FocusLeavingForTheGridCommitsAndForTheOtherEditorDoesNot)
     f.bar.setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(f.bar.hasFocus());
-    EXPECT_EQ(f.grid.view->dragState, 3);
+    EXPECT_EQ(f.grid.view->dragState(), XCellTableView::DragState::referenceEditing);
     f.bar.setPlainText("1 + 1");
     cell.setFocus(); // from one editor to the other: no commit, still tracing
     QApplication::processEvents();
     EXPECT_EQ(f.grid.stack.undoCount(), 0u);
-    EXPECT_EQ(f.grid.view->dragState, 3);
+    EXPECT_EQ(f.grid.view->dragState(), XCellTableView::DragState::referenceEditing);
     f.grid.view->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f.grid.stack.undoCount(), 1u);
     EXPECT_EQ(f.grid.shown(0, 0), "2");
-    EXPECT_EQ(f.grid.view->dragState, 0);
+    EXPECT_EQ(f.grid.view->dragState(), XCellTableView::DragState::none);
     f.grid.view->setParent(nullptr);
     f.bar.setParent(nullptr);
 }

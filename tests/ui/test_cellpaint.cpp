@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include "grid_fixture.h"
 
@@ -143,7 +145,7 @@ TEST(CellPaint, ReferenceMarksOnlyWhenAskedFor)
     QImage img = shot(g);
     const QRect b3 = cellRect(g, 2, 1);
     EXPECT_TRUE(near(at(img, b3.center().x(), b3.center().y()), Qt::white, 0));
-    g.view->markReferences = true;
+    g.view->setMarkReferences(true);
     g.view->viewport()->update();
     img = shot(g);
     EXPECT_TRUE(near(at(img, b3.center().x(), b3.center().y()), overWhite(255, 240, 240, 80)));
@@ -209,5 +211,40 @@ TEST(CellPaint, AValueWiderThanItsCellEndsInAnEllipsis)
             EXPECT_EQ(shownDigits, 0);
             EXPECT_TRUE(paintsLike(value));
         }
+    }
+}
+
+// The view paints every cell with one painter: a cell with its own font,
+// colours, borders and marks hands it back as it came, so the next cell (and
+// whatever the view draws after the cells) starts from the view's settings.
+TEST(CellPaint, APaintedCellLeavesThePainterAsItCame)
+{
+    GridFixture g;
+    // Its own colours, a bold font and a thick top border.
+    g.style(1, 1).colors = {0xFFFF0000u, 0xFF00FF00u, 0, 0, 0, 0};
+    g.style(1, 1).extFlags.bold = 1;
+    g.style(1, 1).extFlags.borderTop = 2;
+    g.setText(1, 1, "\"styled\"");
+    g.setText(0, 0, "B2+1");
+    g.view->setMarkReferences(true);
+    g.view->selectRect(xstd::XRect(1, 1, 1, 1), true);
+
+    QImage canvas(400, 200, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    painter.setPen(QPen(QColor(1, 2, 3), 7, Qt::DashLine));
+    painter.setFont(QFont("DejaVu Sans", 31));
+    painter.setBrush(QColor(4, 5, 6));
+    // As the painter holds them (the font resolved for the canvas).
+    const QPen pen = painter.pen();
+    const QFont font = painter.font();
+    const QBrush brush = painter.brush();
+    for (const QModelIndex& index : {g.index(1, 1), g.index(0, 0)}) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 10, 120, 40);
+        option.state = QStyle::State_Selected;
+        g.view->itemDelegate()->paint(&painter, option, index);
+        EXPECT_EQ(painter.pen(), pen) << index.row();
+        EXPECT_EQ(painter.font(), font) << index.row();
+        EXPECT_EQ(painter.brush(), brush) << index.row();
     }
 }

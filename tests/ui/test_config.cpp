@@ -72,17 +72,17 @@ TEST(Keywords, FileInFileOrderWithEitherLineEndAndCaseFreeLookup)
     for (const QByteArray& bytes : {text, QByteArray(text).replace("\n", "\r\n")}) {
         ASSERT_NO_FATAL_FAILURE(writeFile(dir.path("config/keywords.txt"), bytes));
         norik w;
-        const auto& items = w.keyWordHint->keywords();
+        const auto& items = w.keyWordHint()->keywords();
         ASSERT_EQ(items.size(), 3u);
         EXPECT_EQ(items[0].description, "sine");
         EXPECT_EQ(items[2].description, "second");
-        ASSERT_NE(w.keyWordHint->findKeyword("SUM"), nullptr);
-        EXPECT_EQ(w.keyWordHint->findKeyword("SUM")->description, "first");
-        EXPECT_EQ(w.keyWordHint->findKeyword("cos"), nullptr);
+        ASSERT_NE(w.keyWordHint()->findKeyword("SUM"), nullptr);
+        EXPECT_EQ(w.keyWordHint()->findKeyword("SUM")->description, "first");
+        EXPECT_EQ(w.keyWordHint()->findKeyword("cos"), nullptr);
     }
     QFile::remove(dir.path("config/keywords.txt"));
     norik w;
-    EXPECT_TRUE(w.keyWordHint->keywords().empty());
+    EXPECT_TRUE(w.keyWordHint()->keywords().empty());
 }
 
 TEST(Keywords, OurOwnListCoversEveryBuiltin)

@@ -114,7 +114,7 @@ TEST(GridView, StyleSheetsParseWithoutWarnings)
     {
         GridFixture f;
         f.view->ensurePolished();
-        f.view->tableMenu->ensurePolished();
+        f.view->menu().tableMenu->ensurePolished();
         EXPECT_EQ(f.view->palette().color(QPalette::Highlight), QColor(210, 210, 250, 128));
     }
     qInstallMessageHandler(previous);
@@ -181,14 +181,14 @@ TEST(GridView, CurrentCellCollectsItsCellReferences)
     g.setText(0, 1, "r:1+2");
     g.view->selectionModel()->setCurrentIndex(g.index(5, 5), QItemSelectionModel::ClearAndSelect);
     g.view->selectionModel()->setCurrentIndex(g.index(0, 0), QItemSelectionModel::ClearAndSelect);
-    ASSERT_EQ(g.view->refEdges.rects().size(), 2u);
-    EXPECT_EQ(g.view->refEdges.rects()[0], xstd::XRect(1, 1, 2, 2));
-    EXPECT_EQ(g.view->refEdges.rects()[1], xstd::XRect(4, 3, 4, 3));
-    const XCellEdges e = g.view->refEdges.edgesAt(1, 1);
+    ASSERT_EQ(g.view->refEdges().rects().size(), 2u);
+    EXPECT_EQ(g.view->refEdges().rects()[0], xstd::XRect(1, 1, 2, 2));
+    EXPECT_EQ(g.view->refEdges().rects()[1], xstd::XRect(4, 3, 4, 3));
+    const XCellEdges e = g.view->refEdges().edgesAt(1, 1);
     EXPECT_TRUE(e.onTop && e.onLeft && !e.onBottom && !e.onRight && e.count);
-    EXPECT_EQ(g.view->refEdges.edgesAt(0, 0).count, 0u);
+    EXPECT_EQ(g.view->refEdges().edgesAt(0, 0).count, 0u);
     g.view->selectionModel()->setCurrentIndex(g.index(0, 1), QItemSelectionModel::ClearAndSelect);
-    EXPECT_TRUE(g.view->refEdges.rects().empty());
+    EXPECT_TRUE(g.view->refEdges().rects().empty());
 }
 
 TEST(GridView, EdgedRectsCollectEveryRectanglesEdges)
@@ -243,7 +243,7 @@ TEST(GridHeaderSizes, RestoreAppliesWhatFitsAndNeverSpreadsToTheSelection)
     EXPECT_EQ(g.view->horizontalHeader()->sectionSize(5), 53);
     EXPECT_EQ(g.view->verticalHeader()->sectionSize(0), 50);
     EXPECT_EQ(g.view->verticalHeader()->sectionSize(1), 60);
-    EXPECT_TRUE(g.view->syncSectionResize);
+    EXPECT_TRUE(g.view->syncSectionResize());
 
     // The user's resize of a selected column still spreads.
     g.view->horizontalHeader()->resizeSection(1, 71);
@@ -263,7 +263,7 @@ TEST(GridHeaderSizes, DamagedBlocksAreRefusedWithoutReadingPastTheirEnd)
     };
     for (const auto& block : bad) {
         EXPECT_THROW(g.view->restoreHeaderSizes(block), std::runtime_error) << block.size();
-        EXPECT_TRUE(g.view->syncSectionResize);
+        EXPECT_TRUE(g.view->syncSectionResize());
     }
     // An empty block of counts 0 changes nothing.
     const std::vector<uint8_t> before = g.view->saveHeaderSizes();
@@ -276,20 +276,20 @@ TEST(GridActions, CutMarksDropWhenAnEditTouchesThem)
     GridFixture g;
     g.view->selectRect(xstd::XRect(0, 0, 1, 1), true);
     g.view->cutSelection();
-    ASSERT_FALSE(g.view->cutRects.empty());
+    ASSERT_FALSE(g.view->cutRects().empty());
     g.setText(4, 2, "1"); // C5
-    EXPECT_FALSE(g.view->cutRects.empty());
+    EXPECT_FALSE(g.view->cutRects().empty());
     g.setText(1, 1, "2"); // B2
-    EXPECT_TRUE(g.view->cutRects.empty());
+    EXPECT_TRUE(g.view->cutRects().empty());
 
     // Undoing an action whose cells touch the marks drops them too.
     g.view->selectRect(xstd::XRect(4, 2, 4, 2), true);
     g.view->cutSelection();
     g.stack.save();
     g.view->undo(); // the save marker (not a cell action) and B2's edit, which does not touch C5
-    EXPECT_FALSE(g.view->cutRects.empty());
+    EXPECT_FALSE(g.view->cutRects().empty());
     g.view->undo(); // C5's edit does
-    EXPECT_TRUE(g.view->cutRects.empty());
+    EXPECT_TRUE(g.view->cutRects().empty());
 }
 
 TEST(GridActions, SingleTextEditKeepsTheSelectionAndItsUndoMakesTheCellCurrent)
@@ -333,19 +333,19 @@ TEST(GridStyleClipboard, CopyKeepsClonesOfTheStyledCellsOnly)
     g.style(0, 0).colors.background = 0xFF00FF00u;
     g.setText(1, 1, "3"); // a cell without a style
     g.view->copyStyle(xstd::XMergedRects({xstd::XRect(0, 0, 1, 1)}));
-    ASSERT_EQ(g.view->copiedStyles.size(), 1u);
-    const auto it = g.view->copiedStyles.find(huge::XCellRef(0, 0));
-    ASSERT_NE(it, g.view->copiedStyles.end());
-    EXPECT_NE(it->second, g.view->cellAt(0, 0)); // a clone, not the cell's own
-    EXPECT_EQ(static_cast<XCalcCellExtend*>(it->second)->colors.background, 0xFF00FF00u);
-    EXPECT_EQ(g.view->copiedStyleRects.size(), 1u);
+    ASSERT_EQ(g.view->copiedStyles().size(), 1u);
+    const auto it = g.view->copiedStyles().find(huge::XCellRef(0, 0));
+    ASSERT_NE(it, g.view->copiedStyles().end());
+    EXPECT_NE(it->second.get(), g.view->cellAt(0, 0)); // a clone, not the cell's own
+    EXPECT_EQ(static_cast<XCalcCellExtend*>(it->second.get())->colors.background, 0xFF00FF00u);
+    EXPECT_EQ(g.view->copiedStyleRects().size(), 1u);
 
     // Ctrl+Shift+C copies the selection's styles; an empty selection empties the clipboard.
     g.view->selectionModel()->clear();
     QKeyEvent e(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendEvent(g.view.get(), &e);
-    EXPECT_TRUE(g.view->copiedStyles.empty());
-    EXPECT_TRUE(g.view->copiedStyleRects.empty());
+    EXPECT_TRUE(g.view->copiedStyles().empty());
+    EXPECT_TRUE(g.view->copiedStyleRects().empty());
 }
 
 TEST(GridInCellEdit, OnlyAChangedTextIsPushedAndFailuresOpenTheErrorWindow)
@@ -353,7 +353,7 @@ TEST(GridInCellEdit, OnlyAChangedTextIsPushedAndFailuresOpenTheErrorWindow)
     GridFixture g;
     g.setText(0, 0, "2");
     g.setText(0, 1, "A1*3");
-    XCellTableViewItemDelegate* d = g.view->delegate;
+    XCellTableViewItemDelegate* d = g.view->delegate();
     QStyleOptionViewItem option;
     option.rect = QRect(10, 20, 80, 24);
     const QModelIndex b1 = g.index(0, 1), c1 = g.index(0, 2);

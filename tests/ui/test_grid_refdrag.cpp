@@ -14,12 +14,14 @@
 
 namespace {
 
+using Mode = XCellTableView::RefMode;
+
 struct RefDragFixture
 {
     // The bar edits J10 (far from the cells the tests point at) with text.
     explicit RefDragFixture(const char* text)
     {
-        grid.view->cellEditor = &controller;
+        grid.view->setCellEditor(&controller);
         controller.tableView = grid.view.get();
         controller.setMainEditor(&bar);
         bar.show();
@@ -27,7 +29,7 @@ struct RefDragFixture
         controller.editorFocusIn(&bar);
         bar.moveCursor(QTextCursor::End);
     }
-    ~RefDragFixture() { grid.view->cellEditor = nullptr; }
+    ~RefDragFixture() { grid.view->setCellEditor(nullptr); }
 
     QWidget* port() const { return grid.view->viewport(); }
     QRect cell(int row, int col) const { return grid.view->visualRect(grid.index(row, col)); }
@@ -60,8 +62,8 @@ TEST(GridReferenceDrag, AClickInsertsTheCellAtTheCaret)
     QTest::keyClicks(&f.bar, "1 + ");
     QTest::mouseClick(f.port(), Qt::LeftButton, Qt::NoModifier, f.cell(2, 2).center()); // C3
     EXPECT_EQ(f.bar.toPlainText(), "1 + C3");
-    EXPECT_EQ(f.grid.view->dragState, 3); // still editing references
-    EXPECT_EQ(f.grid.view->traceRefs.size(), 1u);
+    EXPECT_EQ(f.grid.view->dragState(), XCellTableView::DragState::referenceEditing); // still editing references
+    EXPECT_EQ(f.grid.view->traceRefs().size(), 1u);
     EXPECT_EQ(f.grid.stack.undoCount(), 0u); // nothing written to the table yet
 }
 
@@ -107,15 +109,15 @@ TEST(GridReferenceDrag, ACornerMovesTheWholeReferenceDollarPartsToo)
     for (const Case& c : cases) {
         RefDragFixture f("sum($A$1:B2)");
         XCellTableView& v = *f.grid.view;
-        ASSERT_EQ(v.traceRefs.size(), 1u);
+        ASSERT_EQ(v.traceRefs().size(), 1u);
         const QRect grab = c.bottom ? f.cell(1, 1) : f.cell(0, 0);
         QPoint at = c.right ? grab.bottomRight() : grab.topLeft();
         if (!c.bottom)
             at += QPoint(1, 1); // inside the viewport
         f.hover(at);
-        ASSERT_NE(v.currentRef, nullptr);
-        EXPECT_EQ(v.hoverRefMode, c.bottom ? 5 : 2);
-        EXPECT_EQ(v.cursor().shape(), v.moveCursor.shape());
+        ASSERT_NE(v.currentRef(), nullptr);
+        EXPECT_EQ(v.hoverRefMode(), c.bottom ? Mode::moveBottomRight : Mode::moveTopLeft);
+        EXPECT_EQ(v.cursor().shape(), v.cursors().moveCursor.shape());
         const QRect drop = c.bottom ? f.cell(2, 4) : f.cell(1, 3);
         f.drag(at, {drop.center()});
         EXPECT_EQ(f.bar.toPlainText(), c.expected);
@@ -129,8 +131,8 @@ TEST(GridReferenceDrag, AnEdgeMovesOnlyThatSideAndNotPastTheOther)
     const QRect b4 = f.cell(3, 1);
     const QPoint bottomEdge(b4.center().x(), b4.bottom());
     f.hover(bottomEdge);
-    EXPECT_EQ(v.hoverRefMode, 7);
-    EXPECT_EQ(v.cursor().shape(), v.vResizeCursor.shape());
+    EXPECT_EQ(v.hoverRefMode(), Mode::bottomEdge);
+    EXPECT_EQ(v.cursor().shape(), v.cursors().vResizeCursor.shape());
     // Above the first row: ignored, the release changes nothing.
     f.drag(bottomEdge, {f.cell(0, 1).center()});
     EXPECT_EQ(f.bar.toPlainText(), "A3:B4*2");
@@ -142,7 +144,7 @@ TEST(GridReferenceDrag, AnEdgeMovesOnlyThatSideAndNotPastTheOther)
     const QRect b3 = f.cell(2, 1);
     const QPoint rightEdge(b3.right(), b3.center().y());
     f.hover(rightEdge);
-    EXPECT_EQ(v.hoverRefMode, 9);
+    EXPECT_EQ(v.hoverRefMode(), Mode::rightEdge);
     f.drag(rightEdge, {f.cell(2, 3).center()});
     EXPECT_EQ(f.bar.toPlainText(), "A3:D7*2");
 }
@@ -156,27 +158,27 @@ TEST(GridReferenceDrag, AZoneBesideAReferenceOffersTheNeighboursBorder)
         int row, col;     // the hovered cell, outside B2:C3
         bool top, left;   // which corner or edge of that cell
         bool cornerX, cornerY; // a corner (else the middle of the edge)
-        int mode;
+        Mode mode;
     };
     const Case cases[] = {
-        {3, 3, true, true, true, true, 5},     // D4's top-left: C3's bottom-right corner
-        {0, 0, false, false, true, true, 2},   // A1's bottom-right: B2's top-left corner
-        {3, 1, true, true, false, true, 7},    // B4's top edge: the bottom edge
-        {1, 3, true, true, true, false, 9},    // D2's left edge: the right edge
+        {3, 3, true, true, true, true, Mode::moveBottomRight}, // D4's top-left: C3's bottom-right corner
+        {0, 0, false, false, true, true, Mode::moveTopLeft},   // A1's bottom-right: B2's top-left corner
+        {3, 1, true, true, false, true, Mode::bottomEdge},     // B4's top edge: the bottom edge
+        {1, 3, true, true, true, false, Mode::rightEdge},      // D2's left edge: the right edge
     };
     for (const Case& c : cases) {
         const QRect r = f.cell(c.row, c.col);
         const int x = !c.cornerX ? r.center().x() : c.left ? r.left() + 1 : r.right();
         const int y = !c.cornerY ? r.center().y() : c.top ? r.top() + 1 : r.bottom();
         f.hover(QPoint(x, y));
-        EXPECT_EQ(v.hoverRefMode, c.mode) << c.row << "," << c.col;
-        EXPECT_NE(v.currentRef, nullptr) << c.row << "," << c.col;
+        EXPECT_EQ(v.hoverRefMode(), c.mode) << c.row << "," << c.col;
+        EXPECT_NE(v.currentRef(), nullptr) << c.row << "," << c.col;
     }
     // Away from any reference, and at the viewport's own edge: nothing offered.
     for (const QPoint at : {f.cell(6, 6).center(), QPoint(0, f.cell(1, 1).center().y())}) {
         f.hover(at);
-        EXPECT_EQ(v.hoverRefMode, 0);
-        EXPECT_EQ(v.currentRef, nullptr);
+        EXPECT_EQ(v.hoverRefMode(), Mode::none);
+        EXPECT_EQ(v.currentRef(), nullptr);
         EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
     }
 }
@@ -187,8 +189,8 @@ TEST(GridReferenceDrag, AClickWhereNoReferenceFitsEndsReferenceEditingAndSelects
     XCellTableView& v = *f.grid.view;
     QTest::mouseClick(f.port(), Qt::LeftButton, Qt::NoModifier, f.cell(4, 2).center()); // C5
     EXPECT_EQ(f.bar.toPlainText(), "sum(A1)");
-    EXPECT_EQ(v.dragState, 0);
-    EXPECT_TRUE(v.traceRefs.empty());
+    EXPECT_EQ(v.dragState(), XCellTableView::DragState::none);
+    EXPECT_TRUE(v.traceRefs().empty());
     EXPECT_EQ(v.focusPolicy(), Qt::ClickFocus);
     EXPECT_TRUE(v.isCellSelected(4, 2));
 }

@@ -31,10 +31,10 @@ struct TypingFixture
     }
     void selectRow(int row)
     {
-        const QModelIndex cell = page->model->index(row, 0);
-        page->tableView->setCurrentIndex(cell);
-        page->tableView->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
-        page->tableView->setFocus();
+        const QModelIndex cell = page->model()->index(row, 0);
+        page->tableView()->setCurrentIndex(cell);
+        page->tableView()->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+        page->tableView()->setFocus();
         pumpEvents();
     }
     void key(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text)
@@ -47,12 +47,12 @@ struct TypingFixture
     }
     std::string script(int row, int col) const
     {
-        const huge::XCell* cell = page->table.getCell(row, col);
+        const huge::XCell* cell = page->table().getCell(row, col);
         return cell ? std::string(cell->text(true)) : std::string("<none>");
     }
     QString shown(int row, int col) const
     {
-        return page->model->data(page->model->index(row, col), Qt::DisplayRole).toString();
+        return page->model()->data(page->model()->index(row, col), Qt::DisplayRole).toString();
     }
 
     WindowFixture f;
@@ -85,12 +85,12 @@ TEST(GridTyping, EveryTypedFirstKeyStartsTheEditWithItsText)
     };
     TypingFixture t;
     ModalAnswers answers;
-    XCellScriptEditor* bar = t.page->teCellScript;
+    XCellScriptEditor* bar = t.page->teCellScript();
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         t.selectRow(row);
-        t.key(t.page->tableView, c.key, c.mods, QString::fromUtf8(c.text));
+        t.key(t.page->tableView(), c.key, c.mods, QString::fromUtf8(c.text));
         EXPECT_EQ(QApplication::focusWidget(), bar);
         EXPECT_EQ(bar->toPlainText(), QString::fromUtf8(c.text));
         if (c.rest) {
@@ -99,7 +99,7 @@ TEST(GridTyping, EveryTypedFirstKeyStartsTheEditWithItsText)
             EXPECT_EQ(t.script(row, 0), std::string(c.text) + c.rest);
             EXPECT_EQ(t.shown(row, 0), c.value);
         } else {
-            t.page->cellEditor.cancel();
+            t.page->cellEditor().cancel();
         }
         ++row;
     }
@@ -109,16 +109,16 @@ TEST(GridTyping, EveryTypedFirstKeyStartsTheEditWithItsText)
 TEST(GridTyping, InputMethodCommitStartsTheEditAndComposingDoesNot)
 {
     TypingFixture t;
-    XCellScriptEditor* bar = t.page->teCellScript;
-    EXPECT_TRUE(t.page->tableView->testAttribute(Qt::WA_InputMethodEnabled));
+    XCellScriptEditor* bar = t.page->teCellScript();
+    EXPECT_TRUE(t.page->tableView()->testAttribute(Qt::WA_InputMethodEnabled));
     t.selectRow(0);
     QInputMethodEvent composing(QString::fromUtf8("zhong"), {});
-    QApplication::sendEvent(t.page->tableView, &composing);
+    QApplication::sendEvent(t.page->tableView(), &composing);
     EXPECT_EQ(bar->toPlainText(), "");
     EXPECT_NE(QApplication::focusWidget(), bar);
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("\"中文\""));
-    QApplication::sendEvent(t.page->tableView, &commit);
+    QApplication::sendEvent(t.page->tableView(), &commit);
     pumpEvents();
     EXPECT_EQ(QApplication::focusWidget(), bar);
     EXPECT_EQ(bar->toPlainText(), QString::fromUtf8("\"中文\""));
@@ -131,9 +131,9 @@ TEST(GridTyping, InputMethodCommitStartsTheEditAndComposingDoesNot)
 TEST(GridTyping, KeysTheGridHandlesKeepTheirMeaning)
 {
     TypingFixture t;
-    XCellScriptEditor* bar = t.page->teCellScript;
+    XCellScriptEditor* bar = t.page->teCellScript();
     ModalAnswers answers;
-    t.page->tableView->pushSetTextAction(1, 0, "6 * 7", false);
+    t.page->tableView()->pushSetTextAction(1, 0, "6 * 7", false);
     struct Case
     {
         int key;
@@ -149,16 +149,16 @@ TEST(GridTyping, KeysTheGridHandlesKeepTheirMeaning)
         SCOPED_TRACE(c.key);
         QGuiApplication::clipboard()->clear();
         t.selectRow(1);
-        t.key(t.page->tableView, c.key, c.mods, QString::fromUtf8(c.text));
+        t.key(t.page->tableView(), c.key, c.mods, QString::fromUtf8(c.text));
         EXPECT_NE(QApplication::focusWidget(), bar);
-        EXPECT_EQ(t.page->tableView->currentIndex(), t.page->model->index(c.row, c.col));
+        EXPECT_EQ(t.page->tableView()->currentIndex(), t.page->model()->index(c.row, c.col));
         EXPECT_EQ(t.script(1, 0), "6 * 7");
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         const bool copied = data && data->hasFormat("xcalc_binary");
         EXPECT_EQ(copied, c.key == Qt::Key_C);
     }
     t.selectRow(1);
-    t.key(t.page->tableView, Qt::Key_Delete, Qt::NoModifier, "\x7f");
+    t.key(t.page->tableView(), Qt::Key_Delete, Qt::NoModifier, "\x7f");
     EXPECT_NE(QApplication::focusWidget(), bar);
     EXPECT_EQ(t.shown(1, 0), "");
     EXPECT_EQ(bar->toPlainText(), "");

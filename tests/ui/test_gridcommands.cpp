@@ -108,7 +108,7 @@ TEST(GridCommands, CutThenPasteMovesTheBlockToTheSelection)
     EXPECT_EQ(g.shown(3, 5), "4");
     EXPECT_EQ(g.shown(0, 0), "");
     EXPECT_EQ(g.shown(3, 0), "5");
-    EXPECT_TRUE(g.view->cutRects.empty());
+    EXPECT_TRUE(g.view->cutRects().empty());
     ASSERT_EQ(g.view->selectedRects().size(), 1u);
     EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(2, 4, 3, 5));
     EXPECT_EQ(g.stack.undoCount(), 4u);
@@ -141,7 +141,7 @@ TEST(GridCommands, CopyAndMoveDragsByMouse)
     select(g, {xstd::XRect(0, 0, 2, 0)});
     QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, rectOf(2, 0).bottomRight());
     dragTo(vp, rectOf(5, 0).center());
-    EXPECT_EQ(g.view->dragTargetRect, xstd::XRect(3, 0, 5, 0));
+    EXPECT_EQ(g.view->dragTargetRect(), xstd::XRect(3, 0, 5, 0));
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, rectOf(5, 0).center());
     EXPECT_EQ(g.shown(5, 0), "3");
     EXPECT_NE(g.view->cellAt(3, 0), nullptr); // whole cells: with their styles
@@ -165,7 +165,7 @@ TEST(GridCommands, CopyAndMoveDragsByMouse)
     EXPECT_EQ(g.shown(2, 3), "3");
     EXPECT_EQ(g.shown(0, 0), "");
     EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(0, 3, 2, 3));
-    EXPECT_EQ(g.view->dragState, 0);
+    EXPECT_EQ(g.view->dragState(), XCellTableView::DragState::none);
 }
 
 TEST(GridCommands, ADragThatLeavesTheGridStaysOnIt)
@@ -178,8 +178,8 @@ TEST(GridCommands, ADragThatLeavesTheGridStaysOnIt)
     select(g, {xstd::XRect(2, 2, 3, 2)});
     QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(rectOf(2, 2).left(), rectOf(2, 2).center().y()));
     dragTo(vp, QPoint(-60, -40));
-    EXPECT_GE(g.view->dragTargetRect.x1, 0);
-    EXPECT_GE(g.view->dragTargetRect.y1, 0);
+    EXPECT_GE(g.view->dragTargetRect().x1, 0);
+    EXPECT_GE(g.view->dragTargetRect().y1, 0);
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(-60, -40));
     EXPECT_EQ(g.shown(0, 0), "7");
     EXPECT_EQ(g.shown(1, 0), "8");
@@ -188,10 +188,10 @@ TEST(GridCommands, ADragThatLeavesTheGridStaysOnIt)
     select(g, {xstd::XRect(0, 0, 0, 0)});
     QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, rectOf(0, 0).bottomRight());
     dragTo(vp, QPoint(5000, 20));
-    EXPECT_TRUE(g.view->dragTargetRect.isValid());
-    EXPECT_LE(g.view->dragTargetRect.y2, g.model->columnCount() - 1);
+    EXPECT_TRUE(g.view->dragTargetRect().isValid());
+    EXPECT_LE(g.view->dragTargetRect().y2, g.model->columnCount() - 1);
     QTest::mouseRelease(vp, Qt::RightButton, Qt::NoModifier, QPoint(5000, 20)); // cancels
-    EXPECT_EQ(g.view->dragState, 0);
+    EXPECT_EQ(g.view->dragState(), XCellTableView::DragState::none);
 }
 
 TEST(GridClipboard, CopyThenPasteInBothForms)
@@ -279,9 +279,9 @@ TEST(GridKeys, KeyTableAndExactModifiers)
 
     select(g, {xstd::XRect(0, 0, 0, 0)});
     key(g, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_FALSE(g.view->cutRects.empty());
+    EXPECT_FALSE(g.view->cutRects().empty());
     key(g, Qt::Key_Escape);
-    EXPECT_TRUE(g.view->cutRects.empty());
+    EXPECT_TRUE(g.view->cutRects().empty());
 
     key(g, Qt::Key_Delete, Qt::AltModifier);
     EXPECT_EQ(g.shown(0, 0), "");
@@ -298,7 +298,7 @@ TEST(GridKeys, KeyTableAndExactModifiers)
 TEST(GridMenu, LabelsOrderAndThePartialPastesWhileACutIsPending)
 {
     GridFixture g;
-    QMenu* m = g.view->tableMenu;
+    QMenu* m = g.view->menu().tableMenu;
     EXPECT_EQ(menuTexts(m), QStringList({"复制(Ctrl+C)", "剪切(Ctrl+X)", "粘贴(Ctrl+V)", "仅粘贴文本", "仅粘贴公式",
                                          "仅粘贴样式", "-", "重新计算( Ctrl + R )", "-", "计算汇总值", "计算平均值", "-",
                                          "[插入单元格]", "[删除单元格]", "转置：行列翻转"}));
@@ -313,13 +313,13 @@ TEST(GridMenu, LabelsOrderAndThePartialPastesWhileACutIsPending)
     select(g, {xstd::XRect(0, 0, 0, 0)});
     g.view->cutSelection();
     Q_EMIT m->aboutToShow();
-    EXPECT_TRUE(g.view->actPaste->isEnabled());
-    EXPECT_FALSE(g.view->actPasteText->isEnabled());
-    EXPECT_FALSE(g.view->actPasteScript->isEnabled());
-    EXPECT_FALSE(g.view->actPasteStyle->isEnabled());
+    EXPECT_TRUE(g.view->menu().actPaste->isEnabled());
+    EXPECT_FALSE(g.view->menu().actPasteText->isEnabled());
+    EXPECT_FALSE(g.view->menu().actPasteScript->isEnabled());
+    EXPECT_FALSE(g.view->menu().actPasteStyle->isEnabled());
     g.view->clearCopyCutMarks();
     Q_EMIT m->aboutToShow();
-    EXPECT_TRUE(g.view->actPasteText->isEnabled());
+    EXPECT_TRUE(g.view->menu().actPasteText->isEnabled());
 
     // An entry runs its command: insert row with two ranges refuses.
     select(g, {xstd::XRect(0, 0, 0, 0), xstd::XRect(2, 2, 2, 2)});
@@ -337,7 +337,7 @@ TEST(GridKeys, TypedCharactersGoToTheEndOfTheFormulaBar)
     XCellEditor editor;
     XCellScriptEditor bar(nullptr);
     editor.setMainEditor(&bar);
-    g.view->cellEditor = &editor;
+    g.view->setCellEditor(&editor);
     bar.setPlainText("1+");
     bar.moveCursor(QTextCursor::Start);
     const struct
@@ -356,5 +356,5 @@ TEST(GridKeys, TypedCharactersGoToTheEndOfTheFormulaBar)
         key(g, t.key, t.mods, t.text);
     EXPECT_EQ(bar.toPlainText(), "1+bA_7!");
     EXPECT_EQ(bar.textCursor().position(), 7);
-    g.view->cellEditor = nullptr;
+    g.view->setCellEditor(nullptr);
 }

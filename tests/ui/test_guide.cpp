@@ -89,14 +89,14 @@ std::map<std::string, Names> methodsByKind()
         {"bool", "true"}, {"function", "sin"}, {"closure", "[x] x"}, {"range", "A1"},
     };
     XTablePage page(nullptr, "methods");
-    page.tableView->pushSetTextAction(0, 0, "true", false);
+    page.tableView()->pushSetTextAction(0, 0, "true", false);
     const Names candidates = candidateNames();
     std::map<std::string, Names> methods;
     for (const auto& sample : samples) {
         for (const std::string& name : candidates) {
             const std::string script = "var v = " + sample.second + "; v." + name;
             try {
-                page.tableView->pushSetTextAction(2, 2, xstd::XString(script), false);
+                page.tableView()->pushSetTextAction(2, 2, xstd::XString(script), false);
             } catch (const std::exception& e) {
                 if (std::string(e.what()).find("is not suport") != std::string::npos)
                     continue;

@@ -62,17 +62,17 @@ TEST(PageSelection, NamesTheRangesInSelectionOrder)
     };
     for (const Case& c : cases) {
         XTablePage page(nullptr, "page1");
-        QItemSelectionModel* sel = page.tableView->selectionModel();
+        QItemSelectionModel* sel = page.tableView()->selectionModel();
         sel->clear();
         for (const Rect& r : c.ranges) {
-            const QItemSelection range(page.model->index(r.top - 1, r.left - 1),
-                                       page.model->index(r.bottom - 1, r.right - 1));
+            const QItemSelection range(page.model()->index(r.top - 1, r.left - 1),
+                                       page.model()->index(r.bottom - 1, r.right - 1));
             sel->select(range, QItemSelectionModel::Select);
         }
         EXPECT_EQ(page.selectionRangeName(true).toStdString(), c.last) << c.all;
         EXPECT_EQ(page.selectionRangeName(false).toStdString(), c.all);
         // The label follows every change of the selection with the last range.
-        EXPECT_EQ(page.lrangeName->text().toStdString(), c.last) << c.all;
+        EXPECT_EQ(page.lrangeName()->text().toStdString(), c.last) << c.all;
     }
 }
 
@@ -98,21 +98,21 @@ TEST(PageSet, AddRemoveAndLookupsFollowTheTabs)
         tabs->setCurrentIndex(i);
         XTablePage* page = f.window->currentPage();
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->pageName, tabs->tabText(i));
-        EXPECT_EQ(f.window->currentTableView(), page->tableView);
-        EXPECT_EQ(f.window->currentUndoableActions(), &page->undoableActions);
-        EXPECT_FALSE(page->undoableActions.isModified()); // a new page starts clean
+        EXPECT_EQ(page->pageName(), tabs->tabText(i));
+        EXPECT_EQ(f.window->currentTableView(), page->tableView());
+        EXPECT_EQ(f.window->currentUndoableActions(), &page->undoableActions());
+        EXPECT_FALSE(page->undoableActions().isModified()); // a new page starts clean
     }
     f.window->removePage(0); // page2, the second page created
     ASSERT_EQ(tabs->count(), 2);
-    ASSERT_EQ(f.window->pages.size(), 2u);
-    EXPECT_EQ(f.window->pages[0]->pageName, "page1");
-    EXPECT_EQ(f.window->pages[1]->pageName, "page3");
+    ASSERT_EQ(f.window->pages().size(), 2u);
+    EXPECT_EQ(f.window->pages()[0]->pageName(), "page1");
+    EXPECT_EQ(f.window->pages()[1]->pageName(), "page3");
     f.window->removePage(2); // out of range: ignored
     EXPECT_EQ(tabs->count(), 2);
     f.window->closeAllPages();
     EXPECT_EQ(tabs->count(), 0);
-    EXPECT_TRUE(f.window->pages.empty());
+    EXPECT_TRUE(f.window->pages().empty());
     EXPECT_EQ(f.window->currentTableView(), nullptr);
 }
 
@@ -121,27 +121,27 @@ TEST(PageSet, AddRemoveAndLookupsFollowTheTabs)
 TEST(PageSet, ScriptToolButtonsCommitAndCancel)
 {
     XTablePage page(nullptr, "page1");
-    page.tab->resize(640, 480);
-    page.tab->show();
-    page.tableView->setCurrentIndex(page.model->index(0, 0));
+    page.tab()->resize(640, 480);
+    page.tab()->show();
+    page.tableView()->setCurrentIndex(page.model()->index(0, 0));
     QApplication::processEvents();
-    const QList<QToolButton*> buttons = page.frameScriptTools->findChildren<QToolButton*>();
+    const QList<QToolButton*> buttons = page.frameScriptTools()->findChildren<QToolButton*>();
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0]->text(), "(Esc)");
     EXPECT_EQ(buttons[1]->text(), "(Ctrl+S)");
 
-    page.cellEditor.beginEdit(0, 0, "");
-    page.teCellScript->setPlainText("1+2");
+    page.cellEditor().beginEdit(0, 0, "");
+    page.teCellScript()->setPlainText("1+2");
     buttons[0]->click();
-    EXPECT_EQ(page.teCellScript->toPlainText(), "");
-    EXPECT_FALSE(page.undoableActions.canUndo());
+    EXPECT_EQ(page.teCellScript()->toPlainText(), "");
+    EXPECT_FALSE(page.undoableActions().canUndo());
 
-    page.cellEditor.beginEdit(0, 0, "");
-    page.teCellScript->setPlainText("1+2");
+    page.cellEditor().beginEdit(0, 0, "");
+    page.teCellScript()->setPlainText("1+2");
     buttons[1]->click();
     QApplication::processEvents();
-    EXPECT_TRUE(page.undoableActions.canUndo());
-    EXPECT_EQ(page.model->data(page.model->index(0, 0), Qt::DisplayRole).toString(), "3");
+    EXPECT_TRUE(page.undoableActions().canUndo());
+    EXPECT_EQ(page.model()->data(page.model()->index(0, 0), Qt::DisplayRole).toString(), "3");
 }
 
 // The tab turns red with an edit and black again when undo reaches the save
@@ -152,21 +152,21 @@ TEST(PageState, TabColourAndFormulaBarFollowTheUndoStack)
     XTablePage* page = f.window->currentPage();
     ASSERT_NE(page, nullptr);
     QTabBar* bar = f.window->tabWidget()->tabBar();
-    page->tableView->setCurrentIndex(page->model->index(0, 0));
-    page->tableView->pushSetTextAction(0, 0, "2 ** 10", false);
+    page->tableView()->setCurrentIndex(page->model()->index(0, 0));
+    page->tableView()->pushSetTextAction(0, 0, "2 ** 10", false);
     EXPECT_TRUE(page->isModified());
     EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::red));
-    EXPECT_EQ(page->teCellScript->toPlainText(), "2 ** 10");
-    page->tableView->setCurrentIndex(page->model->index(1, 1));
-    page->tableView->setCurrentIndex(page->model->index(0, 0));
-    EXPECT_EQ(page->tbCellValue->toPlainText(), "1024");
-    page->undoableActions.undo_();
+    EXPECT_EQ(page->teCellScript()->toPlainText(), "2 ** 10");
+    page->tableView()->setCurrentIndex(page->model()->index(1, 1));
+    page->tableView()->setCurrentIndex(page->model()->index(0, 0));
+    EXPECT_EQ(page->tbCellValue()->toPlainText(), "1024");
+    page->undoableActions().undo_();
     EXPECT_FALSE(page->isModified());
     EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::black));
-    EXPECT_EQ(page->teCellScript->toPlainText(), "");
-    page->modified = true; // restored from the cache: stays red until saved
-    page->undoableActions.redo_();
-    page->undoableActions.undo_();
+    EXPECT_EQ(page->teCellScript()->toPlainText(), "");
+    page->setModified(true); // restored from the cache: stays red until saved
+    page->undoableActions().redo_();
+    page->undoableActions().undo_();
     EXPECT_EQ(bar->tabTextColor(0), QColor(Qt::red));
 }
 
@@ -179,22 +179,22 @@ TEST(PageValueBrowser, FollowsEveryStepOfTheCurrentCell)
     XTablePage* page = f.window->currentPage();
     ModalAnswers answers;
     const auto shown = [page](int row, int col) {
-        return page->model->data(page->model->index(row, col), Qt::DisplayRole).toString();
+        return page->model()->data(page->model()->index(row, col), Qt::DisplayRole).toString();
     };
     const auto commit = [page](const char* text) {
-        page->teCellScript->setPlainText(QString::fromUtf8(text));
-        page->cellEditor.commit();
+        page->teCellScript()->setPlainText(QString::fromUtf8(text));
+        page->cellEditor().commit();
     };
-    page->tableView->pushSetTextAction(0, 1, "1", false);
-    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    page->tableView()->pushSetTextAction(0, 1, "1", false);
+    page->tableView()->setCurrentIndex(page->model()->index(0, 0));
     commit("B1 * 6");
-    EXPECT_EQ(page->tbCellValue->toPlainText(), "6");
-    page->tableView->pushSetTextAction(0, 1, "7", false); // the cell it reads
-    EXPECT_EQ(page->tbCellValue->toPlainText(), "42");
+    EXPECT_EQ(page->tbCellValue()->toPlainText(), "6");
+    page->tableView()->pushSetTextAction(0, 1, "7", false); // the cell it reads
+    EXPECT_EQ(page->tbCellValue()->toPlainText(), "42");
     commit("1 +* (");
     ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_NE(page->tbCellValue->toPlainText(), "42");
-    EXPECT_EQ(page->tbCellValue->toPlainText(), shown(0, 0));
+    EXPECT_NE(page->tbCellValue()->toPlainText(), "42");
+    EXPECT_EQ(page->tbCellValue()->toPlainText(), shown(0, 0));
     struct Step
     {
         bool undo;
@@ -202,18 +202,18 @@ TEST(PageValueBrowser, FollowsEveryStepOfTheCurrentCell)
     } steps[] = {{true, "42"}, {true, "6"}, {true, ""}, {false, "6"}, {false, "42"}};
     for (const Step& s : steps) {
         if (s.undo)
-            page->tableView->undo();
+            page->tableView()->undo();
         else
-            page->tableView->redo();
-        page->tableView->setCurrentIndex(page->model->index(0, 0));
-        EXPECT_EQ(page->tbCellValue->toPlainText(), s.value) << (s.undo ? "undo" : "redo");
-        EXPECT_EQ(page->tbCellValue->toPlainText(), shown(0, 0));
+            page->tableView()->redo();
+        page->tableView()->setCurrentIndex(page->model()->index(0, 0));
+        EXPECT_EQ(page->tbCellValue()->toPlainText(), s.value) << (s.undo ? "undo" : "redo");
+        EXPECT_EQ(page->tbCellValue()->toPlainText(), shown(0, 0));
     }
     commit("\"<b>bold</b> &amp;\""); // a string value is no markup, nor is its script
-    EXPECT_EQ(page->tbCellValue->toPlainText(), "<b>bold</b> &amp;");
-    EXPECT_EQ(page->teCellScript->toPlainText(), "\"<b>bold</b> &amp;\"");
-    page->cellEditor.commit(); // the bar's text again: nothing changes
-    EXPECT_EQ(page->table.getCell(0, 0)->text(true), "\"<b>bold</b> &amp;\"");
+    EXPECT_EQ(page->tbCellValue()->toPlainText(), "<b>bold</b> &amp;");
+    EXPECT_EQ(page->teCellScript()->toPlainText(), "\"<b>bold</b> &amp;\"");
+    page->cellEditor().commit(); // the bar's text again: nothing changes
+    EXPECT_EQ(page->table().getCell(0, 0)->text(true), "\"<b>bold</b> &amp;\"");
 }
 
 // 10 ** 399999 has 400,000 digits: all of them are in the browser, wrapped
@@ -226,9 +226,9 @@ TEST(PageValueBrowser, ShowsFourHundredThousandDigitsWholeAndWrapped)
     WindowFixture f;
     XTablePage* page = f.window->currentPage();
     f.window->show();
-    page->tableView->pushSetTextAction(0, 0, "10 ** 399999", false);
-    page->tableView->pushSetTextAction(1, 0, "7", false);
-    QTextBrowser* b = page->tbCellValue;
+    page->tableView()->pushSetTextAction(0, 0, "10 ** 399999", false);
+    page->tableView()->pushSetTextAction(1, 0, "7", false);
+    QTextBrowser* b = page->tbCellValue();
     int wordWrappedLayouts = 0;
     QObject::connect(b->document()->documentLayout(), &QAbstractTextDocumentLayout::update, [&] {
         if (b->document()->characterCount() > 10000 &&
@@ -236,11 +236,11 @@ TEST(PageValueBrowser, ShowsFourHundredThousandDigitsWholeAndWrapped)
             ++wordWrappedLayouts;
     });
     for (int row : {0, 1, 2, 1}) {
-        page->tableView->setCurrentIndex(page->model->index(row, 0));
+        page->tableView()->setCurrentIndex(page->model()->index(row, 0));
         pumpEvents();
         EXPECT_EQ(b->toPlainText().size(), row == 0 ? 400000 : row == 1 ? 1 : 0) << row;
     }
-    page->tableView->setCurrentIndex(page->model->index(0, 0));
+    page->tableView()->setCurrentIndex(page->model()->index(0, 0));
     pumpEvents();
     const QString text = b->toPlainText();
     ASSERT_EQ(text.size(), 400000);
@@ -275,8 +275,9 @@ TEST(PageState, SuggestedFileName)
     };
     for (const Case& c : cases) {
         XTablePage page(nullptr, c.pageName);
-        page.cacheFileName = c.cacheFileName;
-        page.fileName = c.fileName;
+        page.setCacheFileName(c.cacheFileName);
+        if (*c.fileName)
+            page.setFileName(c.fileName);
         EXPECT_EQ(page.suggestedFileName().toStdString(), c.suggested) << c.pageName;
     }
 }
@@ -313,16 +314,16 @@ TEST(PageDocument, SaveThenOpenRoundTrip)
         EXPECT_EQ(b.size(), int(8 + len1 + 5136));
     }
     XTablePage page(nullptr, "page1");
-    page.tableView->pushSetTextAction(0, 0, "2 ** 100", false);
-    page.tableView->pushSetTextAction(1, 2, "A1 + 1", false);
+    page.tableView()->pushSetTextAction(0, 0, "2 ** 100", false);
+    page.tableView()->pushSetTextAction(1, 2, "A1 + 1", false);
     ASSERT_TRUE(page.save(name));
     EXPECT_FALSE(page.isModified());
     XTablePage back(nullptr, "page2");
     ASSERT_TRUE(back.open(name));
     EXPECT_FALSE(back.isModified());
-    EXPECT_EQ(back.model->data(back.model->index(0, 0), Qt::DisplayRole).toString(),
+    EXPECT_EQ(back.model()->data(back.model()->index(0, 0), Qt::DisplayRole).toString(),
               "1267650600228229401496703205376");
-    EXPECT_EQ(back.model->data(back.model->index(1, 2), Qt::DisplayRole).toString(),
+    EXPECT_EQ(back.model()->data(back.model()->index(1, 2), Qt::DisplayRole).toString(),
               "1267650600228229401496703205377");
 }
 
@@ -333,7 +334,7 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
     QTemporaryDir dir;
     const QString name = dir.filePath("a.norik");
     XTablePage good(nullptr, "page1");
-    good.tableView->pushSetTextAction(0, 0, "7", false);
+    good.tableView()->pushSetTextAction(0, 0, "7", false);
     ASSERT_TRUE(good.save(name));
     const QByteArray before = fileBytes(name);
 
@@ -367,9 +368,9 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
         f.close();
         XTablePage page(nullptr, "page1");
         EXPECT_FALSE(page.open(bad)) << d.what;
-        EXPECT_FALSE(page.lastError.isEmpty()) << d.what; // the error window's reason
-        page.tableView->pushSetTextAction(2, 2, "1 + 1", false); // still usable
-        EXPECT_EQ(page.model->data(page.model->index(2, 2), Qt::DisplayRole).toString(), "2") << d.what;
+        EXPECT_FALSE(page.lastError().isEmpty()) << d.what; // the error window's reason
+        page.tableView()->pushSetTextAction(2, 2, "1 + 1", false); // still usable
+        EXPECT_EQ(page.model()->data(page.model()->index(2, 2), Qt::DisplayRole).toString(), "2") << d.what;
         EXPECT_TRUE(page.save(dir.filePath("again.norik"))) << d.what;
     }
     XTablePage page(nullptr, "page1");
@@ -424,19 +425,19 @@ TEST(PageDocument, AFailedSaveKeepsTheDocumentAndSaysSo)
         XTablePage* page = f.window->currentPage();
         ASSERT_NE(page, nullptr);
         const QString name = QFileInfo(f.dir.path("<i>doc.norik")).absoluteFilePath();
-        page->tableView->pushSetTextAction(0, 0, "2 ** 64", false);
-        ASSERT_TRUE(page->save(name)) << page->lastError.toStdString();
+        page->tableView()->pushSetTextAction(0, 0, "2 ** 64", false);
+        ASSERT_TRUE(page->save(name)) << page->lastError().toStdString();
         page->setFileName(name);
         const QByteArray before = fileBytes(name);
-        page->tableView->pushSetTextAction(1, 0, "3", false);
+        page->tableView()->pushSetTextAction(1, 0, "3", false);
         if (!c.fullDisk) {
             // A cycle in the table's index, which no edit lets through: the
             // table's own form refuses it.
             const std::pair<int, const char*> cycle[] = {{0, "B3"}, {1, "A3"}}; // A3 and B3 read each other
             for (const auto& [col, text] : cycle) {
-                huge::XCell* cell = page->table.getOrCreateCell(2, col);
-                cell->setText_(&page->table, text);
-                page->table.addCellRanges(cell);
+                huge::XCell* cell = page->table().getOrCreateCell(2, col);
+                cell->setText_(&page->table(), text);
+                page->table().addCellRanges(cell);
             }
         }
         ModalAnswers modal;
@@ -466,26 +467,26 @@ TEST(PageDocument, FormulasThatFailDoNotFailTheOpen)
     WindowFixture f;
     XTablePage* page = f.window->currentPage();
     ASSERT_NE(page, nullptr);
-    XCellTableView* view = page->tableView;
+    XCellTableView* view = page->tableView();
     view->pushSetTextAction(0, 0, "7", false);
     EXPECT_ANY_THROW(view->pushSetTextAction(0, 1, "1/0", false)); // the edit fails, the text stays
     view->pushSetTextAction(1, 0, "B2", false);
     EXPECT_ANY_THROW(view->pushSetTextAction(1, 1, "A2", false)); // closes a cycle
     view->pushSetTextAction(2, 0, "A1 * 6", false);
     const QString name = QFileInfo(f.dir.path("errors.norik")).absoluteFilePath();
-    ASSERT_TRUE(page->save(name)) << page->lastError.toStdString();
+    ASSERT_TRUE(page->save(name)) << page->lastError().toStdString();
 
     XTablePage back(f.window, "back");
     EXPECT_TRUE(back.open(name));
-    EXPECT_TRUE(back.lastError.isEmpty());
+    EXPECT_TRUE(back.lastError().isEmpty());
     EXPECT_FALSE(back.isModified());
-    EXPECT_EQ(back.model->data(back.model->index(2, 0), Qt::DisplayRole).toString(), "42");
+    EXPECT_EQ(back.model()->data(back.model()->index(2, 0), Qt::DisplayRole).toString(), "42");
     for (const auto& [row, col] : {std::make_pair(0, 1), std::make_pair(1, 0), std::make_pair(1, 1)}) {
-        huge::XCell* cell = back.table.getCell(row, col);
+        huge::XCell* cell = back.table().getCell(row, col);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->value().typeId(), huge::VT_CELLERROR) << row << "," << col;
     }
-    EXPECT_EQ(back.table.getCell(0, 1)->scriptText(false), "1/0");
+    EXPECT_EQ(back.table().getCell(0, 1)->scriptText(false), "1/0");
     const QString log = f.log();
     EXPECT_TRUE(log.contains("cells failed to load")) << log.toStdString();
     EXPECT_TRUE(log.contains("B1") && log.contains("div")) << log.toStdString();

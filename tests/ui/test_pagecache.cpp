@@ -35,11 +35,11 @@ namespace {
 // 2 ** 100 as Python prints it.
 const char kTwoPow100[] = "1267650600228229401496703205376";
 
-void edit(XTablePage* page, const char* text) { page->tableView->pushSetTextAction(0, 0, text, false); }
+void edit(XTablePage* page, const char* text) { page->tableView()->pushSetTextAction(0, 0, text, false); }
 
 QString cellText(XTablePage* page)
 {
-    return page->model->data(page->model->index(0, 0), Qt::DisplayRole).toString();
+    return page->model()->data(page->model()->index(0, 0), Qt::DisplayRole).toString();
 }
 
 QByteArray readAll(const QString& name)
@@ -188,8 +188,8 @@ TEST(PageCache, EntryRestoresThePage)
         const std::string name = c.entry.toStdString();
         EXPECT_EQ(cellText(page), c.a1) << name;
         EXPECT_EQ(page->isModified(), c.modified) << name;
-        EXPECT_EQ(page->fileName, c.fileName) << name;
-        EXPECT_EQ(page->cacheFileName, c.cacheFileName) << name;
+        EXPECT_EQ(page->fileName(), c.fileName) << name;
+        EXPECT_EQ(page->cacheFileName(), c.cacheFileName) << name;
         EXPECT_TRUE(f.log().mid(before.size()).contains(c.logged)) << name << f.log().toStdString();
     }
     // A page cached with a failed cycle edit comes back with its texts and
@@ -197,22 +197,22 @@ TEST(PageCache, EntryRestoresThePage)
     {
         XTablePage cyclic(nullptr, "c");
         edit(&cyclic, "B1");
-        EXPECT_ANY_THROW(cyclic.tableView->pushSetTextAction(0, 1, "A1", false));
+        EXPECT_ANY_THROW(cyclic.tableView()->pushSetTextAction(0, 1, "A1", false));
         ASSERT_TRUE(cyclic.save(cache + "/page4.norik"));
     }
     f.window->closeAllPages();
     XTablePage* restored = f.window->addPage(0, "c");
     restored->fromJson(parse("{cacheFileName: '" + cache + "/page4.norik', fileName: 'doc.norik'}"));
-    ASSERT_NE(restored->table.getCell(0, 0), nullptr);
-    EXPECT_EQ(restored->table.getCell(0, 0)->scriptText(false), "B1");
+    ASSERT_NE(restored->table().getCell(0, 0), nullptr);
+    EXPECT_EQ(restored->table().getCell(0, 0)->scriptText(false), "B1");
     EXPECT_TRUE(restored->isModified());
-    EXPECT_EQ(restored->fileName, "doc.norik");
-    EXPECT_EQ(restored->cacheFileName, cache + "/page4.norik");
+    EXPECT_EQ(restored->fileName(), "doc.norik");
+    EXPECT_EQ(restored->cacheFileName(), cache + "/page4.norik");
 
     // The entry given back names the cache file only when asked to.
     XTablePage* page = f.window->pageAt(0);
-    page->pageName = "x";
-    page->cacheFileName = cache + "/page3.norik";
+    page->setPageName("x");
+    page->setCacheFileName(cache + "/page3.norik");
     EXPECT_EQ(page->toJson(true)["cacheFileName"].toString(), (cache + "/page3.norik").toStdString());
     EXPECT_EQ(page->toJson(false)["cacheFileName"].toString(), "");
     EXPECT_EQ(page->toJson(false)["pageName"].toString(), "x");
@@ -242,17 +242,17 @@ TEST(PageCache, EntrySplitterSizes)
     for (const auto& c : cases) {
         XTablePage page(nullptr, "x"), reference(nullptr, "r");
         for (XTablePage* p : {&page, &reference})
-            p->splitter->resize(400, 2000);
-        reference.splitter->setSizes(c.sizes);
+            p->splitter()->resize(400, 2000);
+        reference.splitter()->setSizes(c.sizes);
         page.fromJson(parse(c.entry));
-        EXPECT_EQ(page.splitter->sizes(), reference.splitter->sizes()) << c.entry;
+        EXPECT_EQ(page.splitter()->sizes(), reference.splitter()->sizes()) << c.entry;
     }
     XTablePage a(nullptr, "a"), b(nullptr, "b");
     for (XTablePage* p : {&a, &b})
-        p->splitter->resize(400, 2000);
-    a.splitter->setSizes({200, 800});
-    b.splitter->setSizes({30, 1000});
-    EXPECT_NE(a.splitter->sizes(), b.splitter->sizes()); // the comparison can tell them apart
+        p->splitter()->resize(400, 2000);
+    a.splitter()->setSizes({200, 800});
+    b.splitter()->setSizes({30, 1000});
+    EXPECT_NE(a.splitter()->sizes(), b.splitter()->sizes()); // the comparison can tell them apart
 }
 
 // A new user gets the folder and the default list, byte for byte, which
@@ -329,7 +329,7 @@ TEST(PageCache, ThreeTabsComeBackWithTheModifiedOneCurrentAndRed)
     FileAnswers answers({"b"});
     w->savePage(1);
     EXPECT_FALSE(QFile::exists(cacheFile));
-    EXPECT_EQ(w->pageAt(1)->cacheFileName, "");
+    EXPECT_EQ(w->pageAt(1)->cacheFileName(), "");
     EXPECT_EQ(tabColor(w, 1), QColor(Qt::black));
 }
 
@@ -443,7 +443,7 @@ TEST(PageCache, HostileCacheFileNamesAreNeverWrittenOrDeleted)
     ASSERT_EQ(f.window->tabWidget()->count(), 10);
     EXPECT_EQ(cellText(f.window->pageAt(8)), "8");
     EXPECT_EQ(cellText(f.window->pageAt(9)), "7");
-    EXPECT_NE(f.window->pageAt(8)->cacheFileName, f.window->pageAt(9)->cacheFileName);
+    EXPECT_NE(f.window->pageAt(8)->cacheFileName(), f.window->pageAt(9)->cacheFileName());
 }
 
 // A cache file that cannot be written is shown (as plain text) before the
@@ -461,9 +461,9 @@ TEST(PageCache, AFailedCacheWriteIsShownBeforeTheClose)
     edit(w->pageAt(0), "1");
     edit(w->pageAt(1), "2");
     ASSERT_TRUE(QDir().mkpath(cache + "/page7.norik")); // a folder: the save fails
-    w->pageAt(1)->cacheFileName = cache + "/page7.norik";
+    w->pageAt(1)->setCacheFileName(cache + "/page7.norik");
     ASSERT_NO_FATAL_FAILURE(writeAll(cache + "/page8.norik/keep", "x")); // a folder with a file: cannot be deleted
-    w->pageAt(2)->cacheFileName = cache + "/page8.norik";
+    w->pageAt(2)->setCacheFileName(cache + "/page8.norik");
 
     const QString shown = closeWindow(w, "cancel");
     EXPECT_TRUE(shown.contains("页面[<b>two</b>]的未保存修改无法写入用户缓存")) << shown.toStdString();
@@ -627,18 +627,18 @@ TEST(PageCache, SymbolicLinksInTheCacheAreLeftAlone)
     EXPECT_EQ(cellText(w->pageAt(0)), "");
     for (int i = 0; i < 6; i += 2) {
         edit(w->pageAt(i), "6");
-        EXPECT_EQ(w->pageAt(i)->cacheFileName, "");
+        EXPECT_EQ(w->pageAt(i)->cacheFileName(), "");
     }
     // A link someone puts in place of a page's file meanwhile.
     w->keepPagesCached();
-    const QString ownFile = w->pageAt(0)->cacheFileName;
+    const QString ownFile = w->pageAt(0)->cacheFileName();
     EXPECT_TRUE(norik::isCacheFileName(ownFile) && !links->contains(ownFile)) << ownFile.toStdString();
     ASSERT_TRUE(QFile::remove(ownFile) && QFile::link(victimFile, ownFile));
     edit(w->pageAt(0), "8");
     // And one in place of a clean page's file.
     FileAnswers answers({"saved"});
     w->savePage(1);
-    w->pageAt(1)->cacheFileName = links[0];
+    w->pageAt(1)->setCacheFileName(links[0]);
     EXPECT_EQ(closeWindow(w), "");
 
     EXPECT_TRUE(stateOf(victimFile) == victimBefore);
@@ -652,7 +652,7 @@ TEST(PageCache, SymbolicLinksInTheCacheAreLeftAlone)
     // Each edited page came back from a file of its own.
     f.restart();
     for (int i = 0; i < 6; i += 2) {
-        EXPECT_TRUE(norik::isCacheFileName(f.window->pageAt(i)->cacheFileName)) << i;
+        EXPECT_TRUE(norik::isCacheFileName(f.window->pageAt(i)->cacheFileName())) << i;
         EXPECT_EQ(cellText(f.window->pageAt(i)), i == 0 ? "8" : "6") << i;
     }
 
@@ -731,7 +731,7 @@ TEST(PageCache, AFailedWriteSaysWhy)
     low.rlim_cur = 16; // fewer bytes than any page or list
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
     const bool saved = w->pageAt(0)->save(doc);
-    const QString saveError = w->pageAt(0)->lastError;
+    const QString saveError = w->pageAt(0)->lastError();
     const QString shown = closeWindow(w, "cancel");
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldSignal);

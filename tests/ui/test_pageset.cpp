@@ -32,12 +32,12 @@ void resetPages(norik* w, const std::vector<QString>& names)
 
 void edit(XTablePage* page, const char* text)
 {
-    page->tableView->pushSetTextAction(0, 0, text, false);
+    page->tableView()->pushSetTextAction(0, 0, text, false);
 }
 
 QString cellText(XTablePage* page, int row, int col)
 {
-    return page->model->data(page->model->index(row, col), Qt::DisplayRole).toString();
+    return page->model()->data(page->model()->index(row, col), Qt::DisplayRole).toString();
 }
 
 } // namespace
@@ -146,7 +146,7 @@ TEST(PageSet, OpenMakesATabOnlyForAReadableDocument)
         EXPECT_EQ(QTextDocumentFragment::fromHtml(tabs->tabToolTip(i)).toPlainText(), path);
         XTablePage* page = f.window->pageAt(i);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->fileName, path);
+        EXPECT_EQ(page->fileName(), path);
         EXPECT_FALSE(page->isModified());
         EXPECT_EQ(cellText(page, 0, 0), "1267650600228229401496703205376");
     }
@@ -188,14 +188,14 @@ TEST(PageSet, SaveNamesTheDocumentAndCleansThePage)
         EXPECT_EQ(answers.asked[0].start, suggested);
         const QString path = QFileInfo(f.dir.path(c.file)).absoluteFilePath();
         EXPECT_TRUE(QFile::exists(path)) << c.answer;
-        EXPECT_EQ(page->fileName, path);
+        EXPECT_EQ(page->fileName(), path);
         EXPECT_EQ(tabs->tabText(0), QFileInfo(path).fileName());
         EXPECT_EQ(QTextDocumentFragment::fromHtml(tabs->tabToolTip(0)).toPlainText(), path);
         EXPECT_FALSE(page->isModified());
         EXPECT_EQ(tabs->tabBar()->tabTextColor(0), QColor(Qt::black));
     }
     XTablePage* page = f.window->pageAt(0);
-    const QString first = page->fileName;
+    const QString first = page->fileName();
     {
         FileAnswers answers({});
         edit(page, "8");
@@ -204,7 +204,7 @@ TEST(PageSet, SaveNamesTheDocumentAndCleansThePage)
         EXPECT_FALSE(page->isModified());
         f.window->savePageAs(0); // always asks; cancelled changes nothing
         EXPECT_EQ(answers.asked.size(), 1u);
-        EXPECT_EQ(page->fileName, first);
+        EXPECT_EQ(page->fileName(), first);
     }
     {
         FileAnswers answers({"other"});

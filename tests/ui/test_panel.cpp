@@ -84,7 +84,7 @@ XCalcCellExtend& giveRecord(norik* w, int row, int col)
 void setCurrent(norik* w, int row, int col)
 {
     XTablePage* page = w->currentPage();
-    page->tableView->setCurrentIndex(page->model->index(row, col));
+    page->tableView()->setCurrentIndex(page->model()->index(row, col));
 }
 
 // B2:C3 selected with B2 current.
@@ -178,16 +178,16 @@ TEST(BasicPanel, ControlsSitInTheirGridCellsWithTheirTexts)
     auto* fontColor = dynamic_cast<XSelectFontColor*>(colourButtonAt(f.window, 1, 12));
     ASSERT_NE(fontColor, nullptr);
     EXPECT_EQ(fontColor->toolTip(), "选择字体颜色(Select font color)");
-    ASSERT_NE(f.window->borderColorButton, nullptr);
-    EXPECT_EQ(colourButtonAt(f.window, 0, 17), f.window->borderColorButton);
-    EXPECT_EQ(cellOf(grid, f.window->borderColorButton), (Cell{0, 17, 2, 1}));
-    EXPECT_EQ(f.window->borderColorButton->toolTip(), "选择表格线颜色");
-    EXPECT_EQ(f.window->borderColorButton->text(), "线条颜色");
-    EXPECT_EQ(f.window->borderColorButton->color(), QColor(Qt::black));
+    ASSERT_NE(f.window->basePanel().borderColorButton, nullptr);
+    EXPECT_EQ(colourButtonAt(f.window, 0, 17), f.window->basePanel().borderColorButton);
+    EXPECT_EQ(cellOf(grid, f.window->basePanel().borderColorButton), (Cell{0, 17, 2, 1}));
+    EXPECT_EQ(f.window->basePanel().borderColorButton->toolTip(), "选择表格线颜色");
+    EXPECT_EQ(f.window->basePanel().borderColorButton->text(), "线条颜色");
+    EXPECT_EQ(f.window->basePanel().borderColorButton->color(), QColor(Qt::black));
 
-    EXPECT_EQ(cellOf(grid, f.window->fontNameCombo), (Cell{0, 8, 1, 4}));
-    EXPECT_EQ(cellOf(grid, f.window->fontSizeCombo), (Cell{0, 12, 1, 2}));
-    EXPECT_EQ(cellOf(grid, f.window->mantissaCombo), (Cell{0, 37, 1, 2}));
+    EXPECT_EQ(cellOf(grid, f.window->basePanel().fontNameCombo), (Cell{0, 8, 1, 4}));
+    EXPECT_EQ(cellOf(grid, f.window->basePanel().fontSizeCombo), (Cell{0, 12, 1, 2}));
+    EXPECT_EQ(cellOf(grid, f.window->basePanel().mantissaCombo), (Cell{0, 37, 1, 2}));
 
     std::vector<int> separatorColumns;
     for (auto* line : frame->findChildren<QFrame*>("line1", Qt::FindDirectChildrenOnly)) {
@@ -217,14 +217,14 @@ TEST(BasicPanel, ComboBoxListsAndWiring)
             l << c->itemText(i);
         return l;
     };
-    EXPECT_EQ(items(f.window->fontSizeCombo), QStringList({"6", "8", "9", "10", "11", "12", "14", "16", "18", "20",
+    EXPECT_EQ(items(f.window->basePanel().fontSizeCombo), QStringList({"6", "8", "9", "10", "11", "12", "14", "16", "18", "20",
                                                            "22", "24", "26", "28", "36", "48", "72"}));
-    EXPECT_EQ(items(f.window->mantissaCombo), QStringList({"-1", "0", "1", "2", "3", "4", "6", "8", "12", "16", "24",
+    EXPECT_EQ(items(f.window->basePanel().mantissaCombo), QStringList({"-1", "0", "1", "2", "3", "4", "6", "8", "12", "16", "24",
                                                            "32", "64", "128", "258", "512", "1025"}));
-    EXPECT_TRUE(f.window->fontSizeCombo->isEditable());
-    EXPECT_TRUE(f.window->mantissaCombo->isEditable());
-    EXPECT_FALSE(f.window->fontNameCombo->isEditable());
-    EXPECT_EQ(f.window->fontNameCombo->count(), 0); // filled when its list first opens
+    EXPECT_TRUE(f.window->basePanel().fontSizeCombo->isEditable());
+    EXPECT_TRUE(f.window->basePanel().mantissaCombo->isEditable());
+    EXPECT_FALSE(f.window->basePanel().fontNameCombo->isEditable());
+    EXPECT_EQ(f.window->basePanel().fontNameCombo->count(), 0); // filled when its list first opens
 
     // An activation by the user (the combo box has the focus) reaches the
     // selection as one undoable step.
@@ -239,8 +239,8 @@ TEST(BasicPanel, ComboBoxListsAndWiring)
         std::function<int(const XCalcCellExtend&)> field;
         int want;
     } cases[] = {
-        {f.window->fontSizeCombo, "20", [](auto& e) { return int(e.extFlags.fontSize); }, 20},
-        {f.window->mantissaCombo, "12", [](auto& e) { return int(e.formatRule().mantissa); }, 12},
+        {f.window->basePanel().fontSizeCombo, "20", [](auto& e) { return int(e.extFlags.fontSize); }, 20},
+        {f.window->basePanel().mantissaCombo, "12", [](auto& e) { return int(e.formatRule().mantissa); }, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -313,7 +313,7 @@ TEST(BasicPanel, ColourButtonsColourTheSelection)
     } cases[] = {
         {colourButtonAt(f.window, 1, 11), [](auto& e) { return e.colors.background; }},
         {colourButtonAt(f.window, 1, 12), [](auto& e) { return e.colors.fore; }},
-        {f.window->borderColorButton, [](auto& e) { return e.colors.borderLeft; }},
+        {f.window->basePanel().borderColorButton, [](auto& e) { return e.colors.borderLeft; }},
     };
     const QColor red(200, 10, 20);
     for (const Case& c : cases) {
@@ -352,20 +352,20 @@ TEST(BasicPanel, StyleToolsFollowTheCurrentCell)
     // The family combo box has no entries before its list first opens, so
     // it can only show a family once that list is there, and only one of
     // the list.
-    w->fontNameCombo->showPopup();
-    w->fontNameCombo->hidePopup();
-    ASSERT_GE(w->fontNameCombo->count(), 2);
-    bold.fontName = w->fontNameCombo->itemText(1);
-    odd.fontName = w->fontNameCombo->itemText(0);
+    w->basePanel().fontNameCombo->showPopup();
+    w->basePanel().fontNameCombo->hidePopup();
+    ASSERT_GE(w->basePanel().fontNameCombo->count(), 2);
+    bold.fontName = w->basePanel().fontNameCombo->itemText(1);
+    odd.fontName = w->basePanel().fontNameCombo->itemText(0);
 
-    using B = XCommonToolButton* norik::*;
-    const B all[] = {&norik::boldButton,           &norik::italicButton,         &norik::underlineButton,
-                     &norik::alignTopButton,       &norik::alignBottomButton,    &norik::alignVCenterButton,
-                     &norik::alignLeftButton,      &norik::alignRightButton,     &norik::alignHCenterButton,
-                     &norik::commaSeparatorButton, &norik::quoteSeparatorButton, &norik::percentButton,
-                     &norik::modButton,            &norik::signButton,           &norik::radix2Button,
-                     &norik::radix8Button,         &norik::radix10Button,        &norik::radix16Button,
-                     &norik::radix58Button,        &norik::radix64Button};
+    using B = XCommonToolButton* norik::BasePanel::*;
+    const B all[] = {&norik::BasePanel::boldButton,           &norik::BasePanel::italicButton,         &norik::BasePanel::underlineButton,
+                     &norik::BasePanel::alignTopButton,       &norik::BasePanel::alignBottomButton,    &norik::BasePanel::alignVCenterButton,
+                     &norik::BasePanel::alignLeftButton,      &norik::BasePanel::alignRightButton,     &norik::BasePanel::alignHCenterButton,
+                     &norik::BasePanel::commaSeparatorButton, &norik::BasePanel::quoteSeparatorButton, &norik::BasePanel::percentButton,
+                     &norik::BasePanel::modButton,            &norik::BasePanel::signButton,           &norik::BasePanel::radix2Button,
+                     &norik::BasePanel::radix8Button,         &norik::BasePanel::radix10Button,        &norik::BasePanel::radix16Button,
+                     &norik::BasePanel::radix58Button,        &norik::BasePanel::radix64Button};
     struct Case
     {
         const char* name;
@@ -374,31 +374,31 @@ TEST(BasicPanel, StyleToolsFollowTheCurrentCell)
         std::vector<B> checked;
     } cases[] = {
         {"styled", 1, "13", bold.fontName, "4",
-         {&norik::boldButton, &norik::alignTopButton, &norik::alignRightButton, &norik::quoteSeparatorButton,
-          &norik::signButton, &norik::radix58Button}},
+         {&norik::BasePanel::boldButton, &norik::BasePanel::alignTopButton, &norik::BasePanel::alignRightButton, &norik::BasePanel::quoteSeparatorButton,
+          &norik::BasePanel::signButton, &norik::BasePanel::radix58Button}},
         {"values outside the groups", 2, QString::number(proto.extFlags.fontSize), odd.fontName, "-1",
-         {&norik::italicButton, &norik::alignLeftButton, &norik::percentButton, &norik::modButton}},
+         {&norik::BasePanel::italicButton, &norik::BasePanel::alignLeftButton, &norik::BasePanel::percentButton, &norik::BasePanel::modButton}},
         {"no record", 3, QString::number(proto.extFlags.fontSize), QString(), "-1",
-         {&norik::alignVCenterButton, &norik::alignLeftButton, &norik::radix10Button}},
+         {&norik::BasePanel::alignVCenterButton, &norik::BasePanel::alignLeftButton, &norik::BasePanel::radix10Button}},
         {"no cell", 9, QString::number(proto.extFlags.fontSize), QString(), "-1",
-         {&norik::alignVCenterButton, &norik::alignLeftButton, &norik::radix10Button}},
+         {&norik::BasePanel::alignVCenterButton, &norik::BasePanel::alignLeftButton, &norik::BasePanel::radix10Button}},
         {"styled again", 1, "13", bold.fontName, "4",
-         {&norik::boldButton, &norik::alignTopButton, &norik::alignRightButton, &norik::quoteSeparatorButton,
-          &norik::signButton, &norik::radix58Button}},
+         {&norik::BasePanel::boldButton, &norik::BasePanel::alignTopButton, &norik::BasePanel::alignRightButton, &norik::BasePanel::quoteSeparatorButton,
+          &norik::BasePanel::signButton, &norik::BasePanel::radix58Button}},
     };
     xstd::XUndoableActions* stack = w->currentUndoableActions();
     const uint32_t steps = stack->undoCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setCurrent(w, 0, c.col);
-        EXPECT_EQ(w->fontSizeCombo->currentText(), c.size);
+        EXPECT_EQ(w->basePanel().fontSizeCombo->currentText(), c.size);
         if (!c.family.isEmpty()) { // the default family need not be installed
-            EXPECT_EQ(w->fontNameCombo->currentText(), c.family);
+            EXPECT_EQ(w->basePanel().fontNameCombo->currentText(), c.family);
         }
-        EXPECT_EQ(w->mantissaCombo->currentText(), c.mantissa);
+        EXPECT_EQ(w->basePanel().mantissaCombo->currentText(), c.mantissa);
         for (B b : all) {
             const bool want = std::find(c.checked.begin(), c.checked.end(), b) != c.checked.end();
-            EXPECT_EQ((w->*b)->isChecked(), want) << (w->*b)->text().toStdString();
+            EXPECT_EQ((w->basePanel().*b)->isChecked(), want) << (w->basePanel().*b)->text().toStdString();
         }
     }
     // Following the cell started no command.
@@ -412,23 +412,23 @@ TEST(BasicPanel, StyleToolsFollowStepsAndPages)
     norik* w = f.window;
     // The first page's tab becomes current as it is added: its defaults show at once.
     const auto& proto = *static_cast<const XCalcCellExtend*>(w->currentCellTable()->extend());
-    EXPECT_EQ(w->fontSizeCombo->currentText(), QString::number(proto.extFlags.fontSize));
-    EXPECT_TRUE(w->radix10Button->isChecked());
-    EXPECT_TRUE(w->alignVCenterButton->isChecked());
+    EXPECT_EQ(w->basePanel().fontSizeCombo->currentText(), QString::number(proto.extFlags.fontSize));
+    EXPECT_TRUE(w->basePanel().radix10Button->isChecked());
+    EXPECT_TRUE(w->basePanel().alignVCenterButton->isChecked());
 
     selectBlock(w);
     w->setFontBold(); // not through the button, so only the step's listener can check it
-    EXPECT_TRUE(w->boldButton->isChecked());
+    EXPECT_TRUE(w->basePanel().boldButton->isChecked());
 
     // A new page shows its own current cell; going back shows the first one's.
     w->newPage(w->currentIndex() + 1);
     ASSERT_EQ(w->tabWidget()->count(), 2);
-    EXPECT_FALSE(w->boldButton->isChecked());
+    EXPECT_FALSE(w->basePanel().boldButton->isChecked());
     w->tabWidget()->setCurrentIndex(0);
-    EXPECT_TRUE(w->boldButton->isChecked());
+    EXPECT_TRUE(w->basePanel().boldButton->isChecked());
 
     w->undo();
-    EXPECT_FALSE(w->boldButton->isChecked());
+    EXPECT_FALSE(w->basePanel().boldButton->isChecked());
 }
 
 // An editable combo box activates its edit text when the editing ends (as
@@ -444,11 +444,11 @@ TEST(BasicPanel, PassingThroughAComboBoxShowingTheCellStartsNoCommand)
     styled.extFlags.fontSize = 20;
     styled.formatRule().mantissa = 12;
     selectBlock(w);
-    ASSERT_EQ(w->fontSizeCombo->currentText(), "20");
-    ASSERT_EQ(w->mantissaCombo->currentText(), "12");
+    ASSERT_EQ(w->basePanel().fontSizeCombo->currentText(), "20");
+    ASSERT_EQ(w->basePanel().mantissaCombo->currentText(), "12");
     xstd::XUndoableActions* stack = w->currentUndoableActions();
     const uint32_t steps = stack->undoCount();
-    for (QComboBox* combo : {static_cast<QComboBox*>(w->fontSizeCombo), static_cast<QComboBox*>(w->mantissaCombo)}) {
+    for (QComboBox* combo : {static_cast<QComboBox*>(w->basePanel().fontSizeCombo), static_cast<QComboBox*>(w->basePanel().mantissaCombo)}) {
         combo->setFocus();
         ASSERT_TRUE(combo->hasFocus());
         combo->showPopup();
@@ -464,14 +464,14 @@ TEST(BasicPanel, RadixButtonSetsItsRadixEvenWhenShownChecked)
 {
     WindowFixture f;
     selectBlock(f.window);
-    EXPECT_TRUE(f.window->radix10Button->isChecked());
+    EXPECT_TRUE(f.window->basePanel().radix10Button->isChecked());
     const uint32_t before = f.window->currentUndoableActions()->undoCount();
-    f.window->radix10Button->click();
+    f.window->basePanel().radix10Button->click();
     EXPECT_EQ(f.window->currentUndoableActions()->undoCount(), before + 1);
     XCalcCellExtend* b2 = recordAt(f.window, 1, 1);
     ASSERT_NE(b2, nullptr);
     EXPECT_EQ(b2->formatRule().radix, 10);
-    EXPECT_TRUE(f.window->radix10Button->isChecked()); // shown again from the cell
+    EXPECT_TRUE(f.window->basePanel().radix10Button->isChecked()); // shown again from the cell
 }
 
 TEST(BasicPanel, MarkReferencesAndStyleBrushActOnTheCurrentGrid)
@@ -481,23 +481,23 @@ TEST(BasicPanel, MarkReferencesAndStyleBrushActOnTheCurrentGrid)
     XCommonToolButton* mark = panelButton(w, "标识引用关系");
     XCellTableView* first = w->currentTableView();
     mark->click();
-    EXPECT_TRUE(first->markReferences);
+    EXPECT_TRUE(first->markReferences());
     mark->click();
-    EXPECT_FALSE(first->markReferences);
+    EXPECT_FALSE(first->markReferences());
     mark->click();
     w->newPage(w->currentIndex() + 1);
     EXPECT_TRUE(mark->isChecked()); // the button keeps its state
-    EXPECT_FALSE(w->currentTableView()->markReferences);
-    EXPECT_TRUE(first->markReferences);
+    EXPECT_FALSE(w->currentTableView()->markReferences());
+    EXPECT_TRUE(first->markReferences());
 
     // The brush replaces a tool that is waiting for its target.
     XCellTableView* view = w->currentTableView();
     view->startSumTracing();
-    XTracingAction* sum = view->tracing;
+    XTracingAction* sum = view->tracing();
     ASSERT_NE(sum, nullptr);
     panelButton(w, "格式刷")->click();
-    EXPECT_NE(view->tracing, nullptr);
-    EXPECT_NE(view->tracing, sum);
+    EXPECT_NE(view->tracing(), nullptr);
+    EXPECT_NE(view->tracing(), sum);
 }
 
 TEST(BasicPanel, WithNoPageOpenEveryControlDoesNothing)
@@ -513,14 +513,14 @@ TEST(BasicPanel, WithNoPageOpenEveryControlDoesNothing)
         b->click();
     for (XToolColorButton* b : w->baseToolFrame()->findChildren<XToolColorButton*>())
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->mainRect().center());
-    for (QComboBox* c : {static_cast<QComboBox*>(w->fontSizeCombo), static_cast<QComboBox*>(w->mantissaCombo),
-                         static_cast<QComboBox*>(w->fontNameCombo)}) {
+    for (QComboBox* c : {static_cast<QComboBox*>(w->basePanel().fontSizeCombo), static_cast<QComboBox*>(w->basePanel().mantissaCombo),
+                         static_cast<QComboBox*>(w->basePanel().fontNameCombo)}) {
         c->setFocus();
         Q_EMIT c->textActivated("12");
     }
-    w->radix16Button->setChecked(true);
+    w->basePanel().radix16Button->setChecked(true);
     w->updateStyleTools(nullptr); // nothing to show: the buttons stay as they are
-    EXPECT_TRUE(w->radix16Button->isChecked());
+    EXPECT_TRUE(w->basePanel().radix16Button->isChecked());
     EXPECT_EQ(w->currentPage(), nullptr);
     EXPECT_EQ(f.log(), log);
     EXPECT_EQ(w->currentRangeName(true), QString());

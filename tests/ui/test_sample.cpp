@@ -22,7 +22,7 @@ TEST(SampleDocument, OpensWithoutErrorsAndShowsTheRightValues)
     EXPECT_FALSE(page.isModified());
 
     int cells = 0;
-    page.table.visitCells(page.table.mainRect(), [&](huge::XCell* cell) {
+    page.table().visitCells(page.table().mainRect(), [&](huge::XCell* cell) {
         ++cells;
         EXPECT_NE(cell->value().typeId(), huge::VT_CELLERROR) << cell->row() << "," << cell->col() << ": "
                                                                 << cell->valueText();
@@ -65,7 +65,7 @@ TEST(SampleDocument, OpensWithoutErrorsAndShowsTheRightValues)
         {24, "113394131858832552133", false},
     };
     for (const auto& c : cases) {
-        const QString shown = page.model->data(page.model->index(c.row - 1, 1), Qt::DisplayRole).toString();
+        const QString shown = page.model()->data(page.model()->index(c.row - 1, 1), Qt::DisplayRole).toString();
         if (c.prefix) {
             EXPECT_TRUE(shown.startsWith(c.value)) << "B" << c.row << ": " << shown.toStdString();
             // Shown at the precision chosen (8 or 20 limbs), not at one limb.
@@ -77,7 +77,7 @@ TEST(SampleDocument, OpensWithoutErrorsAndShowsTheRightValues)
 
     // The header row is styled: bold on a fill.
     for (int col : {0, 1}) {
-        huge::XCell* cell = page.table.getCell(0, col);
+        huge::XCell* cell = page.table().getCell(0, col);
         ASSERT_NE(cell, nullptr);
         const auto* style = dynamic_cast<const XCalcCellExtend*>(cell->extend());
         ASSERT_NE(style, nullptr);

@@ -37,10 +37,10 @@ TEST(ToolBar, PanelSwitchesKeepExactlyOneChecked)
         EXPECT_EQ(base->isChecked(), s.baseChecked);
         EXPECT_EQ(extra->isChecked(), s.extraChecked);
         EXPECT_EQ(f.window->stackedWidget()->currentIndex(), s.page);
-        EXPECT_EQ(f.window->activePanelButton, s.baseChecked ? base : extra);
+        EXPECT_EQ(f.window->activePanelButton(), s.baseChecked ? base : extra);
     }
-    EXPECT_EQ(f.window->undoButton, toolButton(f.window, "undo"));
-    EXPECT_EQ(f.window->redoButton, toolButton(f.window, "redo"));
+    EXPECT_EQ(f.window->undoButton(), toolButton(f.window, "undo"));
+    EXPECT_EQ(f.window->redoButton(), toolButton(f.window, "redo"));
 }
 
 TEST(ToolBar, HandlersGetTheirOwnButtonOrAction)
@@ -77,7 +77,7 @@ TEST(Window, FormTabsAreGoneAndTheToolStackKeepsItsHeight)
     // No design-time tab survives: the only tab is start-up's new page.
     ASSERT_EQ(f.window->tabWidget()->count(), 1);
     ASSERT_NE(f.window->currentPage(), nullptr);
-    EXPECT_EQ(f.window->tabWidget()->widget(0), f.window->currentPage()->tab);
+    EXPECT_EQ(f.window->tabWidget()->widget(0), f.window->currentPage()->tab());
     for (QSize size : {QSize(1114, 871), QSize(700, 500), QSize(1400, 1000)}) {
         f.window->resize(size);
         QCoreApplication::processEvents();

@@ -167,7 +167,7 @@ TEST(Tracing, SumToolOnTheGridAppliesAtTheMouseRelease)
     g.setText(2, 0, "39");
     const uint32_t done = g.stack.undoCount();
     g.view->selectRect(XRect(0, 0, 2, 0), true); // A1:A3
-    g.view->setTracing(new XTracingCalcSum(std::make_shared<XViewPage>(g.view.get()), QCursor(Qt::CrossCursor)));
+    g.view->setTracing(std::make_unique<XTracingCalcSum>(std::make_shared<XViewPage>(g.view.get()), QCursor(Qt::CrossCursor)));
 
     // Released with two cells selected: the error window shows the message
     // and the tool stays for the next release.
@@ -180,14 +180,14 @@ TEST(Tracing, SumToolOnTheGridAppliesAtTheMouseRelease)
         ASSERT_EQ(answers.shown.size(), 1u);
         EXPECT_TRUE(answers.shown[0].text.contains("You can only put the calculation results in one cell"));
     }
-    EXPECT_NE(g.view->tracing, nullptr);
+    EXPECT_NE(g.view->tracing(), nullptr);
     EXPECT_EQ(g.stack.undoCount(), done);
 
     // Pressed and released on B5.
     const QPoint b5 = g.view->visualRect(g.index(4, 1)).center();
     QTest::mousePress(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
     QTest::mouseRelease(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
-    EXPECT_EQ(g.view->tracing, nullptr);
+    EXPECT_EQ(g.view->tracing(), nullptr);
     EXPECT_EQ(std::string(g.table.getCell(4, 1)->text(true)), "sum(A1:A3)");
     EXPECT_EQ(g.shown(4, 1), "42");
     EXPECT_EQ(g.stack.undoCount(), done + 1);
@@ -209,11 +209,11 @@ TEST(Tracing, ContextMenuToolsWriteTheirFormulaWhereTheMouseIsReleased)
         g.setText(2, 0, "39");
         g.view->selectRect(XRect(0, 0, 2, 0), true);
         (g.view.get()->*c.start)();
-        ASSERT_NE(g.view->tracing, nullptr) << c.text;
+        ASSERT_NE(g.view->tracing(), nullptr) << c.text;
         const QPoint b5 = g.view->visualRect(g.index(4, 1)).center();
         QTest::mousePress(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
         QTest::mouseRelease(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
-        EXPECT_EQ(g.view->tracing, nullptr) << c.text;
+        EXPECT_EQ(g.view->tracing(), nullptr) << c.text;
         ASSERT_NE(g.table.getCell(4, 1), nullptr) << c.text;
         EXPECT_EQ(std::string(g.table.getCell(4, 1)->text(true)), c.text);
         EXPECT_EQ(g.shown(4, 1), c.shown) << c.text;

@@ -93,14 +93,14 @@ GuideEvaluator::Result GuideEvaluator::run(XTablePage& page, int row, int col, c
     Result result;
     m_log.clear();
     try {
-        page.tableView->pushSetTextAction(row, col, xstd::XString(text), false);
+        page.tableView()->pushSetTextAction(row, col, xstd::XString(text), false);
     } catch (const xstd::XExceptionItems& e) {
         result.error = e.mess();
     } catch (const std::exception& e) {
         result.error = e.what();
     }
     result.log = m_log;
-    if (const huge::XCell* cell = page.table.getCell(row, col)) {
+    if (const huge::XCell* cell = page.table().getCell(row, col)) {
         result.value = cell->valueText();
         result.cellError = cell->value().typeId() == huge::VT_CELLERROR;
     }
@@ -116,9 +116,9 @@ GuideEvaluator::Result GuideEvaluator::evaluate(const std::string& script)
 GuideEvaluator::Result GuideEvaluator::show(const std::string& script, const std::string& rule)
 {
     std::unique_ptr<XTablePage> page = freshPage();
-    const XStyleTarget target(&page->table);
+    const XStyleTarget target(&page->table());
     for (const auto& edit : ruleEdits(rule))
-        page->undoableActions.do_(new XActionSetFormatRule(target, edit.second, edit.first, one(kRow, kCol)));
+        page->undoableActions().do_(new XActionSetFormatRule(target, edit.second, edit.first, one(kRow, kCol)));
     return run(*page, kRow, kCol, script);
 }
 
@@ -156,7 +156,7 @@ std::vector<GuideEvaluator::Cell> GuideEvaluator::sheet(const std::vector<std::s
     for (size_t i = 0; i < cells.size(); ++i) {
         if (!cells[i].result.error.empty())
             continue;
-        if (const huge::XCell* cell = page->table.getCell(places[i].first, places[i].second)) {
+        if (const huge::XCell* cell = page->table().getCell(places[i].first, places[i].second)) {
             cells[i].result.value = cell->valueText();
             cells[i].result.cellError = cell->value().typeId() == huge::VT_CELLERROR;
         }

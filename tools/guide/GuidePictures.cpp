@@ -58,11 +58,11 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
             throw std::runtime_error("the window has no page");
         for (const std::string& line : cells) {
             const GuideEvaluator::Place at = GuideEvaluator::placeOf(line);
-            page->tableView->pushSetTextAction(at.row, at.col, xstd::XString(at.text), false);
+            page->tableView()->pushSetTextAction(at.row, at.col, xstd::XString(at.text), false);
         }
-        page->tableView->setColumnWidth(0, 220);
-        page->tableView->setColumnWidth(1, 420);
-        page->tableView->setCurrentIndex(page->tableView->model()->index(1, 1));
+        page->tableView()->setColumnWidth(0, 220);
+        page->tableView()->setColumnWidth(1, 420);
+        page->tableView()->setCurrentIndex(page->tableView()->model()->index(1, 1));
         // The log of the build (user name, temporary folders) is no example.
         window.sysInfo()->clear();
         window.logText("示例：日志显示程序的消息和脚本 print 写下的内容。");
@@ -71,12 +71,12 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
         m_pictures["window"] = window.grab().toImage();
         m_pictures["toolbar"] = window.toolBar()->grab().toImage();
         m_pictures["panel"] = window.stackedWidget()->grab().toImage();
-        m_pictures["page"] = page->tab->grab().toImage();
+        m_pictures["page"] = page->tab()->grab().toImage();
         m_pictures["log"] = window.sysInfo()->grab().toImage();
 
         // The error window as the program shows it for a refused edit.
         try {
-            page->tableView->pushSetTextAction(30, 0, xstd::XString(errorScript), false);
+            page->tableView()->pushSetTextAction(30, 0, xstd::XString(errorScript), false);
             throw std::runtime_error("the error example was not refused: " + errorScript);
         } catch (const xstd::XExceptionItems& e) {
             const XModal::Hook old = XModal::setHook([this](QDialog* d) {

@@ -62,7 +62,7 @@ std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
 
 void fill(XTablePage& page)
 {
-    XCellTableView* view = page.tableView;
+    XCellTableView* view = page.tableView();
     int row = 0;
     for (const Row& r : kShowcase) {
         view->pushSetTextAction(row, 0, quoted(r.label), false);
@@ -82,8 +82,8 @@ void fill(XTablePage& page)
 
 void style(XTablePage& page)
 {
-    xstd::XUndoableActions& stack = page.undoableActions;
-    const XStyleTarget target(&page.table);
+    xstd::XUndoableActions& stack = page.undoableActions();
+    const XStyleTarget target(&page.table());
     for (int header : {0, kPowersHeader}) {
         stack.do_(new XActionSetFontBlod(target, true, rect(header, 0, header, 1)));
         stack.do_(new XActionSetBackgroundColor(target, QColor(0xd6, 0xe6, 0xf5), rect(header, 0, header, 1)));
@@ -95,8 +95,8 @@ void style(XTablePage& page)
     stack.do_(new XActionSetFontBlod(target, true, rect(kSumRow, 0, kSumRow, 1)));
     stack.do_(new XActionSetBackgroundColor(target, QColor(0xff, 0xf2, 0xcc), rect(kSumRow, 0, kSumRow, 1)));
     stack.do_(new XActionSetTextColor(target, QColor(0x1f, 0x4e, 0x79), rect(1, 1, kPowersHeader - 1, 1)));
-    page.tableView->setColumnWidth(0, 340);
-    page.tableView->setColumnWidth(1, 640);
+    page.tableView()->setColumnWidth(0, 340);
+    page.tableView()->setColumnWidth(1, 640);
 }
 
 // Every cell written must hold a value, not an error.
@@ -105,7 +105,7 @@ bool allValuesSound(XTablePage& page)
     bool sound = true;
     for (int row = 0; row <= kSumRow; ++row) {
         for (int col = 0; col < 2; ++col) {
-            huge::XCell* cell = page.table.getCell(row, col);
+            huge::XCell* cell = page.table().getCell(row, col);
             if (!cell || cell->value().typeId() == huge::VT_CELLERROR || cell->value().isNull()) {
                 std::fprintf(stderr, "norik-sample: row %d column %d has no value: %s\n", row + 1, col + 1,
                              cell ? cell->valueText().c_str() : "(no cell)");
