@@ -400,7 +400,7 @@ void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& 
             entry.second = nullptr;
         }
         if (reindex) {
-            if (!registered && cell->ranges() && m_depends.insert(cell).second)
+            if (!registered && cell->ranges() && !cell->m_heldOut && m_depends.insert(cell).second)
                 cell->m_registered = true;
         } else if (registered && cell->ranges()) {
             addRanges(cell->ranges());
