@@ -443,6 +443,10 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
 {
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
     for (const auto& entry : order) {
+        // A cell held out of the index for its cycle keeps its value: its
+        // script would read the cycle it closes.
+        if (entry.second->m_heldOut)
+            continue;
         // A failing cell keeps its error value and the others go on, so
         // that no cell is left with a stale value; the report comes after.
         try {

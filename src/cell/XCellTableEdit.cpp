@@ -320,7 +320,11 @@ void XCellTable::restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, 
         if (!entry.second || !rects.contains(row, col))
             continue;
         if (options.has(CO_COPY)) {
-            copyCell(entry.second, row, col, xstd::XOptions(CO_WHOLE));
+            // The copy goes back where it was taken: a cell held out of the
+            // index stays out.
+            XCell* placed = copyCell(entry.second, row, col, xstd::XOptions(CO_WHOLE));
+            if (entry.second->m_heldOut)
+                holdOut(placed);
         } else {
             XCell* old = setCell(row, col, entry.second);
             removeCellRanges(old);
