@@ -1,24 +1,42 @@
 #include "XCellScriptPool.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace huge {
 
+bool XCellScriptPool::Bytes::operator==(const Bytes& other) const
+{
+    return size == other.size && (size == 0 || std::memcmp(data, other.data, size) == 0);
+}
+
+size_t XCellScriptPool::BytesHash::operator()(const Bytes& b) const
+{
+    // FNV-1a: a program of a short formula is a few dozen bytes.
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < b.size; ++i)
+        h = (h ^ b.data[i]) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
 xstd::h160 XCellScriptPool::keyOf(const std::vector<uint8_t>& bytecode) { return xstd::hash160(bytecode); }
 
-XCellScriptItem* XCellScriptPool::lookup(const std::vector<uint8_t>& bytecode, xstd::h160& key) const
+XCellScriptPool::Bytes XCellScriptPool::bytesOf(const XCellScriptItem& item)
 {
-    key = keyOf(bytecode);
-    auto it = m_keys.find(key);
-    return it == m_keys.end() ? nullptr : it->second;
+    return Bytes{item.bytecode().data(), item.bytecode().size()};
+}
+
+XCellScriptItem* XCellScriptPool::lookup(const std::vector<uint8_t>& bytecode) const
+{
+    auto it = m_items.find(Bytes{bytecode.data(), bytecode.size()});
+    return it == m_items.end() ? nullptr : it->second;
 }
 
 XCellScriptItem* XCellScriptPool::make(int32_t row, int32_t col, const xstd::XString& text,
                                        const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
 {
     auto* item = new XCellScriptItem(this, row, col, text, bytecode, refs);
-    m_items.insert(item);
-    m_keys.emplace(item->key, item);
+    m_items.emplace(bytesOf(*item), item);
     m_shapes.add(item);
     return item;
 }
@@ -26,8 +44,7 @@ XCellScriptItem* XCellScriptPool::make(int32_t row, int32_t col, const xstd::XSt
 void XCellScriptPool::share(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
                             const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
 {
-    xstd::h160 key;
-    XCellScriptItem* item = lookup(bytecode, key);
+    XCellScriptItem* item = lookup(bytecode);
     if (!item)
         item = make(row, col, text, bytecode, refs);
     out.release();
@@ -37,8 +54,7 @@ void XCellScriptPool::share(XCellScriptRef& out, int32_t row, int32_t col, const
 void XCellScriptPool::acquire(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
                               const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
 {
-    xstd::h160 key;
-    XCellScriptItem* item = lookup(bytecode, key);
+    XCellScriptItem* item = lookup(bytecode);
     if (item) {
         m_shapes.remove(item);
         item->text = text;
@@ -55,43 +71,42 @@ void XCellScriptPool::acquire(XCellScriptRef& out, int32_t row, int32_t col, con
 bool XCellScriptPool::release(XCellScriptRef& ref)
 {
     XCellScriptItem* item = ref.item();
-    if (!item || m_items.find(item) == m_items.end())
+    // An item that left the pool (a clear) no longer names it.
+    if (!item || item->pool != this)
         return false;
     if (item->count > 1) {
         --item->count;
         return true;
     }
     m_shapes.remove(item);
-    m_keys.erase(item->key);
-    m_items.erase(item);
+    m_items.erase(bytesOf(*item));
     delete item;
     return true;
 }
 
-bool XCellScriptPool::contains(const std::vector<uint8_t>& bytecode) const
-{
-    xstd::h160 key;
-    return lookup(bytecode, key) != nullptr;
-}
+bool XCellScriptPool::contains(const std::vector<uint8_t>& bytecode) const { return lookup(bytecode) != nullptr; }
 
 void XCellScriptPool::find(XCellScriptRef& out, const xstd::h160& key)
 {
     out.release();
-    auto it = m_keys.find(key);
-    if (it != m_keys.end())
-        out.hold(it->second);
+    for (const auto& entry : m_items) {
+        if (entry.second->key() == key) {
+            out.hold(entry.second);
+            return;
+        }
+    }
 }
 
 void XCellScriptPool::clear()
 {
-    for (XCellScriptItem* item : m_items) {
+    for (const auto& entry : m_items) {
+        XCellScriptItem* item = entry.second;
         if (item->count == 0)
             delete item;
         else
             item->pool = nullptr;
     }
     m_items.clear();
-    m_keys.clear();
     m_shapes.clear();
 }
 
@@ -99,12 +114,17 @@ xstd::XString XCellScriptPool::toString(int indent) const
 {
     const std::string I(static_cast<size_t>(std::max(indent, 0)), ' ');
     const std::string F(4, ' ');
+    std::vector<const XCellScriptItem*> items;
+    for (const auto& entry : m_items)
+        items.push_back(entry.second);
+    std::sort(items.begin(), items.end(),
+              [](const XCellScriptItem* a, const XCellScriptItem* b) { return a->key() < b->key(); });
     std::string out = I + "ScriptSet:{";
-    for (const XCellScriptItem* item : m_items)
+    for (const XCellScriptItem* item : items)
         out += "\n" + I + F + item->toString();
     out += "\n" + I + "}\n" + I + "ScriptHashSet:{";
-    for (const auto& entry : m_keys)
-        out += "\n" + I + F + entry.first.toHex() + " = " + entry.second->toString();
+    for (const XCellScriptItem* item : items)
+        out += "\n" + I + F + item->key().toHex() + " = " + item->toString();
     out += "\n" + I + "}";
     return out;
 }

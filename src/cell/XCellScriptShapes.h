@@ -36,6 +36,11 @@ public:
     // The text with each reference-shaped word masked; the masked words'
     // (position, length) pairs go to *words when given.
     static std::string shapeOf(const std::string& text, std::vector<std::pair<size_t, size_t>>* words = nullptr);
+    // A hash of shapeOf(text), worked out without building the shape: the
+    // index is keyed by it, and a text whose shape nothing shares (a
+    // column of distinct constants) costs no allocation to look up. Texts
+    // of different shapes may share a key; compilesTo tells them apart.
+    static uint64_t shapeKey(const std::string& text);
 
     // Indexes the item when its text and references qualify.
     void add(XCellScriptItem* item);
@@ -57,7 +62,14 @@ private:
     static bool qualifies(const XCellScriptItem& item);
     static bool compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col);
 
-    std::unordered_map<std::string, std::vector<XCellScriptItem*>> m_byShape;
+    // The items of a shape, oldest first, kept in the index's own node: a
+    // shape nothing else shares costs one allocation.
+    struct Bucket
+    {
+        XCellScriptItem* items[kPerShape];
+        uint8_t count = 0;
+    };
+    std::unordered_map<uint64_t, Bucket> m_byShape;
     // The item the last search found, or null.
     mutable XCellScriptItem* m_last = nullptr;
 };

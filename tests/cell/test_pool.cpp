@@ -17,7 +17,7 @@ TEST(CellPool, EqualFormulasShareOneItem)
     p.put("B2", "A2*2");
     XCellScriptPool& pool = p.table.scriptPool();
     ASSERT_EQ(pool.size(), 1u);
-    XCellScriptItem* item = *pool.items().begin();
+    XCellScriptItem* item = pool.items().begin()->second;
     EXPECT_EQ(item->count, 2u);
     EXPECT_EQ(p.cell("B2")->scriptText(false), "A2*2");
     // A9*2 in B9 is the same relative formula; A10*2 in B10 differs in the
@@ -81,8 +81,8 @@ TEST(CellPool, Dump)
 {
     Page p;
     p.put("B1", "A1*2");
-    const XCellScriptItem* item = *p.table.scriptPool().items().begin();
-    const std::string hex = item->key.toHex();
+    const XCellScriptItem* item = p.table.scriptPool().items().begin()->second;
+    const std::string hex = item->key().toHex();
     ASSERT_EQ(hex.size(), 40u);
     EXPECT_EQ(hex, XCellScriptPool::keyOf(item->bytecode()).toHex());
     EXPECT_EQ(p.table.scriptPool().toString(2),
