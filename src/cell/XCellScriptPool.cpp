@@ -12,11 +12,20 @@ bool XCellScriptPool::Bytes::operator==(const Bytes& other) const
 
 size_t XCellScriptPool::BytesHash::operator()(const Bytes& b) const
 {
-    // FNV-1a: a program of a short formula is a few dozen bytes.
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < b.size; ++i)
-        h = (h ^ b.data[i]) * 1099511628211ull;
-    return static_cast<size_t>(h);
+    // Eight bytes at a time, each word multiplied in and its high bits
+    // folded down: a program of a short formula is a few dozen bytes.
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ b.size;
+    size_t i = 0;
+    for (; i + 8 <= b.size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b.data + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, b.data + i, b.size - i);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 xstd::h160 XCellScriptPool::keyOf(const std::vector<uint8_t>& bytecode) { return xstd::hash160(bytecode); }
