@@ -41,21 +41,30 @@ XCellScriptItem* XCellScriptPool::lookup(const std::vector<uint8_t>& bytecode) c
     return it == m_items.end() ? nullptr : it->second;
 }
 
-XCellScriptItem* XCellScriptPool::make(int32_t row, int32_t col, const xstd::XString& text,
-                                       const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
+std::pair<XCellScriptItem*, bool> XCellScriptPool::findOrMake(int32_t row, int32_t col, const xstd::XString& text,
+                                                               const std::vector<uint8_t>& bytecode,
+                                                               const XCellRangeRefMap& refs)
 {
-    auto* item = new XCellScriptItem(this, row, col, text, bytecode, refs);
-    m_items.emplace(bytesOf(*item), item);
+    const auto slot = m_items.emplace(Bytes{bytecode.data(), bytecode.size()}, nullptr);
+    if (!slot.second)
+        return {slot.first->second, false};
+    XCellScriptItem* item = nullptr;
+    try {
+        item = new XCellScriptItem(this, row, col, text, bytecode, refs);
+    } catch (...) {
+        m_items.erase(slot.first);
+        throw;
+    }
+    slot.first->first.data = item->bytecode().data();
+    slot.first->second = item;
     m_shapes.add(item);
-    return item;
+    return {item, true};
 }
 
 void XCellScriptPool::share(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
                             const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
 {
-    XCellScriptItem* item = lookup(bytecode);
-    if (!item)
-        item = make(row, col, text, bytecode, refs);
+    XCellScriptItem* item = findOrMake(row, col, text, bytecode, refs).first;
     out.release();
     out.hold(item);
 }
@@ -63,15 +72,14 @@ void XCellScriptPool::share(XCellScriptRef& out, int32_t row, int32_t col, const
 void XCellScriptPool::acquire(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
                               const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
 {
-    XCellScriptItem* item = lookup(bytecode);
-    if (item) {
+    const auto found = findOrMake(row, col, text, bytecode, refs);
+    XCellScriptItem* item = found.first;
+    if (!found.second) {
         m_shapes.remove(item);
         item->text = text;
         if (&item->ranges != &refs)
             item->ranges = refs;
         m_shapes.add(item);
-    } else {
-        item = make(row, col, text, bytecode, refs);
     }
     out.release();
     out.hold(item);

@@ -21,10 +21,12 @@ class XCellScriptPool
 {
 public:
     // A view of an item's bytecode: the item's program never changes and
-    // outlives its entry.
+    // outlives its entry. An entry made for a new item first views the
+    // bytecode it was looked up with, then the item's equal copy: so a new
+    // item costs one search of the map, not two.
     struct Bytes
     {
-        const uint8_t* data;
+        mutable const uint8_t* data;
         size_t size;
         bool operator==(const Bytes& other) const;
     };
@@ -78,8 +80,10 @@ public:
 
 private:
     XCellScriptItem* lookup(const std::vector<uint8_t>& bytecode) const;
-    XCellScriptItem* make(int32_t row, int32_t col, const xstd::XString& text, const std::vector<uint8_t>& bytecode,
-                          const XCellRangeRefMap& refs);
+    // The item of the bytecode, made from the arguments when there is none;
+    // whether it was made.
+    std::pair<XCellScriptItem*, bool> findOrMake(int32_t row, int32_t col, const xstd::XString& text,
+                                                 const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs);
     static Bytes bytesOf(const XCellScriptItem& item);
 
     ScriptSet m_items;

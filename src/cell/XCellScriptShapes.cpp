@@ -131,6 +131,14 @@ bool XCellScriptShapes::qualifies(const XCellScriptItem& item)
     return true;
 }
 
+bool XCellScriptShapes::moves(const XCellScriptItem& item)
+{
+    return std::any_of(item.ranges.begin(), item.ranges.end(), [](const auto& entry) {
+        const XCellRangeRef& r = entry.second;
+        return !r.from.rowFixed() || !r.from.colFixed() || !r.to.rowFixed() || !r.to.colFixed();
+    });
+}
+
 bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col)
 {
     // Outside the reference words the text must be the script's own, byte
@@ -171,6 +179,14 @@ void XCellScriptShapes::add(XCellScriptItem* item)
 {
     if (!qualifies(*item))
         return;
+    // References all of "$" coordinates read the same in every cell, so
+    // such a formula's text does not change where it is copied: the last
+    // item finds the next copy, and the index would only fill with the
+    // shapes of a column of distinct constants.
+    if (!moves(*item)) {
+        m_last = item;
+        return;
+    }
     Bucket& b = m_byShape[shapeKey(item->text)];
     if (std::find(b.items, b.items + b.count, item) != b.items + b.count)
         return;
@@ -196,12 +212,12 @@ void XCellScriptShapes::remove(XCellScriptItem* item)
 
 XCellScriptItem* XCellScriptShapes::find(const std::string& text, int32_t row, int32_t col) const
 {
-    if (m_byShape.empty())
-        return nullptr;
     // Neighbouring cells mostly hold the same relative formula: the last
-    // item found is tried before the text's shape is worked out.
+    // item found (or added) is tried before the text's shape is worked out.
     if (m_last && compilesTo(*m_last, text, row, col))
         return m_last;
+    if (m_byShape.empty())
+        return nullptr;
     const auto it = m_byShape.find(shapeKey(text));
     if (it == m_byShape.end())
         return nullptr;

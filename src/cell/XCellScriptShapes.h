@@ -17,9 +17,16 @@
 // other word of the text looks like a reference, so no variable can take
 // such a name). Anything else is left to the compiler.
 //
+// A script whose references are all "$" coordinates has one text wherever
+// it is copied; it is not indexed, only remembered as the last item, so
+// that a run of cells holding its text finds it, while a column of
+// distinct constants ("$A$1 * 1", "$A$1 * 2", ...) adds nothing to the
+// index.
+//
 // Invariants: every indexed item is alive and in the pool; an item is
 // indexed under the shape of its current text, at most once; the last item
-// found is an item of the pool (the pool removes an item before it frees it).
+// found or added qualifies and is an item of the pool (the pool removes an
+// item before it frees it).
 
 #include <cstdint>
 #include <string>
@@ -60,6 +67,8 @@ public:
 
 private:
     static bool qualifies(const XCellScriptItem& item);
+    // Some reference of the script has a coordinate without "$".
+    static bool moves(const XCellScriptItem& item);
     static bool compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col);
 
     // The items of a shape, oldest first, kept in the index's own node: a
@@ -70,7 +79,7 @@ private:
         uint8_t count = 0;
     };
     std::unordered_map<uint64_t, Bucket> m_byShape;
-    // The item the last search found, or null.
+    // The item the last search found or the last one added, or null.
     mutable XCellScriptItem* m_last = nullptr;
 };
 
