@@ -202,3 +202,29 @@ TEST(CellPool, ShapeIndexFindsTheScriptOfARelativeFormula)
     p.table.deleteCells(xstd::XMergedRects({xstd::XRect(0, 1, 2, 1)}));
     EXPECT_EQ(pool.findCompiled("A4+1 // more", 3, 1), nullptr);
 }
+
+TEST(CellPool, AFormulaOfFixedReferencesIsFoundByItsLastCopy)
+{
+    // Its text is the same in every cell: the last item finds the next
+    // copy, and a column of distinct constants stays out of the shape index
+    // while each cell still gets its own script and value.
+    Page p;
+    p.put("A1", "3");
+    p.put("B1", "$A$1 * 2");
+    XCellScriptPool& pool = p.table.scriptPool();
+    const XCellScriptItem* two = p.cell("B1")->script().item();
+    EXPECT_EQ(pool.findCompiled("$A$1 * 2", 5, 3), two);
+    EXPECT_EQ(pool.findCompiled("$A$1 * 3", 1, 1), nullptr);
+    for (int k = 1; k <= 60; ++k)
+        p.put("C" + std::to_string(k), "$A$1 * " + std::to_string(k));
+    for (int k = 1; k <= 60; ++k)
+        EXPECT_EQ(p.value("C" + std::to_string(k)), std::to_string(3 * k)) << k;
+    EXPECT_EQ(pool.size(), 60u);  // "$A$1 * 2" twice, one item
+    EXPECT_EQ(p.cell("C2")->script().item(), two);
+    EXPECT_EQ(pool.findCompiled("$A$1 * 2", 7, 1), nullptr);  // not the last: compiled again
+    p.put("D1", "$A$1 * 2");
+    EXPECT_EQ(p.cell("D1")->script().item(), two);
+    p.put("A1", "5");
+    EXPECT_EQ(p.value("C60"), "300");
+    EXPECT_EQ(p.value("D1"), "10");
+}
