@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -20,6 +18,7 @@
 #include "XCellActionSetTexts.h"
 #include "XCellActionShift.h"
 #include "XCellActionTranspose.h"
+#include "cell_snapshot.h"
 #include "cell_test_util.h"
 #include "cycle_oracle.h"
 #include "table_snapshot.h"
@@ -29,16 +28,6 @@ using celltest::Page;
 using celltest::tableSnapshot;
 
 namespace {
-
-uint64_t testSeed()
-{
-    uint64_t seed = std::random_device{}() ^ (uint64_t(std::random_device{}()) << 32);
-    if (const char* env = std::getenv("NORIK_TEST_SEED"))
-        seed = std::strtoull(env, nullptr, 10);
-    std::printf("[ seed cell cycles ] NORIK_TEST_SEED=%llu\n", static_cast<unsigned long long>(seed));
-    std::fflush(stdout);
-    return seed;
-}
 
 // The edits work on a block of 8 rows and 6 columns, dense enough in
 // references that many edits close cycles.
@@ -351,7 +340,7 @@ bool isCycleMessage(const std::string& m)
 
 TEST(CellCycles, EveryEditKindRefusesWhatTheWholeTableSearchFinds)
 {
-    const uint64_t seed = testSeed();
+    const uint64_t seed = celltest::propertySeed("cell cycles");
     int refused = 0;
     for (int table = 0; table < 16; ++table) {
         Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
@@ -415,7 +404,7 @@ TEST(CellCycles, AnOpenHoldsOutTheCyclesTheWholeTableSearchMeets)
     // Tables whose index holds many cycles at once, as a document written
     // elsewhere may: the open holds out cycle after cycle as a search of the
     // whole table from scratch meets them.
-    const uint64_t seed = testSeed();
+    const uint64_t seed = celltest::propertySeed("cell cycles");
     for (int table = 0; table < 30; ++table) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table));
         Gen g{std::mt19937_64(seed + 1000 + static_cast<uint64_t>(table))};
