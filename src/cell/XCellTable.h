@@ -20,10 +20,12 @@
 //   - positions are bounded by XCellRef::kMaxRow and kMaxCol; placing a
 //     cell beyond them is refused with a "cellTable" report;
 //   - the range index always exists, also after clear();
-//   - the indexed references hold no cycle: an edit that would close one
-//     is refused and gives back the index it found, and an open holds the
-//     cells of a stored cycle out (XCell::isHeldOut); a held-out cell is
-//     never in the set.
+//   - after every edit and open the indexed references hold no cycle: an
+//     edit that would close one is refused and gives back the index it
+//     found, and an open holds the cells of a stored cycle out
+//     (XCell::isHeldOut). The primitives alone do not look (an edit checks
+//     once they are done);
+//   - a held-out cell is never in the set and is never calculated.
 //
 // The engine runs on one thread (the UI thread); nothing here locks.
 //
