@@ -142,10 +142,21 @@ bool XCellScriptShapes::moves(const XCellScriptItem& item)
 bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col)
 {
     // Outside the reference words the text must be the script's own, byte
-    // for byte; each word must read, as the compiler reads it at (row, col),
-    // as the script's reference at that place.
+    // for byte (looked at first: it tells most other texts apart at once);
+    // each word must read, as the compiler reads it at (row, col), as the
+    // script's reference at that place.
     if (text.size() != item.text.size())
         return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == item.text[i])
+            continue;
+        const bool inWord = std::any_of(item.ranges.begin(), item.ranges.end(), [i](const auto& entry) {
+            return i >= static_cast<size_t>(entry.second.pos) &&
+                   i < static_cast<size_t>(entry.second.pos) + static_cast<size_t>(entry.second.len);
+        });
+        if (!inWord)
+            return false;
+    }
     std::string word;
     for (const auto& entry : item.ranges) {
         const XCellRangeRef& r = entry.second;
@@ -160,16 +171,6 @@ bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::strin
             return false;
         read.offset(-row, -col, false);
         if (read.from != r.from || read.to != r.to)
-            return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == item.text[i])
-            continue;
-        const bool inWord = std::any_of(item.ranges.begin(), item.ranges.end(), [i](const auto& entry) {
-            return i >= static_cast<size_t>(entry.second.pos) &&
-                   i < static_cast<size_t>(entry.second.pos) + static_cast<size_t>(entry.second.len);
-        });
-        if (!inWord)
             return false;
     }
     return true;
