@@ -5,7 +5,13 @@
 //   (c) sum over a 100,000-cell range (cells per second);
 //   (d) single set-text edits in a table of 100,000 formula cells
 //       (target: every edit under 20 ms);
-//   (e) filling 100,000 cells with one relative formula (pool sharing).
+//   (e) filling 100,000 cells with one relative formula (pool sharing);
+//   (f) building a chain A(i) = A(i-1) + 1 by single set-text edits, 10,000
+//       cells (target: under 0.5 s) and 100,000 (target: within 15 times
+//       the 10,000, growth in proportion to the length);
+//   (g) one edit at the end of a 100,000-cell chain (target: under 1 ms) and
+//       one at its head, which recalculates the whole chain (target: above
+//       1,000,000 cells per second).
 // Edits go through the set-text action on an undo stack, as the grid does.
 // Each timed step runs several times; the best and the median are shown.
 
@@ -176,16 +182,61 @@ void fill()
     report(what, double(rows) * cols - 1, stats(times), "", true);
 }
 
+// A chain of n cells built as a user types it, one set-text edit per cell;
+// the total time in ms.
+double buildChain(Page& p, int n)
+{
+    const auto t0 = Clock::now();
+    p.undo.do_(new XCellActionSetText(&p.table, 0, 0, "1"));
+    for (int r = 1; r < n; ++r)
+        p.undo.do_(new XCellActionSetText(&p.table, r, 0, name(r - 1, 0) + " + 1"));
+    return msSince(t0);
+}
+
+void chainBuild()
+{
+    // Fewer runs: a run of the long chain builds 100,000 cells.
+    const int runs = std::max(1, std::min(g_repeat, 5));
+    std::vector<double> shortRuns, longRuns;
+    for (int i = 0; i < runs; ++i) {
+        Page small;
+        shortRuns.push_back(buildChain(small, 10000));
+        Page large;
+        longRuns.push_back(buildChain(large, 100000));
+    }
+    const Stats s = stats(shortRuns), l = stats(longRuns);
+    report("(f) build a 10,000-cell chain by single edits", 10000, s, "target < 500 ms", s.median < 500);
+    char target[64];
+    std::snprintf(target, sizeof target, "target < 15 x 10,000 (%.1f x)", l.median / s.median);
+    report("(f) build a 100,000-cell chain by single edits", 100000, l, target, l.median < 15 * s.median);
+}
+
+void chainEnds()
+{
+    const int n = 100000;
+    Page p;
+    buildChain(p, n);
+    std::vector<double> tail, head;
+    for (int i = 0; i < g_repeat; ++i) {
+        tail.push_back(p.edit(n - 1, 0, name(n - 2, 0) + " + " + std::to_string(i + 2)));
+        head.push_back(p.edit(0, 0, std::to_string(i + 2)));
+    }
+    const Stats t = stats(tail), h = stats(head);
+    std::printf("%-58s %9d cells  best %8.3f ms  median %8.3f ms  target < 1 ms %s\n",
+                "(g) chain of 100,000: edit its last cell", 1, t.best, t.median, t.median < 1 ? "(met)" : "(MISSED)");
+    report("(g) chain of 100,000: edit A1", n, h, "target > 1,000,000 cells/s", n / (h.median / 1000) > 1e6);
+}
+
 }  // namespace
 
-// Without arguments every case runs; "a" to "e" pick cases (for profiling).
+// Without arguments every case runs; "a" to "g" pick cases (for profiling).
 int main(int argc, char** argv)
 {
-    const std::string pick = argc > 1 ? argv[1] : "abcde";
+    const std::string pick = argc > 1 ? argv[1] : "abcdefg";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
-    void (*const cases[])() = {chain, absolute, sumRange, formulaTable, fill};
-    for (int i = 0; i < 5; ++i) {
+    void (*const cases[])() = {chain, absolute, sumRange, formulaTable, fill, chainBuild, chainEnds};
+    for (int i = 0; i < 7; ++i) {
         if (pick.find(static_cast<char>('a' + i)) != std::string::npos)
             cases[i]();
     }

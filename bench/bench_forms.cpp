@@ -3,7 +3,10 @@
 //       formulas each reading its left neighbour (target: each under 200 ms);
 //   (b) copy and paste a 10,000-cell block of formulas through the
 //       clipboard's binary form, the paste an undoable edit that recalculates
-//       (target: copy and paste together under 200 ms).
+//       (target: copy and paste together under 200 ms);
+//   (c) opening 100,000 distinct formulas $A$1 * k beside opening 100,000
+//       cells of one relative formula of the same shape, each beside a
+//       column of 100,000 numbers (target: within 1.5 times).
 // Times are the thread's CPU time; each step runs several times and the
 // best and the median are shown.
 
@@ -103,17 +106,57 @@ void copyPaste()
     report("(b) copy and paste together", rows * cols, stats(both), 200);
 }
 
+// Column A holds the numbers 1 to n, column B a formula per row: the
+// distinct $A$1 * k, or the one relative formula A(k) * 7.
+std::vector<uint8_t> formulaColumn(int n, bool distinct)
+{
+    XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            XCell* cell = table.getOrCreateCell(r, c);
+            const std::string k = std::to_string(r + 1);
+            cell->setText_(&table, c == 0 ? k : distinct ? "$A$1 * " + k : "A" + k + " * 7");
+            table.addCellRanges(cell);
+        }
+    }
+    table.calcAll();
+    return table.toVector();
+}
+
+void openDistinct()
+{
+    const int n = 100000;
+    const std::vector<uint8_t> distinct = formulaColumn(n, true), relative = formulaColumn(n, false);
+    std::vector<double> distinctOpens, relativeOpens;
+    for (int i = 0; i < g_repeat; ++i) {
+        for (const bool d : {true, false}) {
+            XCellTable back(xstd::XRect(0, 0, 1024, 256), 4);
+            const double t0 = nowMs();
+            back.fromVector(d ? distinct : relative, XCell::pasteAll);
+            (d ? distinctOpens : relativeOpens).push_back(nowMs() - t0);
+        }
+    }
+    const Stats d = stats(distinctOpens), r = stats(relativeOpens);
+    std::printf("%-48s %8d cells  best %8.2f ms  median %8.2f ms\n", "(c) open 100,000 cells of one relative formula",
+                n, r.best, r.median);
+    std::printf("%-48s %8d cells  best %8.2f ms  median %8.2f ms  %.2f x  target < 1.5 x %s\n",
+                "(c) open 100,000 distinct formulas $A$1 * k", n, d.best, d.median, d.median / r.median,
+                d.median < 1.5 * r.median ? "(met)" : "(MISSED)");
+}
+
 }  // namespace
 
-// Without arguments both cases run; "a" or "b" picks one (for profiling).
+// Without arguments every case runs; "a" to "c" pick one (for profiling).
 int main(int argc, char** argv)
 {
-    const std::string pick = argc > 1 ? argv[1] : "ab";
+    const std::string pick = argc > 1 ? argv[1] : "abc";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
     if (pick.find('a') != std::string::npos)
         saveOpen();
     if (pick.find('b') != std::string::npos)
         copyPaste();
+    if (pick.find('c') != std::string::npos)
+        openDistinct();
     return 0;
 }

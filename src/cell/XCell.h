@@ -50,10 +50,10 @@ public:
     XCell(int32_t row, int32_t col);
     // A copy at the same position: one more count on the script, the value,
     // a copy of the list owned by the new cell, the plain text, a clone of
-    // the style; no cached value text.
+    // the style, whether it is held out of the index; no cached value text.
     XCell(const XCell& other);
     // The same placed at (row, col): the list moves by the difference, "$"
-    // coordinates staying.
+    // coordinates staying; a new formula there, not held out.
     XCell(const XCell& other, int32_t row, int32_t col);
     virtual ~XCell();
     XCell& operator=(const XCell& other);
@@ -87,6 +87,8 @@ public:
     // arguments alone: moved together with the cells it names, the cell
     // would calculate the same value again. False until a run says so.
     bool isSteady() const { return m_steady; }
+    // Its references are kept out of the range index (see m_heldOut).
+    bool isHeldOut() const { return m_heldOut; }
 
     // ---- texts ----
     // The plain text; else the shared script's text for this cell; else the value text.
@@ -113,11 +115,14 @@ public:
     void offset(int32_t dRow, int32_t dCol, bool force);
 
     // ---- contents ----
-    // Value, plain text, script, list and cached text go; position, state and style stay.
+    // Value, plain text, script, list, cached text and the hold-out go;
+    // position, state and style stay.
     void clear();
     // Takes src's script, value, plain text and list (copied, re-owned). With
     // shift the list moves by the position difference, "$" coordinates
-    // staying, as a copy of the formula to this position reads. Null: clear().
+    // staying, as a copy of the formula to this position reads (a new
+    // formula, not held out); without, the contents move here as they are,
+    // hold-out included. Null: clear().
     void setData(const XCell* src, bool shift);
     // Takes ownership of the style (null allowed); drops the cached text.
     void setExtend(XCellExtend* extend);
@@ -191,6 +196,13 @@ private:
     // without it): whether its references are registered, and the mark a
     // dependency walk leaves on the cells it visits.
     bool m_registered = false;
+    // The references stay out of the index: an edit refused the text for a
+    // reference cycle, or an open found it on one. The cell keeps its text
+    // and its error value until its contents change; the flag goes with the
+    // cell where it moves and into a copy kept for undo, so that putting
+    // cells back gives back the index as it was. A copy placed elsewhere is
+    // a new formula and starts without it.
+    bool m_heldOut = false;
     mutable uint32_t m_walk = 0;
     mutable uint32_t m_walkIndex = 0;
 };

@@ -22,20 +22,12 @@ xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMe
     return m_table->calcRects(calcRects(kind), done);
 }
 
-xstd::XString XCellAction::cycleText() const
-{
-    // Only indexed references: a cell a refused edit left with a cycle in
-    // its text refers to nothing that counts.
-    const std::vector<XCell*> cycle = m_table->getCyclic(true);
-    return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
-}
-
 xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 {
-    // A cycle the edit closed runs through a cell it changed, so a walk
-    // from the changed cells that places them all shows there is none; the
-    // search that names a cycle runs only when the walk does not.
-    return m_table->cyclicAround(changed) ? cycleText() : xstd::XString();
+    // Only indexed references: a cell a refused edit left with a cycle in
+    // its text is held out of the index and refers to nothing that counts.
+    const std::vector<XCell*> cycle = m_table->cycleAround(changed);
+    return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
 }
 
 void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)

@@ -71,11 +71,11 @@ public:
     XCellTable* table() const { return m_table; }
 
 protected:
-    // The text of a reference cycle among the table's cells ("A1->B1->A1"),
-    // or "" when there is none: edits that can close one refuse it.
-    xstd::XString cycleText() const;
-    // The same after an edit that changed only the cells in `changed` (their
-    // contents, references or places) in an acyclic table.
+    // The text of a reference cycle ("A1->B1->A1") after an edit that
+    // changed only the cells in `changed` (their contents, references or
+    // places) in a table without one, named as a search of the whole table
+    // would name it; "" when there is none. Edits that can close a cycle
+    // refuse it.
     xstd::XString cycleText(const xstd::XMergedRects& changed) const;
     // changed := recalc(kind); when the recalculation reports a failure,
     // changed still becomes the rects of the cells it calculated.

@@ -41,7 +41,7 @@ XCellActionCopyRect& XCellActionCopyRect::do_()
     m_table->getCells(m_savedCells, m_destRects, xstd::XOptions(CO_COPY));
     m_applied = true;
     m_table->copyRects(m_destRects, m_srcRects, m_options);
-    const xstd::XString path = cycleText();
+    const xstd::XString path = cycleText(m_destRects);
     if (!path.empty()) {
         // Nothing was recalculated: the saved cells restore the table exactly.
         m_table->restoreCells(m_savedCells, m_destRects, xstd::XOptions(CO_TAKE));

@@ -42,9 +42,8 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
     // The table held no cycle before, so any cycle now runs through a
     // pasted cell: refuse the whole paste.
     if (!linked.empty()) {
-        const std::vector<XCell*> cycle = m_table->getCyclic(true);
-        if (!cycle.empty()) {
-            const xstd::XString path = XCellTable::cyclicText(cycle);
+        const xstd::XString path = cycleText(m_destRects);
+        if (!path.empty()) {
             putBack(true);
             xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                             .setMess("There is cyclic dependence: " + path)

@@ -42,11 +42,12 @@ void XCellActionSetText::setText_()
     m_table->removeCellRanges(cell);
     cell->setText_(m_table, m_text, -1, -1, m_replaceShared);
     m_table->addCellRanges(cell);
-    // Only cycles through the written cell can be new.
-    const std::vector<XCell*> cycle = m_table->getCyclicFrom(cell);
+    // Only cycles through the written cell can be new. A refused text stays
+    // in the cell, its references out of the index.
+    const std::vector<XCell*> cycle = m_table->cycleThrough(cell);
     if (cycle.empty())
         return;
-    m_table->removeCellRanges(cell);
+    m_table->holdOut(cell);
     xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                     .setMess(xstd::format("There is a circular dependency: %s", XCellTable::cyclicText(cycle)))
                     .setExtend("action", "setText")

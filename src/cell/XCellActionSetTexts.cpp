@@ -84,19 +84,11 @@ XCell* XCellActionSetTexts::writeText(int32_t row, int32_t col, const xstd::XStr
 std::vector<XCell*> XCellActionSetTexts::refuseCycles(const std::vector<XCell*>& written)
 {
     // Only cycles through a written cell can be new. Every written cell on
-    // one loses its references from the index, so no live cycle stays.
-    std::vector<XCell*> first;
+    // one is held out of the index, so no cycle stays in it.
     std::vector<XCell*> refused;
-    for (XCell* cell : written) {
-        std::vector<XCell*> cycle = m_table->getCyclicFrom(cell);
-        if (cycle.empty())
-            continue;
-        if (first.empty())
-            first = std::move(cycle);
-        refused.push_back(cell);
-    }
+    const std::vector<XCell*> first = m_table->cyclesThrough(written, refused);
     for (XCell* cell : refused)
-        m_table->removeCellRanges(cell);
+        m_table->holdOut(cell);
     return first;
 }
 

@@ -167,9 +167,22 @@ void XCellActionShift::revert()
     m_table->restoreRanges(m_savedRanges, xstd::XMergedRects(), kTake);
 }
 
+xstd::XMergedRects XCellActionShift::changedAreas()
+{
+    // The cells that moved and the owners of rewritten references, where
+    // they stand now: a cycle the edit closed runs through one of them.
+    XCellRangesMap owners;
+    for (const auto& entry : m_savedRanges)
+        owners.emplace(placeAfter(entry.first), nullptr);
+    xstd::XMergedRects out = keysToRects(owners);
+    if (m_destRect.isValid())
+        out = out.united(m_destRect);
+    return out;
+}
+
 void XCellActionShift::refuseCycle()
 {
-    const xstd::XString path = cycleText();
+    const xstd::XString path = cycleText(changedAreas());
     if (path.empty())
         return;
     // Nothing was recalculated yet, so putting the cells and lists back

@@ -75,6 +75,8 @@ private:
     void revert();
     // Refuses a reference cycle that do_ closed (band edits).
     void refuseCycle();
+    // After do_: the moved cells and the owners of rewritten references.
+    xstd::XMergedRects changedAreas();
     // (dRow, dCol) of one step of the band's size.
     int32_t stepRows() const { return m_rows ? count() : 0; }
     int32_t stepCols() const { return m_rows ? 0 : count(); }

@@ -61,7 +61,7 @@ XCellActionTranspose& XCellActionTranspose::do_()
     }
     m_table->transposeRanges(m_srcRect, m_savedRanges);
     m_table->transposeCells(m_srcRect, xstd::XOptions(CO_WHOLE));
-    const xstd::XString path = cycleText();
+    const xstd::XString path = cycleText(calcRects(xstd::XUndoableActionType::done));
     if (!path.empty()) {
         revert();
         m_applied = false;

@@ -1,6 +1,7 @@
 #include "XCellScriptItem.h"
 
 #include "XByteStream.h"
+#include "XCellScriptPool.h"
 #include "XScriptRunner.h"
 
 namespace huge {
@@ -8,13 +9,20 @@ namespace huge {
 XCellScriptItem::XCellScriptItem(XCellScriptPool* pool_, int32_t row_, int32_t col_, const xstd::XString& text_,
                                  const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
     : pool(pool_), row(row_), col(col_), text(text_), program(std::make_shared<const std::vector<uint8_t>>(bytecode)),
-      ranges(refs), key(xstd::hash160(bytecode)), decoded(std::make_shared<XScriptDecoded>())
+      ranges(refs), decoded(std::make_shared<XScriptDecoded>())
 {
 }
 
 XCellScriptItem::~XCellScriptItem() = default;
 
-xstd::XString XCellScriptItem::toString() const { return key.toHex() + ":" + std::to_string(count); }
+const xstd::h160& XCellScriptItem::key() const
+{
+    if (!m_key)
+        m_key.reset(new xstd::h160(XCellScriptPool::keyOf(bytecode())));
+    return *m_key;
+}
+
+xstd::XString XCellScriptItem::toString() const { return key().toHex() + ":" + std::to_string(count); }
 
 std::vector<uint8_t> XCellScriptItem::rangesToVector() const
 {

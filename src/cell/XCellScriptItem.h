@@ -42,17 +42,22 @@ public:
     // copies the program.
     std::shared_ptr<const std::vector<uint8_t>> program;
     XCellRangeRefMap ranges;
-    xstd::h160 key;
     uint32_t count = 0;
     // Instructions the interpreter decoded, kept for the next run.
     std::shared_ptr<XScriptDecoded> decoded;
 
     const std::vector<uint8_t>& bytecode() const { return *program; }
+    // The digest of the bytecode that names the item in dumps
+    // (XCellScriptPool::keyOf), worked out when first asked.
+    const xstd::h160& key() const;
     // The key's hex text, ":" and the count.
     xstd::XString toString() const;
     // A u16 count, then per reference in id order a u32 length 27 and its
     // 27-byte stored form.
     std::vector<uint8_t> rangesToVector() const;
+
+private:
+    mutable std::unique_ptr<xstd::h160> m_key;
 };
 
 }  // namespace huge

@@ -1,13 +1,14 @@
 #pragma once
 // huge::XCellScriptPool: a table's compiled cell scripts, one item per
-// distinct bytecode, found by the hash160 of the bytecode.
+// distinct bytecode, found by the bytecode itself.
 //
-// Invariants: every item is in both containers, under its own key in the
-// map; no two items have the same key; an item's count is the number of
+// Invariants: every item is in the map under a view of its own bytecode;
+// no two items have the same bytecode; an item's count is the number of
 // handles holding it; the shape index holds only items of the pool.
 
-#include <map>
-#include <set>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "XCellScriptItem.h"
@@ -19,14 +20,30 @@ namespace huge {
 class XCellScriptPool
 {
 public:
-    typedef std::set<XCellScriptItem*> ScriptSet;
-    typedef std::map<xstd::h160, XCellScriptItem*> ScriptHashSet;
+    // A view of an item's bytecode: the item's program never changes and
+    // outlives its entry. An entry made for a new item first views the
+    // bytecode it was looked up with, then the item's equal copy: so a new
+    // item costs one search of the map, not two.
+    struct Bytes
+    {
+        mutable const uint8_t* data;
+        size_t size;
+        bool operator==(const Bytes& other) const;
+    };
+    struct BytesHash
+    {
+        size_t operator()(const Bytes& b) const;
+    };
+    // Hashed, not ordered, and no digest on the way: a document of many
+    // distinct formulas adds as many items, each at a small constant cost.
+    typedef std::unordered_map<Bytes, XCellScriptItem*, BytesHash> ScriptSet;
 
     XCellScriptPool() = default;
     XCellScriptPool(const XCellScriptPool&) = delete;
     XCellScriptPool& operator=(const XCellScriptPool&) = delete;
     ~XCellScriptPool() { clear(); }
 
+    // The digest that names an item in dumps (hash160 of the bytecode).
     static xstd::h160 keyOf(const std::vector<uint8_t>& bytecode);
 
     // The item for the bytecode into the (empty) handle: an existing one
@@ -47,7 +64,8 @@ public:
     {
         return m_shapes.find(text, row, col);
     }
-    // The item under the key with one more count, or null.
+    // The item whose key (keyOf) it is, with one more count, or null. It
+    // looks at every item: for tools, not for the edits.
     void find(XCellScriptRef& out, const xstd::h160& key);
     // Empties the pool; items still held by handles leave it and are freed
     // by their last handle.
@@ -55,18 +73,20 @@ public:
 
     size_t size() const { return m_items.size(); }
     const ScriptSet& items() const { return m_items; }
-    const ScriptHashSet& keys() const { return m_keys; }
 
-    // "ScriptSet:{" ... "}" and "ScriptHashSet:{" ... "}", indented.
+    // "ScriptSet:{" ... "}" and "ScriptHashSet:{" ... "}", indented, the
+    // items in the order of their keys.
     xstd::XString toString(int indent) const;
 
 private:
-    XCellScriptItem* lookup(const std::vector<uint8_t>& bytecode, xstd::h160& key) const;
-    XCellScriptItem* make(int32_t row, int32_t col, const xstd::XString& text, const std::vector<uint8_t>& bytecode,
-                          const XCellRangeRefMap& refs);
+    XCellScriptItem* lookup(const std::vector<uint8_t>& bytecode) const;
+    // The item of the bytecode, made from the arguments when there is none;
+    // whether it was made.
+    std::pair<XCellScriptItem*, bool> findOrMake(int32_t row, int32_t col, const xstd::XString& text,
+                                                 const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs);
+    static Bytes bytesOf(const XCellScriptItem& item);
 
     ScriptSet m_items;
-    ScriptHashSet m_keys;
     XCellScriptShapes m_shapes;
 };
 

@@ -58,11 +58,10 @@ bool isReferenceWord(const std::string& text, size_t from, size_t to)
     return isCellWord(text, from, colon) && isCellWord(text, colon + 1, to);
 }
 
-}  // namespace
-
-std::string XCellScriptShapes::shapeOf(const std::string& text, std::vector<std::pair<size_t, size_t>>* words)
+// Calls f(from, to) for every reference-shaped word of the text.
+template <class F>
+void forReferenceWords(const std::string& text, F&& f)
 {
-    std::string shape = text;
     size_t at = 0;
     while (at < text.size()) {
         if (isSeparator(text[at])) {
@@ -72,43 +71,92 @@ std::string XCellScriptShapes::shapeOf(const std::string& text, std::vector<std:
         size_t end = at;
         while (end < text.size() && !isSeparator(text[end]))
             ++end;
-        if (isReferenceWord(text, at, end)) {
-            std::fill(shape.begin() + static_cast<std::ptrdiff_t>(at), shape.begin() + static_cast<std::ptrdiff_t>(end),
-                      '\x01');
-            if (words)
-                words->emplace_back(at, end - at);
-        }
+        if (isReferenceWord(text, at, end))
+            f(at, end);
         at = end;
     }
+}
+
+}  // namespace
+
+std::string XCellScriptShapes::shapeOf(const std::string& text, std::vector<std::pair<size_t, size_t>>* words)
+{
+    std::string shape = text;
+    forReferenceWords(text, [&](size_t from, size_t to) {
+        std::fill(shape.begin() + static_cast<std::ptrdiff_t>(from), shape.begin() + static_cast<std::ptrdiff_t>(to),
+                  '\x01');
+        if (words)
+            words->emplace_back(from, to - from);
+    });
     return shape;
+}
+
+uint64_t XCellScriptShapes::shapeKey(const std::string& text)
+{
+    // FNV-1a over the shape's bytes: the text's, a masked word's as 1s.
+    uint64_t h = 14695981039346656037ull;
+    const auto feed = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+    size_t done = 0;
+    forReferenceWords(text, [&](size_t from, size_t to) {
+        for (; done < from; ++done)
+            feed(static_cast<unsigned char>(text[done]));
+        for (; done < to; ++done)
+            feed(1);
+    });
+    for (; done < text.size(); ++done)
+        feed(static_cast<unsigned char>(text[done]));
+    return h;
 }
 
 bool XCellScriptShapes::qualifies(const XCellScriptItem& item)
 {
     if (item.ranges.empty())
         return false;
-    std::vector<std::pair<size_t, size_t>> words;
-    shapeOf(item.text, &words);
-    if (words.size() != item.ranges.size())
+    // As many masked words as references, and each reference is one of
+    // them: a whole word of the text that looks like a reference.
+    size_t words = 0;
+    forReferenceWords(item.text, [&words](size_t, size_t) { ++words; });
+    if (words != item.ranges.size())
         return false;
+    const std::string& text = item.text;
     for (const auto& entry : item.ranges) {
         const XCellRangeRef& r = entry.second;
         if (!r.isCellRef() || r.isBroken() || r.pos < 0 || r.len <= 0)
             return false;
-        const std::pair<size_t, size_t> word(static_cast<size_t>(r.pos), static_cast<size_t>(r.len));
-        if (std::find(words.begin(), words.end(), word) == words.end())
+        const size_t from = static_cast<size_t>(r.pos), to = from + static_cast<size_t>(r.len);
+        if (to > text.size() || (from > 0 && !isSeparator(text[from - 1])) ||
+            (to < text.size() && !isSeparator(text[to])) || !isReferenceWord(text, from, to))
             return false;
     }
     return true;
 }
 
+bool XCellScriptShapes::moves(const XCellScriptItem& item)
+{
+    return std::any_of(item.ranges.begin(), item.ranges.end(), [](const auto& entry) {
+        const XCellRangeRef& r = entry.second;
+        return !r.from.rowFixed() || !r.from.colFixed() || !r.to.rowFixed() || !r.to.colFixed();
+    });
+}
+
 bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col)
 {
     // Outside the reference words the text must be the script's own, byte
-    // for byte; each word must read, as the compiler reads it at (row, col),
-    // as the script's reference at that place.
+    // for byte (looked at first: it tells most other texts apart at once);
+    // each word must read, as the compiler reads it at (row, col), as the
+    // script's reference at that place.
     if (text.size() != item.text.size())
         return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == item.text[i])
+            continue;
+        const bool inWord = std::any_of(item.ranges.begin(), item.ranges.end(), [i](const auto& entry) {
+            return i >= static_cast<size_t>(entry.second.pos) &&
+                   i < static_cast<size_t>(entry.second.pos) + static_cast<size_t>(entry.second.len);
+        });
+        if (!inWord)
+            return false;
+    }
     std::string word;
     for (const auto& entry : item.ranges) {
         const XCellRangeRef& r = entry.second;
@@ -125,16 +173,6 @@ bool XCellScriptShapes::compilesTo(const XCellScriptItem& item, const std::strin
         if (read.from != r.from || read.to != r.to)
             return false;
     }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == item.text[i])
-            continue;
-        const bool inWord = std::any_of(item.ranges.begin(), item.ranges.end(), [i](const auto& entry) {
-            return i >= static_cast<size_t>(entry.second.pos) &&
-                   i < static_cast<size_t>(entry.second.pos) + static_cast<size_t>(entry.second.len);
-        });
-        if (!inWord)
-            return false;
-    }
     return true;
 }
 
@@ -142,12 +180,20 @@ void XCellScriptShapes::add(XCellScriptItem* item)
 {
     if (!qualifies(*item))
         return;
-    std::vector<XCellScriptItem*>& items = m_byShape[shapeOf(item->text)];
-    if (std::find(items.begin(), items.end(), item) != items.end())
+    // References all of "$" coordinates read the same in every cell, so
+    // such a formula's text does not change where it is copied: the last
+    // item finds the next copy, and the index would only fill with the
+    // shapes of a column of distinct constants.
+    if (!moves(*item)) {
+        m_last = item;
         return;
-    if (items.size() >= kPerShape)
-        items.erase(items.begin());
-    items.push_back(item);
+    }
+    Bucket& b = m_byShape[shapeKey(item->text)];
+    if (std::find(b.items, b.items + b.count, item) != b.items + b.count)
+        return;
+    if (b.count == kPerShape)
+        b.count = static_cast<uint8_t>(std::remove(b.items, b.items + b.count, b.items[0]) - b.items);
+    b.items[b.count++] = item;
 }
 
 void XCellScriptShapes::remove(XCellScriptItem* item)
@@ -156,31 +202,32 @@ void XCellScriptShapes::remove(XCellScriptItem* item)
         m_last = nullptr;
     if (m_byShape.empty())
         return;
-    const auto it = m_byShape.find(shapeOf(item->text));
+    const auto it = m_byShape.find(shapeKey(item->text));
     if (it == m_byShape.end())
         return;
-    std::vector<XCellScriptItem*>& items = it->second;
-    items.erase(std::remove(items.begin(), items.end(), item), items.end());
-    if (items.empty())
+    Bucket& b = it->second;
+    b.count = static_cast<uint8_t>(std::remove(b.items, b.items + b.count, item) - b.items);
+    if (b.count == 0)
         m_byShape.erase(it);
 }
 
 XCellScriptItem* XCellScriptShapes::find(const std::string& text, int32_t row, int32_t col) const
 {
-    if (m_byShape.empty())
-        return nullptr;
     // Neighbouring cells mostly hold the same relative formula: the last
-    // item found is tried before the text's shape is worked out.
+    // item found (or added) is tried before the text's shape is worked out.
     if (m_last && compilesTo(*m_last, text, row, col))
         return m_last;
-    const auto it = m_byShape.find(shapeOf(text));
+    if (m_byShape.empty())
+        return nullptr;
+    const auto it = m_byShape.find(shapeKey(text));
     if (it == m_byShape.end())
         return nullptr;
     // The latest first: a column filled left to right finds its neighbour's script.
-    for (auto item = it->second.rbegin(); item != it->second.rend(); ++item) {
-        if (compilesTo(**item, text, row, col)) {
-            m_last = *item;
-            return *item;
+    const Bucket& b = it->second;
+    for (size_t i = b.count; i-- > 0;) {
+        if (compilesTo(*b.items[i], text, row, col)) {
+            m_last = b.items[i];
+            return b.items[i];
         }
     }
     return nullptr;

@@ -17,9 +17,16 @@
 // other word of the text looks like a reference, so no variable can take
 // such a name). Anything else is left to the compiler.
 //
+// A script whose references are all "$" coordinates has one text wherever
+// it is copied; it is not indexed, only remembered as the last item, so
+// that a run of cells holding its text finds it, while a column of
+// distinct constants ("$A$1 * 1", "$A$1 * 2", ...) adds nothing to the
+// index.
+//
 // Invariants: every indexed item is alive and in the pool; an item is
 // indexed under the shape of its current text, at most once; the last item
-// found is an item of the pool (the pool removes an item before it frees it).
+// found or added qualifies and is an item of the pool (the pool removes an
+// item before it frees it).
 
 #include <cstdint>
 #include <string>
@@ -36,6 +43,11 @@ public:
     // The text with each reference-shaped word masked; the masked words'
     // (position, length) pairs go to *words when given.
     static std::string shapeOf(const std::string& text, std::vector<std::pair<size_t, size_t>>* words = nullptr);
+    // A hash of shapeOf(text), worked out without building the shape: the
+    // index is keyed by it, and a text whose shape nothing shares (a
+    // column of distinct constants) costs no allocation to look up. Texts
+    // of different shapes may share a key; compilesTo tells them apart.
+    static uint64_t shapeKey(const std::string& text);
 
     // Indexes the item when its text and references qualify.
     void add(XCellScriptItem* item);
@@ -55,10 +67,19 @@ public:
 
 private:
     static bool qualifies(const XCellScriptItem& item);
+    // Some reference of the script has a coordinate without "$".
+    static bool moves(const XCellScriptItem& item);
     static bool compilesTo(const XCellScriptItem& item, const std::string& text, int32_t row, int32_t col);
 
-    std::unordered_map<std::string, std::vector<XCellScriptItem*>> m_byShape;
-    // The item the last search found, or null.
+    // The items of a shape, oldest first, kept in the index's own node: a
+    // shape nothing else shares costs one allocation.
+    struct Bucket
+    {
+        XCellScriptItem* items[kPerShape];
+        uint8_t count = 0;
+    };
+    std::unordered_map<uint64_t, Bucket> m_byShape;
+    // The item the last search found or the last one added, or null.
     mutable XCellScriptItem* m_last = nullptr;
 };
 

@@ -225,7 +225,7 @@ void XCellTable::removeRanges(XCellRanges* list) { indexRanges(list, false); }
 
 void XCellTable::addCellRanges(XCell* cell)
 {
-    if (!cell || !cell->ranges())
+    if (!cell || !cell->ranges() || cell->m_heldOut)
         return;
     if (m_depends.insert(cell).second) {
         cell->m_registered = true;
@@ -241,6 +241,13 @@ void XCellTable::removeCellRanges(XCell* cell)
         cell->m_registered = false;
         removeRanges(cell->ranges());
     }
+}
+
+void XCellTable::holdOut(XCell* cell)
+{
+    removeCellRanges(cell);
+    if (cell && cell->ranges())
+        cell->m_heldOut = true;
 }
 
 }  // namespace huge

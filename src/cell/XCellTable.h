@@ -19,7 +19,13 @@
 //     dependency walk always finds a cell's position in the index;
 //   - positions are bounded by XCellRef::kMaxRow and kMaxCol; placing a
 //     cell beyond them is refused with a "cellTable" report;
-//   - the range index always exists, also after clear().
+//   - the range index always exists, also after clear();
+//   - after every edit and open the indexed references hold no cycle: an
+//     edit that would close one is refused and gives back the index it
+//     found, and an open holds the cells of a stored cycle out
+//     (XCell::isHeldOut). The primitives alone do not look (an edit checks
+//     once they are done);
+//   - a held-out cell is never in the set and is never calculated.
 //
 // The engine runs on one thread (the UI thread); nothing here locks.
 //
@@ -147,20 +153,36 @@ public:
     // that leads to it from a seed, so it comes after every cell it depends
     // on. Cells on a cycle come last, each once. No seeds: every cell of the set.
     void getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds);
-    // A reference cycle among the cells of the set, as a path in which each
-    // cell is referred to by the next; empty when there is none. The walk
-    // starts from the cells in row-then-column order. liveOnly follows only
-    // the references in the index, leaving out cells whose references a
-    // refused edit took out of it.
-    std::vector<XCell*> getCyclic(bool liveOnly = false) const;
-    // A cycle through the cell, found by following references from it;
-    // empty when the cell lies on none. An edit that writes a cell into an
-    // acyclic table can only close cycles through that cell.
-    std::vector<XCell*> getCyclicFrom(XCell* cell) const;
-    // Whether the cells in rects, or the cells depending on them, lie on a
-    // cycle of indexed references (or behind one): the recalculation walk
-    // from them does not place them all.
-    bool cyclicAround(const xstd::XMergedRects& rects) const;
+    // ---- cycles ----
+    // An edit into a table whose index holds no cycle can close cycles only
+    // through the cells it changed (their contents, references or places):
+    // the recalculation walk from them along their readers meets every such
+    // cycle and places all its cells unless there is one. So the searches
+    // below cost what recalculating the changed cells costs, never what the
+    // table holds or what the changed cells read. A cycle is a path of
+    // cells in which each is referred to by the next; only indexed
+    // references count.
+    //
+    // The cycle that a depth-first search along the references, started
+    // from every registered cell in row-then-column order, meets first;
+    // looked for from the stored cells in rects and the cells reading them
+    // (the cells outside that walk cannot change which cycle the search
+    // meets). Empty when there is none.
+    std::vector<XCell*> cycleAround(const xstd::XMergedRects& rects) const;
+    // The cycle through the cell that a depth-first search along the
+    // references from it meets first; empty when the cell lies on none.
+    std::vector<XCell*> cycleThrough(XCell* cell) const;
+    // The cells of the list that lie on a cycle, in list order, into
+    // onCycle; returns cycleThrough of the first of them.
+    std::vector<XCell*> cyclesThrough(const std::vector<XCell*>& cells, std::vector<XCell*>& onCycle) const;
+    // For a document, which may hold cycles that no edit made: holds the
+    // cells of every cycle out of the index, cycle after cycle as the
+    // search of cycleAround over the whole table meets them, and returns the
+    // cycles in that order. Costs what the walk over every cell costs.
+    std::vector<std::vector<XCell*>> holdOutCycles();
+    // Takes the cell's references out of the index for good: a cell whose
+    // text closes a cycle keeps the text (see XCell::isHeldOut).
+    void holdOut(XCell* cell);
     // The path's cell names joined by "->", then "->" and the first name
     // again; each arrow goes from a cell to one that refers to it.
     static xstd::XString cyclicText(const std::vector<XCell*>& path);
@@ -200,17 +222,18 @@ public:
     // ---- stored forms (XCellTableForms.cpp) ----
     // The document form: the main rectangle (grown to cover every stored
     // cell), maxRow, maxCol and the index's base size as seven i32, then
-    // every stored cell's blob, each after the cells it refers to. A
-    // reference cycle fails it before anything is written.
+    // every stored cell's blob, each after the cells it refers to (cells
+    // held out of the index last).
     std::vector<uint8_t> toVector() const;
     // Replaces the table by a document form. The whole form is checked
     // first: a damaged one raises a "cellTable" report and leaves the table
-    // as it was. Cells whose text fails (or that close a reference cycle)
-    // keep their error value; after the recalculation one report names
+    // as it was. Cells whose text fails keep their error value; cells that
+    // close a reference cycle keep their text with the cycle's error and
+    // are held out of the index. After the recalculation one report names
     // every such cell with its text and reason, and the other cells stay.
     void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
     // The clipboard form: the number of rects, the rects, then the blob of
-    // every stored cell inside them. Fails on a reference cycle anywhere.
+    // every stored cell inside them.
     std::vector<uint8_t> saveRectsToVector(const xstd::XMergedRects& rects) const;
     // Reads a clipboard form into its rects (normalised) and the blobs by
     // source position (a later blob for a position replaces an earlier
@@ -230,8 +253,6 @@ public:
     void fromJson(const xstd::XJson& node, uint32_t pasteMode);
     // A debugging dump of the pool, the dependent cells and the rows.
     xstd::XString toString(int indent) const;
-    // Raises the "cellTable" cycle report when the table holds a cycle.
-    void checkNoCycle() const;
     // Every stored cell: the main rectangle grown to cover them.
     xstd::XRect storedRect() const;
     // ---- reference rewriting (XCellTableRanges.cpp) ----
@@ -302,8 +323,16 @@ private:
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done);
     // The one-cell rects of the cells, normalised.
     xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const;
-    // Depth-first cycle search from the roots; see getCyclic and getCyclicFrom.
-    std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, XCell* target, bool liveOnly) const;
+    // The cells the last walk left unplaced (on a cycle or reading one),
+    // marked as the candidates of a cycle search; without them, none.
+    std::vector<XCell*> unplacedCells() const;
+    // Depth-first cycle search among the candidates, from roots[from] on;
+    // see cycleAround and cycleThrough. On a cycle, `from` is the root whose
+    // search met it, the cycle's cells stop being candidates and the other
+    // cells of the search are candidates again, so that a further call
+    // meets the cycle a search from scratch would meet once the found one
+    // is gone.
+    std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, size_t& from, XCell* target) const;
     // The stored cells that a cell's unbroken cell references name.
     void referencedCells(const XCell* cell, std::vector<XCell*>& out) const;
     // Calls f(p, q) for every destination position p of dest and its tiled

@@ -4,6 +4,7 @@
 #include "XCellTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "XCell.h"
@@ -149,84 +150,205 @@ void XCellTable::referencedCells(const XCell* cell, std::vector<XCell*>& out) co
         collectCells(out, cell->ranges()->rects(false));
 }
 
-std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, XCell* target, bool liveOnly) const
+namespace {
+
+// Where a cell stands in a cycle search, kept in its walk mark: not looked
+// at (or taken out), on the search's stack, done, or still to be looked at.
+enum : uint32_t { kNotCandidate = 0, kOnStack = 1, kDone = 2, kCandidate = 3 };
+
+bool rowThenColumn(const XCell* a, const XCell* b)
+{
+    return a->row() != b->row() ? a->row() < b->row() : a->col() < b->col();
+}
+
+}  // namespace
+
+std::vector<XCell*> XCellTable::unplacedCells() const
+{
+    std::vector<XCell*> cells;
+    if (!m_walkUnplaced)
+        return cells;
+    for (const WalkNode& n : m_walkNodes) {
+        if (n.waiting > 0)
+            cells.push_back(n.cell);
+    }
+    const uint32_t walk = ++m_walk;
+    for (XCell* cell : cells) {
+        cell->m_walk = walk;
+        cell->m_walkIndex = kCandidate;
+    }
+    return cells;
+}
+
+std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, size_t& from, XCell* target) const
 {
     // An iterative depth-first walk along the references: a frame is a cell
     // and the cells it refers to. With a target the walk looks for an edge
     // back to it; without one, for an edge back to any cell on the stack.
+    // Only candidates are entered: a cell outside them reads no cycle, so
+    // a search over the whole table would enter it, find nothing and leave
+    // it done, which changes nothing the search meets afterwards.
     struct Frame
     {
         XCell* cell;
         std::vector<XCell*> children;
         size_t next;
     };
-    // Each cell's walk mark says where it stands: 1 on the stack, 2 done.
-    const uint32_t walk = ++m_walk;
-    const auto state = [walk](const XCell* c) { return c->m_walk == walk ? c->m_walkIndex : 0u; };
+    const uint32_t walk = m_walk;
+    const auto state = [walk](const XCell* c) { return c->m_walk == walk ? c->m_walkIndex : uint32_t(kNotCandidate); };
     const auto mark = [walk](const XCell* c, uint32_t s) {
         c->m_walk = walk;
         c->m_walkIndex = s;
     };
     std::vector<Frame> stack;
-    stack.push_back(Frame{nullptr, roots, 0});
-    XCell* repeated = nullptr;
-    while (!stack.empty() && !repeated) {
-        Frame& top = stack.back();
-        if (top.next >= top.children.size()) {
-            if (top.cell)
-                mark(top.cell, 2);
-            stack.pop_back();
-            continue;
-        }
-        XCell* child = top.children[top.next++];
-        // Live only: a cell whose references left the index (a refused
-        // cycle) refers to nothing that counts.
-        if (!child->ranges() || (liveOnly && !child->m_registered) || state(child) != 0)
-            continue;
-        Frame frame{child, {}, 0};
-        referencedCells(child, frame.children);
-        mark(child, 1);
-        stack.push_back(std::move(frame));
+    // Enters the cell; returns the cell it refers to that closes a cycle, or null.
+    const auto enter = [&](XCell* cell) -> XCell* {
+        stack.push_back(Frame{cell, {}, 0});
+        referencedCells(cell, stack.back().children);
+        mark(cell, kOnStack);
         for (XCell* c : stack.back().children) {
-            if (target ? c == target : state(c) == 1) {
-                repeated = c;
-                break;
-            }
+            if (target ? c == target : state(c) == kOnStack)
+                return c;
         }
-    }
-    std::vector<XCell*> path;
-    if (!repeated)
+        return nullptr;
+    };
+    for (; from < roots.size(); ++from) {
+        if (state(roots[from]) != kCandidate)
+            continue;
+        XCell* repeated = enter(roots[from]);
+        while (!repeated && !stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next >= top.children.size()) {
+                mark(top.cell, kDone);
+                stack.pop_back();
+                continue;
+            }
+            XCell* child = top.children[top.next++];
+            if (state(child) == kCandidate)
+                repeated = enter(child);
+        }
+        if (!repeated)
+            continue;
+        // From the top of the stack down to the repeated cell: each cell is
+        // referred to by the one after it.
+        std::vector<XCell*> path;
+        size_t i = stack.size();
+        while (i-- > 0) {
+            path.push_back(stack[i].cell);
+            mark(stack[i].cell, kNotCandidate);
+            if (stack[i].cell == repeated)
+                break;
+        }
+        while (i-- > 0)
+            mark(stack[i].cell, kCandidate);
         return path;
-    // From the top of the stack down to the repeated cell: each cell is
-    // referred to by the one after it.
-    for (size_t i = stack.size(); i-- > 1;) {
-        path.push_back(stack[i].cell);
-        if (stack[i].cell == repeated)
-            break;
     }
-    return path;
+    return {};
 }
 
-std::vector<XCell*> XCellTable::getCyclic(bool liveOnly) const
-{
-    std::vector<XCell*> roots(m_depends.begin(), m_depends.end());
-    std::sort(roots.begin(), roots.end(), [](const XCell* a, const XCell* b) {
-        return a->row() != b->row() ? a->row() < b->row() : a->col() < b->col();
-    });
-    return findCycle(roots, nullptr, liveOnly);
-}
-
-bool XCellTable::cyclicAround(const xstd::XMergedRects& rects) const
+std::vector<XCell*> XCellTable::cycleAround(const xstd::XMergedRects& rects) const
 {
     levelOrder(&rects, true, {});
-    return m_walkUnplaced;
+    std::vector<XCell*> roots = unplacedCells();
+    std::sort(roots.begin(), roots.end(), rowThenColumn);
+    size_t from = 0;
+    return findCycle(roots, from, nullptr);
 }
 
-std::vector<XCell*> XCellTable::getCyclicFrom(XCell* cell) const
+std::vector<XCell*> XCellTable::cycleThrough(XCell* cell) const
 {
-    if (!cell || !cell->ranges())
+    std::vector<XCell*> onCycle;
+    return cyclesThrough({cell}, onCycle);
+}
+
+std::vector<XCell*> XCellTable::cyclesThrough(const std::vector<XCell*>& cells, std::vector<XCell*>& onCycle) const
+{
+    std::vector<XCell*> seeds;
+    for (XCell* cell : cells) {
+        if (cell && cell->m_registered)
+            seeds.push_back(cell);
+    }
+    if (seeds.empty())
         return {};
-    return findCycle({cell}, cell, false);
+    levelOrder(nullptr, false, seeds);
+    if (!m_walkUnplaced)
+        return {};
+    // A cell lies on a cycle when its strongly connected part of the walk's
+    // graph has more than one cell or an edge to itself: Tarjan's search,
+    // on a stack of its own, over the unplaced nodes (every edge from one
+    // of them leads to another).
+    const std::vector<WalkNode>& nodes = m_walkNodes;
+    const std::vector<uint32_t>& edges = m_walkEdges;
+    const uint32_t unset = UINT32_MAX;
+    std::vector<uint32_t> index(nodes.size(), unset), low(nodes.size(), 0), open;
+    std::vector<bool> isOpen(nodes.size(), false), cyclic(nodes.size(), false);
+    std::vector<std::pair<uint32_t, uint32_t>> calls;  // node, its next edge
+    uint32_t counter = 0;
+    const auto visit = [&](uint32_t v) {
+        index[v] = low[v] = counter++;
+        open.push_back(v);
+        isOpen[v] = true;
+        calls.emplace_back(v, nodes[v].firstEdge);
+    };
+    for (uint32_t start = 0; start < nodes.size(); ++start) {
+        if (nodes[start].waiting == 0 || index[start] != unset)
+            continue;
+        visit(start);
+        while (!calls.empty()) {
+            const uint32_t u = calls.back().first;
+            if (calls.back().second < nodes[u].firstEdge + nodes[u].edgeCount) {
+                const uint32_t v = edges[calls.back().second++];
+                if (v == u)
+                    cyclic[u] = true;
+                else if (index[v] == unset)
+                    visit(v);
+                else if (isOpen[v])
+                    low[u] = std::min(low[u], index[v]);
+                continue;
+            }
+            calls.pop_back();
+            if (!calls.empty())
+                low[calls.back().first] = std::min(low[calls.back().first], low[u]);
+            if (low[u] != index[u])
+                continue;
+            size_t first = open.size();
+            while (open[--first] != u)
+                ;
+            for (size_t k = first; k < open.size(); ++k) {
+                isOpen[open[k]] = false;
+                if (open.size() - first > 1)
+                    cyclic[open[k]] = true;
+            }
+            open.resize(first);
+        }
+    }
+    for (XCell* cell : seeds) {
+        if (cyclic[cell->m_walkIndex])
+            onCycle.push_back(cell);
+    }
+    if (onCycle.empty())
+        return {};
+    unplacedCells();
+    size_t from = 0;
+    return findCycle({onCycle.front()}, from, onCycle.front());
+}
+
+std::vector<std::vector<XCell*>> XCellTable::holdOutCycles()
+{
+    std::vector<std::vector<XCell*>> cycles;
+    if (m_depends.empty())
+        return cycles;
+    levelOrder(nullptr, false, {});
+    std::vector<XCell*> roots = unplacedCells();
+    std::sort(roots.begin(), roots.end(), rowThenColumn);
+    size_t from = 0;
+    for (std::vector<XCell*> cycle = findCycle(roots, from, nullptr); !cycle.empty();
+         cycle = findCycle(roots, from, nullptr)) {
+        for (XCell* cell : cycle)
+            holdOut(cell);
+        cycles.push_back(std::move(cycle));
+    }
+    return cycles;
 }
 
 xstd::XString XCellTable::cyclicText(const std::vector<XCell*>& path)
@@ -321,6 +443,10 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
 {
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
     for (const auto& entry : order) {
+        // A cell held out of the index for its cycle keeps its value: its
+        // script would read the cycle it closes.
+        if (entry.second->m_heldOut)
+            continue;
         // A failing cell keeps its error value and the others go on, so
         // that no cell is left with a stale value; the report comes after.
         try {

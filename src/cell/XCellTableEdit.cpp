@@ -320,7 +320,11 @@ void XCellTable::restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, 
         if (!entry.second || !rects.contains(row, col))
             continue;
         if (options.has(CO_COPY)) {
-            copyCell(entry.second, row, col, xstd::XOptions(CO_WHOLE));
+            // The copy goes back where it was taken: a cell held out of the
+            // index stays out.
+            XCell* placed = copyCell(entry.second, row, col, xstd::XOptions(CO_WHOLE));
+            if (entry.second->m_heldOut)
+                holdOut(placed);
         } else {
             XCell* old = setCell(row, col, entry.second);
             removeCellRanges(old);
@@ -400,7 +404,7 @@ void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& 
             entry.second = nullptr;
         }
         if (reindex) {
-            if (!registered && cell->ranges() && m_depends.insert(cell).second)
+            if (!registered && cell->ranges() && !cell->m_heldOut && m_depends.insert(cell).second)
                 cell->m_registered = true;
         } else if (registered && cell->ranges()) {
             addRanges(cell->ranges());

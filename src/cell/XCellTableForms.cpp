@@ -100,17 +100,6 @@ struct Failure
 
 }  // namespace
 
-void XCellTable::checkNoCycle() const
-{
-    const std::vector<XCell*> cycle = getCyclic(true);
-    if (cycle.empty())
-        return;
-    const xstd::XString path = cyclicText(cycle);
-    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
-                    .setMess("There is cyclic dependence: " + path)
-                    .setExtend("cyclic", std::string(path)));
-}
-
 xstd::XRect XCellTable::storedRect() const
 {
     xstd::XRect r = m_mainRect;
@@ -127,13 +116,10 @@ std::vector<uint8_t> XCellTable::toVector() const
 {
     const xstd::XRect all = storedRect();
     const xstd::XMergedRects rects({all});
-    // The walk that orders the cells places them all unless the indexed
-    // references hold a cycle; only then is the cycle looked for.
+    // Every stored cell, each after the cells it reads. The index holds no
+    // cycle; should a cell be left unplaced all the same, it is written
+    // last like any other, so that a save never loses a user's text.
     const std::vector<std::pair<int32_t, XCell*>>* order = &levelOrder(&rects, true, {});
-    if (m_walkUnplaced) {
-        checkNoCycle();
-        order = &levelOrder(&rects, true, {});
-    }
     std::vector<uint8_t> out;
     // A cell blob of a short formula takes about 80 bytes.
     out.reserve(kHeaderSize + order->size() * 96);
@@ -192,12 +178,12 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             order = nullptr;
     }
     // A document may hold a cycle that no edit made; its cells keep their
-    // texts but leave the index, so that the page can be saved again.
+    // texts but are held out of the index, so that the page can be saved
+    // again and gives them back the same way.
     if (!order) {
-        for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
+        for (const std::vector<XCell*>& cycle : holdOutCycles()) {
             const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
             for (XCell* cell : cycle) {
-                removeCellRanges(cell);
                 cell->storeError(std::runtime_error(why));
                 failures.push_back({cell->name(), cell->scriptText(false), why});
             }
@@ -234,7 +220,6 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
 
 std::vector<uint8_t> XCellTable::saveRectsToVector(const xstd::XMergedRects& rects) const
 {
-    checkNoCycle();
     std::vector<uint8_t> out;
     XByteStream w(out);
     w.writeInt32(static_cast<int32_t>(rects.size()));
@@ -344,7 +329,6 @@ std::vector<std::vector<xstd::XString>> XCellTable::textToMatrix(const std::stri
 
 xstd::XJson XCellTable::toJson() const
 {
-    checkNoCycle();
     xstd::XJson node;
     const xstd::XRect all = storedRect();
     xstd::XJson main(xstd::XKVNodeType::Array, nullptr);
@@ -399,10 +383,7 @@ void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
             addCellRanges(cell);
         }
     }
-    for (std::vector<XCell*> cycle = getCyclic(true); !cycle.empty(); cycle = getCyclic(true)) {
-        for (XCell* cell : cycle)
-            removeCellRanges(cell);
-    }
+    holdOutCycles();
     calcAll();
 }
 

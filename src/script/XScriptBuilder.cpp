@@ -37,8 +37,14 @@ void XScriptBuilder::ensureSize(uint64_t n)
                         .setMess("The program is too long!")
                         .setExtend("progSize", n));
     }
-    if (m_prog->size() < n)
-        m_prog->resize(static_cast<size_t>(n), 0);
+    if (m_prog->size() >= n)
+        return;
+    // A formula's program is a few dozen bytes written a few at a time:
+    // its first room holds it whole, instead of growing through every
+    // smaller power of two.
+    if (m_prog->capacity() < n)
+        m_prog->reserve(std::max<size_t>(static_cast<size_t>(n), std::max<size_t>(64, 2 * m_prog->capacity())));
+    m_prog->resize(static_cast<size_t>(n), 0);
 }
 
 uint8_t* XScriptBuilder::place(uint64_t p, uint64_t n)

@@ -2,8 +2,9 @@
 // The snapshot of cell_snapshot.h, followed by a line for every cell
 // reference that the range index does not hold as it should (every live
 // cell reference of a registered cell is indexed under its rectangle
-// within the main rectangle, and no other): the structure edits rewrite
-// the index in place, so their property tests compare both.
+// within the main rectangle, and no other) and for every cell whose list is
+// out of the index: the structure edits rewrite the index in place, so
+// their property tests compare both.
 
 #include <algorithm>
 #include <string>
@@ -25,6 +26,9 @@ inline std::string tableSnapshot(const huge::XCellTable& table)
         if (!list)
             continue;
         const bool registered = table.dependCells().count(const_cast<XCell*>(cell)) > 0;
+        // A list outside the index is one held out for its cycle, and says so.
+        if (!registered)
+            out += std::string(cell->isHeldOut() ? "held out: " : "unregistered: ") + std::string(cell->name()) + "\n";
         for (const XCellRange& r : *list) {
             if (!r.ref.isCellRef())
                 continue;

@@ -5,6 +5,7 @@
 
 #include "XCellActionSetTexts.h"
 #include "cell_test_util.h"
+#include "cycle_oracle.h"
 
 using namespace huge;
 using celltest::Page;
@@ -80,9 +81,11 @@ TEST(CellSetText, CyclesAreRefused)
             EXPECT_EQ(e.getExtendString("text"), c.text);
         }
         // The cell keeps the text, uncalculated, and none of its references is indexed.
-        const XCell* cell = p.table.getCell(c.row, c.col);
+        XCell* cell = p.table.getCell(c.row, c.col);
         EXPECT_EQ(cell->text(true), c.text);
-        EXPECT_TRUE(p.table.getCyclicFrom(const_cast<XCell*>(cell)).size() > 0);
+        EXPECT_TRUE(cell->isHeldOut());
+        EXPECT_EQ(p.table.dependCells().count(cell), 0u);
+        EXPECT_EQ(celltest::pathText(celltest::cycleFromCell(p.table, cell, false)), c.cycle);
         p.undo.undo_();
     }
     EXPECT_EQ(p.value("A1"), "5");

@@ -8,6 +8,7 @@
 #include "XCellActionMoveRect.h"
 #include "XCellActionTranspose.h"
 #include "cell_test_util.h"
+#include "cycle_oracle.h"
 #include "table_snapshot.h"
 
 using namespace huge;
@@ -208,7 +209,7 @@ TEST(CellCopyMoveTranspose, EditsThatCloseACycleAreRefused)
         const std::string before = tableSnapshot(p.table);
         EXPECT_EQ(push(p, [&] { return c.make(&p.table); }), std::string("There is cyclic dependence: ") + c.cycle);
         EXPECT_EQ(tableSnapshot(p.table), before);
-        EXPECT_TRUE(p.table.getCyclic().empty());
+        EXPECT_TRUE(celltest::wholeTableCycle(p.table).empty());
         p.undo.undo_();  // the refused edit: nothing to undo
         EXPECT_EQ(tableSnapshot(p.table), before);
         p.undo.undo_();  // the last text goes as usual

@@ -17,6 +17,7 @@
 #include "XCellActionTranspose.h"
 #include "XScriptEnv.h"
 #include "cell_test_util.h"
+#include "cycle_oracle.h"
 #include "table_snapshot.h"
 
 using namespace huge;
@@ -160,8 +161,7 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
                 error = e.mess();
             }
             const std::string after = tableSnapshot(p.table);
-            EXPECT_TRUE(p.table.getCyclic().empty())
-                << "a cycle is left behind: " << XCellTable::cyclicText(p.table.getCyclic());
+            EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), "") << "a cycle is left behind";
             if (error.rfind("There is cyclic dependence: ", 0) == 0) {
                 ASSERT_EQ(after, before) << "a refused edit changed the table";
             }

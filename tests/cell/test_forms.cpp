@@ -9,6 +9,7 @@
 #include "XCellBlob.h"
 #include "XCellScriptItem.h"
 #include "cell_snapshot.h"
+#include "cycle_oracle.h"
 
 using namespace huge;
 using celltest::Page;
@@ -321,10 +322,11 @@ TEST(CellTableForm, CellsComeAfterWhatTheyReferTo)
     EXPECT_EQ(snapshot(q.table), snapshot(p.table));
 }
 
-TEST(CellTableForm, ACycleInTheIndexStopsTheSave)
+TEST(CellTableForm, ACycleInTheIndexDoesNotStopTheSave)
 {
-    // No edit leaves a cycle, so one is forced in: the save names it; once
-    // one of its cells leaves the index the page saves.
+    // No edit leaves a cycle, so one is forced in: the save still writes
+    // every cell, and the open gives the texts back, the cycle's cells
+    // holding its error and out of the index.
     Page p;
     p.put("C1", "5");
     p.put("B1", "C1+1");
@@ -333,14 +335,22 @@ TEST(CellTableForm, ACycleInTheIndexStopsTheSave)
     p.table.removeCellRanges(b1);
     b1->setText_(&p.table, "D1+C1");
     p.table.addCellRanges(b1);
+    std::vector<uint8_t> form;
+    ASSERT_NO_THROW(form = p.table.toVector());
+    EXPECT_NO_THROW(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 0, 3)})));
+    Page q;
     try {
-        p.table.toVector();
-        ADD_FAILURE() << "no report";
+        q.table.fromVector(form, 4);
+        ADD_FAILURE() << "the stored cycle is not reported";
     } catch (const xstd::XExceptionItems& e) {
-        EXPECT_EQ(e.mess(), "There is cyclic dependence: D1->B1->D1");
+        EXPECT_NE(e.mess().find("There is cyclic dependence: D1->B1->D1"), std::string::npos) << e.mess();
     }
-    p.table.removeCellRanges(b1);
-    EXPECT_NO_THROW(p.table.toVector());
+    for (const char* name : {"B1", "C1", "D1"})
+        EXPECT_EQ(q.text(name), p.text(name)) << name;
+    EXPECT_EQ(q.value("C1"), "5");
+    EXPECT_TRUE(q.cell("B1")->isHeldOut());
+    EXPECT_TRUE(q.cell("D1")->isHeldOut());
+    EXPECT_TRUE(celltest::wholeTableCycle(q.table).empty());
 }
 
 TEST(CellTableForm, EveryStoredCellIsWritten)
@@ -520,18 +530,13 @@ TEST(CellClipForm, RectsAndBlobs)
     EXPECT_EQ(XCellBlob::read(blobs.begin()->second).text, "2");
     EXPECT_EQ(read, xstd::XMergedRects({xstd::XRect(0, 0, 0, 0)}));
 
-    // A cycle anywhere refuses the copy.
+    // A cycle elsewhere does not stop the copy: the copy costs what it
+    // copies, and a paste of the cells checks for cycles where they land.
     p.set("A1", "F6");
     p.table.removeCellRanges(p.cell("A1"));
     p.cell("A1")->setText_(&p.table, "F6+1");
     p.table.addCellRanges(p.cell("A1"));
-    try {
-        p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(2, 2, 2, 2)}));
-        ADD_FAILURE() << "no report";
-    } catch (const xstd::XExceptionItems& e) {
-        EXPECT_EQ(e.mess().rfind("There is cyclic dependence: ", 0), 0u) << e.mess();
-        EXPECT_EQ(e.getExtendString("cyclic").empty(), false);
-    }
+    EXPECT_NO_THROW(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(2, 2, 2, 2)})));
 }
 
 TEST(CellClipForm, DamagedClipboardIsRefused)

@@ -17,7 +17,7 @@ TEST(CellPool, EqualFormulasShareOneItem)
     p.put("B2", "A2*2");
     XCellScriptPool& pool = p.table.scriptPool();
     ASSERT_EQ(pool.size(), 1u);
-    XCellScriptItem* item = *pool.items().begin();
+    XCellScriptItem* item = pool.items().begin()->second;
     EXPECT_EQ(item->count, 2u);
     EXPECT_EQ(p.cell("B2")->scriptText(false), "A2*2");
     // A9*2 in B9 is the same relative formula; A10*2 in B10 differs in the
@@ -81,8 +81,8 @@ TEST(CellPool, Dump)
 {
     Page p;
     p.put("B1", "A1*2");
-    const XCellScriptItem* item = *p.table.scriptPool().items().begin();
-    const std::string hex = item->key.toHex();
+    const XCellScriptItem* item = p.table.scriptPool().items().begin()->second;
+    const std::string hex = item->key().toHex();
     ASSERT_EQ(hex.size(), 40u);
     EXPECT_EQ(hex, XCellScriptPool::keyOf(item->bytecode()).toHex());
     EXPECT_EQ(p.table.scriptPool().toString(2),
@@ -201,4 +201,30 @@ TEST(CellPool, ShapeIndexFindsTheScriptOfARelativeFormula)
     p.undo.clear();
     p.table.deleteCells(xstd::XMergedRects({xstd::XRect(0, 1, 2, 1)}));
     EXPECT_EQ(pool.findCompiled("A4+1 // more", 3, 1), nullptr);
+}
+
+TEST(CellPool, AFormulaOfFixedReferencesIsFoundByItsLastCopy)
+{
+    // Its text is the same in every cell: the last item finds the next
+    // copy, and a column of distinct constants stays out of the shape index
+    // while each cell still gets its own script and value.
+    Page p;
+    p.put("A1", "3");
+    p.put("B1", "$A$1 * 2");
+    XCellScriptPool& pool = p.table.scriptPool();
+    const XCellScriptItem* two = p.cell("B1")->script().item();
+    EXPECT_EQ(pool.findCompiled("$A$1 * 2", 5, 3), two);
+    EXPECT_EQ(pool.findCompiled("$A$1 * 3", 1, 1), nullptr);
+    for (int k = 1; k <= 60; ++k)
+        p.put("C" + std::to_string(k), "$A$1 * " + std::to_string(k));
+    for (int k = 1; k <= 60; ++k)
+        EXPECT_EQ(p.value("C" + std::to_string(k)), std::to_string(3 * k)) << k;
+    EXPECT_EQ(pool.size(), 60u);  // "$A$1 * 2" twice, one item
+    EXPECT_EQ(p.cell("C2")->script().item(), two);
+    EXPECT_EQ(pool.findCompiled("$A$1 * 2", 7, 1), nullptr);  // not the last: compiled again
+    p.put("D1", "$A$1 * 2");
+    EXPECT_EQ(p.cell("D1")->script().item(), two);
+    p.put("A1", "5");
+    EXPECT_EQ(p.value("C60"), "300");
+    EXPECT_EQ(p.value("D1"), "10");
 }

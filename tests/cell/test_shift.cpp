@@ -9,6 +9,7 @@
 #include "XCellActionShift.h"
 #include "XScriptEnv.h"
 #include "cell_test_util.h"
+#include "cycle_oracle.h"
 #include "table_snapshot.h"
 
 using namespace huge;
@@ -406,7 +407,7 @@ TEST(CellShiftRect, BandEditsThatCloseACycleAreRefused)
         // Refused: the table is as it was and holds no cycle; the edit is
         // recorded, and undoing it changes nothing.
         EXPECT_EQ(tableSnapshot(p.table), before);
-        EXPECT_TRUE(p.table.getCyclic().empty());
+        EXPECT_TRUE(celltest::wholeTableCycle(p.table).empty());
         EXPECT_EQ(p.undo.undoCount(), steps + 1);
         p.undo.undo_();
         EXPECT_EQ(tableSnapshot(p.table), before);

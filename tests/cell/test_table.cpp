@@ -6,6 +6,7 @@
 
 #include "XCellRangeTree.h"
 #include "cell_test_util.h"
+#include "cycle_oracle.h"
 
 using namespace huge;
 using celltest::Page;
@@ -141,7 +142,7 @@ TEST(CellTable, LevelsOfTheWorkedExamples)
         EXPECT_EQ(level.second[0]->row(), level.first);
     }
     EXPECT_EQ(chain.value("A20"), "20");
-    EXPECT_TRUE(chain.table.getCyclic().empty());
+    EXPECT_TRUE(celltest::wholeTableCycle(chain.table).empty());
 
     // A broken reference makes no dependency.
     p.cell("C1")->ranges()->list[1].ref.addRefError(true);
@@ -165,9 +166,12 @@ TEST(CellTable, CyclesAndTheirTexts)
         Page p;
         for (const auto& cell : c.cells)
             raw(p, cell.first, cell.second);
-        const std::vector<XCell*> path = p.table.getCyclic();
+        // The table's own search, from every cell, names it as the whole
+        // table's search does.
+        const std::vector<XCell*> path = p.table.cycleAround(xstd::XMergedRects({p.table.mainRect()}));
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(XCellTable::cyclicText(path), c.text);
+        EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), c.text);
         // The walk that orders a recalculation ends and calculates each cell once.
         XCellLevels levels;
         p.table.getCalcLevels(levels, {p.cell("A1")});

@@ -417,7 +417,6 @@ TEST(PageDocument, AFailedSaveKeepsTheDocumentAndSaysSo)
         const char* reason; // in the log and the error window
         bool fullDisk;
     } cases[] = {
-        {"reference cycle", "There is cyclic dependence", false},
         {"full disk", "failed", true},
     };
     for (const auto& c : cases) {
@@ -430,16 +429,6 @@ TEST(PageDocument, AFailedSaveKeepsTheDocumentAndSaysSo)
         page->setFileName(name);
         const QByteArray before = fileBytes(name);
         page->tableView()->pushSetTextAction(1, 0, "3", false);
-        if (!c.fullDisk) {
-            // A cycle in the table's index, which no edit lets through: the
-            // table's own form refuses it.
-            const std::pair<int, const char*> cycle[] = {{0, "B3"}, {1, "A3"}}; // A3 and B3 read each other
-            for (const auto& [col, text] : cycle) {
-                huge::XCell* cell = page->table().getOrCreateCell(2, col);
-                cell->setText_(&page->table(), text);
-                page->table().addCellRanges(cell);
-            }
-        }
         ModalAnswers modal;
         {
             std::unique_ptr<FileSizeLimit> limit(c.fullDisk ? new FileSizeLimit(1024) : nullptr);
@@ -457,6 +446,35 @@ TEST(PageDocument, AFailedSaveKeepsTheDocumentAndSaysSo)
         EXPECT_TRUE(modal.shown[0].text.contains(c.reason)) << modal.shown[0].text.toStdString();
         EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files).filter("doc").size(), 1) << "no temporary file is left";
     }
+}
+
+// A cycle in the table's index, which no edit lets through, does not stop a
+// save: every cell is written, and the saved page is clean.
+TEST(PageDocument, ACycleInTheTableDoesNotStopTheSave)
+{
+    WindowFixture f;
+    XTablePage* page = f.window->currentPage();
+    ASSERT_NE(page, nullptr);
+    const QString name = QFileInfo(f.dir.path("doc.norik")).absoluteFilePath();
+    page->tableView()->pushSetTextAction(0, 0, "2 ** 64", false);
+    const std::pair<int, const char*> cycle[] = {{0, "B3"}, {1, "A3"}}; // A3 and B3 read each other
+    for (const auto& [col, text] : cycle) {
+        huge::XCell* cell = page->table().getOrCreateCell(2, col);
+        cell->setText_(&page->table(), text);
+        page->table().addCellRanges(cell);
+    }
+    page->setFileName(name);
+    ModalAnswers modal;
+    f.window->savePage(0);
+    EXPECT_TRUE(modal.shown.empty());
+    EXPECT_FALSE(page->isModified());
+    EXPECT_FALSE(f.log().contains("文件保存失败：")) << f.log().toStdString();
+    // The open gives the texts back, the cycle's cells with its error.
+    XTablePage back(nullptr, "page2");
+    back.open(name);
+    for (int col : {0, 1})
+        EXPECT_EQ(std::string(back.table().getCell(2, col)->text(true)), cycle[col].second);
+    EXPECT_EQ(back.model()->data(back.model()->index(0, 0), Qt::DisplayRole).toString(), "18446744073709551616");
 }
 
 // A document whose formulas partly fail (a division by zero, an edit that
