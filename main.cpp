@@ -20,6 +20,8 @@
 
 #include "HugeFloat.h"
 #include "XApplication.h"
+#include "XCalcProgress.h"
+#include "XCalcState.h"
 #include "XCrashReport.h"
 #include "XException.h"
 #include "XMessBox.h"
@@ -53,6 +55,18 @@ int showCrashReport(int argc, char* argv[], const char* text)
     XApplication app(argc, argv);
     XMessBox::showError(QString::fromUtf8(xstd::escapeHtml(report).c_str()), "");
     return 0;
+}
+
+// The float tables are built at the first idle moment. A calculation turns
+// the event loop now and then, and such a turn is not one: the tables wait
+// until no calculation runs.
+void readyTablesWhenIdle()
+{
+    if (XCalcState::running()) {
+        QTimer::singleShot(100, readyTablesWhenIdle);
+        return;
+    }
+    huge::readyHugeTables();
 }
 
 } // namespace
@@ -96,6 +110,9 @@ int main(int argc, char* argv[])
         // Built at their first read or when the loop is first idle, so the
         // window does not wait for them; the results are the same.
         huge::deferHugeTables(64);
+        // The pages loaded with the window are the first calculation that
+        // the user may want to stop.
+        XCalcProgress::install();
 
         step = "正在初始化主窗口......";
         splashMessage(step);
@@ -114,7 +131,7 @@ int main(int argc, char* argv[])
     splashScreen = nullptr;
     splash.reset();
 
-    QTimer::singleShot(0, [] { huge::readyHugeTables(); });
+    QTimer::singleShot(0, readyTablesWhenIdle);
 
     int rc = 0;
     for (;;) {
@@ -127,5 +144,6 @@ int main(int argc, char* argv[])
     }
     window.reset();
     mainWindow = nullptr;
+    XCalcProgress::uninstall();
     return rc;
 }

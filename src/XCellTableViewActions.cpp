@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <exception>
 
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XCellAction.h"
 #include "XCellActionSetText.h"
@@ -18,6 +19,7 @@
 huge::XCellAction* XCellTableView::pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared)
 {
     auto* action = new huge::XCellActionSetText(cellTable(), row, col, text, replaceShared);
+    XCalcState::Scope calculating;
     undoableActions->do_(action);
     cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     return action;
@@ -27,6 +29,7 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
                                                       const std::vector<std::vector<xstd::XString>>& texts)
 {
     auto* action = new huge::XCellActionSetTexts(cellTable(), destination, texts);
+    XCalcState::Scope calculating;
     undoableActions->do_(action);
     cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
@@ -63,6 +66,7 @@ void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableAc
 void XCellTableView::undo()
 {
     XVIEW_GUARD_BEGIN
+    XCalcState::Scope calculating;
     xstd::XUndoableAction* action = undoableActions->undo_();
     if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
         reselect(this, cellAction, xstd::XUndoableActionType::undone);
@@ -72,6 +76,7 @@ void XCellTableView::undo()
 void XCellTableView::redo()
 {
     XVIEW_GUARD_BEGIN
+    XCalcState::Scope calculating;
     xstd::XUndoableAction* action = undoableActions->redo_();
     if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
         reselect(this, cellAction, xstd::XUndoableActionType::done);
@@ -115,6 +120,7 @@ void XCellTableView::recalcSelection()
 {
     xstd::XMergedRects rects = selectedRects();
     rects.normalize();
+    XCalcState::Scope calculating;
     repaintRects(cellTable()->calcRects(rects));
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XCellActionCopyRect.h"
 #include "XCellActionDelValues.h"
@@ -29,6 +30,7 @@ huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool re
 {
     if (recordCurrent)
         action->setRect(currentCellPos());
+    XCalcState::Scope calculating;
     undoableActions->do_(action);
     cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     if (select)

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "XCalcCellExtend.h"
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellEditor.h"
 #include "XCellScriptEditor.h"
@@ -11,6 +12,7 @@
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XCellTableViewGuard.h"
 #include "XException.h"
 #include "XMessBox.h"
 
@@ -97,6 +99,12 @@ void XCellTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemMode
     try {
         model->setData(index, text, Qt::EditRole);
     } catch (const xstd::XExceptionItems& report) {
+        // A stop the user asked for is no error to confirm: the cells show
+        // it and the log keeps a line of it.
+        if (xstd::XCancel::isCancellation(report)) {
+            logViewReport(report);
+            return;
+        }
         XMessBox::showError(QString::fromStdString(report.toHtml()), QString());
     } catch (const std::exception& e) {
         xstd::XExceptionItems report;

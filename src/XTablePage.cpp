@@ -19,6 +19,7 @@
 #include "KeyWordHint.h"
 #include "KeyWordModel.h"
 #include "XCalcCellExtend.h"
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XFileName.h"
 #include "XException.h"
@@ -446,7 +447,10 @@ bool XTablePage::open(const QString& name)
         return false;
     }
     try {
-        readTable(readBlock(file));
+        {
+            XCalcState::Scope calculating;
+            readTable(readBlock(file));
+        }
         const std::vector<uint8_t> headers = readBlock(file);
         // A file without its second block keeps the grid's sizes.
         if (!headers.empty())

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellRangeTree.h"
 #include "XCellRangeTreeNode.h"
@@ -321,6 +322,12 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
 {
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
     for (const auto& entry : order) {
+        // Once a stop is requested, the cells left are not calculated: they
+        // show so instead of a value that no longer follows from the others.
+        if (xstd::XCancel::requested()) {
+            entry.second->cancel_();
+            continue;
+        }
         // A failing cell keeps its error value and the others go on, so
         // that no cell is left with a stale value; the report comes after.
         try {
@@ -331,6 +338,13 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         }
     }
     xstd::XMergedRects rects = cellRects(order);
+    if (xstd::XCancel::requested()) {
+        // Also when the stop came before this walk (a text of the edit was
+        // stopped): the edit then fails like any other.
+        if (done)
+            *done = rects;
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable").setMess(xstd::XCancel::kMessage));
+    }
     if (firstFailure) {
         if (done)
             *done = rects;

@@ -16,6 +16,11 @@
 // work on the slots' values in place, with the results the value handle's
 // operations give. The rest runs as described above.
 //
+// A run, every jump and every instruction of the byte path count one unit
+// of work for the stop check (xstd::XCancel): a requested stop ends the run
+// with the report "calculation cancelled" at the next of them, loops and
+// recursion included.
+//
 // Every read is checked against the program's length and every opcode and
 // operand kind against the known ones: a malformed program ends with an error
 // report, never with a read outside its bytes. Every failure inside a run

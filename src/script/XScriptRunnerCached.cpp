@@ -10,6 +10,7 @@
 #include "HugeInteger.h"
 #include "HugeVarBool.h"
 #include "HugeVarInt.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -247,6 +248,8 @@ void XScriptRunner::runCached()
             const int64_t to = static_cast<int32_t>(od[0].number);
             if (!od[0].hasNumber || to < 0)
                 break;
+            // Every loop passes a jump: the stop check counts jumps only.
+            xstd::XCancel::tick();
             m_code.setCursor(static_cast<size_t>(to));
             at = follow(at, true);
             continue;
@@ -256,6 +259,7 @@ void XScriptRunner::runCached()
             const int64_t to = static_cast<int32_t>(od[1].number);
             if (!od[1].hasNumber || to < 0)
                 break;
+            xstd::XCancel::tick();
             HugeVar* kind = handleOf(od[0]).kind();
             bool zero;
             if (kind && isKind<HugeVarBool>(kind))
