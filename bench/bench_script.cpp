@@ -3,12 +3,12 @@
 // each beside Python 3 running the same loop (counter "vs_python": our best
 // time divided by Python's best, below 1 means faster), and beside the same
 // interpreter built without its stop check (counter "check_cost_pct": how
-// many percent longer our best run takes than the unchecked one's best, the
-// two taken in turns; target under 1).
+// many percent longer our best run takes than the unchecked one's best, in
+// thread CPU time, the two taken in turns; target under 1).
 //
 // Built a second time as bench_script_unchecked (NORIK_BENCH_UNCHECKED),
-// over the interpreter without the check: "bench_script_unchecked <loop>
-// <runs>" prints the best of that many runs of the loop, in seconds.
+// over the interpreter without the check. Both answer "--loop <loop>
+// <runs>" with the best of that many runs of the loop, in seconds.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <time.h>
 
 #include "HugeVariant.h"
 #include "XScript.h"
@@ -36,15 +38,25 @@ const Loop kLoops[] = {
      "p = 1\nfor i in range(1, 3000): p *= 1000003 + i"},
 };
 
-// The best of `runs` runs of the compiled loop, in seconds.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The best of `runs` runs of the compiled loop, in thread CPU seconds (a
+// busy machine takes the processor away, not the work), after one run that
+// warms the caches and the limb pool.
 double bestOf(huge::XScript& compiled, int runs)
 {
+    benchmark::DoNotOptimize(compiled.run(nullptr));
     double best = 1e9;
     for (int r = 0; r < runs; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         huge::HugeVariant v = compiled.run(nullptr);
         benchmark::DoNotOptimize(v);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(best, threadSeconds() - t0);
     }
     return best;
 }
@@ -98,10 +110,10 @@ double pythonSeconds(const std::string& code)
     return s;
 }
 
-// The best run of the loop in bench_script_unchecked, started as a child.
-double uncheckedSeconds(const char* loop, int runs)
+// The best run of the loop in a fresh process of `exe` ("--loop" mode).
+double childSeconds(const std::string& exe, const char* loop, int runs)
 {
-    const std::string cmd = std::string(NORIK_UNCHECKED_EXE) + " " + loop + " " + std::to_string(runs);
+    const std::string cmd = exe + " --loop " + loop + " " + std::to_string(runs);
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return 0;
@@ -114,8 +126,9 @@ double uncheckedSeconds(const char* loop, int runs)
 
 // Runs the compiled loop once per iteration; the counter compares our best
 // run with Python's best, so a busy moment on the machine skews neither.
-// Then the unchecked build and ours run in turns, so that both see the
-// same moments of the machine.
+// Then this program and bench_script_unchecked run the loop in fresh
+// processes in turns, so that both start alike and see the same moments of
+// the machine.
 void runLoop(benchmark::State& state, const Loop& loop)
 {
     const std::string script = loop.script, python = loop.python;
@@ -136,15 +149,16 @@ void runLoop(benchmark::State& state, const Loop& loop)
     const double py = pythonSeconds(python);
     if (py > 0)
         state.counters["vs_python"] = best / py;
-    double unchecked = 1e9;
-    for (int round = 0; round < 4; ++round) {
-        const double u = uncheckedSeconds(loop.name, 10);
-        if (u <= 0)
+    double checked = 1e9, unchecked = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const double u = childSeconds(NORIK_UNCHECKED_EXE, loop.name, 20);
+        const double c = childSeconds(std::filesystem::read_symlink("/proc/self/exe").string(), loop.name, 20);
+        if (u <= 0 || c <= 0)
             return;
         unchecked = std::min(unchecked, u);
-        best = std::min(best, bestOf(compiled, 10));
+        checked = std::min(checked, c);
     }
-    state.counters["check_cost_pct"] = (best / unchecked - 1) * 100;
+    state.counters["check_cost_pct"] = (checked / unchecked - 1) * 100;
 }
 
 void BM_PlainLoop(benchmark::State& state) { runLoop(state, kLoops[0]); }
@@ -157,22 +171,30 @@ BENCHMARK(BM_BigProductLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-#ifdef NORIK_BENCH_UNCHECKED
+// "--loop <name> <runs>": the best of that many runs of the loop, printed
+// in seconds; otherwise (bench_script only) the benchmarks.
 int main(int argc, char** argv)
 {
-    const std::string name = argc > 1 ? argv[1] : "";
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    for (const Loop& loop : kLoops) {
-        if (name == loop.name) {
-            huge::XScript compiled(loop.script);
-            compiled.compile();
-            std::printf("%.9f\n", bestOf(compiled, runs));
-            return 0;
+    if (argc > 2 && std::string(argv[1]) == "--loop") {
+        const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+        for (const Loop& loop : kLoops) {
+            if (std::string(argv[2]) == loop.name) {
+                huge::XScript compiled(loop.script);
+                compiled.compile();
+                std::printf("%.9f\n", bestOf(compiled, runs));
+                return 0;
+            }
         }
     }
-    std::fprintf(stderr, "usage: bench_script_unchecked plain|product [runs]\n");
+#ifdef NORIK_BENCH_UNCHECKED
+    std::fprintf(stderr, "usage: bench_script_unchecked --loop plain|product [runs]\n");
     return 2;
-}
 #else
-BENCHMARK_MAIN();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 #endif
+}

@@ -12,6 +12,8 @@
 
 #include "XCalcState.h"
 #include "XCancel.h"
+#include "XException.h"
+#include "norik.h"
 
 namespace {
 
@@ -119,6 +121,9 @@ void XCalcProgress::end()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The cells not calculated show the stop; the log says it once.
+    if (xstd::XCancel::requested() && mainWindow)
+        mainWindow->logError("\n" + xstd::escapeHtml(xstd::XCancel::kMessage));
     if (m_cursor) {
         QApplication::restoreOverrideCursor();
         m_cursor = false;

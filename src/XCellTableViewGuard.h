@@ -6,11 +6,16 @@
 
 #include <exception>
 
+#include "XCancel.h"
 #include "XException.h"
 #include "norik.h"
 
 inline void logViewReport(const xstd::XExceptionItems& report)
 {
+    // A stop the user asked for is logged once, where the calculation ends
+    // (XCalcProgress).
+    if (xstd::XCancel::isCancellation(report))
+        return;
     if (mainWindow)
         mainWindow->logError(report.toHtml());
 }

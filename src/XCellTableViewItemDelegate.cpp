@@ -12,7 +12,6 @@
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
-#include "XCellTableViewGuard.h"
 #include "XException.h"
 #include "XMessBox.h"
 
@@ -100,11 +99,9 @@ void XCellTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemMode
         model->setData(index, text, Qt::EditRole);
     } catch (const xstd::XExceptionItems& report) {
         // A stop the user asked for is no error to confirm: the cells show
-        // it and the log keeps a line of it.
-        if (xstd::XCancel::isCancellation(report)) {
-            logViewReport(report);
+        // it and the log has a line of it.
+        if (xstd::XCancel::isCancellation(report))
             return;
-        }
         XMessBox::showError(QString::fromStdString(report.toHtml()), QString());
     } catch (const std::exception& e) {
         xstd::XExceptionItems report;

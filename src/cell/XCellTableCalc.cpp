@@ -324,8 +324,11 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
     for (const auto& entry : order) {
         // Once a stop is requested, the cells left are not calculated: they
         // show so instead of a value that no longer follows from the others.
+        // A plain text reads no cell: its value (or its own stopped run,
+        // when the edit wrote it) is already what it shows.
         if (xstd::XCancel::requested()) {
-            entry.second->cancel_();
+            if (entry.second->script())
+                entry.second->cancel_();
             continue;
         }
         // A failing cell keeps its error value and the others go on, so

@@ -95,7 +95,9 @@ private:
     // Starts the count again; reads the clock and calls the hook when kPollMillis passed.
     static void turn();
 
-    static inline int32_t s_countdown = kStride;
+    // Hidden: the count is read and written straight, not through the
+    // global offset table, in the interpreter's tightest loops.
+    [[gnu::visibility("hidden")]] static inline int32_t s_countdown = kStride;
     static inline bool s_requested = false;
 };
 
