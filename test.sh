@@ -3,9 +3,10 @@
 # Extra arguments go to cmake's configure step (for example -DNORIK_SANITIZE=ON).
 set -euo pipefail
 cd "$(dirname "$0")"
-# The user interface's tests need Xvfb, xdotool and a CJK font besides Qt.
+# The user interface's tests need Xvfb, xdotool, xclip (to read what the
+# program copies) and a CJK font besides Qt.
 qt=()
-ui=(xvfb xauth xdotool fonts-wqy-microhei)
+ui=(xvfb xauth xdotool xclip fonts-wqy-microhei)
 for a in "$@"; do
   if [[ "$a" =~ ^-DNORIK_WITH_QT(:BOOL)?=(OFF|0|NO|FALSE)$ ]]; then qt=(--no-qt); ui=(); fi
 done

@@ -164,7 +164,7 @@ void XCalcProgress::showWindow()
     auto* dialog = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     m_window.reset(dialog);
     dialog->setObjectName("calcProgress");
-    dialog->setWindowTitle("norik");
+    dialog->setWindowTitle("正在计算……");
     dialog->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(dialog);
     auto* label = new QLabel("正在计算……", dialog);

@@ -47,7 +47,13 @@ bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, i
     auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(),
                                                 xstd::XString(text.constData(), static_cast<size_t>(text.size())), false);
     XCalcState::Scope calculating;
-    undoableActions->do_(action);
+    try {
+        undoableActions->do_(action);
+    } catch (...) {
+        // A failing or stopped edit stays recorded and may have changed cells.
+        updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+        throw;
+    }
     updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     return true;
 }

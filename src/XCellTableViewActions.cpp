@@ -19,9 +19,7 @@
 huge::XCellAction* XCellTableView::pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared)
 {
     auto* action = new huge::XCellActionSetText(cellTable(), row, col, text, replaceShared);
-    XCalcState::Scope calculating;
-    undoableActions->do_(action);
-    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    runAction(action);
     return action;
 }
 
@@ -29,11 +27,21 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
                                                       const std::vector<std::vector<xstd::XString>>& texts)
 {
     auto* action = new huge::XCellActionSetTexts(cellTable(), destination, texts);
-    XCalcState::Scope calculating;
-    undoableActions->do_(action);
-    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    runAction(action);
     selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
     return action;
+}
+
+void XCellTableView::runAction(huge::XCellAction* action)
+{
+    XCalcState::Scope calculating;
+    try {
+        undoableActions->do_(action);
+    } catch (...) {
+        cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+        throw;
+    }
+    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
 }
 
 void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAction* action,

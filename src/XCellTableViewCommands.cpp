@@ -7,7 +7,6 @@
 #include <exception>
 #include <memory>
 
-#include "XCalcState.h"
 #include "XCell.h"
 #include "XCellActionCopyRect.h"
 #include "XCellActionDelValues.h"
@@ -30,9 +29,7 @@ huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool re
 {
     if (recordCurrent)
         action->setRect(currentCellPos());
-    XCalcState::Scope calculating;
-    undoableActions->do_(action);
-    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    runAction(action);
     if (select)
         selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
     return action;
