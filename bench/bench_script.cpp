@@ -88,18 +88,9 @@ void BM_CompileFormula200(benchmark::State& state)
 }
 BENCHMARK(BM_CompileFormula200)->Unit(benchmark::kMicrosecond);
 
-// Seconds Python 3 takes for the loop text at best of five runs, timed
-// inside Python (start-up excluded).
-double pythonSeconds(const std::string& code)
+// The number of seconds a command prints; 0 when it prints none.
+double commandSeconds(const std::string& cmd)
 {
-    std::string indented;
-    for (char c : code) {
-        indented += c;
-        if (c == '\n')
-            indented += "    ";
-    }
-    const std::string cmd = "python3 -c \"import time\nb=1e9\nfor r in range(5):\n    t=time.perf_counter()\n    " +
-                            indented + "\n    b=min(b,time.perf_counter()-t)\nprint(b)\"";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return 0;
@@ -110,18 +101,24 @@ double pythonSeconds(const std::string& code)
     return s;
 }
 
+// Seconds Python 3 takes for the loop text at best of five runs, timed
+// inside Python (start-up excluded).
+double pythonSeconds(const std::string& code)
+{
+    std::string indented;
+    for (char c : code) {
+        indented += c;
+        if (c == '\n')
+            indented += "    ";
+    }
+    return commandSeconds("python3 -c \"import time\nb=1e9\nfor r in range(5):\n    t=time.perf_counter()\n    " +
+                          indented + "\n    b=min(b,time.perf_counter()-t)\nprint(b)\"");
+}
+
 // The best run of the loop in a fresh process of `exe` ("--loop" mode).
 double childSeconds(const std::string& exe, const char* loop, int runs)
 {
-    const std::string cmd = exe + " --loop " + loop + " " + std::to_string(runs);
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return 0;
-    double s = 0;
-    if (std::fscanf(p, "%lf", &s) != 1)
-        s = 0;
-    pclose(p);
-    return s;
+    return commandSeconds(exe + " --loop " + loop + " " + std::to_string(runs));
 }
 
 // Runs the compiled loop once per iteration; the counter compares our best

@@ -66,31 +66,6 @@ close_through_exit_dialog() {
   [ "$rc" = 0 ] || fail "exit code $rc"
 }
 
-# The cache file the list names for the page, and the list's active index:
-# "<index> <cache file>" (the list's keys are bare names; quoted, it is JSON).
-cached_page() {
-  python3 - "$cache/cacheList.json" "$1" <<'EOF'
-import json, re, sys
-text = re.sub(r'(?m)^(\s*)(\w+): ', r'\1"\2": ', open(sys.argv[1], encoding="utf-8").read())
-data = json.loads(text)
-pages = data["pages"] if isinstance(data["pages"], list) else []
-found = [p["cacheFileName"] for p in pages if p["pageName"] == sys.argv[2]]
-print(data["activeIndex"], found[0] if found else "")
-EOF
-}
-
-# A1's value in a page document, read by the cell engine: the document is a
-# 32-bit length and the table's form, then the grid's block.
-value_of_a1() {
-  python3 - "$1" "$tmp/table.bin" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-(n,) = struct.unpack("<I", data[:4])
-open(sys.argv[2], "wb").write(data[4:4 + n])
-EOF
-  printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" | awk -F'\t' '$1 == "A1" { print $3 }'
-}
-
 expected=1267650600228229401496703205376 # 2 ** 100, as Python prints it
 
 start

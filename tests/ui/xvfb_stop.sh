@@ -110,22 +110,8 @@ rc=0
 wait "$pid" || rc=$?
 [ "$rc" = 0 ] || fail "exit code $rc"
 
-# A1 of the cached page, read by the cell engine: the document is a 32-bit
-# length and the table's form, then the grid's block.
-file=$(python3 - "$cache/cacheList.json" <<'EOF'
-import json, re, sys
-text = re.sub(r'(?m)^(\s*)(\w+): ', r'\1"\2": ', open(sys.argv[1], encoding="utf-8").read())
-pages = json.loads(text)["pages"]
-print(([p["cacheFileName"] for p in pages if p["pageName"] == "page1"] + [""])[0])
-EOF
-)
+read -r _ file < <(cached_page page1)
 [ -n "$file" ] && [ -f "$file" ] || fail "the page was not cached (the list names '$file')"
-python3 - "$file" "$tmp/table.bin" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-(n,) = struct.unpack("<I", data[:4])
-open(sys.argv[2], "wb").write(data[4:4 + n])
-EOF
-value=$(printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" | awk -F'\t' '$1 == "A1" { print $3 }')
+value=$(value_of_a1 "$file")
 [ "$value" = 7 ] || fail "A1 in the cached page is '$value', not 7"
 echo "PASS"
