@@ -50,22 +50,6 @@ start() {
   sleep 0.5
 }
 
-close_through_exit_dialog() {
-  python3 "$here/../tools/xscreen.py" close "$main"
-  local dialog
-  dialog=$(find_window "退出提示" 300 10) || fail "no exit dialog after WM_DELETE_WINDOW"
-  xdotool windowfocus --sync "$dialog"
-  xdotool key Return
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "norik did not end after 退出"
-  local rc=0
-  wait "$pid" || rc=$?
-  [ "$rc" = 0 ] || fail "exit code $rc"
-}
-
 expected=1267650600228229401496703205376 # 2 ** 100, as Python prints it
 
 start

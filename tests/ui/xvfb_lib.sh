@@ -96,3 +96,21 @@ open(sys.argv[2], "wb").write(data[4:4 + n])
 EOF
   printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" | awk -F'\t' '$1 == "A1" { print $3 }'
 }
+
+# Closes the main window $main of the program $pid through the exit dialog
+# ("退出") and checks that it ends with exit code 0.
+close_through_exit_dialog() {
+  python3 "$here/../tools/xscreen.py" close "$main"
+  local dialog
+  dialog=$(find_window "退出提示" 300 10) || fail "no exit dialog after WM_DELETE_WINDOW"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "norik did not end after 退出"
+  local rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" = 0 ] || fail "exit code $rc"
+}

@@ -97,18 +97,7 @@ xdotool key Down
 a2=$(copied)
 [ "$a2" = 'none' ] || fail "after one undo A2 shows '$a2', not nothing"
 
-python3 "$here/../tools/xscreen.py" close "$main"
-dialog=$(wait_exit_dialog 10) || fail "no exit dialog at the close"
-xdotool windowfocus --sync "$dialog"
-xdotool key Return
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "norik did not end after 退出"
-rc=0
-wait "$pid" || rc=$?
-[ "$rc" = 0 ] || fail "exit code $rc"
+close_through_exit_dialog
 
 read -r _ file < <(cached_page page1)
 [ -n "$file" ] && [ -f "$file" ] || fail "the page was not cached (the list names '$file')"
