@@ -129,7 +129,15 @@ void XCellTableView::recalcSelection()
     xstd::XMergedRects rects = selectedRects();
     rects.normalize();
     XCalcState::Scope calculating;
-    repaintRects(cellTable()->calcRects(rects));
+    xstd::XMergedRects done;
+    unlessStopped([&] {
+        try {
+            repaintRects(cellTable()->calcRects(rects, &done));
+        } catch (...) {
+            repaintRects(done);
+            throw;
+        }
+    });
 }
 
 void XCellTableView::setTracing(XTracingAction* tool)

@@ -20,6 +20,19 @@ inline void logViewReport(const xstd::XExceptionItems& report)
         mainWindow->logError(report.toHtml());
 }
 
+// Runs f; a calculation the user stopped ends it quietly (the cells show the
+// stop and the log has its line), any other failure goes on to the caller.
+template <class F>
+void unlessStopped(F&& f)
+{
+    try {
+        f();
+    } catch (const xstd::XExceptionItems& report) {
+        if (!xstd::XCancel::isCancellation(report))
+            throw;
+    }
+}
+
 #define XVIEW_GUARD_BEGIN try {
 #define XVIEW_GUARD_END                                                                        \
     }                                                                                          \

@@ -225,6 +225,18 @@ TEST(CalcProgress, AStoppedOpenKeepsEveryText)
     EXPECT_GE(progress.turns, 1);
     expectLoopPageTexts(page.table);
     EXPECT_FALSE(page.undoableActions.isModified());
+
+    // "重新计算" calculates a cell left uncalculated; stopped again on the
+    // loop, it raises nothing and the loop shows the stop once more.
+    XCellTableView* view = page.tableView;
+    view->selectRects(xstd::XMergedRects({xstd::XRect(2, 0, 2, 0)}), true);
+    view->recalcSelection();
+    EXPECT_EQ(cellValue(page.table, 2, 0), "text");
+    view->selectRects(xstd::XMergedRects({xstd::XRect(1, 0, 1, 1)}), true);
+    const int turns = progress.turns;
+    view->recalcSelection();
+    EXPECT_GT(progress.turns, turns);
+    EXPECT_EQ(cellValue(page.table, 1, 0), kCancelled.toStdString());
 }
 
 TEST(CalcProgress, AStoppedStartKeepsEveryPageAndText)
