@@ -4,7 +4,10 @@
 // time divided by Python's best, below 1 means faster), and beside the same
 // interpreter built without its stop check (counter "check_cost_pct": how
 // many percent longer our best run takes than the unchecked one's best, in
-// thread CPU time, the two taken in turns; target under 1).
+// thread CPU time, the two taken in turns; target under 1). Two programs
+// differ also in where their code lies, which moves such short loops by a
+// few percent either way; callgrind's count of instructions ("--loop" mode
+// under valgrind, see bench/README.md) gives the check's own cost exactly.
 //
 // Built a second time as bench_script_unchecked (NORIK_BENCH_UNCHECKED),
 // over the interpreter without the check. Both answer "--loop <loop>
