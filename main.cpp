@@ -13,7 +13,6 @@
 #include <QSplashScreen>
 #include <QTextCodec>
 #include <QThread>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,7 +20,6 @@
 #include "HugeFloat.h"
 #include "XApplication.h"
 #include "XCalcProgress.h"
-#include "XCalcState.h"
 #include "XCrashReport.h"
 #include "XException.h"
 #include "XMessBox.h"
@@ -55,18 +53,6 @@ int showCrashReport(int argc, char* argv[], const char* text)
     XApplication app(argc, argv);
     XMessBox::showError(QString::fromUtf8(xstd::escapeHtml(report).c_str()), "");
     return 0;
-}
-
-// The float tables are built at the first idle moment. A calculation turns
-// the event loop now and then, and such a turn is not one: the tables wait
-// until no calculation runs.
-void readyTablesWhenIdle()
-{
-    if (XCalcState::running()) {
-        QTimer::singleShot(100, readyTablesWhenIdle);
-        return;
-    }
-    huge::readyHugeTables();
 }
 
 } // namespace
@@ -131,7 +117,9 @@ int main(int argc, char* argv[])
     splashScreen = nullptr;
     splash.reset();
 
-    QTimer::singleShot(0, readyTablesWhenIdle);
+    // Built at the first idle moment: a calculation turns the event loop now
+    // and then, and such a turn is not one.
+    XCalcProgress::whenIdle(huge::readyHugeTables);
 
     int rc = 0;
     for (;;) {

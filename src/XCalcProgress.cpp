@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -99,6 +100,18 @@ void XCalcProgress::setDelays(int eventsMs, int cursorMs, int windowMs)
 }
 
 QDialog* XCalcProgress::window() { return progress ? progress->m_window.get() : nullptr; }
+
+void XCalcProgress::whenIdle(std::function<void()> work, int retryMs)
+{
+    QTimer::singleShot(0, [work = std::move(work), retryMs]() mutable {
+        if (!XCalcState::running()) {
+            work();
+            return;
+        }
+        auto again = [work = std::move(work), retryMs]() mutable { whenIdle(std::move(work), retryMs); };
+        QTimer::singleShot(retryMs, std::move(again));
+    });
+}
 
 void XCalcProgress::onCalculation(bool begins)
 {

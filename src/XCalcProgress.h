@@ -47,6 +47,10 @@ public:
     static void setDelays(int eventsMs, int cursorMs, int windowMs);
     // The progress window while it shows, else null.
     static QDialog* window();
+    // Runs the work at the next turn of the event loop when no calculation
+    // runs then; else tries again every retryMs. For work that timers start
+    // and that touches the engine or the pages.
+    static void whenIdle(std::function<void()> work, int retryMs = 100);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

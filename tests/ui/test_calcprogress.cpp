@@ -11,8 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 
 #include "XCalcProgress.h"
+#include "XCalcState.h"
 #include "XCancel.h"
 #include "XCell.h"
 #include "XCellTableModel.h"
@@ -172,6 +174,26 @@ TEST(CalcProgress, EscapeStopsAndNoOtherInputOrCloseGetsThrough)
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(f.view.get(), &key);
     EXPECT_EQ(reached.keys, 1);
+}
+
+TEST(CalcProgress, IdleWorkWaitsForTheCalculationToEnd)
+{
+    int runs = 0;
+    {
+        XCalcState::Scope calculating;
+        XCalcProgress::whenIdle([&runs] { ++runs; }, 10);
+        // Turns of the event loop inside a calculation, as its hook makes them.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(runs, 0);
+    }
+    for (int i = 0; i < 50 && runs == 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(CalcProgress, AShortCalculationShowsNothing)
