@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "XCancel.h"
 #include "XCellActionSetTexts.h"
 #include "cell_test_util.h"
+#include "stop_request.h"
 
 using celltest::Page;
 
@@ -21,26 +23,20 @@ const std::string kCancelled = std::string("valueError: ") + xstd::XCancel::kMes
 const char kLoopOnTwo[] = "for (var i = 0; A1 == 2; i += 1) { }; A1 * 10";
 const char kEndless[] = "for (var i = 0; true; i += 1) { }; 1";
 
-// Every poll asks for the stop, as a press of Escape does.
+// The next calculation stops at its first poll, as after a press of Escape;
+// or calculations run to their end.
 class StoppedCalc : public ::testing::Test
 {
 protected:
-    void SetUp() override { xstd::XCancel::clear(); }
-    void TearDown() override
+    void stopAtFirstTurn()
     {
-        xstd::XCancel::setHook(xstd::XCancel::Hook());
-        xstd::XCancel::clear();
+        m_stop.reset();
+        m_stop.emplace();
     }
-    static void stopAtFirstTurn()
-    {
-        xstd::XCancel::clear();
-        xstd::XCancel::setHook([] { xstd::XCancel::request(); });
-    }
-    static void letRun()
-    {
-        xstd::XCancel::setHook(xstd::XCancel::Hook());
-        xstd::XCancel::clear();
-    }
+    void letRun() { m_stop.reset(); }
+
+private:
+    std::optional<StopAtFirstTurn> m_stop;
 };
 
 struct Expect

@@ -10,6 +10,7 @@
 
 #include "HugeInteger.h"
 #include "XCancel.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -23,17 +24,7 @@ struct LongCall
     std::function<void()> call;
 };
 
-class NumberStop : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        xstd::XCancel::setHook(xstd::XCancel::Hook());
-        xstd::XCancel::clear();
-    }
-};
-
-TEST_F(NumberStop, EveryLongLoopEndsOnARequest)
+TEST(NumberStop, EveryLongLoopEndsOnARequest)
 {
     const HugeInteger a = I(3).pow(I(800000));          // 1.27 million bits
     const HugeInteger b = I(7).pow(I(450000));          // 1.26 million bits
@@ -55,15 +46,9 @@ TEST_F(NumberStop, EveryLongLoopEndsOnARequest)
     };
     for (const LongCall& c : calls) {
         SCOPED_TRACE(c.name);
-        xstd::XCancel::clear();
-        int turns = 0;
-        xstd::XCancel::setHook([&turns] {
-            ++turns;
-            xstd::XCancel::request();
-        });
+        StopAtFirstTurn stop;
         EXPECT_THROW(c.call(), xstd::XCancelled);
-        EXPECT_EQ(turns, 1);
-        xstd::XCancel::setHook(xstd::XCancel::Hook());
+        EXPECT_EQ(stop.turns, 1);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "XCancel.h"
 #include "compiler_test_util.h"
 #include "script_test_util.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -56,16 +57,11 @@ TEST_F(StopRequest, AHookRequestEndsEveryLongRun)
 {
     for (const StopCase& c : kLongRuns) {
         SCOPED_TRACE(c.name);
-        xstd::XCancel::clear();
-        int turns = 0;
-        xstd::XCancel::setHook([&turns] {
-            ++turns;
-            xstd::XCancel::request();
-        });
+        StopAtFirstTurn stop;
         const xstd::XExceptionItems report = scripttest::reportOf([&] { run(c.text); });
         EXPECT_TRUE(xstd::XCancel::isCancellation(report)) << report.what();
         EXPECT_EQ(report.mess(), xstd::XCancel::kMessage);
-        EXPECT_EQ(turns, 1);
+        EXPECT_EQ(stop.turns, 1);
     }
 }
 
