@@ -16,13 +16,13 @@
 #include <QSplashScreen>
 #include <QTextCodec>
 #include <QThread>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "HugeFloat.h"
 #include "XApplication.h"
+#include "XCalcProgress.h"
 #include "XCrashReport.h"
 #include "XException.h"
 #include "XMessBox.h"
@@ -115,6 +115,9 @@ int main(int argc, char* argv[])
         // Built at their first read or when the loop is first idle, so the
         // window does not wait for them; the results are the same.
         huge::deferHugeTables(64);
+        // The pages loaded with the window are the first calculation that
+        // the user may want to stop.
+        XCalcProgress::install();
 
         step = "正在初始化主窗口......";
         splashMessage(step);
@@ -133,7 +136,9 @@ int main(int argc, char* argv[])
     splashScreen = nullptr;
     splash.reset();
 
-    QTimer::singleShot(0, [] { huge::readyHugeTables(); });
+    // Built at the first idle moment: a calculation turns the event loop now
+    // and then, and such a turn is not one.
+    XCalcProgress::whenIdle(huge::readyHugeTables);
 
     int rc = 0;
     for (;;) {
@@ -146,5 +151,6 @@ int main(int argc, char* argv[])
     }
     window.reset();
     mainWindow = nullptr;
+    XCalcProgress::uninstall();
     return rc;
 }

@@ -1,19 +1,70 @@
 // Script compiler and loop benchmarks. Compile time of a 200-token formula;
 // run time of a plain counting loop and of a loop of big-integer products,
 // each beside Python 3 running the same loop (counter "vs_python": our best
-// time divided by Python's best, below 1 means faster).
+// time divided by Python's best, below 1 means faster), and beside the same
+// interpreter built without its stop check (counter "check_cost_pct": how
+// many percent longer our best run takes than the unchecked one's best, in
+// thread CPU time, the two taken in turns; target under 1). Two programs
+// differ also in where their code lies, which moves such short loops by a
+// few percent either way; callgrind's count of instructions ("--loop" mode
+// under valgrind, see bench/README.md) gives the check's own cost exactly.
+//
+// Built a second time as bench_script_unchecked (NORIK_BENCH_UNCHECKED),
+// over the interpreter without the check. Both answer "--loop <loop>
+// <runs>" with the best of that many runs of the loop, in seconds.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <time.h>
 
 #include "HugeVariant.h"
 #include "XScript.h"
 
 namespace {
+
+struct Loop
+{
+    const char* name;
+    const char* script;
+    const char* python;
+};
+
+const Loop kLoops[] = {
+    {"plain", "var s = 0; for (var i = 0; i < 1000000; i += 1) { s += i; } s", "s = 0\nfor i in range(1000000): s += i"},
+    {"product", "var p = 1; for (var i = 1; i < 3000; i += 1) { p *= 1000003 + i; } p",
+     "p = 1\nfor i in range(1, 3000): p *= 1000003 + i"},
+};
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The best of `runs` runs of the compiled loop, in thread CPU seconds (a
+// busy machine takes the processor away, not the work), after one run that
+// warms the caches and the limb pool.
+double bestOf(huge::XScript& compiled, int runs)
+{
+    benchmark::DoNotOptimize(compiled.run(nullptr));
+    double best = 1e9;
+    for (int r = 0; r < runs; ++r) {
+        const double t0 = threadSeconds();
+        huge::HugeVariant v = compiled.run(nullptr);
+        benchmark::DoNotOptimize(v);
+        best = std::min(best, threadSeconds() - t0);
+    }
+    return best;
+}
+
+#ifndef NORIK_BENCH_UNCHECKED
 
 // A formula of 200 tokens (the declarations included).
 std::string formula200()
@@ -40,18 +91,9 @@ void BM_CompileFormula200(benchmark::State& state)
 }
 BENCHMARK(BM_CompileFormula200)->Unit(benchmark::kMicrosecond);
 
-// Seconds Python 3 takes for the loop text at best of five runs, timed
-// inside Python (start-up excluded).
-double pythonSeconds(const std::string& code)
+// The number of seconds a command prints; 0 when it prints none.
+double commandSeconds(const std::string& cmd)
 {
-    std::string indented;
-    for (char c : code) {
-        indented += c;
-        if (c == '\n')
-            indented += "    ";
-    }
-    const std::string cmd = "python3 -c \"import time\nb=1e9\nfor r in range(5):\n    t=time.perf_counter()\n    " +
-                            indented + "\n    b=min(b,time.perf_counter()-t)\nprint(b)\"";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return 0;
@@ -62,10 +104,34 @@ double pythonSeconds(const std::string& code)
     return s;
 }
 
+// Seconds Python 3 takes for the loop text at best of five runs, timed
+// inside Python (start-up excluded).
+double pythonSeconds(const std::string& code)
+{
+    std::string indented;
+    for (char c : code) {
+        indented += c;
+        if (c == '\n')
+            indented += "    ";
+    }
+    return commandSeconds("python3 -c \"import time\nb=1e9\nfor r in range(5):\n    t=time.perf_counter()\n    " +
+                          indented + "\n    b=min(b,time.perf_counter()-t)\nprint(b)\"");
+}
+
+// The best run of the loop in a fresh process of `exe` ("--loop" mode).
+double childSeconds(const std::string& exe, const char* loop, int runs)
+{
+    return commandSeconds(exe + " --loop " + loop + " " + std::to_string(runs));
+}
+
 // Runs the compiled loop once per iteration; the counter compares our best
 // run with Python's best, so a busy moment on the machine skews neither.
-void runLoop(benchmark::State& state, const std::string& script, const std::string& python)
+// Then this program and bench_script_unchecked run the loop in fresh
+// processes in turns, so that both start alike and see the same moments of
+// the machine.
+void runLoop(benchmark::State& state, const Loop& loop)
 {
+    const std::string script = loop.script, python = loop.python;
     huge::XScript compiled(script);
     compiled.compile();
     double best = 1e9;
@@ -83,22 +149,52 @@ void runLoop(benchmark::State& state, const std::string& script, const std::stri
     const double py = pythonSeconds(python);
     if (py > 0)
         state.counters["vs_python"] = best / py;
+    double checked = 1e9, unchecked = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const double u = childSeconds(NORIK_UNCHECKED_EXE, loop.name, 20);
+        const double c = childSeconds(std::filesystem::read_symlink("/proc/self/exe").string(), loop.name, 20);
+        if (u <= 0 || c <= 0)
+            return;
+        unchecked = std::min(unchecked, u);
+        checked = std::min(checked, c);
+    }
+    state.counters["check_cost_pct"] = (checked / unchecked - 1) * 100;
 }
 
-void BM_PlainLoop(benchmark::State& state)
-{
-    runLoop(state, "var s = 0; for (var i = 0; i < 1000000; i += 1) { s += i; } s",
-            "s = 0\nfor i in range(1000000): s += i");
-}
+void BM_PlainLoop(benchmark::State& state) { runLoop(state, kLoops[0]); }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_BigProductLoop(benchmark::State& state)
-{
-    runLoop(state, "var p = 1; for (var i = 1; i < 3000; i += 1) { p *= 1000003 + i; } p",
-            "p = 1\nfor i in range(1, 3000): p *= 1000003 + i");
-}
+void BM_BigProductLoop(benchmark::State& state) { runLoop(state, kLoops[1]); }
 BENCHMARK(BM_BigProductLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#endif  // NORIK_BENCH_UNCHECKED
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// "--loop <name> <runs>": the best of that many runs of the loop, printed
+// in seconds; otherwise (bench_script only) the benchmarks.
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::string(argv[1]) == "--loop") {
+        const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+        for (const Loop& loop : kLoops) {
+            if (std::string(argv[2]) == loop.name) {
+                huge::XScript compiled(loop.script);
+                compiled.compile();
+                std::printf("%.9f\n", bestOf(compiled, runs));
+                return 0;
+            }
+        }
+    }
+#ifdef NORIK_BENCH_UNCHECKED
+    std::fprintf(stderr, "usage: bench_script_unchecked --loop plain|product [runs]\n");
+    return 2;
+#else
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+#endif
+}

@@ -1,23 +1,49 @@
 #pragma once
 // Whether the engine is calculating cells right now. The engine runs on the
 // UI thread; while it calculates, the event loop still turns now and then (to
-// repaint and to take a request to stop), so a timer can fire in the middle
-// of a calculation. Work that a timer starts and that touches the engine or
-// the pages (deferred tables, cache writes) asks running() first and waits
-// for a later turn when it answers true.
+// repaint and to take a request to stop, see XCalcProgress), so a timer can
+// fire in the middle of a calculation. Work that a timer starts and that
+// touches the engine or the pages (deferred tables, cache writes) asks
+// running() first and waits for a later turn when it answers true.
+//
+// Every calculation the user starts (an edit, a paste, undo and redo, a
+// recalculation, opening a document, the pages loaded at start-up) runs
+// inside a Scope. The outermost scope starts with no stop requested and
+// tells the listener (the progress display) when it begins and ends.
+
+#include "XCancel.h"
 
 class XCalcState
 {
 public:
     static bool running() { return s_depth > 0; }
 
+    // Told true when the outermost scope begins, false when it ends.
+    using Listener = void (*)(bool begins);
+    static void setListener(Listener listener) { s_listener = listener; }
+
     // Marks a calculation for its lifetime; scopes may nest (an edit that
     // recalculates inside an open, say).
     class Scope
     {
     public:
-        Scope() { ++s_depth; }
-        ~Scope() { --s_depth; }
+        Scope()
+        {
+            if (s_depth++ == 0) {
+                xstd::XCancel::clear();
+                if (s_listener)
+                    s_listener(true);
+            }
+        }
+        ~Scope()
+        {
+            if (--s_depth == 0) {
+                if (s_listener)
+                    s_listener(false);
+                // A request that came after the last check ends with the calculation.
+                xstd::XCancel::clear();
+            }
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
     };
@@ -25,4 +51,5 @@ public:
 private:
     // UI thread only, like the engine itself.
     static inline int s_depth = 0;
+    static inline Listener s_listener = nullptr;
 };

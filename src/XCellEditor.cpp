@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "KeyWordHint.h"
+#include "XCancel.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableView.h"
 #include "XException.h"
@@ -129,6 +130,9 @@ bool XCellEditor::pushText(const QString& text)
         tableView->pushSetTextAction(row, col, utf8(text), true);
         return true;
     } catch (const xstd::XExceptionItems& e) {
+        // A stop the user asked for: the text is the cell's, nothing to mend.
+        if (xstd::XCancel::isCancellation(e))
+            return true;
         report = e;
     } catch (const std::exception& e) {
         report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess(e.what()));

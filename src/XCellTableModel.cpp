@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XCellActionSetText.h"
 #include "XCellExtend.h"
@@ -45,7 +46,14 @@ bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, i
     const QByteArray text = value.toString().toUtf8();
     auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(),
                                                 xstd::XString(text.constData(), static_cast<size_t>(text.size())), false);
-    undoableActions->do_(action);
+    XCalcState::Scope calculating;
+    try {
+        undoableActions->do_(action);
+    } catch (...) {
+        // A failing or stopped edit stays recorded and may have changed cells.
+        updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+        throw;
+    }
     updateCells(action->refreshRects(xstd::XUndoableActionType::done));
     return true;
 }

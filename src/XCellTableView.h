@@ -283,6 +283,10 @@ private:
     // Records the current cell when asked, pushes, repaints what the action
     // changed and selects what it leaves when asked.
     huge::XCellAction* pushAction(huge::XCellAction* action, bool recordCurrent, bool select);
+    // Pushes the action as one calculation (XCalcState) and repaints what it
+    // changed, also when it fails: a failing or stopped edit stays recorded
+    // and may have changed cells. Errors reach the caller.
+    void runAction(huge::XCellAction* action);
     bool inTraced(int row, int col, int edge) const;
     bool inActive(int row, int col, int edge) const;
 

@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <exception>
 
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XCellAction.h"
 #include "XCellActionSetText.h"
@@ -18,8 +19,7 @@
 huge::XCellAction* XCellTableView::pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared)
 {
     auto* action = new huge::XCellActionSetText(cellTable(), row, col, text, replaceShared);
-    m_undoableActions->do_(action);
-    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    runAction(action);
     return action;
 }
 
@@ -27,10 +27,21 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
                                                       const std::vector<std::vector<xstd::XString>>& texts)
 {
     auto* action = new huge::XCellActionSetTexts(cellTable(), destination, texts);
-    m_undoableActions->do_(action);
-    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    runAction(action);
     selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
     return action;
+}
+
+void XCellTableView::runAction(huge::XCellAction* action)
+{
+    XCalcState::Scope calculating;
+    try {
+        m_undoableActions->do_(action);
+    } catch (...) {
+        cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+        throw;
+    }
+    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
 }
 
 void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAction* action,
@@ -63,6 +74,7 @@ void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableAc
 void XCellTableView::undo()
 {
     XVIEW_GUARD_BEGIN
+    XCalcState::Scope calculating;
     xstd::XUndoableAction* action = m_undoableActions->undo_();
     if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
         reselect(this, cellAction, xstd::XUndoableActionType::undone);
@@ -72,6 +84,7 @@ void XCellTableView::undo()
 void XCellTableView::redo()
 {
     XVIEW_GUARD_BEGIN
+    XCalcState::Scope calculating;
     xstd::XUndoableAction* action = m_undoableActions->redo_();
     if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
         reselect(this, cellAction, xstd::XUndoableActionType::done);
@@ -115,7 +128,16 @@ void XCellTableView::recalcSelection()
 {
     xstd::XMergedRects rects = selectedRects();
     rects.normalize();
-    repaintRects(cellTable()->calcRects(rects));
+    XCalcState::Scope calculating;
+    xstd::XMergedRects done;
+    unlessStopped([&] {
+        try {
+            repaintRects(cellTable()->calcRects(rects, &done));
+        } catch (...) {
+            repaintRects(done);
+            throw;
+        }
+    });
 }
 
 void XCellTableView::setTracing(std::unique_ptr<XTracingAction> tool) { m_tracing = std::move(tool); }

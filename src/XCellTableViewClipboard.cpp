@@ -10,6 +10,7 @@
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XCellTableViewGuard.h"
 
 void XCellTableView::copyStyle(const xstd::XMergedRects& rects)
 {
@@ -83,7 +84,7 @@ void XCellTableView::pasteFromClipboard(int mode)
             dest = clipRects.translated(dest[0].x1 - b.x1, dest[0].y1 - b.y1);
         }
         dest.normalize();
-        pushSetDatasAction(dest, blobs, mode, clipRects);
+        unlessStopped([&] { pushSetDatasAction(dest, blobs, mode, clipRects); });
         return;
     }
     if (mode != 4 && mode != 1)
@@ -102,5 +103,5 @@ void XCellTableView::pasteFromClipboard(int mode)
         dest = xstd::XMergedRects(std::vector<xstd::XRect>{r});
     }
     dest.normalize();
-    pushSetTextsAction(dest, matrix);
+    unlessStopped([&] { pushSetTextsAction(dest, matrix); });
 }

@@ -29,8 +29,7 @@ huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool re
 {
     if (recordCurrent)
         action->setRect(currentCellPos());
-    m_undoableActions->do_(action);
-    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    runAction(action);
     if (select)
         selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
     return action;

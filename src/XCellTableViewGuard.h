@@ -6,13 +6,31 @@
 
 #include <exception>
 
+#include "XCancel.h"
 #include "XException.h"
 #include "norik.h"
 
 inline void logViewReport(const xstd::XExceptionItems& report)
 {
+    // A stop the user asked for is logged once, where the calculation ends
+    // (XCalcProgress).
+    if (xstd::XCancel::isCancellation(report))
+        return;
     if (mainWindow)
         mainWindow->logError(report.toHtml());
+}
+
+// Runs f; a calculation the user stopped ends it quietly (the cells show the
+// stop and the log has its line), any other failure goes on to the caller.
+template <class F>
+void unlessStopped(F&& f)
+{
+    try {
+        f();
+    } catch (const xstd::XExceptionItems& report) {
+        if (!xstd::XCancel::isCancellation(report))
+            throw;
+    }
 }
 
 #define XVIEW_GUARD_BEGIN try {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "XCalcCellExtend.h"
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellEditor.h"
 #include "XCellScriptEditor.h"
@@ -151,6 +152,10 @@ void XCellTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemMode
     try {
         model->setData(index, text, Qt::EditRole);
     } catch (const xstd::XExceptionItems& report) {
+        // A stop the user asked for is no error to confirm: the cells show
+        // it and the log has a line of it.
+        if (xstd::XCancel::isCancellation(report))
+            return;
         XMessBox::showError(QString::fromStdString(report.toHtml()), QString());
     } catch (const std::exception& e) {
         xstd::XExceptionItems report;

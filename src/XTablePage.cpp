@@ -18,6 +18,7 @@
 #include "KeyWordHint.h"
 #include "KeyWordModel.h"
 #include "XCalcCellExtend.h"
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XFile.h"
 #include "XFormParts.h"
@@ -389,7 +390,10 @@ bool XTablePage::open(const QString& name)
                                      utf8(file.errorString()));
         const huge::XDocumentForm::Blocks blocks =
             huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-        readTable(blocks.table);
+        {
+            XCalcState::Scope calculating;
+            readTable(blocks.table);
+        }
         // A file without its second block keeps the grid's sizes.
         if (!blocks.headers.empty())
             m_tableView->restoreHeaderSizes(blocks.headers);

@@ -10,6 +10,7 @@
 
 #include "FrmExit.h"
 #include "KeyWordHint.h"
+#include "XCalcState.h"
 #include "XScriptEnv.h"
 #include "XSystem.h"
 #include "XTablePage.h"
@@ -50,9 +51,14 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
     connect(m_tabWidget, &QTabWidget::tabCloseRequested, this, &norik::tabCloseRequested);
 
     initCache();
-    // A list that cannot be read still leaves the user a page to work on.
-    if (!cacheListExists() || !loadCacheList())
-        addPage(0, newPageName());
+    {
+        // One calculation: a stop ends the start-up's calculations, every
+        // page still comes with all its texts.
+        XCalcState::Scope calculating;
+        // A list that cannot be read still leaves the user a page to work on.
+        if (!cacheListExists() || !loadCacheList())
+            addPage(0, newPageName());
+    }
     startKeepingPages();
 
     showStep(QString("正在初始化主界面布局restLayout(\"%1\")......").arg(kLayoutFile));

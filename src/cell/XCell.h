@@ -129,11 +129,16 @@ public:
     // Hands the style over to the caller; the cell keeps none.
     XCellExtend* takeExtend();
     // Makes the text the cell's script (compile position (row, col), -1
-    // meaning the cell's own). See XCellCalc.cpp.
+    // meaning the cell's own). See XCellCalc.cpp. A calculation stopped on
+    // the way leaves the text and the cancelled value, and is not raised.
     XCell& setText_(XCellTable* table, const xstd::XString& text, int32_t row = -1, int32_t col = -1,
                     bool replaceShared = false);
-    // Runs the script and stores its value.
+    // Runs the script and stores its value. A stopped calculation (see
+    // xstd::XCancel) is not raised: the cell takes the error value of cancel_().
     XCell& calc_(XCellTable* table);
+    // A cell with a text takes the error value "calculation cancelled": it
+    // was not calculated. A value-only cell keeps its value.
+    void cancel_();
 
     // ---- stored forms (XCellForms.cpp) ----
     // Paste modes: which parts of a stored cell a reader takes. Every mode

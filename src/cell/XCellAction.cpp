@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
@@ -35,10 +36,28 @@ void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionT
     xstd::XMergedRects done;
     try {
         changed = recalc(kind, &done);
-    } catch (const xstd::XExceptionItems&) {
+    } catch (const xstd::XExceptionItems& report) {
         changed = done;
+        // An undo (or a rollback) whose recalculation was stopped has put
+        // every cell back: the step is taken and the cells not calculated
+        // show it. Raised, it would leave the history out of step with them.
+        if (kind != xstd::XUndoableActionType::done && xstd::XCancel::isCancellation(report))
+            return;
         throw;
     }
+}
+
+XCellAction& XCellAction::redo_()
+{
+    // The same for a redo: its edit is made again whole, only the
+    // recalculation was stopped, so the step stays done.
+    try {
+        do_();
+    } catch (const xstd::XExceptionItems& report) {
+        if (!xstd::XCancel::isCancellation(report))
+            throw;
+    }
+    return *this;
 }
 
 XCellAction& XCellAction::clearRanges(XCellRangesMap& map)

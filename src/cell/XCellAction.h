@@ -41,7 +41,10 @@ public:
     XCellAction& do_() override = 0;
     XCellAction& undo_() override = 0;
     // do_ again: do_ saves afresh, so redo works after any number of undos.
-    XCellAction& redo_() override { return do_(); }
+    // A stopped recalculation (xstd::XCancel) is not raised by redo_ and
+    // undo_: the step is taken whole, the cells not calculated hold the
+    // cancelled value. do_ raises it, and the edit stays recorded.
+    XCellAction& redo_() override;
     XCellAction& rollback_() override = 0;
 
     virtual xstd::XMergedRects selectRects(xstd::XUndoableActionType kind) = 0;

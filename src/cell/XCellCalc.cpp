@@ -3,6 +3,7 @@
 
 #include "XCell.h"
 
+#include "XCancel.h"
 #include "XCellEnv.h"
 #include "XCellScript.h"
 #include "XCellScriptItem.h"
@@ -76,6 +77,13 @@ void XCell::storeError(const std::exception& report)
     m_valueText.reset();
 }
 
+void XCell::cancel_()
+{
+    // A value-only cell has nothing to calculate: its value is the data.
+    if (m_script || m_text)
+        storeError(xstd::XCancelled());
+}
+
 void XCell::runProgram(const std::vector<uint8_t>& program)
 {
     const uint64_t before = XScriptEnv_base::unsteadyCount();
@@ -122,6 +130,13 @@ XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row
         }
     } catch (xstd::XExceptionItems& report) {
         m_text.reset(new xstd::XString(source));
+        // A stopped calculation is no fault of the text: the cell keeps it
+        // and shows that it was not calculated; the recalculation that
+        // follows reports the stop.
+        if (xstd::XCancel::isCancellation(report)) {
+            cancel_();
+            return *this;
+        }
         report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::setText Error", source));
         storeError(report);
         throw;
@@ -157,6 +172,10 @@ XCell& XCell::calc_(XCellTable*)
             runProgram(script.program());
         }
     } catch (xstd::XExceptionItems& report) {
+        if (xstd::XCancel::isCancellation(report)) {
+            cancel_();
+            return *this;
+        }
         report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(false)));
         storeError(report);
         throw;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "XCancel.h"
 #include "XCellExtend.h"
 #include "XCellScriptItem.h"
 #include "XCellTable.h"
@@ -113,7 +114,9 @@ void XCell::setValueText(XCellTable* table, const xstd::XString& valueText, int3
     } catch (const xstd::XExceptionItems&) {
         same = false;
     }
-    if (!same)
+    // Stopped, the value was not seen: the text stays as it was given
+    // rather than turning into a string on a guess.
+    if (!same && !xstd::XCancel::requested())
         setText_(table, valueText.quoted(), row, col, false);
 }
 

@@ -188,7 +188,9 @@ public:
     static xstd::XString cyclicText(const std::vector<XCell*>& path);
     // Calculates the cells level by level. A cell whose calculation fails
     // takes its error value and the others are still calculated; the first
-    // failure's report is raised afterwards. The one-cell rects of every
+    // failure's report is raised afterwards. Once a stop is requested
+    // (xstd::XCancel) the cells left take the cancelled value and the report
+    // "calculation cancelled" is raised. The one-cell rects of every
     // calculated cell, normalised, are returned or, on failure, left in
     // *done before the report is raised.
     xstd::XMergedRects calcLevels(const XCellLevels& levels, xstd::XMergedRects* done = nullptr);
@@ -231,6 +233,8 @@ public:
     // close a reference cycle keep their text with the cycle's error and
     // are held out of the index. After the recalculation one report names
     // every such cell with its text and reason, and the other cells stay.
+    // A stopped read keeps every text: the cells not calculated hold the
+    // cancelled value and the report says "calculation cancelled".
     void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
     // The clipboard form: the number of rects, the rects, then the blob of
     // every stored cell inside them.

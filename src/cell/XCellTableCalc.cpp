@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellRangeTree.h"
 #include "XCellRangeTreeNode.h"
@@ -447,6 +448,15 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         // script would read the cycle it closes.
         if (entry.second->m_heldOut)
             continue;
+        // Once a stop is requested, the cells left are not calculated: they
+        // show so instead of a value that no longer follows from the others.
+        // A plain text reads no cell: its value (or its own stopped run,
+        // when the edit wrote it) is already what it shows.
+        if (xstd::XCancel::requested()) {
+            if (entry.second->script())
+                entry.second->cancel_();
+            continue;
+        }
         // A failing cell keeps its error value and the others go on, so
         // that no cell is left with a stale value; the report comes after.
         try {
@@ -457,6 +467,13 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         }
     }
     xstd::XMergedRects rects = cellRects(order);
+    if (xstd::XCancel::requested()) {
+        // Also when the stop came before this walk (a text of the edit was
+        // stopped): the edit then fails like any other.
+        if (done)
+            *done = rects;
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable").setMess(xstd::XCancel::kMessage));
+    }
     if (firstFailure) {
         if (done)
             *done = rects;

@@ -12,6 +12,7 @@
 #include "XCellTable.h"
 
 #include "XByteStream.h"
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellBlob.h"
 #include "XCellExtend.h"
@@ -156,6 +157,9 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     resetRangeTree(main, baseSize);
     std::vector<Failure> failures;
     for (const XCellBlob& b : blobs) {
+        // Reading is not stopped halfway (every text is kept), but the
+        // window goes on answering while a large document is read.
+        xstd::XCancel::pass();
         XCell* cell = getOrCreateCell(b.row, b.col);
         // A position stored twice reads again into the same cell, whose
         // list must not be replaced while the index points into it.
@@ -189,14 +193,19 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             }
         }
     }
+    bool stopped = false;
     try {
         if (order)
             calcOrdered(*order, nullptr);
         else
             calcAll();
     } catch (const xstd::XExceptionItems& e) {
+        stopped = xstd::XCancel::isCancellation(e);
         failures.push_back({"", "", e.mess()});
     }
+    // A stop during the read with no formula left to calculate.
+    if (xstd::XCancel::requested() && !stopped)
+        failures.push_back({"", "", xstd::XCancel::kMessage});
     if (failures.empty())
         return;
     std::string list;

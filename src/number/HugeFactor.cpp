@@ -11,6 +11,7 @@
 #include "HugeNumberTheory.h"
 #include "HugeRandom.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -176,6 +177,8 @@ HugeInteger HugeInteger::pollardRho(const HugeInteger& n0)
     for (HugeLimbs* v : {&x, &ys, &q, &d})
         v->resize(k, false);
     auto step = [&](HugeLimbs& v) {
+        // The walk has no bound of its own: a stop is looked at every step.
+        xstd::XCancel::tick(static_cast<int32_t>(k));
         mont.sqr(v.limbs(), v.limbs());
         if (montgomery::addRows(v.limbs(), v.limbs(), c.limbs(), k) || limbCompare(v.limbs(), mod, k) >= 0)
             montgomery::subRows(v.limbs(), v.limbs(), mod, k);

@@ -7,6 +7,7 @@
 #include "HugeKernels.h"
 #include "HugeNumberTheory.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -110,6 +111,8 @@ HugeInteger HugeInteger::pow(const HugeInteger& e) const
     HugeInteger r(1, 1);
     const uint64_t* bits = e.limbs();
     for (int32_t i = 0; i < eb; ++i) {
+        // A base of 0 or 1 takes a long exponent without growing.
+        xstd::XCancel::tick(static_cast<int32_t>(r.size() + x.size()));
         if ((bits[i / 64] >> (i % 64)) & 1)
             r *= x;
         // The square after the top bit would serve no further bit and could
@@ -156,7 +159,11 @@ HugeInteger rangeProduct(uint64_t lo, uint64_t hi)
         return nt::magnitude(r * static_cast<int64_t>(word));
     }
     uint64_t mid = lo + (hi - lo) / 2;
-    return nt::magnitude(rangeProduct(lo, mid) * rangeProduct(mid + 1, hi));
+    HugeInteger low = rangeProduct(lo, mid);
+    HugeInteger high = rangeProduct(mid + 1, hi);
+    // Between two products: a stop may be looked at here.
+    xstd::XCancel::tick(static_cast<int32_t>(low.size() + high.size()));
+    return nt::magnitude(low * high);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "HugeInteger.h"
 #include "HugeKernels.h"
 #include "HugeNumberTheory.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -29,6 +30,7 @@ HugeInteger inverseEuclid(const HugeInteger& a, const HugeInteger& m)
     HugeInteger r0 = a, r1 = m;
     HugeInteger s0(1, 1), s1(0, 1);
     while (!r1.isZero()) {
+        xstd::XCancel::tick(static_cast<int32_t>(r1.size()));
         HugeInteger q, r;
         HugeInteger::quotRem(r0, r1, q, r);
         HugeInteger s = s0 - q * s1;
@@ -109,6 +111,8 @@ void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm)
 
     const uint64_t* result = nullptr;
     for (;;) {
+        // Some bits a step, so as many steps as the operands have bits.
+        xstd::XCancel::tick(static_cast<int32_t>(w));
         if (!(u[0] & 1)) {
             uint64_t t = limbCountTrailingZeros(u.limbs(), w);
             limbShr(u.limbs(), w, t);
@@ -183,6 +187,8 @@ HugeInteger gcd(const HugeInteger& a, const HugeInteger& b)
 {
     HugeInteger x = a, y = b;
     while (!y.isZero()) {
+        // Two numbers of a million bits take about a million steps.
+        xstd::XCancel::tick(static_cast<int32_t>(y.size()));
         HugeInteger r = x % y;
         x = std::move(y);
         y = std::move(r);

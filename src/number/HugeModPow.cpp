@@ -15,6 +15,7 @@
 #include "HugeMontgomery.h"
 #include "HugeNumberTheory.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -41,8 +42,10 @@ int windowBits(uint64_t eb)
 // Left-to-right sliding-window exponentiation over an abstract product.
 // Ops provides: value type V, mul(V&, const V&, const V&), sqr(V&, const V&),
 // and copy(V&, const V&). `base` holds b, the result receives b^e (e > 0).
+// A long exponent can take hours: each step counts `limbs` units of work
+// for the stop check.
 template <class Ops, class V>
-void slidingPower(Ops& ops, V& result, const V& base, const HugeInteger& e)
+void slidingPower(Ops& ops, V& result, const V& base, const HugeInteger& e, int32_t limbs)
 {
     const uint64_t eb = static_cast<uint64_t>(e.bitLength());
     const int k = windowBits(eb);
@@ -57,6 +60,7 @@ void slidingPower(Ops& ops, V& result, const V& base, const HugeInteger& e)
     bool started = false;
     int64_t i = static_cast<int64_t>(eb) - 1;
     while (i >= 0) {
+        xstd::XCancel::tick(limbs);
         if (!bitAt(e, static_cast<uint64_t>(i))) {
             ops.sqr(result, result);
             --i;
@@ -132,7 +136,7 @@ HugeInteger powModOdd(const HugeInteger& b, const HugeInteger& e, const HugeInte
     HugeLimbs base, result;
     base.resize(mont.size(), false);
     mont.to(base.limbs(), b);
-    slidingPower(ops, result, base, e);
+    slidingPower(ops, result, base, e, static_cast<int32_t>(mont.size()));
     return mont.from(result.limbs());
 }
 
@@ -146,7 +150,7 @@ HugeInteger powModPowerOfTwo(const HugeInteger& b, const HugeInteger& e, uint64_
         return HugeInteger(0, 1);
     PowerOfTwoOps ops{k};
     HugeInteger result;
-    slidingPower(ops, result, base, e);
+    slidingPower(ops, result, base, e, static_cast<int32_t>(k / 64 + 1));
     return result;
 }
 

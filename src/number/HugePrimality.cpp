@@ -11,6 +11,7 @@
 #include "HugeNumberTheory.h"
 #include "HugeRandom.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -160,6 +161,7 @@ bool HugeInteger::millerRabin(int rounds) const
             continue;
         bool passed = false;
         for (uint64_t i = 1; i < s; ++i) {
+            xstd::XCancel::tick(static_cast<int32_t>(y.size()));
             y = (y * y) % n;
             if (y.isOne())
                 return false;

@@ -5,6 +5,7 @@
 
 #include "HugeInteger.h"
 #include "HugeNumberTheory.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -104,6 +105,7 @@ HugeInteger HugeInteger::primeRoot() const
     for (const auto& entry : phi.factors())
         exponents.push_back(phi / entry.first);
     for (HugeInteger g(int64_t(2), 1); g < n; ++g) {
+        xstd::XCancel::tick(static_cast<int32_t>(n.size()));
         if (!isExactlyOne(huge::gcd(g, n)))
             continue;
         bool passes = true;

@@ -9,6 +9,7 @@
 #include "HugeInteger.h"
 #include "HugeMod.h"
 #include "HugeVarMod.h"
+#include "XCancel.h"
 #include "XException.h"
 #include "XVarClosure.h"
 
@@ -412,6 +413,7 @@ void XScriptRunner::checkWrite(size_t pos)
 
 bool XScriptRunner::byteStep()
 {
+    xstd::XCancel::tick();
     const uint8_t op = readByte();
     if (op == OP_NULL || op == OP_RETURN)
         return true;
@@ -449,6 +451,8 @@ HugeVariant XScriptRunner::run()
     if (!m_decoded)
         shareDecoded(std::make_shared<XScriptDecoded>());
     try {
+        // A call counts as one step: recursion without loops is counted too.
+        xstd::XCancel::tick();
         for (;;) {
             if (instructionCache)
                 runCached();

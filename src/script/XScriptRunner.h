@@ -16,6 +16,12 @@
 // work on the slots' values in place, with the results the value handle's
 // operations give. The rest runs as described above.
 //
+// A run, every jump backwards, every conditional jump taken and every
+// instruction of the byte path count one unit of work for the stop check
+// (xstd::XCancel): a requested stop ends the run with the report
+// "calculation cancelled" at the next of them, so no loop and no recursion
+// escapes it.
+//
 // Every read is checked against the program's length and every opcode and
 // operand kind against the known ones: a malformed program ends with an error
 // report, never with a read outside its bytes. Every failure inside a run
@@ -108,6 +114,9 @@ private:
     // instructions whose operands are literals, slots or ax are kept; the
     // others always take the byte path.
     enum OperandPlace : uint8_t { kLiteral, kSlot, kAx };
+    // An OP_JMP decoded: to a literal target after it, or at or before it
+    // (where the decoded path counts work for the stop check), or neither.
+    enum JumpKind : uint8_t { kJumpOther, kJumpForward, kJumpBack };
     struct CachedOperand
     {
         uint8_t kind = 0;       // the operand kind byte
@@ -121,6 +130,7 @@ private:
     {
         uint8_t op = 0;
         uint8_t count = 0;
+        uint8_t jump = kJumpOther;  // OP_JMP only
         uint32_t pos = 0;          // position of the instruction
         uint32_t next = 0;         // position after the instruction
         int32_t nextTo = -1;       // cache index of the instruction at next, -1 not known yet

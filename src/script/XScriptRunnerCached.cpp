@@ -10,6 +10,7 @@
 #include "HugeInteger.h"
 #include "HugeVarBool.h"
 #include "HugeVarInt.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -82,6 +83,11 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
             }
         }
         out.next = static_cast<uint32_t>(m_code.cursor());
+        // Where a jump goes is known once: the forward ones pay nothing for
+        // the stop check. The target is read as the byte path reads it.
+        const int64_t to = static_cast<int32_t>(out.od[0].number);
+        if (ok && op == OP_JMP && out.od[0].hasNumber && to >= 0)
+            out.jump = to <= static_cast<int64_t>(pos) ? kJumpBack : kJumpForward;
     } catch (...) {
         ok = false;  // the byte path reports the fault where it meets it
     }
@@ -243,14 +249,22 @@ void XScriptRunner::runCached()
                 m_stack.resize(static_cast<uint64_t>(od[0].number));
             at = follow(at, false);
             continue;
-        case OP_JMP: {
-            const int64_t to = static_cast<int32_t>(od[0].number);
-            if (!od[0].hasNumber || to < 0)
+        case OP_JMP:
+            // Forward first: the common jump pays for no other test.
+            if (ci.jump == kJumpForward) {
+                m_code.setCursor(static_cast<size_t>(od[0].number));
+                at = follow(at, true);
+                continue;
+            }
+            if (ci.jump != kJumpBack)
                 break;
-            m_code.setCursor(static_cast<size_t>(to));
+            m_code.setCursor(static_cast<size_t>(od[0].number));
             at = follow(at, true);
+            // Every loop comes round by a jump backwards, a conditional jump
+            // taken or the byte path: the stop check counts those alone,
+            // last, where no value read before is needed again.
+            xstd::XCancel::tick();
             continue;
-        }
         case OP_JMP_TRUE:
         case OP_JMP_FALSE: {
             const int64_t to = static_cast<int32_t>(od[1].number);
@@ -268,6 +282,8 @@ void XScriptRunner::runCached()
             if (jump)
                 m_code.setCursor(static_cast<size_t>(to));
             at = follow(at, jump);
+            if (jump)
+                xstd::XCancel::tick();
             continue;
         }
         case OP_MOV: {

@@ -57,52 +57,6 @@ start() {
   sleep 0.5
 }
 
-close_through_exit_dialog() {
-  python3 "$here/../tools/xscreen.py" close "$main"
-  local dialog
-  dialog=$(find_window "退出提示" 300 10) || fail "no exit dialog after WM_DELETE_WINDOW"
-  xdotool windowfocus --sync "$dialog"
-  xdotool key Return
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "norik did not end after 退出"
-  local rc=0
-  wait "$pid" || rc=$?
-  [ "$rc" = 0 ] || fail "exit code $rc"
-}
-
-# The cache file the list names for the page, and the list's active index:
-# "<index> <cache file>" (the list's keys are bare names; quoted, it is JSON).
-cached_page() {
-  python3 - "$cache/cacheList.json" "$1" <<'EOF'
-import json, re, sys
-text = re.sub(r'(?m)^(\s*)(\w+): ', r'\1"\2": ', open(sys.argv[1], encoding="utf-8").read())
-data = json.loads(text)
-pages = data["pages"] if isinstance(data["pages"], list) else []
-found = [p["cacheFileName"] for p in pages if p["pageName"] == sys.argv[2]]
-print(data["activeIndex"], found[0] if found else "")
-EOF
-}
-
-# The values of A1 to A4 in a page document, one a line, read by the cell
-# engine: the document is a 32-bit length and the table's form, then the
-# grid's block.
-values_of_a1_to_a4() {
-  python3 - "$1" "$tmp/table.bin" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-(n,) = struct.unpack("<I", data[:4])
-open(sys.argv[2], "wb").write(data[4:4 + n])
-EOF
-  local cells cell
-  cells=$(printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet")
-  for cell in A1 A2 A3 A4; do
-    awk -F'\t' -v c="$cell" '$1 == c { print $3 }' <<<"$cells"
-  done
-}
-
 # Ctrl+N, the text typed (its first character moves the typing into the
 # formula bar) and committed with Ctrl+Return. From standard input: as an
 # argument "-5" would be read as an option.
@@ -112,11 +66,6 @@ type_into_new_page() {
   sleep 0.3
   printf '%s' "$1" | xdotool type --delay 30 --file -
   xdotool key ctrl+Return
-}
-
-# A1's value in a page document.
-value_of_a1() {
-  values_of_a1_to_a4 "$1" | head -n 1
 }
 
 # The scripts typed and their values, as Python prints them.
@@ -143,7 +92,7 @@ read -r active file < <(cached_page page1)
 [ "$(dirname "$file")" = "$cache" ] || fail "the cache file $file is not in $cache"
 [ -f "$file" ] || fail "the cache file $file is missing"
 [ "$active" = 1 ] || fail "activeIndex is $active, not the new page's tab 1"
-values=$(values_of_a1_to_a4 "$file")
+values=$(cell_values "$file" A1 A2 A3 A4)
 [ "$values" = "$expected_all" ] || fail "A1 to A4 in the cached page are '$values', not '$expected_all'"
 
 # Started again and closed untouched: a page that came back clean would have
@@ -153,7 +102,7 @@ close_through_exit_dialog
 read -r active again < <(cached_page page1)
 [ "$again" = "$file" ] || fail "after a restart the page no longer names its cache file ('$again'): it came back clean"
 [ "$active" = 1 ] || fail "after a restart activeIndex is $active, not 1"
-values=$(values_of_a1_to_a4 "$file")
+values=$(cell_values "$file" A1 A2 A3 A4)
 [ "$values" = "$expected_all" ] || fail "after a restart A1 to A4 in the cached page are '$values'"
 echo "PASS: typed ${typed[*]} into a new page, its cache file holds their values and it comes back modified and current"
 

@@ -76,3 +76,59 @@ expect_state() {
   done
   probe_fail "expected: $*"
 }
+
+# The cache file the list names for the page, and the list's active index:
+# "<index> <cache file>" (the list's keys are bare names; quoted, it is JSON).
+# The caller sets $cache, the cache folder.
+cached_page() {
+  python3 - "$cache/cacheList.json" "$1" <<'EOF'
+import json, re, sys
+text = re.sub(r'(?m)^(\s*)(\w+): ', r'\1"\2": ', open(sys.argv[1], encoding="utf-8").read())
+data = json.loads(text)
+pages = data["pages"] if isinstance(data["pages"], list) else []
+found = [p["cacheFileName"] for p in pages if p["pageName"] == sys.argv[2]]
+print(data["activeIndex"], found[0] if found else "")
+EOF
+}
+
+# The values of the named cells in a page document, one a line, read by the
+# cell engine (norik-sheet at $sheet, scratch in $tmp): the document is a
+# 32-bit length and the table's form, then the grid's block.
+#   cell_values <document> A1 A2 ...
+cell_values() {
+  python3 - "$1" "$tmp/table.bin" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+(n,) = struct.unpack("<I", data[:4])
+open(sys.argv[2], "wb").write(data[4:4 + n])
+EOF
+  local cells cell
+  cells=$(printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet")
+  shift
+  for cell in "$@"; do
+    awk -F'\t' -v c="$cell" '$1 == c { print $3 }' <<<"$cells"
+  done
+}
+
+# A1's value in a page document.
+value_of_a1() {
+  cell_values "$1" A1
+}
+
+# Closes the main window $main of the program $pid through the exit dialog
+# ("退出") and checks that it ends with exit code 0.
+close_through_exit_dialog() {
+  python3 "$here/../tools/xscreen.py" close "$main"
+  local dialog
+  dialog=$(find_window "退出提示" 300 10) || fail "no exit dialog after WM_DELETE_WINDOW"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "norik did not end after 退出"
+  local rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" = 0 ] || fail "exit code $rc"
+}

@@ -1,0 +1,231 @@
+#include "XCalcProgress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "XCalcState.h"
+#include "XCancel.h"
+#include "XException.h"
+#include "norik.h"
+
+namespace {
+
+// UI thread only, like the engine whose calculations it shows.
+XCalcProgress* progress = nullptr;
+XCalcProgress::Hook testHook;
+int eventsDelay = XCalcProgress::kEventsDelayMs;
+int cursorDelay = XCalcProgress::kCursorDelayMs;
+int windowDelay = XCalcProgress::kWindowDelayMs;
+
+// The events by which a user acts on a window; these never reach anything
+// but the progress window while a calculation runs.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+XCalcProgress::~XCalcProgress() = default;
+
+void XCalcProgress::install()
+{
+    if (progress)
+        return;
+    progress = new XCalcProgress();
+    XCalcState::setListener(&XCalcProgress::onCalculation);
+    xstd::XCancel::setHook([] {
+        if (progress)
+            progress->turn();
+    });
+}
+
+void XCalcProgress::uninstall()
+{
+    if (!progress)
+        return;
+    xstd::XCancel::setHook(xstd::XCancel::Hook());
+    XCalcState::setListener(nullptr);
+    progress->end();
+    delete progress;
+    progress = nullptr;
+}
+
+XCalcProgress::Hook XCalcProgress::setHook(Hook hook)
+{
+    Hook old = std::move(testHook);
+    testHook = std::move(hook);
+    return old;
+}
+
+void XCalcProgress::setDelays(int eventsMs, int cursorMs, int windowMs)
+{
+    eventsDelay = eventsMs < 0 ? kEventsDelayMs : eventsMs;
+    cursorDelay = cursorMs < 0 ? kCursorDelayMs : cursorMs;
+    windowDelay = windowMs < 0 ? kWindowDelayMs : windowMs;
+}
+
+QDialog* XCalcProgress::window() { return progress ? progress->m_window.get() : nullptr; }
+
+void XCalcProgress::whenIdle(std::function<void()> work, int retryMs)
+{
+    QTimer::singleShot(0, [work = std::move(work), retryMs]() mutable {
+        if (!XCalcState::running()) {
+            work();
+            return;
+        }
+        auto again = [work = std::move(work), retryMs]() mutable { whenIdle(std::move(work), retryMs); };
+        QTimer::singleShot(retryMs, std::move(again));
+    });
+}
+
+void XCalcProgress::onCalculation(bool begins)
+{
+    if (!progress)
+        return;
+    if (begins)
+        progress->begin();
+    else
+        progress->end();
+}
+
+void XCalcProgress::begin()
+{
+    m_clock.start();
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+void XCalcProgress::end()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // The cells not calculated show the stop; the log says it once.
+    if (xstd::XCancel::requested() && mainWindow)
+        mainWindow->logError("\n" + xstd::escapeHtml(xstd::XCancel::kMessage));
+    if (m_cursor) {
+        QApplication::restoreOverrideCursor();
+        m_cursor = false;
+    }
+    if (m_window) {
+        m_window->hide();
+        m_window.reset();
+        m_cancel = nullptr;
+    }
+}
+
+void XCalcProgress::turn()
+{
+    // The engine also runs outside a calculation the user started (a
+    // script check, tools): there is nothing to show then.
+    if (!XCalcState::running() || !qApp)
+        return;
+    const qint64 ms = m_clock.elapsed();
+    if (ms < eventsDelay)
+        return;
+    if (!m_cursor && ms >= cursorDelay) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursor = true;
+    }
+    if (!m_window && ms >= windowDelay)
+        showWindow();
+    // Paints, timers and the input the filter lets through (the progress
+    // window's, and Escape, which asks for the stop).
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (m_window && testHook) {
+        Hook hook = testHook; // the hook may replace itself while it runs
+        hook(m_window.get());
+    }
+}
+
+void XCalcProgress::showWindow()
+{
+    auto* dialog = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    m_window.reset(dialog);
+    dialog->setObjectName("calcProgress");
+    dialog->setWindowTitle("正在计算……");
+    dialog->setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* label = new QLabel("正在计算……", dialog);
+    label->setObjectName("calcProgressText");
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    m_cancel = new QPushButton("取消", dialog);
+    m_cancel->setObjectName("calcProgressCancel");
+    row->addWidget(m_cancel);
+    row->addStretch(1);
+    layout->addLayout(row);
+    connect(m_cancel, &QPushButton::clicked, [] { xstd::XCancel::request(); });
+    dialog->setMinimumWidth(240);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+bool XCalcProgress::inWindow(QObject* object) const
+{
+    if (!m_window || !object)
+        return false;
+    if (object == m_window.get() || object == m_window->windowHandle())
+        return true;
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget && m_window->isAncestorOf(widget);
+}
+
+bool XCalcProgress::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        xstd::XCancel::request();
+        return true;
+    }
+    if (type == QEvent::Close) {
+        // Closing the progress window stops the calculation; any other
+        // window stays open until the calculation ends.
+        if (inWindow(watched))
+            xstd::XCancel::request();
+        event->ignore();
+        return true;
+    }
+    if (type == QEvent::Quit)
+        return true;
+    if (isUserInput(type) && !inWindow(watched))
+        return true;
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// A request to stop the calculation that is running.
+//
+// The engine calculates on the UI thread, so while it runs nothing else on
+// that thread can see a key press. To let the user stop a long calculation,
+// the interpreter and the built-ins whose loops can run long count their
+// work here (tick: one decrement and one test). Every kStride units the
+// count runs out and poll() reads the clock; when kPollMillis have passed
+// since the last turn, it calls the hook that the user interface installed
+// (the hook turns the event loop: the window repaints and a press of Escape
+// reaches request()). Once a stop is requested, that poll and every tick
+// after it raise XCancelled, so that the cells not yet calculated fail at
+// once with the text kMessage, until clear() (the calculation's end).
+//
+// The count, the request and the hook are global state of the UI thread
+// only, like the rest of the engine: nothing here locks. Code that polls
+// must be at a point where the engine's global state is consistent (between
+// two number operations, never inside one), since the hook may paint values.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+namespace xstd {
+
+// A build of a library with NORIK_NO_STOP_CHECK counts nothing: only the
+// benchmark that measures what the counting costs builds one (its other
+// libraries count). tick and pass are always inlined, so that each library
+// keeps its own kind of them.
+#ifdef NORIK_NO_STOP_CHECK
+inline constexpr bool kStopCheck = false;
+#else
+inline constexpr bool kStopCheck = true;
+#endif
+
+// Raised where a requested stop is seen; what() is XCancel::kMessage.
+class XCancelled : public std::runtime_error
+{
+public:
+    XCancelled();
+};
+
+class XCancel
+{
+public:
+    static constexpr const char* kMessage = "calculation cancelled";
+    // Units of work between two clock reads: about 4096 interpreted
+    // instructions, some tens of microseconds.
+    static constexpr int32_t kStride = 4096;
+    // Time between two turns of the hook.
+    static constexpr int64_t kPollMillis = 20;
+
+    using Hook = std::function<void()>;
+    // Installs the hook (an empty one removes it); returns the one it replaces.
+    static Hook setHook(Hook hook);
+
+    // Counts `units` of work (about one interpreted instruction each); polls
+    // when the count runs out.
+    [[gnu::always_inline]] static void tick(int32_t units = 1)
+    {
+        if constexpr (!kStopCheck)
+            return;
+        s_countdown -= units;
+        if (s_countdown < 0)
+            poll();
+    }
+    // Counts work that must not stop halfway (reading a document): the hook
+    // turns when it is due, nothing is raised.
+    [[gnu::always_inline]] static void pass(int32_t units = 1)
+    {
+        if constexpr (!kStopCheck)
+            return;
+        s_countdown -= units;
+        if (s_countdown < 0)
+            turn();
+    }
+    // Raises XCancelled when a stop was requested, else turns the hook when
+    // it is due and raises XCancelled when the hook requested a stop.
+    static void poll();
+    // Asks the running calculation to stop at its next tick.
+    static void request() noexcept
+    {
+        s_requested = true;
+        s_countdown = 0;
+    }
+    static bool requested() noexcept { return s_requested; }
+    // Forgets a request and starts the count again; the next poll turns the
+    // hook (a calculation begins).
+    static void clear() noexcept;
+    // Whether the exception (an error report or a plain one) stopped for a request.
+    static bool isCancellation(const std::exception& e);
+
+private:
+    // Starts the count again; reads the clock and calls the hook when kPollMillis passed.
+    static void turn();
+
+    // Hidden: the count is read and written straight, not through the
+    // global offset table, in the interpreter's tightest loops.
+    [[gnu::visibility("hidden")]] static inline int32_t s_countdown = kStride;
+    static inline bool s_requested = false;
+};
+
+}  // namespace xstd

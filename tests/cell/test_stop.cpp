@@ -1,0 +1,189 @@
+// Stopped calculations in the cell engine: an edit, its undo and redo, and
+// reading a document, each stopped by a request while a cell loops. The
+// texts are kept, the cells not calculated show "calculation cancelled"
+// until they are calculated again, and the history stays in step.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "XCancel.h"
+#include "XCellActionSetTexts.h"
+#include "cell_test_util.h"
+#include "stop_request.h"
+
+using celltest::Page;
+
+namespace {
+
+const std::string kCancelled = std::string("valueError: ") + xstd::XCancel::kMessage;
+// Loops for ever while A1 is 2, else gives A1 * 10.
+const char kLoopOnTwo[] = "for (var i = 0; A1 == 2; i += 1) { }; A1 * 10";
+const char kEndless[] = "for (var i = 0; true; i += 1) { }; 1";
+
+// The next calculation stops at its first poll, as after a press of Escape;
+// or calculations run to their end.
+class StoppedCalc : public ::testing::Test
+{
+protected:
+    void stopAtFirstTurn()
+    {
+        m_stop.reset();
+        m_stop.emplace();
+    }
+    void letRun() { m_stop.reset(); }
+
+private:
+    std::optional<StopAtFirstTurn> m_stop;
+};
+
+struct Expect
+{
+    const char* cell;
+    const char* text;
+    const char* value;  // null: either its value or the cancelled one
+};
+
+void check(const Page& p, const std::vector<Expect>& cells)
+{
+    for (const Expect& e : cells) {
+        EXPECT_EQ(p.text(e.cell), e.text) << e.cell;
+        if (e.value) {
+            EXPECT_EQ(p.value(e.cell), e.value) << e.cell;
+        }
+    }
+}
+
+TEST_F(StoppedCalc, AStoppedEditFailsKeepsItsTextsAndOneUndoRestores)
+{
+    Page p;
+    p.put("A1", "1");
+    p.put("B1", "A1 + 1");
+    p.put("C1", kLoopOnTwo);
+    p.put("D1", "C1 + 1");
+    p.put("E1", "7");
+
+    stopAtFirstTurn();
+    EXPECT_EQ(p.set("A1", "2"), xstd::XCancel::kMessage);
+    // The loop and the cell behind it were not calculated; B1 was or was not,
+    // by the order of its level; E1 was not touched.
+    check(p, {{"A1", "2", "2"},
+              {"B1", "A1 + 1", nullptr},
+              {"C1", kLoopOnTwo, kCancelled.c_str()},
+              {"D1", "C1 + 1", kCancelled.c_str()},
+              {"E1", "7", "7"}});
+    EXPECT_TRUE(p.value("B1") == "3" || p.value("B1") == kCancelled) << p.value("B1");
+    EXPECT_TRUE(p.undo.canUndo());
+
+    letRun();
+    p.undo.undo_();
+    check(p, {{"A1", "1", "1"}, {"B1", "A1 + 1", "2"}, {"C1", kLoopOnTwo, "10"}, {"D1", "C1 + 1", "11"}});
+    EXPECT_TRUE(p.undo.canRedo());
+}
+
+TEST_F(StoppedCalc, AStoppedLoopTextKeepsItsCellAndItsDependents)
+{
+    Page p;
+    p.put("A1", "7");
+    p.put("B2", "A2 + 1");
+    stopAtFirstTurn();
+    EXPECT_EQ(p.set("A2", kEndless), xstd::XCancel::kMessage);
+    check(p, {{"A1", "7", "7"}, {"A2", kEndless, kCancelled.c_str()}, {"B2", "A2 + 1", kCancelled.c_str()}});
+
+    letRun();
+    p.undo.undo_();
+    EXPECT_EQ(p.cell("A2"), nullptr);
+    check(p, {{"A1", "7", "7"}, {"B2", "A2 + 1", "1"}});
+}
+
+TEST_F(StoppedCalc, AStoppedPasteOfTextsWritesEveryText)
+{
+    Page p;
+    stopAtFirstTurn();
+    try {
+        p.undo.do_(new huge::XCellActionSetTexts(&p.table, xstd::XMergedRects({xstd::XRect(0, 0, 0, 3)}),
+                                                 {{"1", kEndless, "A1 + 1", "\"after\""}}));
+        ADD_FAILURE() << "a stopped paste raised nothing";
+    } catch (const xstd::XExceptionItems& report) {
+        EXPECT_EQ(report.mess(), xstd::XCancel::kMessage);
+    }
+    check(p, {{"A1", "1", "1"},
+              {"B1", kEndless, kCancelled.c_str()},
+              {"C1", "A1 + 1", kCancelled.c_str()},
+              {"D1", "\"after\"", kCancelled.c_str()}});
+    letRun();
+    p.undo.undo_();
+    for (const char* name : {"A1", "B1", "C1", "D1"})
+        EXPECT_EQ(p.cell(name), nullptr) << name;
+}
+
+TEST_F(StoppedCalc, AStoppedUndoOrRedoTakesItsStep)
+{
+    Page p;
+    p.put("A1", "2");  // C1 loops from the start: set it stopped
+    stopAtFirstTurn();
+    EXPECT_EQ(p.set("C1", kLoopOnTwo), xstd::XCancel::kMessage);
+    letRun();
+    p.put("A1", "1");
+    EXPECT_EQ(p.value("C1"), "10");
+
+    // Undoing A1 = 1 brings back A1 = 2, under which C1 loops.
+    stopAtFirstTurn();
+    p.undo.undo_();
+    check(p, {{"A1", "2", "2"}, {"C1", kLoopOnTwo, kCancelled.c_str()}});
+    EXPECT_TRUE(p.undo.canRedo());
+
+    letRun();
+    p.undo.redo_();
+    check(p, {{"A1", "1", "1"}, {"C1", kLoopOnTwo, "10"}});
+
+    stopAtFirstTurn();
+    p.undo.undo_();  // A1 = 2 again, stopped as above
+    stopAtFirstTurn();
+    p.undo.undo_();  // C1's own set: C1 did not exist before
+    EXPECT_EQ(p.cell("C1"), nullptr);
+    stopAtFirstTurn();
+    p.undo.redo_();  // C1 set again under A1 = 2: stopped, but done
+    check(p, {{"A1", "2", "2"}, {"C1", kLoopOnTwo, kCancelled.c_str()}});
+    EXPECT_TRUE(p.undo.canRedo());  // A1 = 1 is still ahead
+}
+
+TEST_F(StoppedCalc, AStoppedReadKeepsEveryTextAndRecalculatesLater)
+{
+    Page p;
+    p.put("A1", "7");
+    p.put("B1", "A1 + 1");
+    p.put("A3", "\"text\"");
+    p.put("B2", "A2 + 1");
+    stopAtFirstTurn();
+    EXPECT_EQ(p.set("A2", kEndless), xstd::XCancel::kMessage);
+    letRun();
+    const std::vector<uint8_t> form = p.table.toVector();
+
+    Page q;
+    stopAtFirstTurn();
+    try {
+        q.table.fromVector(form, huge::XCell::pasteAll);
+        ADD_FAILURE() << "a stopped read raised nothing";
+    } catch (const xstd::XExceptionItems& report) {
+        EXPECT_NE(std::string(report.what()).find(xstd::XCancel::kMessage), std::string::npos) << report.what();
+    }
+    check(q, {{"A1", "7", nullptr},
+              {"B1", "A1 + 1", nullptr},
+              {"A2", kEndless, kCancelled.c_str()},
+              {"B2", "A2 + 1", kCancelled.c_str()},
+              {"A3", "\"text\"", nullptr}});
+
+    // An edit of what they read calculates them again.
+    letRun();
+    q.put("A1", "5");
+    check(q, {{"A1", "5", "5"}, {"B1", "A1 + 1", "6"}, {"A3", "\"text\"", nullptr}});
+    // The grid's recalculation of a selection does the same.
+    q.table.calcRects(xstd::XMergedRects({xstd::XRect(2, 0, 2, 0)}));
+    EXPECT_EQ(q.value("A3"), "text");
+    EXPECT_EQ(q.value("B2"), kCancelled);
+}
+
+}  // namespace
