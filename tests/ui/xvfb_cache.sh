@@ -39,23 +39,9 @@ export APPDATA="$tmp/appdata"
 cache="$APPDATA/norik/cache"
 pid=
 
-fail() {
-  echo "FAIL: $*"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  echo "--- cache list:"
-  cat "$cache/cacheList.json" 2>/dev/null || true
-  echo
-  echo "--- standard error of norik:"
-  cat "$tmp/err.txt" 2>/dev/null || true
-  exit 1
-}
+fail() { program_fail "$@"; }
 
-start() {
-  "$tmp/app/norik" >"$tmp/out.txt" 2>"$tmp/err.txt" &
-  pid=$!
-  main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s"
-  sleep 0.5
-}
+start() { start_program; }
 
 # Ctrl+N, the text typed (its first character moves the typing into the
 # formula bar) and committed with Ctrl+Return. From standard input: as an

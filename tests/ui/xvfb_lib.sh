@@ -132,3 +132,28 @@ close_through_exit_dialog() {
   wait "$pid" || rc=$?
   [ "$rc" = 0 ] || fail "exit code $rc"
 }
+
+# The scripts that run the program itself: a failure names itself, ends the
+# program $pid and shows the cache list (when $cache holds one) and the
+# program's standard error ($tmp/err.txt).
+program_fail() {
+  echo "FAIL: $*"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  if [ -n "${cache:-}" ] && [ -f "$cache/cacheList.json" ]; then
+    echo "--- cache list:"
+    cat "$cache/cacheList.json"
+    echo
+  fi
+  echo "--- standard error of norik:"
+  cat "$tmp/err.txt" 2>/dev/null || true
+  exit 1
+}
+
+# Starts the program copied to $tmp/app and waits for its main window: sets
+# $pid and $main. The caller defines fail.
+start_program() {
+  "$tmp/app/norik" >"$tmp/out.txt" 2>"$tmp/err.txt" &
+  pid=$!
+  main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s"
+  sleep 0.5
+}

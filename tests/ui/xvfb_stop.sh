@@ -24,7 +24,7 @@ if [ "${1:-}" != "--inside" ]; then
   trap 'rm -rf "$tmp"' EXIT
   mkdir -p "$tmp/appdata" "$tmp/fb"
   copy_program "$exe" "$tmp/app"
-  exec timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
+  exec timeout 170 xvfb-run -a -n "$(xvfb_first_display)" -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
 fi
 
 tmp=$2
@@ -34,13 +34,7 @@ export APPDATA="$tmp/appdata"
 cache="$APPDATA/norik/cache"
 pid=
 
-fail() {
-  echo "FAIL: $*"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  echo "--- standard error of norik:"
-  cat "$tmp/err.txt" 2>/dev/null || true
-  exit 1
-}
+fail() { program_fail "$@"; }
 
 now_ms() { date +%s%3N; }
 
@@ -55,10 +49,7 @@ wait_exit_dialog() {
   find_window "退出提示" 300 "$1"
 }
 
-"$tmp/app/norik" >"$tmp/out.txt" 2>"$tmp/err.txt" &
-pid=$!
-main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s"
-sleep 0.5
+start_program
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
