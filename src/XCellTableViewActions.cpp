@@ -73,22 +73,22 @@ void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableAc
 
 void XCellTableView::undo()
 {
-    XVIEW_GUARD_BEGIN
-    XCalcState::Scope calculating;
-    xstd::XUndoableAction* action = m_undoableActions->undo_();
-    if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
-        reselect(this, cellAction, xstd::XUndoableActionType::undone);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] {
+        XCalcState::Scope calculating;
+        xstd::XUndoableAction* action = m_undoableActions->undo_();
+        if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
+            reselect(this, cellAction, xstd::XUndoableActionType::undone);
+    });
 }
 
 void XCellTableView::redo()
 {
-    XVIEW_GUARD_BEGIN
-    XCalcState::Scope calculating;
-    xstd::XUndoableAction* action = m_undoableActions->redo_();
-    if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
-        reselect(this, cellAction, xstd::XUndoableActionType::done);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] {
+        XCalcState::Scope calculating;
+        xstd::XUndoableAction* action = m_undoableActions->redo_();
+        if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
+            reselect(this, cellAction, xstd::XUndoableActionType::done);
+    });
 }
 
 // ---- view-only commands ----

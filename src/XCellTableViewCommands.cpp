@@ -139,9 +139,7 @@ int XCellTableView::copySelectData(xstd::XOptions options)
     if (!m_dragSourceRect.isValid() || !m_dragTargetRect.isValid() || m_dragSourceRect == m_dragTargetRect)
         return 0;
     const xstd::XRect source = m_dragSourceRect, target = m_dragTargetRect;
-    XVIEW_GUARD_BEGIN
-    pushCopyRectAction(normalised(source), target, options);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushCopyRectAction(normalised(source), target, options); });
     xstd::XMergedRects both;
     both.add(source, false);
     both.add(target, false);
@@ -155,9 +153,9 @@ int XCellTableView::moveSelectData(xstd::XOptions options)
     if (!m_dragSourceRect.isValid() || !m_dragTargetRect.isValid() || m_dragSourceRect == m_dragTargetRect)
         return 0;
     const xstd::XRect source = m_dragSourceRect, target = m_dragTargetRect;
-    XVIEW_GUARD_BEGIN
-    pushMoveRectAction(normalised(source), target.x1 - source.x1, target.y1 - source.y1, options);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] {
+        pushMoveRectAction(normalised(source), target.x1 - source.x1, target.y1 - source.y1, options);
+    });
     selectRect(target, false);
     return 0;
 }
@@ -171,9 +169,7 @@ void XCellTableView::pasteCutRects()
     const xstd::XRect to = sel.boundingRect(), from = m_cutRects.boundingRect();
     const int dRow = to.x1 - from.x1, dCol = to.y1 - from.y1;
     const xstd::XMergedRects cut = m_cutRects;
-    XVIEW_GUARD_BEGIN
-    pushMoveRectAction(cut, dRow, dCol, xstd::XOptions(5));
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushMoveRectAction(cut, dRow, dCol, xstd::XOptions(5)); });
     selectRects(cut.translated(dRow, dCol), false);
     clearCopyCutMarks();
 }
@@ -182,9 +178,7 @@ int XCellTableView::delSelectData()
 {
     xstd::XMergedRects sel = selectedRects();
     sel.normalize();
-    XVIEW_GUARD_BEGIN
-    pushDelValuesAction(sel);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushDelValuesAction(sel); });
     return 0;
 }
 
@@ -193,9 +187,7 @@ int XCellTableView::insertRow()
     xstd::XRect r;
     if (!oneRange(this, kSelectOne, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushInsertRowAction(r.x1, r.x2 - r.x1 + 1);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushInsertRowAction(r.x1, r.x2 - r.x1 + 1); });
     return 0;
 }
 
@@ -204,9 +196,7 @@ int XCellTableView::insertCol()
     xstd::XRect r;
     if (!oneRange(this, kSelectOne, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushInsertColAction(r.y1, r.y2 - r.y1 + 1);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushInsertColAction(r.y1, r.y2 - r.y1 + 1); });
     return 0;
 }
 
@@ -215,9 +205,7 @@ int XCellTableView::removeRow()
     xstd::XRect r;
     if (!oneRange(this, kSelectOne, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushRemoveRowAction(r.x1, r.x2 - r.x1 + 1);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushRemoveRowAction(r.x1, r.x2 - r.x1 + 1); });
     return 0;
 }
 
@@ -226,9 +214,7 @@ int XCellTableView::removeCol()
     xstd::XRect r;
     if (!oneRange(this, kSelectOne, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushRemoveColAction(r.y1, r.y2 - r.y1 + 1);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushRemoveColAction(r.y1, r.y2 - r.y1 + 1); });
     return 0;
 }
 
@@ -237,9 +223,7 @@ int XCellTableView::insertRowRect()
     xstd::XRect r;
     if (!oneRange(this, kInsertMany, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushInsertRowRectAction(r);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushInsertRowRectAction(r); });
     return 0;
 }
 
@@ -248,9 +232,7 @@ int XCellTableView::insertColRect()
     xstd::XRect r;
     if (!oneRange(this, kInsertMany, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushInsertColRectAction(r);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushInsertColRectAction(r); });
     return 0;
 }
 
@@ -259,9 +241,7 @@ int XCellTableView::removeRowRect()
     xstd::XRect r;
     if (!oneRange(this, kRemoveMany, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushRemoveRowRectAction(r);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushRemoveRowRectAction(r); });
     return 0;
 }
 
@@ -270,9 +250,7 @@ int XCellTableView::removeColRect()
     xstd::XRect r;
     if (!oneRange(this, kRemoveMany, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushRemoveColRectAction(r);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushRemoveColRectAction(r); });
     return 0;
 }
 
@@ -281,9 +259,7 @@ int XCellTableView::transposeRect()
     xstd::XRect r;
     if (!oneRange(this, kRemoveMany, r))
         return 0;
-    XVIEW_GUARD_BEGIN
-    pushTransposeAction(r);
-    XVIEW_GUARD_END
+    guarded(XSOURCE_LOCATION, [&] { pushTransposeAction(r); });
     return 0;
 }
 

@@ -33,16 +33,20 @@ void unlessStopped(F&& f)
     }
 }
 
-#define XVIEW_GUARD_BEGIN try {
-#define XVIEW_GUARD_END                                                                        \
-    }                                                                                          \
-    catch (const xstd::XExceptionItems& report)                                                \
-    {                                                                                          \
-        logViewReport(report);                                                                 \
-    }                                                                                          \
-    catch (const std::exception& e)                                                            \
-    {                                                                                          \
-        xstd::XExceptionItems report;                                                          \
-        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess(e.what()));     \
-        logViewReport(report);                                                                 \
+// Runs f as one of the grid's commands: a report it raises is logged (a stop
+// the user asked for quietly), any other standard exception first becomes a
+// report of one item of category "action" made at `where`, the command's
+// own source location (XSOURCE_LOCATION at the call). The command goes on.
+template <class F>
+void guarded(const xstd::XSourceLocation& where, F&& f)
+{
+    try {
+        f();
+    } catch (const xstd::XExceptionItems& report) {
+        logViewReport(report);
+    } catch (const std::exception& e) {
+        xstd::XExceptionItems report;
+        report.append(xstd::XExceptionItem(where, "action").setMess(e.what()));
+        logViewReport(report);
     }
+}

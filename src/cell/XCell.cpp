@@ -1,5 +1,7 @@
 #include "XCell.h"
 
+#include <cassert>
+
 #include "XCellExtend.h"
 #include "XCellScriptItem.h"
 #include "XCellTable.h"
@@ -22,7 +24,9 @@ XCell::XCell(const XCell& other, int32_t row, int32_t col) : XCell(other)
         m_ranges->offset(dRow, dCol, false);
 }
 
-XCell::~XCell() = default;
+// A registered cell's references are in its table's index, which points
+// into its list: they leave the index before the list changes or goes.
+XCell::~XCell() { assert(!m_registered && "a cell leaves the index before it is deleted"); }
 
 void XCell::copyFrom(const XCell& other)
 {
@@ -59,6 +63,7 @@ XCell& XCell::operator=(const XCell& other)
 
 void XCell::copyRangesFrom(const XCellRanges* list)
 {
+    assert(!m_registered);
     if (!list) {
         m_ranges.reset();
         return;
@@ -131,6 +136,7 @@ XCellRanges XCell::makeRanges(XCellTable* table, const XCellRangeRefMap& refs)
 
 XCellRanges* XCell::swapRanges(XCellRanges* list)
 {
+    assert(!m_registered);
     XCellRanges* old = m_ranges.release();
     m_ranges.reset(list);
     if (list)
@@ -147,6 +153,7 @@ XCellRanges XCell::scriptRanges(XCellTable* table)
 
 void XCell::resetRanges(XCellTable* table, const XCellRangeRefMap& refs)
 {
+    assert(!m_registered);
     m_ranges.reset(new XCellRanges(makeRanges(table, refs)));
 }
 
@@ -173,6 +180,7 @@ void XCell::offset(int32_t dRow, int32_t dCol, bool force)
 
 void XCell::clear()
 {
+    assert(!m_registered);
     m_value.clear();
     m_steady = false;
     m_text.reset();

@@ -20,6 +20,7 @@ XCellAction& XCellAction::setRect(const xstd::XRect& rect)
 
 xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMergedRects* done)
 {
+    m_table->checkInvariants();
     return m_table->calcRects(calcRects(kind), done);
 }
 

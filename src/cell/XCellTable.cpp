@@ -1,6 +1,10 @@
 #include "XCellTable.h"
 
+#include <algorithm>
+
 #include "XCell.h"
+#include "XCellRange.h"
+#include "XCellRanges.h"
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
 #include "XCellScript.h"
@@ -45,6 +49,10 @@ void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
 
 void XCellTable::clear()
 {
+    // The cells go with their registration: nothing is left pointing into
+    // the index, which goes too.
+    for (XCell* cell : m_depends)
+        cell->m_registered = false;
     for (auto& row : m_rows) {
         for (XCell*& cell : row) {
             delete cell;
@@ -98,6 +106,7 @@ XCell*& XCellTable::slot(int32_t row, int32_t col)
     std::vector<XCell*>& r = m_rows[static_cast<size_t>(row)];
     if (r.size() <= static_cast<size_t>(col))
         r.resize(static_cast<size_t>(col) + 1, nullptr);
+    assert(m_mainRect.contains(xstd::XRect(row, col, row, col)) && "every stored cell lies inside the main rectangle");
     return r[static_cast<size_t>(col)];
 }
 
@@ -203,6 +212,7 @@ void XCellTable::indexRanges(XCellRanges* list, bool add)
 {
     if (!list)
         return;
+    assert(m_rangeTree && "the range index always exists");
     for (XCellRange& r : *list) {
         if (!r.ref.isCellRef())
             continue;
@@ -214,6 +224,7 @@ void XCellTable::indexRanges(XCellRanges* list, bool add)
             m_rangeTree->root()->insert(part, &r);
             ++m_indexed;
         } else {
+            assert(m_indexed > 0);
             m_rangeTree->root()->remove(part, &r);
             --m_indexed;
         }
@@ -242,6 +253,53 @@ void XCellTable::removeCellRanges(XCell* cell)
         removeRanges(cell->ranges());
     }
 }
+
+#ifndef NDEBUG
+void XCellTable::checkInvariants() const
+{
+    if (m_depends.size() > kCheckedCells || m_rows.size() > kCheckedCells)
+        return;
+    assert(m_rangeTree && m_rangeTree->rect() == m_mainRect);
+    size_t stored = 0, registered = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        for (size_t col = 0; col < m_rows[row].size(); ++col) {
+            const XCell* cell = m_rows[row][col];
+            if (!cell)
+                continue;
+            if (++stored > kCheckedCells)
+                return;
+            assert(size_t(cell->row()) == row && size_t(cell->col()) == col);
+            assert(m_mainRect.contains(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col())));
+            assert(cell->m_registered == (m_depends.count(const_cast<XCell*>(cell)) == 1));
+            assert(!cell->m_heldOut || !cell->m_registered);
+            registered += cell->m_registered;
+        }
+    }
+    // Every registered cell is stored, and the index holds exactly the parts
+    // of their cell references inside the main rectangle.
+    assert(registered == m_depends.size());
+    size_t expected = 0;
+    for (const XCell* cell : m_depends) {
+        assert(cell->ranges() && !cell->m_heldOut);
+        for (const XCellRange& r : *cell->ranges()) {
+            if (r.ref.isCellRef() && r.ref.toRect().intersected(m_mainRect).isValid())
+                ++expected;
+        }
+    }
+    std::vector<XCellRange*> all = m_rangeTree->getAllRanges();
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    assert(all.size() == expected && m_indexed == expected);
+    for (const XCellRange* r : all)
+        assert(r->ref.isCellRef() && r->owner && r->owner->m_registered);
+    // No cycle: one walk over every registered cell places them all.
+    if (!m_depends.empty()) {
+        const WalkScope walk(*this);
+        levelOrder(nullptr, false, {});
+        assert(!m_walkUnplaced && "the indexed references hold no cycle");
+    }
+}
+#endif
 
 void XCellTable::holdOut(XCell* cell)
 {

@@ -27,6 +27,12 @@
 //     once they are done);
 //   - a held-out cell is never in the set and is never calculated.
 //
+// The invariants are asserted where they are made and where the walks rely
+// on them, and a walk asserts that no other runs (walks share the table's
+// buffers and the cells' marks). checkInvariants checks the whole structure
+// at the ends of edits and opens. All of it is compiled in with assertions
+// (the sanitizer build) and costs nothing under NDEBUG.
+//
 // The engine runs on one thread (the UI thread); nothing here locks.
 //
 // Where the members are built:
@@ -37,6 +43,7 @@
 //   XCellTableRanges.cpp  rewriting the references into cells that move, go or turn
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -132,6 +139,18 @@ public:
     const std::unordered_set<XCell*>& dependCells() const { return m_depends; }
     // Raises a "cellTable" report unless 0 <= row <= kMaxRow and 0 <= col <= kMaxCol.
     static void checkPosition(int64_t row, int64_t col);
+    // Asserts the invariants above over the whole table: every stored cell
+    // in its slot and inside the main rectangle, the set and the index in
+    // step with the cells' references, no cycle among them. It costs what
+    // the table holds, so tables larger than kCheckedCells are left alone
+    // (the edits of a large table would otherwise each cost a walk over
+    // it). Compiled out under NDEBUG.
+#ifdef NDEBUG
+    void checkInvariants() const {}
+#else
+    void checkInvariants() const;
+#endif
+    static constexpr size_t kCheckedCells = 4096;
 
     // ---- the pool's doors ----
     void shareScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script);
@@ -321,7 +340,10 @@ private:
     // rects (withOwn) and the owners of the unbroken references touching
     // rects, or the seeds (no seeds and no rects: every registered cell),
     // and every cell depending on them.
-    // The result lives in a buffer of the table until the next walk.
+    // The result lives in a buffer of the table until the next walk. Though
+    // const, it renumbers the walk and writes the walk marks of the cells it
+    // visits (bookkeeping that no reader of the cells sees); it runs inside a
+    // WalkScope, as the other private steps of a walk do.
     const std::vector<std::pair<int32_t, XCell*>>& levelOrder(const xstd::XMergedRects* rects, bool withOwn,
                                                               const std::vector<XCell*>& seeds) const;
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done);
@@ -382,6 +404,26 @@ private:
     // Whether the last levelOrder left cells unplaced: cells on a cycle of
     // indexed references or behind one.
     mutable bool m_walkUnplaced = false;
+    // Set from the start of a walk to the end of its use of the buffers and
+    // marks above.
+    mutable bool m_walking = false;
+    // A walk for the scope: the public members that walk hold one; asserts
+    // that none runs already (a cell calculated by a walk starts no other).
+    class WalkScope
+    {
+    public:
+        explicit WalkScope(const XCellTable& table) : m_table(table)
+        {
+            assert(!table.m_walking && "walks of the table never nest");
+            table.m_walking = true;
+        }
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+        ~WalkScope() { m_table.m_walking = false; }
+
+    private:
+        const XCellTable& m_table;
+    };
 };
 
 template <class F>

@@ -9,6 +9,7 @@
 
 #include "XCancel.h"
 #include "XCell.h"
+#include "XCellRange.h"
 #include "XCellRangeTree.h"
 #include "XCellRangeTreeNode.h"
 #include "XException.h"
@@ -19,6 +20,7 @@ xstd::XRect XCellTable::clipped(const xstd::XRect& rect) const { return rect.int
 
 XCellLevels XCellTable::getDependCells(const xstd::XMergedRects& rects, bool withOwn)
 {
+    const WalkScope walk(*this);
     XCellLevels out;
     for (const auto& entry : levelOrder(&rects, withOwn, {}))
         out[entry.first].push_back(entry.second);
@@ -27,6 +29,7 @@ XCellLevels XCellTable::getDependCells(const xstd::XMergedRects& rects, bool wit
 
 void XCellTable::getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds)
 {
+    const WalkScope walk(*this);
     for (const auto& entry : levelOrder(nullptr, false, seeds))
         out[entry.first].push_back(entry.second);
 }
@@ -41,6 +44,11 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     // they are placed in dependency order: a cell once every edge into it
     // comes from a placed cell. Each cell and each edge is handled once,
     // whatever the depth, and nothing is hashed or sorted.
+    assert(m_walking && m_rangeTree);
+    // What the index holds: cell references of registered cells, none held out.
+    [[maybe_unused]] const auto indexedRight = [](const XCellRange* r) {
+        return r->ref.isCellRef() && r->owner && r->owner->m_registered && !r->owner->m_heldOut;
+    };
     typedef WalkNode Node;
     std::vector<Node>& nodes = m_walkNodes;
     std::vector<uint32_t>& edges = m_walkEdges;  // the nodes owning the references that touch a node's cell
@@ -65,6 +73,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
             int64_t stored = 0;
             if (withOwn) {
                 visitCells(part, [&](XCell* cell) {
+                    assert(getCell(cell->row(), cell->col()) == cell);
                     enter(cell);
                     ++stored;
                 });
@@ -75,6 +84,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
                 found.clear();
                 m_rangeTree->root()->getRanges(part, found);
                 for (XCellRange* r : found) {
+                    assert(indexedRight(r));
                     if (!r->ref.isBroken())
                         enter(r->owner);
                 }
@@ -92,11 +102,14 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     for (size_t i = 0; i < nodes.size(); ++i) {
         const XCell* cell = nodes[i].cell;
         found.clear();
+        // A registered cell is stored, so it lies inside the main rectangle.
+        assert(!cell->m_registered || getCell(cell->row(), cell->col()) == cell);
         if (m_mainRect.x1 <= cell->row() && cell->row() <= m_mainRect.x2 && m_mainRect.y1 <= cell->col() &&
             cell->col() <= m_mainRect.y2)
             root->getRanges(cell->row(), cell->col(), found);
         const size_t first = edges.size();
         for (XCellRange* r : found) {
+            assert(indexedRight(r));
             if (!r->ref.isBroken())
                 edges.push_back(enter(r->owner));
         }
@@ -166,6 +179,7 @@ bool rowThenColumn(const XCell* a, const XCell* b)
 
 std::vector<XCell*> XCellTable::unplacedCells() const
 {
+    assert(m_walking);
     std::vector<XCell*> cells;
     if (!m_walkUnplaced)
         return cells;
@@ -195,6 +209,7 @@ std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, size
         std::vector<XCell*> children;
         size_t next;
     };
+    assert(m_walking);
     const uint32_t walk = m_walk;
     const auto state = [walk](const XCell* c) { return c->m_walk == walk ? c->m_walkIndex : uint32_t(kNotCandidate); };
     const auto mark = [walk](const XCell* c, uint32_t s) {
@@ -249,6 +264,7 @@ std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, size
 
 std::vector<XCell*> XCellTable::cycleAround(const xstd::XMergedRects& rects) const
 {
+    const WalkScope walk(*this);
     levelOrder(&rects, true, {});
     std::vector<XCell*> roots = unplacedCells();
     std::sort(roots.begin(), roots.end(), rowThenColumn);
@@ -271,6 +287,7 @@ std::vector<XCell*> XCellTable::cyclesThrough(const std::vector<XCell*>& cells, 
     }
     if (seeds.empty())
         return {};
+    const WalkScope walk(*this);
     levelOrder(nullptr, false, seeds);
     if (!m_walkUnplaced)
         return {};
@@ -339,14 +356,17 @@ std::vector<std::vector<XCell*>> XCellTable::holdOutCycles()
     std::vector<std::vector<XCell*>> cycles;
     if (m_depends.empty())
         return cycles;
+    const WalkScope walk(*this);
     levelOrder(nullptr, false, {});
     std::vector<XCell*> roots = unplacedCells();
     std::sort(roots.begin(), roots.end(), rowThenColumn);
     size_t from = 0;
     for (std::vector<XCell*> cycle = findCycle(roots, from, nullptr); !cycle.empty();
          cycle = findCycle(roots, from, nullptr)) {
-        for (XCell* cell : cycle)
+        for (XCell* cell : cycle) {
             holdOut(cell);
+            assert(cell->m_heldOut && !cell->m_registered);
+        }
         cycles.push_back(std::move(cycle));
     }
     return cycles;
@@ -364,6 +384,7 @@ xstd::XString XCellTable::cyclicText(const std::vector<XCell*>& path)
 
 xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMergedRects* done)
 {
+    const WalkScope walk(*this);
     std::vector<std::pair<int32_t, XCell*>> order;
     for (const auto& level : levels) {
         for (XCell* cell : level.second)
@@ -378,6 +399,7 @@ xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XC
     // strips instead of one rect per cell. Where the cells fill much of
     // their bounding rectangle, the runs are read off the grid column by
     // column, which finds them without sorting the cells.
+    assert(m_walking);
     if (order.empty())
         return xstd::XMergedRects();
     xstd::XRect box(order.front().second->row(), order.front().second->col(), order.front().second->row(),
@@ -442,6 +464,7 @@ xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XC
 xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order,
                                            xstd::XMergedRects* done)
 {
+    assert(m_walking);
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
     for (const auto& entry : order) {
         // A cell held out of the index for its cycle keeps its value: its
@@ -484,6 +507,7 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
 
 xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done)
 {
+    const WalkScope walk(*this);
     return calcOrdered(levelOrder(&rects, true, {}), done);
 }
 
@@ -491,6 +515,7 @@ xstd::XMergedRects XCellTable::calcAll(xstd::XMergedRects* done)
 {
     if (m_depends.empty())
         return xstd::XMergedRects();
+    const WalkScope walk(*this);
     return calcOrdered(levelOrder(nullptr, false, {}), done);
 }
 

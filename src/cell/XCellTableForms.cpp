@@ -117,6 +117,7 @@ std::vector<uint8_t> XCellTable::toVector() const
 {
     const xstd::XRect all = storedRect();
     const xstd::XMergedRects rects({all});
+    const WalkScope walk(*this);
     // Every stored cell, each after the cells it reads. The index holds no
     // cycle; should a cell be left unplaced all the same, it is written
     // last like any other, so that a save never loses a user's text.
@@ -174,17 +175,28 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     }
     // The order of the whole recalculation; a walk that places every cell
     // also shows that the references hold no cycle, so the common document
-    // is walked once.
-    const std::vector<std::pair<int32_t, XCell*>>* order = nullptr;
+    // is walked once and calculated in that walk.
+    bool walked = false;
+    bool stopped = false;
+    const auto calculate = [&](const std::function<void()>& calc) {
+        try {
+            calc();
+        } catch (const xstd::XExceptionItems& e) {
+            stopped = xstd::XCancel::isCancellation(e);
+            failures.push_back({"", "", e.mess()});
+        }
+    };
     if (!m_depends.empty()) {
-        order = &levelOrder(nullptr, false, {});
-        if (m_walkUnplaced)
-            order = nullptr;
+        const WalkScope walk(*this);
+        const std::vector<std::pair<int32_t, XCell*>>& order = levelOrder(nullptr, false, {});
+        walked = !m_walkUnplaced;
+        if (walked)
+            calculate([&] { calcOrdered(order, nullptr); });
     }
     // A document may hold a cycle that no edit made; its cells keep their
     // texts but are held out of the index, so that the page can be saved
     // again and gives them back the same way.
-    if (!order) {
+    if (!walked) {
         for (const std::vector<XCell*>& cycle : holdOutCycles()) {
             const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
             for (XCell* cell : cycle) {
@@ -192,17 +204,9 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
                 failures.push_back({cell->name(), cell->scriptText(false), why});
             }
         }
+        calculate([&] { calcAll(); });
     }
-    bool stopped = false;
-    try {
-        if (order)
-            calcOrdered(*order, nullptr);
-        else
-            calcAll();
-    } catch (const xstd::XExceptionItems& e) {
-        stopped = xstd::XCancel::isCancellation(e);
-        failures.push_back({"", "", e.mess()});
-    }
+    checkInvariants();
     // A stop during the read with no formula left to calculate.
     if (xstd::XCancel::requested() && !stopped)
         failures.push_back({"", "", xstd::XCancel::kMessage});
@@ -349,6 +353,7 @@ xstd::XJson XCellTable::toJson() const
     node["baseSize"] = static_cast<int64_t>(m_baseSize);
     xstd::XJson cells(xstd::XKVNodeType::Array, nullptr);
     const xstd::XMergedRects rects({all});
+    const WalkScope walk(*this);
     int32_t level = -1;
     for (const auto& entry : levelOrder(&rects, true, {})) {
         if (entry.first != level || cells.size() == 0) {
@@ -394,6 +399,7 @@ void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
     }
     holdOutCycles();
     calcAll();
+    checkInvariants();
 }
 
 xstd::XString XCellTable::toString(int indent) const

@@ -73,6 +73,9 @@ TEST(LimbPool, ClassesServeEveryCountInThem)
         {20000, 20500, false},
         {16384, 16385, false},
     };
+    // Blocks earlier tests left in the pool can fill its byte budget, and a
+    // released block then goes back to the system: start from an empty pool.
+    hugeLimbPool.trim();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.released) + " then " + std::to_string(c.requested));
         uint64_t* p = hugeLimbPool.allocate(c.released);

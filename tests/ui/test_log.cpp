@@ -8,8 +8,12 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 
+#include "XCancel.h"
 #include "XCellScript.h"
+#include "XCellTableViewGuard.h"
 #include "XScriptDebug.h"
 #include "XSystem.h"
 #include "ui_test_util.h"
@@ -173,4 +177,38 @@ TEST(Log, ScriptCheckCompileErrorReachesTheErrorWindowAndLogsNothing)
     EXPECT_EQ(answers.shown[0].title, "错误信息");
     EXPECT_TRUE(answers.shown[0].text.contains("compile"));
     EXPECT_EQ(f.log(), before);
+}
+
+// A grid command's failure becomes one red line and the command goes on: a
+// report as it is, any other standard exception as an item of category
+// "action" at the command's own place; a stop the user asked for adds nothing
+// here, in either form (the calculation logs it once where it ends).
+TEST(Log, GuardedCommandsLogTheirFailuresAndGoOn)
+{
+    WindowFixture f;
+    xstd::XExceptionItems report;
+    report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cell").setMess("bad cell"));
+    xstd::XExceptionItems stopReport;
+    stopReport.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable").setMess(xstd::XCancel::kMessage));
+    const xstd::XSourceLocation here = XSOURCE_LOCATION;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> command;
+        std::vector<std::string> logged;  // parts of the added text; none: nothing added
+    } cases[] = {
+        {"success", [] {}, {}},
+        {"report", [&] { throw report; }, {"cell", "bad cell"}},
+        {"standard exception", [] { throw std::length_error("too long"); }, {"action", "too long", here.funcName}},
+        {"stop as a report", [&] { throw stopReport; }, {}},
+        {"stop as raised", [] { throw xstd::XCancelled(); }, {}},
+    };
+    for (const Case& c : cases) {
+        const QString before = f.log();
+        guarded(here, c.command);
+        const QString added = f.log().mid(before.size());
+        EXPECT_EQ(added.isEmpty(), c.logged.empty()) << c.name << ": " << added.toStdString();
+        for (const std::string& part : c.logged)
+            EXPECT_TRUE(added.contains(QString::fromStdString(part))) << c.name << ": " << part;
+    }
 }
