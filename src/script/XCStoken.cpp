@@ -69,6 +69,11 @@ bool XCStoken::isOperator(const std::string& op) const
     return xstd::XToken::type == XTokenType::Operator && text == op;
 }
 
+bool XCStoken::isOperator(const char* op) const
+{
+    return xstd::XToken::type == XTokenType::Operator && text.compare(op) == 0;
+}
+
 xop_type XCStoken::refClass() const
 {
     if (refFlag && (type == CT_AX || type == CT_STACKVAR || type == CT_STACK))

@@ -48,7 +48,9 @@ int32_t XScriptDecoder::skipBlank()
 {
     const int32_t start = cur.pos;
     skipSpaces();
-    while (!isEnd()) {
+    // Every comment starts with '/': the common blank, before a word or a
+    // number, is left at its first byte.
+    while (!isEnd() && current() == '/') {
         if (startsWith("//", 2)) {
             skipLine();
         } else if (startsWith("/*", 2)) {
