@@ -118,7 +118,8 @@ xstd::XToken XScriptDecoder::next()
     if (c >= '0' && c <= '9') {
         xstd::XToken token = getNumber();
         // A negative decimal exponent cannot stay an integer: "1e-5" is a float.
-        if (token.type == XTokenType::Integer) {
+        // Only a text with a '-' can hold one; the plain literal is not scanned.
+        if (token.type == XTokenType::Integer && token.text.find('-') != std::string::npos) {
             const XNumberText scan(token.text);
             if (!scan.exp.empty() && scan.exp[0] == '-')
                 token.type = XTokenType::Float;
