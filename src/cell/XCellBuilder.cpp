@@ -1,6 +1,7 @@
 #include "XCellBuilder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 
 #include "XCellDecoder.h"
@@ -95,8 +96,10 @@ XScriptExtendData XCellBuilder::stringToExtend(const od_extend& rec)
     ref.offset(-m_row, -m_col, false);
     (*m_ranges)[static_cast<int>(ref.id)] = ref;
 
+    // The payload's whole size at once: the writes then fill it in place
+    // instead of growing it field by field.
     XScriptExtendData out;
-    out.bytes.reserve(kPayloadSize);
+    out.bytes.resize(kPayloadSize);
     out.setTag(tagOf(ref.from.kind()));
     out.writeU32(ref.id);
     out.writeU32(static_cast<uint32_t>(ref.pos));
@@ -105,6 +108,7 @@ XScriptExtendData XCellBuilder::stringToExtend(const od_extend& rec)
     out.writeU64(ref.from.bits());
     out.writeU16(8);
     out.writeU64(ref.to.bits());
+    assert(out.cursor == kPayloadSize && "the fields fill the payload exactly");
     out.cursor = 0;
     return out;
 }

@@ -118,7 +118,7 @@ XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row
                 table->acquireScript(m_script, compileRow, compileCol, script);
             else
                 table->shareScript(m_script, compileRow, compileCol, script);
-            m_ranges.reset(new XCellRanges(makeRanges(table, script.ranges())));
+            m_ranges.reset(new XCellRanges(makeRanges(table, m_script->ranges)));
             // Numbers alone (r:, c:, n:) depend on no cell: calculate now.
             // With cell references the caller registers them, checks for a
             // cycle and recalculates.

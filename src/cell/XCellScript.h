@@ -23,6 +23,8 @@ public:
     ~XCellScript() override;
 
     const XCellRangeRefMap& ranges() const { return m_ranges; }
+    // The references moved out (to the pool's item), once compiling is done.
+    XCellRangeRefMap takeRanges() { return std::move(m_ranges); }
     const xstd::XString& text() const { return m_cellLexer.source(); }
     int32_t row() const { return m_row; }
     int32_t col() const { return m_col; }

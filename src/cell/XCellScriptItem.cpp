@@ -7,9 +7,10 @@
 namespace huge {
 
 XCellScriptItem::XCellScriptItem(XCellScriptPool* pool_, int32_t row_, int32_t col_, const xstd::XString& text_,
-                                 const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
-    : pool(pool_), row(row_), col(col_), text(text_), program(std::make_shared<const std::vector<uint8_t>>(bytecode)),
-      ranges(refs), decoded(std::make_shared<XScriptDecoded>())
+                                 std::vector<uint8_t>&& bytecode, XCellRangeRefMap&& refs)
+    : pool(pool_), row(row_), col(col_), text(text_),
+      program(std::make_shared<const std::vector<uint8_t>>(std::move(bytecode))), ranges(std::move(refs)),
+      decoded(std::make_shared<XScriptDecoded>())
 {
 }
 

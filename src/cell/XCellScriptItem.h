@@ -29,7 +29,7 @@ class XCellScriptItem
 {
 public:
     XCellScriptItem(XCellScriptPool* pool, int32_t row, int32_t col, const xstd::XString& text,
-                    const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs);
+                    std::vector<uint8_t>&& bytecode, XCellRangeRefMap&& refs);
     XCellScriptItem(const XCellScriptItem&) = delete;
     XCellScriptItem& operator=(const XCellScriptItem&) = delete;
     ~XCellScriptItem();

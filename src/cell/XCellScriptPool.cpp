@@ -42,15 +42,14 @@ XCellScriptItem* XCellScriptPool::lookup(const std::vector<uint8_t>& bytecode) c
 }
 
 std::pair<XCellScriptItem*, bool> XCellScriptPool::findOrMake(int32_t row, int32_t col, const xstd::XString& text,
-                                                               const std::vector<uint8_t>& bytecode,
-                                                               const XCellRangeRefMap& refs)
+                                                               std::vector<uint8_t>& bytecode, XCellRangeRefMap& refs)
 {
     const auto slot = m_items.emplace(Bytes{bytecode.data(), bytecode.size()}, nullptr);
     if (!slot.second)
         return {slot.first->second, false};
     XCellScriptItem* item = nullptr;
     try {
-        item = new XCellScriptItem(this, row, col, text, bytecode, refs);
+        item = new XCellScriptItem(this, row, col, text, std::move(bytecode), std::move(refs));
     } catch (...) {
         m_items.erase(slot.first);
         throw;
@@ -62,7 +61,7 @@ std::pair<XCellScriptItem*, bool> XCellScriptPool::findOrMake(int32_t row, int32
 }
 
 void XCellScriptPool::share(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
-                            const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
+                            std::vector<uint8_t> bytecode, XCellRangeRefMap refs)
 {
     XCellScriptItem* item = findOrMake(row, col, text, bytecode, refs).first;
     out.release();
@@ -70,15 +69,14 @@ void XCellScriptPool::share(XCellScriptRef& out, int32_t row, int32_t col, const
 }
 
 void XCellScriptPool::acquire(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
-                              const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs)
+                              std::vector<uint8_t> bytecode, XCellRangeRefMap refs)
 {
     const auto found = findOrMake(row, col, text, bytecode, refs);
     XCellScriptItem* item = found.first;
     if (!found.second) {
         m_shapes.remove(item);
         item->text = text;
-        if (&item->ranges != &refs)
-            item->ranges = refs;
+        item->ranges = std::move(refs);
         m_shapes.add(item);
     }
     out.release();

@@ -48,11 +48,13 @@ public:
 
     // The item for the bytecode into the (empty) handle: an existing one
     // unchanged (share) or with the given text and references (acquire);
-    // otherwise a new item made from the arguments.
+    // otherwise a new item made from the arguments. The bytecode and the
+    // references are taken by value: a caller done with its compiled script
+    // moves them in, so a new item copies neither.
     void share(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
-               const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs);
+               std::vector<uint8_t> bytecode, XCellRangeRefMap refs);
     void acquire(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
-                 const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs);
+                 std::vector<uint8_t> bytecode, XCellRangeRefMap refs);
     // Gives back one count of the handle's item (the handle stays as it is);
     // the last count removes and frees the item. False when the pool does
     // not hold the item.
@@ -70,6 +72,9 @@ public:
     // Empties the pool; items still held by handles leave it and are freed
     // by their last handle.
     void clear();
+    // Room for n items, so that a document of many distinct formulas is
+    // read without the map growing (and moving every entry) on the way.
+    void reserve(size_t n) { m_items.reserve(n); }
 
     size_t size() const { return m_items.size(); }
     const ScriptSet& items() const { return m_items; }
@@ -81,9 +86,9 @@ public:
 private:
     XCellScriptItem* lookup(const std::vector<uint8_t>& bytecode) const;
     // The item of the bytecode, made from the arguments when there is none;
-    // whether it was made.
+    // whether it was made. A new item takes the bytecode and the references.
     std::pair<XCellScriptItem*, bool> findOrMake(int32_t row, int32_t col, const xstd::XString& text,
-                                                 const std::vector<uint8_t>& bytecode, const XCellRangeRefMap& refs);
+                                                 std::vector<uint8_t>& bytecode, XCellRangeRefMap& refs);
     static Bytes bytesOf(const XCellScriptItem& item);
 
     ScriptSet m_items;

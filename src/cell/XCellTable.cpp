@@ -200,12 +200,12 @@ int32_t XCellTable::lastUsedCol(const xstd::XRect& rect) const
 
 void XCellTable::shareScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script)
 {
-    m_pool.share(out, row, col, script.text(), script.program(), script.ranges());
+    m_pool.share(out, row, col, script.text(), std::move(script.program()), script.takeRanges());
 }
 
 void XCellTable::acquireScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script)
 {
-    m_pool.acquire(out, row, col, script.text(), script.program(), script.ranges());
+    m_pool.acquire(out, row, col, script.text(), std::move(script.program()), script.takeRanges());
 }
 
 void XCellTable::indexRanges(XCellRanges* list, bool add)

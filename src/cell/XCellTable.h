@@ -153,6 +153,8 @@ public:
     static constexpr size_t kCheckedCells = 4096;
 
     // ---- the pool's doors ----
+    // Both take the compiled script's program and references: the script
+    // is spent afterwards, and the cell reads its references from the item.
     void shareScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script);
     void acquireScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script);
 

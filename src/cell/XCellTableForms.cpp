@@ -156,6 +156,9 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     m_maxRow = maxRow;
     m_maxCol = maxCol;
     resetRangeTree(main, baseSize);
+    // At most one script per cell: a document of distinct formulas then
+    // fills the pool without regrowing it.
+    m_pool.reserve(blobs.size());
     std::vector<Failure> failures;
     for (const XCellBlob& b : blobs) {
         // Reading is not stopped halfway (every text is kept), but the

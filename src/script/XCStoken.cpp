@@ -69,6 +69,11 @@ bool XCStoken::isOperator(const std::string& op) const
     return xstd::XToken::type == XTokenType::Operator && text == op;
 }
 
+bool XCStoken::isOperator(const char* op) const
+{
+    return xstd::XToken::type == XTokenType::Operator && text.compare(op) == 0;
+}
+
 xop_type XCStoken::refClass() const
 {
     if (refFlag && (type == CT_AX || type == CT_STACKVAR || type == CT_STACK))
@@ -83,10 +88,33 @@ od_bool XCStoken::toBool() const
     return r;
 }
 
+namespace {
+
+// A literal of decimal digits alone that an int64_t holds, the common
+// literal of a formula ("7", "1000"): read without the general scanner.
+bool smallDecimal(const std::string& text, int64_t& value)
+{
+    if (text.empty() || text.size() > 18)
+        return false;
+    int64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
+}  // namespace
+
 od_int XCStoken::toInt() const
 {
     od_int r;
-    if (type == CT_INT)
+    int64_t small = 0;
+    if (type == CT_INT && smallDecimal(text, small))
+        r.value = HugeInteger(small);
+    else if (type == CT_INT)
         r.value.fromString(text);
     else
         r.value = HugeInteger(0);

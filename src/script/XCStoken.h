@@ -48,6 +48,8 @@ public:
     bool isStack() const { return type == CT_STACK; }
     bool isStackVar() const { return type == CT_STACKVAR; }
     bool isOperator(const std::string& op) const;
+    // The compiler asks with literals at every operator: no string is made.
+    bool isOperator(const char* op) const;
     // REF for a reference-flagged ax, stackvar or stack token; MOV otherwise.
     xop_type refClass() const;
 

@@ -48,7 +48,9 @@ int32_t XScriptDecoder::skipBlank()
 {
     const int32_t start = cur.pos;
     skipSpaces();
-    while (!isEnd()) {
+    // Every comment starts with '/': the common blank, before a word or a
+    // number, is left at its first byte.
+    while (!isEnd() && current() == '/') {
         if (startsWith("//", 2)) {
             skipLine();
         } else if (startsWith("/*", 2)) {
@@ -116,7 +118,8 @@ xstd::XToken XScriptDecoder::next()
     if (c >= '0' && c <= '9') {
         xstd::XToken token = getNumber();
         // A negative decimal exponent cannot stay an integer: "1e-5" is a float.
-        if (token.type == XTokenType::Integer) {
+        // Only a text with a '-' can hold one; the plain literal is not scanned.
+        if (token.type == XTokenType::Integer && token.text.find('-') != std::string::npos) {
             const XNumberText scan(token.text);
             if (!scan.exp.empty() && scan.exp[0] == '-')
                 token.type = XTokenType::Float;

@@ -292,6 +292,23 @@ TEST(BytecodeBuilder, CompiledTokensBecomeTheirOperands)
     }
 }
 
+// Plain decimal literals are read without the general number scanner: the
+// operand must be the one the scanner's value gives, at the int64 edge too,
+// and literals it does not take (longer, other radices, exponents) still read.
+TEST(BytecodeBuilder, DecimalLiteralsWriteTheScannedValue)
+{
+    for (const char* text : {"0", "7", "007", "1000", "4294967296", "999999999999999999", "1000000000000000000",
+                             "9223372036854775808", "18446744073709551616", "0x1f", "0b101", "0o17", "1e3",
+                             "1_000"}) {
+        std::vector<uint8_t> quick, general;
+        XScriptBuilder(&quick).writeTok(nullptr, typed(CT_INT, text));
+        XScriptBuilder(&general).writeInt(od_int{HugeInteger().fromString(text)}, -1);
+        EXPECT_EQ(toHex(quick), toHex(general)) << text;
+    }
+    EXPECT_EQ(std::string(typed(CT_INT, "999999999999999999").toInt().value.toString()), "999999999999999999");
+    EXPECT_EQ(std::string(typed(CT_INT, "007").toInt().value.toString()), "7");
+}
+
 TEST(BytecodeBuilder, OperatorsAndLineRecords)
 {
     std::vector<uint8_t> prog;
