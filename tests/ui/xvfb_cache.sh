@@ -22,22 +22,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
-  exe=$(readlink -f "$1")
-  sheet=$(readlink -f "$2")
-  xvfb_preflight python3
-  tmp=$(mktemp -d)
-  trap 'rm -rf "$tmp"' EXIT
-  mkdir -p "$tmp/appdata" "$tmp/fb"
-  copy_program "$exe" "$tmp/app"
-  exec timeout 290 xvfb-run -a -n "$(xvfb_first_display)" -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp" "$sheet"
+  program_session_outside 290 "$1" "$2"
 fi
-
-tmp=$2
-sheet=$3
-unset QT_QPA_PLATFORM
-export APPDATA="$tmp/appdata"
-cache="$APPDATA/norik/cache"
-pid=
+program_session_inside "$2" "$3"
 
 fail() { program_fail "$@"; }
 

@@ -157,3 +157,43 @@ start_program() {
   main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s"
   sleep 0.5
 }
+
+# Runs the calling script again under an Xvfb server of its own, as
+# `<script> --inside <arguments...>`, for at most <seconds>, and exits with
+# that run's code. Not through exec: the caller's EXIT trap, which removes
+# its temporary folder, must still run when the inner run ends.
+#   xvfb_rerun <seconds> <Xvfb screen options> <arguments...>
+xvfb_rerun() {
+  local seconds=$1 screen=$2 rc=0
+  shift 2
+  timeout "$seconds" xvfb-run -a -n "$(xvfb_first_display)" -s "$screen" bash "$0" --inside "$@" || rc=$?
+  exit "$rc"
+}
+
+# The two halves of a script that runs the built program itself. Outside
+# Xvfb: checks the tools (python3 and the ones given), copies the program
+# into a temporary folder and runs the script again inside Xvfb.
+#   program_session_outside <seconds> <norik> <norik-sheet> [<tool>...]
+program_session_outside() {
+  local seconds=$1 exe sheet
+  exe=$(readlink -f "$2")
+  sheet=$(readlink -f "$3")
+  shift 3
+  xvfb_preflight python3 "$@"
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  mkdir -p "$tmp/appdata" "$tmp/fb"
+  copy_program "$exe" "$tmp/app"
+  xvfb_rerun "$seconds" "-screen 0 1280x1024x24 -fbdir $tmp/fb" "$tmp" "$sheet"
+}
+
+# Inside: sets $tmp, $sheet, APPDATA (the copy's own), $cache and $pid.
+#   program_session_inside <tmp> <norik-sheet>
+program_session_inside() {
+  tmp=$1
+  sheet=$2
+  unset QT_QPA_PLATFORM
+  export APPDATA="$tmp/appdata"
+  cache="$APPDATA/norik/cache"
+  pid=
+}

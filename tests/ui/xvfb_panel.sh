@@ -24,7 +24,7 @@ if [ "${1:-}" != "--inside" ]; then
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
   cp -r "$appdir/icons" "$tmp/icons"
-  exec timeout 120 xvfb-run -a -n "$(xvfb_first_display)" -s "-screen 0 1400x900x24" bash "$0" --inside "$probe" "$tmp"
+  xvfb_rerun 120 "-screen 0 1400x900x24" "$probe" "$tmp"
 fi
 
 probe=$2

@@ -15,7 +15,7 @@ if [ "${1:-}" != "--inside" ]; then
   xvfb_preflight
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
-  exec timeout 120 xvfb-run -a -n "$(xvfb_first_display)" -s "-screen 0 1024x768x24" bash "$0" --inside "$probe" "$tmp"
+  xvfb_rerun 120 "-screen 0 1024x768x24" "$probe" "$tmp"
 fi
 
 probe=$2

@@ -22,7 +22,7 @@ if [ "${1:-}" != "--inside" ]; then
   trap 'rm -rf "$tmp"' EXIT
   mkdir -p "$tmp/appdata" "$tmp/fb" "$tmp/elsewhere"
   copy_program "$exe" "$tmp/app"
-  exec timeout 150 xvfb-run -a -n "$(xvfb_first_display)" -s "-screen 0 1280x1024x24 -fbdir $tmp/fb" bash "$0" --inside "$tmp"
+  xvfb_rerun 150 "-screen 0 1280x1024x24 -fbdir $tmp/fb" "$tmp"
 fi
 
 tmp=$2
