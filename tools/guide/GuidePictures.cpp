@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <algorithm>
 #include <stdexcept>
 
 #include "GuideEvaluator.h"
@@ -26,6 +28,68 @@ void settle()
         QApplication::processEvents();
 }
 
+// A column of one colour from top to bottom: a gap between two controls.
+bool plainColumn(const QImage& image, int x)
+{
+    const QRgb first = image.pixel(x, 0);
+    for (int y = 1; y < image.height(); ++y)
+        if (image.pixel(x, y) != first)
+            return false;
+    return true;
+}
+
+// A picture wider than width cut at gaps between its controls into pieces
+// no wider, laid one under the other.
+QImage inRows(const QImage& image, int width)
+{
+    if (image.width() <= width)
+        return image;
+    std::vector<std::pair<int, int>> pieces;
+    for (int start = 0; start < image.width();) {
+        int end = std::min(image.width(), start + width);
+        if (end < image.width()) {
+            int gap = end - 1;
+            while (gap > start + width / 3 && !plainColumn(image, gap))
+                --gap;
+            if (gap <= start + width / 3)
+                throw std::runtime_error("a picture has no gap to be cut at");
+            end = gap;
+        }
+        pieces.push_back({start, end});
+        start = end;
+        while (start < image.width() && plainColumn(image, start))
+            ++start;
+    }
+    constexpr int kBetween = 10;
+    QImage rows(width, int(pieces.size()) * (image.height() + kBetween) - kBetween, QImage::Format_RGB32);
+    rows.fill(image.pixel(0, 0));
+    QPainter p(&rows);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        p.drawImage(QPoint(0, int(i) * (image.height() + kBetween)), image,
+                    QRect(pieces[i].first, 0, pieces[i].second - pieces[i].first, image.height()));
+    p.end();
+    // No wider than its widest piece.
+    int used = 0;
+    for (const auto& piece : pieces)
+        used = std::max(used, piece.second - piece.first);
+    return rows.copy(0, 0, used, rows.height());
+}
+
+// The error window's report as a user reads it: the same items without the
+// place in the program's own source, which tells of the machine that built
+// the program and not of the user's script.
+QString reportForPicture(const xstd::XExceptionItems& report)
+{
+    std::string html = report.toHtml();
+    for (size_t at; (at = html.find("progInfo: {")) != std::string::npos;) {
+        const size_t from = html.rfind("<br>", at), to = html.find("<br>", at);
+        if (from == std::string::npos || to == std::string::npos)
+            throw std::runtime_error("the error report has no line of the program's source to leave out");
+        html.erase(from, to - from);
+    }
+    return QString::fromStdString(html);
+}
+
 } // namespace
 
 const std::vector<std::string>& GuidePictures::ids()
@@ -34,7 +98,7 @@ const std::vector<std::string>& GuidePictures::ids()
     return all;
 }
 
-GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::string& errorScript)
+GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::string& errorScript, int textWidth)
 {
     // The window reads and writes its page cache under $APPDATA: a folder
     // of our own, with a list of one empty page.
@@ -50,7 +114,6 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
     {
         norik window(nullptr);
         mainWindow = &window;
-        window.resize(1100, 720);
         window.show();
         settle();
         XTablePage* page = window.currentPage();
@@ -60,17 +123,30 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
             const GuideEvaluator::Place at = GuideEvaluator::placeOf(line);
             page->tableView()->pushSetTextAction(at.row, at.col, xstd::XString(at.text), false);
         }
-        page->tableView()->setColumnWidth(0, 220);
-        page->tableView()->setColumnWidth(1, 420);
         page->tableView()->setCurrentIndex(page->tableView()->model()->index(1, 1));
         // The log of the build (user name, temporary folders) is no example.
         window.sysInfo()->clear();
         window.logText("示例：日志显示程序的消息和脚本 print 写下的内容。");
-        settle();
 
+        // The whole window as wide as its tool panel, so that no control is
+        // cut; the tool bar and the panel at their own width, in rows that
+        // fit the text.
+        const int panelWidth = window.stackedWidget()->sizeHint().width();
+        const int full = std::max(panelWidth + 24, window.minimumSizeHint().width());
+        const int readable = int(textWidth / 0.75);
+        window.resize(std::min(full, readable), 620);
+        page->tableView()->setColumnWidth(0, 170);
+        page->tableView()->setColumnWidth(1, 330);
+        settle();
         m_pictures["window"] = window.grab().toImage();
-        m_pictures["toolbar"] = window.toolBar()->grab().toImage();
-        m_pictures["panel"] = window.stackedWidget()->grab().toImage();
+        m_pictures["toolbar"] = inRows(window.toolBar()->grab().toImage(), textWidth);
+        window.stackedWidget()->resize(panelWidth, window.stackedWidget()->height());
+        settle();
+        m_pictures["panel"] = inRows(window.stackedWidget()->grab().toImage(), textWidth);
+
+        // The page and the log at the text's width, read at full size.
+        window.resize(textWidth, 560);
+        settle();
         m_pictures["page"] = page->tab()->grab().toImage();
         m_pictures["log"] = window.sysInfo()->grab().toImage();
 
@@ -79,12 +155,13 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
             page->tableView()->pushSetTextAction(30, 0, xstd::XString(errorScript), false);
             throw std::runtime_error("the error example was not refused: " + errorScript);
         } catch (const xstd::XExceptionItems& e) {
-            const XModal::Hook old = XModal::setHook([this](QDialog* d) {
+            const XModal::Hook old = XModal::setHook([this, textWidth](QDialog* d) {
+                d->resize(std::min(d->width(), textWidth), d->height());
                 settle();
                 m_pictures["error"] = d->grab().toImage();
                 d->reject();
             });
-            XMessBox::showError(QString::fromStdString(e.toHtml()), "");
+            XMessBox::showError(reportForPicture(e), "");
             XModal::setHook(old);
         }
         mainWindow = nullptr;

@@ -129,6 +129,18 @@ void GuideSource::addLine(const std::string& line, int number)
         m_inSheet = true;
         return;
     }
+    if (t == "@contents" || t == "@index") {
+        close();
+        open(t == "@index" ? Kind::Index : Kind::Contents, number);
+        close();
+        return;
+    }
+    if (startsWith(t, "@term ") && !words(t.substr(6)).empty()) {
+        close();
+        open(Kind::Terms, number).lines = words(t.substr(6));
+        close();
+        return;
+    }
     if (t[0] == '@') {
         const size_t space = t.find(' ');
         const std::string word = t.substr(0, space);
