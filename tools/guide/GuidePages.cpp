@@ -33,6 +33,14 @@ constexpr double kKeepPt = 72;
 // hold still; they change no line breaks, so two are the rule.
 constexpr int kMaxPasses = 6;
 
+bool hasImage(const QTextBlock& b)
+{
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            return true;
+    return false;
+}
+
 QFont bodyFont()
 {
     QFont font("WenQuanYi Micro Hei");
@@ -74,12 +82,15 @@ void GuidePages::layOut(QTextDocument& text, const QString& html) const
         moved = false;
         for (QTextBlock b = text.begin(); b.isValid() && !moved; b = b.next()) {
             const QTextBlockFormat f = b.blockFormat();
-            if (f.headingLevel() == 0 || (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) ||
-                !b.next().isValid())
+            if ((f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || !b.next().isValid())
                 continue;
             const QRectF r = text.documentLayout()->blockBoundingRect(b);
             const double pageEnd = (std::floor(r.top() / page) + 1) * page;
-            if (pageEnd - r.bottom() >= keep)
+            // A heading keeps some of its text below it; a picture keeps its
+            // caption.
+            const bool heading = f.headingLevel() > 0 && pageEnd - r.bottom() < keep;
+            const bool picture = hasImage(b) && r.bottom() > pageEnd && r.top() > pageEnd - page;
+            if (!heading && !picture)
                 continue;
             QTextBlockFormat before;
             before.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);

@@ -38,20 +38,29 @@ bool plainColumn(const QImage& image, int x)
     return true;
 }
 
-// A picture wider than width cut at gaps between its controls into pieces
-// no wider, laid one under the other.
+// A picture too wide to be read at the text width cut into as few pieces
+// as are needed, each at the gap between two controls nearest to an even
+// share, and the pieces laid one under the other.
 QImage inRows(const QImage& image, int width)
 {
-    if (image.width() <= width)
+    const int most = int(width / 0.9);
+    if (image.width() <= most)
         return image;
+    const int count = (image.width() + most - 1) / most;
     std::vector<std::pair<int, int>> pieces;
-    for (int start = 0; start < image.width();) {
-        int end = std::min(image.width(), start + width);
-        if (end < image.width()) {
-            int gap = end - 1;
-            while (gap > start + width / 3 && !plainColumn(image, gap))
-                --gap;
-            if (gap <= start + width / 3)
+    int start = 0;
+    for (int i = 1; i <= count; ++i) {
+        int end = image.width();
+        if (i < count) {
+            const int aim = image.width() * i / count;
+            int gap = -1;
+            for (int d = 0; d < most / 4 && gap < 0; ++d) {
+                if (plainColumn(image, aim - d))
+                    gap = aim - d;
+                else if (plainColumn(image, aim + d))
+                    gap = aim + d;
+            }
+            if (gap < 0)
                 throw std::runtime_error("a picture has no gap to be cut at");
             end = gap;
         }
@@ -61,18 +70,45 @@ QImage inRows(const QImage& image, int width)
             ++start;
     }
     constexpr int kBetween = 10;
-    QImage rows(width, int(pieces.size()) * (image.height() + kBetween) - kBetween, QImage::Format_RGB32);
+    int used = 0;
+    for (const auto& piece : pieces)
+        used = std::max(used, piece.second - piece.first);
+    QImage rows(used, int(pieces.size()) * (image.height() + kBetween) - kBetween, QImage::Format_RGB32);
     rows.fill(image.pixel(0, 0));
     QPainter p(&rows);
     for (size_t i = 0; i < pieces.size(); ++i)
         p.drawImage(QPoint(0, int(i) * (image.height() + kBetween)), image,
                     QRect(pieces[i].first, 0, pieces[i].second - pieces[i].first, image.height()));
-    p.end();
-    // No wider than its widest piece.
-    int used = 0;
-    for (const auto& piece : pieces)
-        used = std::max(used, piece.second - piece.first);
-    return rows.copy(0, 0, used, rows.height());
+    return rows;
+}
+
+// The two halves of a picture too wide for the text, one under the other.
+QImage inHalves(const QImage& image, int width)
+{
+    if (image.width() <= width / 0.9)
+        return image;
+    const int half = (image.width() + 1) / 2;
+    constexpr int kBetween = 12;
+    QImage both(half, 2 * image.height() + kBetween, QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter p(&both);
+    p.drawImage(QPoint(0, 0), image, QRect(0, 0, half, image.height()));
+    p.drawImage(QPoint(0, image.height() + kBetween), image, QRect(half, 0, image.width() - half, image.height()));
+    return both;
+}
+
+// The grid's columns made to end at the edge of its view: the last column
+// seen takes the room left, so that none is shown cut.
+void fitColumns(XCellTableView* view)
+{
+    const int room = view->viewport()->width();
+    int used = 0, col = 0;
+    while (used + view->columnWidth(col) < room)
+        used += view->columnWidth(col++);
+    if (room - used >= 40 || col == 0)
+        view->setColumnWidth(col, room - used);
+    else
+        view->setColumnWidth(col - 1, view->columnWidth(col - 1) + room - used);
 }
 
 // The error window's report as a user reads it: the same items without the
@@ -124,28 +160,39 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
             page->tableView()->pushSetTextAction(at.row, at.col, xstd::XString(at.text), false);
         }
         page->tableView()->setCurrentIndex(page->tableView()->model()->index(1, 1));
+        page->tableView()->setColumnWidth(0, 170);
+        page->tableView()->setColumnWidth(1, 330);
         // The log of the build (user name, temporary folders) is no example.
         window.sysInfo()->clear();
         window.logText("示例：日志显示程序的消息和脚本 print 写下的内容。");
 
         // The whole window as wide as its tool panel, so that no control is
-        // cut; the tool bar and the panel at their own width, in rows that
-        // fit the text.
+        // cut, printed as two halves one under the other; the tool bar and
+        // the panel at their own width, cut into rows at gaps between their
+        // controls.
         const int panelWidth = window.stackedWidget()->sizeHint().width();
-        const int full = std::max(panelWidth + 24, window.minimumSizeHint().width());
-        const int readable = int(textWidth / 0.75);
-        window.resize(std::min(full, readable), 620);
-        page->tableView()->setColumnWidth(0, 170);
-        page->tableView()->setColumnWidth(1, 330);
+        window.resize(std::max(panelWidth, window.minimumSizeHint().width()) + 16, 440);
         settle();
-        m_pictures["window"] = window.grab().toImage();
-        m_pictures["toolbar"] = inRows(window.toolBar()->grab().toImage(), textWidth);
-        window.stackedWidget()->resize(panelWidth, window.stackedWidget()->height());
+        fitColumns(page->tableView());
         settle();
+        m_pictures["window"] = inHalves(window.grab().toImage(), textWidth);
+        // The tool bar's own controls, without the empty rest of its row.
+        QToolBar* bar = window.toolBar();
+        m_pictures["toolbar"] =
+            inRows(bar->grab(QRect(0, 0, std::min(bar->width(), bar->sizeHint().width()), bar->height())).toImage(),
+                   textWidth);
         m_pictures["panel"] = inRows(window.stackedWidget()->grab().toImage(), textWidth);
 
-        // The page and the log at the text's width, read at full size.
+        // The page and the log at the text's width, read at full size: the
+        // panel, shown above, would hold the window wider.
+        window.stackedWidget()->hide();
+        settle();
         window.resize(textWidth, 560);
+        settle();
+        settle();
+        page->tableView()->setColumnWidth(0, 170);
+        page->tableView()->setColumnWidth(1, 330);
+        fitColumns(page->tableView());
         settle();
         m_pictures["page"] = page->tab()->grab().toImage();
         m_pictures["log"] = window.sysInfo()->grab().toImage();
