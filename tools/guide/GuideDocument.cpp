@@ -64,9 +64,14 @@ GuideDocument::GuideDocument(const GuideSource& source, GuideEvaluator& evaluato
         add(b);
 }
 
-QString GuideDocument::html(const std::map<std::string, int>& pages) const
+QString GuideDocument::html(const std::map<std::string, int>& pages, const std::set<std::string>& breaks) const
 {
     QString body = m_body;
+    static const QRegularExpression mark("@break:([^@]*)@");
+    for (auto m = mark.globalMatch(m_body); m.hasNext();) {
+        const QString key = m.next().captured(1);
+        body.replace("@break:" + key + "@", breaks.count(key.toStdString()) ? " page-break-before:always;" : "");
+    }
     body.replace("<!--contents-->", contents(pages));
     body.replace("<!--index-->", index(pages));
     return "<html><body>" + body + "</body></html>";
@@ -124,9 +129,12 @@ void GuideDocument::addHeading(const GuideSource::Block& b)
     static const char* const colours[] = {"", "#1f4e79", "#1f4e79", "#333333"};
     QString text = inlineText(b.lines.front());
     // Each chapter starts a page; the title page is the first, and the
-    // title is no section of its own.
-    const bool newPage = level == 1 && !m_title;
+    // title is no section of its own. A section starts a page when the
+    // layout finds it at the foot of one.
+    QString newPage = level == 1 && !m_title ? " page-break-before:always;" : "";
     if (!m_title) {
+        if (newPage.isEmpty())
+            newPage = QString("@break:s%1@").arg(m_sections.size() + 1);
         const std::string anchor = "s" + std::to_string(m_sections.size() + 1);
         m_sections.push_back({level, u(b.lines.front()).remove('`'), anchor});
         text = "<a name=\"" + u(anchor) + "\">" + text + "</a>";
@@ -134,7 +142,7 @@ void GuideDocument::addHeading(const GuideSource::Block& b)
     m_title = false;
     m_body += QString("<h%1 style=\"font-size:%2; color:%3;%4\">%5</h%1>")
                   .arg(level)
-                  .arg(sizes[level], colours[level], newPage ? " page-break-before:always;" : "", text);
+                  .arg(sizes[level], colours[level], newPage, text);
 }
 
 QString GuideDocument::fitted(const std::string& text, double share) const
@@ -273,7 +281,7 @@ void GuideDocument::addPicture(const GuideSource::Block& b)
                              std::to_string(image.width()) + " pixels wide, too wide to be read at the text width");
     const QString name = "picture:" + u(b.lines[0]);
     m_images.push_back({name, image});
-    m_body += QString("<p align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%3\"/><br/>"
+    m_body += QString("<p align=\"center\" style=\"@break:%1@\"><img src=\"%1\" width=\"%2\" height=\"%3\"/><br/>"
                       "<span style=\"color:#505050;\">%4</span></p>")
                   .arg(name)
                   .arg(int(std::floor(image.width() * scale)))

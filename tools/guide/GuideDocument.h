@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,10 @@ public:
     const std::vector<std::pair<QString, QImage>>& images() const { return m_images; }
 
     // The whole text; the contents and the index show the page (from 1) of
-    // each anchor that pages holds, and none for the others.
-    QString html(const std::map<std::string, int>& pages) const;
+    // each anchor that pages holds, and none for the others. The headings
+    // (by their anchors) and pictures (by their resource names) in breaks
+    // start a page.
+    QString html(const std::map<std::string, int>& pages, const std::set<std::string>& breaks) const;
 
     // A picture wider than the text is scaled down to it; below this scale
     // its text would be too small to read, and the build fails.

@@ -1,5 +1,7 @@
 #include "GuideEvaluator.h"
 
+#include "GuideSource.h"
+
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -141,8 +143,6 @@ GuideEvaluator::Place GuideEvaluator::placeOf(const std::string& line)
 
 namespace {
 
-const std::vector<std::string> kEdits = {"copy", "move", "insert-rows", "remove-rows"};
-
 std::vector<std::string> wordsOf(const std::string& line)
 {
     std::istringstream in(line);
@@ -173,12 +173,6 @@ int rowCount(const std::string& text)
 }
 
 } // namespace
-
-bool GuideEvaluator::isEdit(const std::string& line)
-{
-    const std::vector<std::string> w = wordsOf(line);
-    return !w.empty() && std::find(kEdits.begin(), kEdits.end(), w[0]) != kEdits.end();
-}
 
 std::string GuideEvaluator::edit(XTablePage& page, const std::string& line)
 {
@@ -234,7 +228,7 @@ std::vector<GuideEvaluator::SheetStep> GuideEvaluator::sheet(const std::vector<s
             }
     };
     for (const std::string& line : lines) {
-        if (isEdit(line)) {
+        if (GuideSource::isSheetEdit(line)) {
             if (steps.size() == 1)
                 settle();
             SheetStep step;

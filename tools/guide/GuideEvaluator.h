@@ -56,8 +56,6 @@ public:
         std::string name, text;
     };
     static Place placeOf(const std::string& line);
-    // Whether a sheet line is an edit rather than a cell.
-    static bool isEdit(const std::string& line);
 
 private:
     Result run(XTablePage& page, int row, int col, const std::string& text);

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 #include "GuidePdfLinks.h"
@@ -33,12 +34,18 @@ constexpr double kKeepPt = 72;
 // hold still; they change no line breaks, so two are the rule.
 constexpr int kMaxPasses = 6;
 
-bool hasImage(const QTextBlock& b)
+// The name by which the document lets a block start a page: a section's
+// anchor, a picture's resource name; empty for other blocks.
+std::string breakKey(const QTextBlock& b)
 {
-    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
-        if (it.fragment().charFormat().isImageFormat())
-            return true;
-    return false;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.isImageFormat())
+            return f.toImageFormat().name().toStdString();
+        if (b.blockFormat().headingLevel() > 0 && !f.anchorNames().isEmpty())
+            return f.anchorNames().front().toStdString();
+    }
+    return std::string();
 }
 
 QFont bodyFont()
@@ -73,30 +80,31 @@ GuideDocument::Measures GuidePages::measures() const
     return m;
 }
 
-void GuidePages::layOut(QTextDocument& text, const QString& html) const
+void GuidePages::layOut(QTextDocument& text, const GuideDocument& document,
+                        const std::map<std::string, int>& pages) const
 {
-    text.setHtml(html);
     const double page = text.pageSize().height();
     const double keep = kKeepPt / 72 * m_writer->resolution();
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (QTextBlock b = text.begin(); b.isValid() && !moved; b = b.next()) {
+    std::set<std::string> breaks;
+    for (std::string moved = "start"; !moved.empty();) {
+        text.setHtml(document.html(pages, breaks));
+        moved.clear();
+        for (QTextBlock b = text.begin(); b.isValid() && moved.empty(); b = b.next()) {
             const QTextBlockFormat f = b.blockFormat();
-            if ((f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || !b.next().isValid())
+            const std::string key = breakKey(b);
+            if (key.empty() || breaks.count(key) || !b.next().isValid())
                 continue;
             const QRectF r = text.documentLayout()->blockBoundingRect(b);
             const double pageEnd = (std::floor(r.top() / page) + 1) * page;
             // A heading keeps some of its text below it; a picture keeps its
             // caption.
             const bool heading = f.headingLevel() > 0 && pageEnd - r.bottom() < keep;
-            const bool picture = hasImage(b) && r.bottom() > pageEnd && r.top() > pageEnd - page;
-            if (!heading && !picture)
-                continue;
-            QTextBlockFormat before;
-            before.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(b).mergeBlockFormat(before);
-            moved = true;
+            const bool picture = f.headingLevel() == 0 && r.bottom() > pageEnd && r.top() > pageEnd - page;
+            if (heading || picture)
+                moved = key;
         }
+        if (!moved.empty())
+            breaks.insert(moved);
     }
 }
 
@@ -136,7 +144,7 @@ void GuidePages::write(const GuideDocument& document, const QString& file)
     for (int pass = 0;; ++pass) {
         if (pass == kMaxPasses)
             throw std::runtime_error("the contents' page numbers do not settle");
-        layOut(text, document.html(pages));
+        layOut(text, document, pages);
         at = anchors(text);
         std::map<std::string, int> now;
         for (const auto& a : at)

@@ -29,8 +29,10 @@ public:
     void write(const GuideDocument& document, const QString& file);
 
 private:
-    // Lays the HTML out and moves every heading that ends a page to the next.
-    void layOut(QTextDocument& text, const QString& html) const;
+    // Lays the document out, each time from its HTML, until no heading ends
+    // a page and no picture is cut from its caption: each that does starts
+    // a page the next time.
+    void layOut(QTextDocument& text, const GuideDocument& document, const std::map<std::string, int>& pages) const;
     // The page (from 1) of every anchor, and its height on the page in
     // device units from the top of the text.
     std::map<std::string, std::pair<int, double>> anchors(QTextDocument& text) const;

@@ -123,8 +123,13 @@ QByteArray GuidePdfLinks::update(const QByteArray& pdf, const std::vector<Bookma
             continue;
         const QString text = QString::fromLatin1(dict);
         const QRegularExpressionMatch m = uri.match(text);
-        if (!m.hasMatch())
+        if (!m.hasMatch()) {
+            // Qt writes a link for an anchor that only names a place (an
+            // empty URI); it leads nowhere and goes.
+            if (dict.contains("/URI ()"))
+                written[o.first] = "<<\n/Type /Annot\n/Subtype /Link\n/Rect [0 0 0 0]\n/Border [0 0 0]\n>>";
             continue;
+        }
         const auto target = targets.find(m.captured(1).toStdString());
         if (target == targets.end())
             refuse("a link to the unknown anchor " + m.captured(1).toStdString());

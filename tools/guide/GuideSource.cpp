@@ -34,6 +34,12 @@ std::string GuideSource::trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+bool GuideSource::isSheetEdit(const std::string& line)
+{
+    const std::vector<std::string> w = words(line);
+    return !w.empty() && (w[0] == "copy" || w[0] == "move" || w[0] == "insert-rows" || w[0] == "remove-rows");
+}
+
 std::vector<std::string> GuideSource::splitFields(const std::string& text)
 {
     std::vector<std::string> fields(1);

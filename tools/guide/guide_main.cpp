@@ -24,7 +24,7 @@ void pictureInputs(const GuideSource& source, std::vector<std::string>& cells, s
     for (const GuideSource::Block& b : source.blocks()) {
         if (b.kind == GuideSource::Kind::Sheet && cells.empty())
             for (const std::string& line : b.lines)
-                if (!GuideEvaluator::isEdit(line))
+                if (!GuideSource::isSheetEdit(line))
                     cells.push_back(line);
         if (b.kind == GuideSource::Kind::Examples && errorScript.empty())
             for (const GuideSource::Example& e : b.examples)
