@@ -6,12 +6,13 @@ cd "$(dirname "$0")"
 # The user interface's tests need Xvfb, xdotool, xclip (to read what the
 # program copies), a CJK font, Qt's Chinese
 # texts and Xlib (the screen helper loads libX11 itself) besides Qt; the guide
-# is typeset with the CJK and the DejaVu fonts. The number tests check complex
+# is typeset with the CJK and the DejaVu fonts and read back by poppler's
+# pdftotext and pdftohtml. The number tests check complex
 # functions against mpmath and build a comma-decimal locale from the locale
 # sources; Python runs as Debian's /usr/bin/python3, so its modules come as
 # python3-* packages.
 qt=()
-ui=(xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n libx11-6)
+ui=(xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n libx11-6 poppler-utils)
 for a in "$@"; do
   if [[ "$a" =~ ^-DNORIK_WITH_QT(:BOOL)?=(OFF|0|NO|FALSE)$ ]]; then qt=(--no-qt); ui=(); fi
 done

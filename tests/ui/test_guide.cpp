@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <map>
 #include <set>
 #include <string>
@@ -186,4 +188,226 @@ TEST(Guide, KeywordListHasEveryBuiltinAndMethodWithAChineseDescription)
     known.insert(kLanguageWords.begin(), kLanguageWords.end());
     EXPECT_EQ(join(minus(known, keywords)), "") << "names missing from the keyword list";
     EXPECT_EQ(join(minus(keywords, known)), "") << "keywords that name nothing";
+}
+
+// ---- The typeset guide (doc/help.pdf), read back by poppler's tools ----
+
+namespace {
+
+// What a poppler tool prints for the built guide; empty when it fails.
+QString popplerOutput(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString withoutSpaces(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+// Every piece of script the guide's source writes: code spans of its text,
+// code blocks, examples, the forms and examples of functions and methods,
+// the displayed scripts with their rules, and the sheets' lines.
+std::vector<std::string> codeOfTheSource(const GuideSource& guide)
+{
+    std::vector<std::string> code;
+    const auto spans = [&code](const std::string& text) {
+        for (size_t open = text.find('`'); open != std::string::npos; open = text.find('`', open)) {
+            const size_t close = text.find('`', open + 1);
+            if (close == std::string::npos)
+                break;
+            code.push_back(text.substr(open + 1, close - open - 1));
+            open = close + 1;
+        }
+    };
+    using Kind = GuideSource::Kind;
+    for (const GuideSource::Block& b : guide.blocks()) {
+        for (const std::string& l : b.lines) {
+            if (b.kind == Kind::Code)
+                code.push_back(l);
+            else if (b.kind == Kind::Sheet)
+                code.push_back(GuideSource::isSheetEdit(l) ? l : GuideSource::trim(l.substr(l.find('=') + 1)));
+            else if (b.kind != Kind::Terms)
+                spans(l);
+        }
+        for (const auto& row : b.rows)
+            for (const std::string& cell : row)
+                spans(cell);
+        for (const GuideSource::Example& e : b.examples)
+            code.push_back(e.script);
+        for (const GuideSource::Entry& e : b.entries) {
+            spans(e.text);
+            code.push_back(e.name);
+            code.push_back(e.form);
+            if (!e.example.empty())
+                code.push_back(e.example);
+        }
+    }
+    return code;
+}
+
+// The guide's PDF as poppler's XML: pages, pictures, text, links, outline.
+struct PdfXml
+{
+    QTemporaryDir dir;
+    QString xml;
+    PdfXml()
+    {
+        const QString out = dir.path() + "/guide";
+        popplerOutput("pdftohtml", {"-xml", "-q", NORIK_HELP_PDF, out});
+        QFile f(out + ".xml");
+        if (f.open(QIODevice::ReadOnly))
+            xml = QString::fromUtf8(f.readAll());
+    }
+};
+
+} // namespace
+
+// Code reaches the page as written: no mark of the text (a "**" read as
+// bold, an escaped bar) changes it. A line may break at a space or, for a
+// long word in a narrow column, anywhere: spaces are left out of the match.
+TEST(GuidePdf, EveryPieceOfCodeOfTheSourceIsInThePdfAsWritten)
+{
+    const QString text = withoutSpaces(popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"}));
+    ASSERT_GT(text.size(), 10000) << "pdftotext could not read " << NORIK_HELP_PDF;
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    const std::vector<std::string> code = codeOfTheSource(guide);
+    ASSERT_GT(code.size(), 400u);
+    for (const char* c : {"-2 ** 2", "a ** b ** c", "^|=", "||"})
+        EXPECT_NE(std::find(code.begin(), code.end(), c), code.end()) << c;
+    for (const std::string& c : code)
+        EXPECT_TRUE(text.contains(withoutSpaces(QString::fromStdString(c)))) << "not in the PDF as written: " << c;
+}
+
+// Every picture lies within the text width, left and right margins of 18 mm
+// on a page 210 mm wide; and there are as many as the source asks for.
+TEST(GuidePdf, EveryPictureLiesWithinTheTextWidth)
+{
+    const PdfXml pdf;
+    ASSERT_FALSE(pdf.xml.isEmpty());
+    static const QRegularExpression page("<page number=\"(\\d+)\"[^>]* width=\"(\\d+)\"");
+    static const QRegularExpression image("<image top=\"\\d+\" left=\"(-?\\d+)\" width=\"(\\d+)\"");
+    int pictures = 0;
+    double pageWidth = 0;
+    QString pageNumber;
+    for (const QString& line : pdf.xml.split('\n')) {
+        const QRegularExpressionMatch p = page.match(line);
+        if (p.hasMatch()) {
+            pageNumber = p.captured(1);
+            pageWidth = p.captured(2).toDouble();
+        }
+        const QRegularExpressionMatch m = image.match(line);
+        if (!m.hasMatch())
+            continue;
+        ++pictures;
+        const double left = m.captured(1).toDouble(), right = left + m.captured(2).toDouble();
+        const double margin = pageWidth * 18 / 210;
+        EXPECT_GE(left, margin - 2) << "a picture on page " << pageNumber.toStdString();
+        EXPECT_LE(right, pageWidth - margin + 2) << "a picture on page " << pageNumber.toStdString();
+    }
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    int asked = 0;
+    for (const GuideSource::Block& b : guide.blocks())
+        asked += b.kind == GuideSource::Kind::Picture;
+    EXPECT_EQ(pictures, asked);
+}
+
+// A bookmark for every section, in order, on the page where its heading is
+// printed; and the contents list links each section to that page.
+TEST(GuidePdf, BookmarksAndContentsLeadToEverySection)
+{
+    const PdfXml pdf;
+    ASSERT_FALSE(pdf.xml.isEmpty());
+    static const QRegularExpression item("<item page=\"(\\d+)\">([^<]*)</item>");
+    std::vector<std::pair<QString, int>> outline;
+    for (auto m = item.globalMatch(pdf.xml); m.hasNext();) {
+        const QRegularExpressionMatch i = m.next();
+        outline.push_back({i.captured(2).trimmed(), i.captured(1).toInt()});
+    }
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    std::vector<QString> headings;
+    for (const GuideSource::Block& b : guide.blocks())
+        if (b.kind == GuideSource::Kind::Heading)
+            headings.push_back(QString::fromStdString(b.lines.front()));
+    ASSERT_EQ(outline.size(), headings.size() - 1) << "every heading but the title";
+    // The text of each page (pdftotext ends each with a form feed), without
+    // spaces, to find the headings on.
+    const QStringList pages = popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"}).split('\f');
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const QString title = headings[i + 1];
+        EXPECT_EQ(outline[i].first, title.toHtmlEscaped());
+        EXPECT_TRUE(withoutSpaces(pages.value(outline[i].second - 1)).contains(withoutSpaces(title)))
+            << title.toStdString() << " is not on page " << outline[i].second;
+        // The contents (on the first pages) link the title to that page.
+        const QString link = QString("#%1\">%2").arg(outline[i].second).arg(title.left(4).toHtmlEscaped());
+        EXPECT_TRUE(pdf.xml.contains(link)) << "no contents link " << link.toStdString();
+    }
+}
+
+// The index lists every built-in, every method and every keyword, each with
+// a page: the language's words are marked with @term where they are told.
+TEST(GuidePdf, IndexNamesEveryBuiltinMethodAndKeyword)
+{
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    Names terms;
+    for (const GuideSource::Block& b : guide.blocks())
+        if (b.kind == GuideSource::Kind::Terms)
+            terms.insert(b.lines.begin(), b.lines.end());
+    EXPECT_EQ(join(minus(kLanguageWords, terms)), "") << "keywords without an @term line";
+
+    const QString text = popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"});
+    const int index = text.lastIndexOf("索引 Index");
+    ASSERT_GT(index, 0);
+    const QString tail = text.mid(index);
+    Names all = program().functions;
+    const Names methods = program().methods();
+    all.insert(methods.begin(), methods.end());
+    all.insert(kLanguageWords.begin(), kLanguageWords.end());
+    for (const std::string& name : all) {
+        const QRegularExpression entry("(^|\\s)" + QRegularExpression::escape(QString::fromStdString(name)) +
+                                       "\\s+(关键字|函数|方法) \\d+");
+        EXPECT_TRUE(entry.match(tail).hasMatch()) << "no index entry with a page for " << name;
+    }
+}
+
+// A name that the guide explains on several @method lines, because it means
+// different things for different kinds (size: limbs of a number, bytes of
+// data), says in the keyword list what it means for each of those kinds.
+TEST(Guide, KeywordOfSeveralMeaningsNamesEveryKind)
+{
+    const std::map<std::string, QString> chinese = {
+        {"int", "整数"},   {"float", "浮点数"}, {"complex", "复数"}, {"mod", "模整数"},
+        {"time", "时间"},  {"string", "字符串"}, {"data", "数据"},   {"bool", "布尔"},
+        {"range", "区域"}, {"function", "函数"}, {"closure", "闭包"},
+    };
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    std::map<std::string, std::vector<std::vector<std::string>>> lines;
+    for (const GuideSource::Entry& e : guide.entries(GuideSource::Kind::Methods))
+        lines[e.name].push_back(e.kinds);
+    std::map<std::string, QString> descriptions;
+    for (const QByteArray& line :
+         QByteArray::fromStdString(readFile(QString(NORIK_SOURCE_DIR) + "/config/keywords.txt")).split('\n')) {
+        KeyWordItem item;
+        if (!line.startsWith('#') && KeyWordHint::parseLine(line, &item))
+            descriptions[item.keyword.toStdString()] = item.description;
+    }
+    int several = 0;
+    for (const auto& name : lines) {
+        if (name.second.size() < 2)
+            continue;
+        ++several;
+        for (const auto& kinds : name.second)
+            for (const std::string& kind : kinds)
+                EXPECT_TRUE(descriptions[name.first].contains(chinese.at(kind)))
+                    << name.first << ": the keyword list does not say what it means for " << kind;
+    }
+    EXPECT_GE(several, 5) << "size, left, right, inv, isSquare, ...";
 }

@@ -1,13 +1,9 @@
 #include "GuideDocument.h"
 
-#include <QFile>
-#include <QFont>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTextDocument>
-#include <QUrl>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "GuidePictures.h"
 
@@ -17,87 +13,94 @@ const char kTable[] = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" w
                       "style=\"border-color:#b8c2cc; margin-top:4px; margin-bottom:8px;\">";
 const char kHead[] = "<tr style=\"background-color:#e6edf5;\">";
 const char kMono[] = "<span style=\"font-family:'DejaVu Sans Mono'; font-size:9pt;\">";
+const char kLink[] = "<a style=\"color:#1f4e79; text-decoration:none;\" href=\"#%1\">%2</a>";
+// What a table cell takes from its column's width: the padding on both sides
+// and the rule, in pixels.
+constexpr double kCellInset = 2 * 4 + 2;
 
 QString u(const std::string& s) { return QString::fromUtf8(s.c_str()); }
 
 QString escaped(const std::string& s) { return u(s).toHtmlEscaped(); }
 
-// A script or value in the fixed-width face, line breaks kept.
-QString mono(const std::string& s)
-{
-    QString text = escaped(s);
-    text.replace("\n", "<br/>");
-    return kMono + text + "</span>";
-}
+QString mono(const QString& escapedText) { return kMono + escapedText + "</span>"; }
 
-// Paragraph text: `code` and **bold** marks.
+// Paragraph text: `code` spans, typeset exactly as written, and **bold**
+// marks in the text between them.
 QString inlineText(const std::string& s)
 {
-    QString text = escaped(s);
-    static const QRegularExpression code("`([^`]+)`");
     static const QRegularExpression bold("\\*\\*([^*]+)\\*\\*");
-    text.replace(code, QString(kMono) + "\\1</span>");
-    text.replace(bold, "<b>\\1</b>");
-    return text;
+    const QStringList parts = u(s).split('`');
+    QString out;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString text = parts[i].toHtmlEscaped();
+        if (i % 2 == 1 && i + 1 < parts.size())
+            out += mono(text);
+        else
+            out += (i % 2 == 1 ? "`" : "") + QString(text).replace(bold, "<b>\\1</b>");
+    }
+    return out;
 }
 
-QString headerRow(const QStringList& titles)
+// A header row that repeats on every page the table runs over.
+QString headerRow(const QStringList& titles, const QList<int>& widths)
 {
-    QString row = kHead;
-    for (const QString& t : titles)
-        row += "<th align=\"left\">" + t + "</th>";
-    return row + "</tr>";
+    QString row = QString("<thead>") + kHead;
+    for (int i = 0; i < titles.size(); ++i)
+        row += QString("<th align=\"left\" width=\"%1%\">%2</th>").arg(widths.value(i)).arg(titles[i]);
+    return row + "</tr></thead>";
 }
+
+QString link(const std::string& anchor, const QString& text) { return QString(kLink).arg(u(anchor), text); }
 
 } // namespace
 
-GuideDocument::GuideDocument(const GuideSource& source, GuideEvaluator& evaluator, const GuidePictures& pictures)
-    : m_evaluator(evaluator), m_pictures(pictures)
+GuideDocument::GuideDocument(const GuideSource& source, GuideEvaluator& evaluator, const GuidePictures& pictures,
+                             const Measures& measures)
+    : m_evaluator(evaluator), m_pictures(pictures), m_measures(measures)
 {
     for (const std::string& e : source.errors())
         m_failures.push_back(e);
-    m_html = "<html><body>";
     for (const GuideSource::Block& b : source.blocks())
         add(b);
-    m_html += "</body></html>";
+}
+
+QString GuideDocument::html(const std::map<std::string, int>& pages, const std::set<std::string>& breaks) const
+{
+    QString body = m_body;
+    static const QRegularExpression mark("@break:([^@]*)@");
+    for (auto m = mark.globalMatch(m_body); m.hasNext();) {
+        const QString key = m.next().captured(1);
+        body.replace("@break:" + key + "@", breaks.count(key.toStdString()) ? " page-break-before:always;" : "");
+    }
+    body.replace("<!--contents-->", contents(pages));
+    body.replace("<!--index-->", index(pages));
+    return "<html><body>" + body + "</body></html>";
 }
 
 void GuideDocument::add(const GuideSource::Block& b)
 {
     using Kind = GuideSource::Kind;
     switch (b.kind) {
-    case Kind::Heading: {
-        const int level = std::min(b.level, 3);
-        static const char* const sizes[] = {"", "20pt", "14pt", "11.5pt"};
-        static const char* const colours[] = {"", "#1f4e79", "#1f4e79", "#333333"};
-        // Each chapter starts a page; the title page is the first.
-        const bool newPage = level == 1 && !m_firstChapter;
-        if (level == 1)
-            m_firstChapter = false;
-        m_html += QString("<h%1 style=\"font-size:%2; color:%3;%4\">%5</h%1>")
-                      .arg(level)
-                      .arg(sizes[level], colours[level], newPage ? " page-break-before:always;" : "",
-                           inlineText(b.lines.front()));
-        break;
-    }
+    case Kind::Heading: addHeading(b); break;
     case Kind::Paragraph: {
         std::string joined;
         for (const std::string& l : b.lines)
             joined += (joined.empty() ? "" : " ") + l;
-        m_html += "<p style=\"line-height:140%;\">" + inlineText(joined) + "</p>";
+        m_body += "<p style=\"line-height:140%;\">" + inlineText(joined) + "</p>";
         break;
     }
     case Kind::List:
-        m_html += "<ul>";
+        m_body += "<ul>";
         for (const std::string& l : b.lines)
-            m_html += "<li style=\"line-height:140%;\">" + inlineText(l) + "</li>";
-        m_html += "</ul>";
+            m_body += "<li style=\"line-height:140%;\">" + inlineText(l) + "</li>";
+        m_body += "</ul>";
         break;
     case Kind::Code:
-        m_html += "<table cellpadding=\"6\" width=\"100%\" style=\"background-color:#f4f5f7;\"><tr><td>";
+        // As written: every space kept, no line broken.
+        m_body += "<table cellpadding=\"6\" width=\"100%\" style=\"background-color:#f4f5f7;\"><tr><td>";
         for (const std::string& l : b.lines)
-            m_html += mono(l) + "<br/>";
-        m_html += "</td></tr></table>";
+            m_body += "<p style=\"white-space:pre; margin:0;\">" + mono(escaped(l)) + "</p>";
+        m_body += "</td></tr></table>";
         break;
     case Kind::Table: addTable(b); break;
     case Kind::Examples: addExamples(b); break;
@@ -106,53 +109,119 @@ void GuideDocument::add(const GuideSource::Block& b)
     case Kind::Shows: addShows(b); break;
     case Kind::Sheet: addSheet(b); break;
     case Kind::Picture: addPicture(b); break;
+    case Kind::Contents: m_body += "<!--contents-->"; break;
+    case Kind::Index: m_body += "<!--index-->"; break;
+    case Kind::Terms:
+        if (m_sections.empty()) {
+            m_failures.push_back("line " + std::to_string(b.line) + ": @term before the first section");
+            break;
+        }
+        for (const std::string& w : b.lines)
+            m_terms.push_back({u(w), 0, m_sections.back().anchor});
+        break;
     }
 }
 
+void GuideDocument::addHeading(const GuideSource::Block& b)
+{
+    const int level = std::min(b.level, 3);
+    static const char* const sizes[] = {"", "20pt", "14pt", "11.5pt"};
+    static const char* const colours[] = {"", "#1f4e79", "#1f4e79", "#333333"};
+    QString text = inlineText(b.lines.front());
+    // Each chapter starts a page; the title page is the first, and the
+    // title is no section of its own. A section starts a page when the
+    // layout finds it at the foot of one.
+    QString newPage = level == 1 && !m_title ? " page-break-before:always;" : "";
+    if (!m_title) {
+        if (newPage.isEmpty())
+            newPage = QString("@break:s%1@").arg(m_sections.size() + 1);
+        const std::string anchor = "s" + std::to_string(m_sections.size() + 1);
+        m_sections.push_back({level, u(b.lines.front()).remove('`'), anchor});
+        text = "<a name=\"" + u(anchor) + "\">" + text + "</a>";
+    }
+    m_title = false;
+    m_body += QString("<h%1 style=\"font-size:%2; color:%3;%4\">%5</h%1>")
+                  .arg(level)
+                  .arg(sizes[level], colours[level], newPage, text);
+}
+
+QString GuideDocument::fitted(const std::string& text, double share) const
+{
+    const double width = share * m_measures.textWidth - kCellInset;
+    const int columns = std::max(8, int(std::floor(width / m_measures.monoAdvance)) - 1);
+    QStringList lines;
+    for (const QString& given : u(text).split('\n')) {
+        QString line;
+        bool first = true;
+        for (QString word : given.split(' ')) {
+            if (!first && line.size() + 1 + word.size() <= columns) {
+                line += ' ' + word;
+                continue;
+            }
+            if (!first)
+                lines << line;
+            while (word.size() > columns) {
+                lines << word.left(columns);
+                word = word.mid(columns);
+            }
+            line = word;
+            first = false;
+        }
+        lines << line;
+    }
+    for (QString& l : lines)
+        l = l.toHtmlEscaped();
+    return mono(lines.join("<br/>"));
+}
+
 QString GuideDocument::resultCell(const GuideEvaluator::Result& r, const std::string& script, int line,
-                                  bool expectError)
+                                  bool expectError, double share)
 {
     if (r.failed() != expectError)
         m_failures.push_back("line " + std::to_string(line) + ": " + script + " gave " +
                              (r.error.empty() ? r.value : "the error " + r.error));
     QString cell;
     if (!r.error.empty())
-        cell = "<span style=\"color:#c00000;\">编辑被拒绝：</span>" + mono(r.error);
+        cell = "<span style=\"color:#c00000;\">编辑被拒绝：</span><br/>" + fitted(r.error, share);
     else if (r.cellError)
-        cell = "<span style=\"color:#c00000;\">" + mono(r.value) + "</span>";
+        cell = "<span style=\"color:#c00000;\">" + fitted(r.value, share) + "</span>";
     else
-        cell = mono(r.value);
+        cell = fitted(r.value, share);
     if (!r.log.empty())
-        cell += "<br/><span style=\"color:#606060;\">日志：</span>" + mono(r.log);
+        cell += "<br/><span style=\"color:#606060;\">日志：</span>" + fitted(r.log, share);
     return "<td>" + cell + "</td>";
 }
 
 void GuideDocument::addExamples(const GuideSource::Block& b)
 {
-    m_html += kTable + headerRow({"脚本 Script", "结果 Result"});
+    m_body += kTable + headerRow({"脚本 Script", "结果 Result"}, {45, 55});
     int line = b.line;
     for (const GuideSource::Example& e : b.examples) {
         const GuideEvaluator::Result r = m_evaluator.evaluate(e.script);
-        m_html += "<tr><td width=\"45%\">" + mono(e.script) + "</td>" + resultCell(r, e.script, line++, e.error) + "</tr>";
+        m_body += "<tr><td>" + fitted(e.script, 0.45) + "</td>" + resultCell(r, e.script, line++, e.error, 0.55) +
+                  "</tr>";
     }
-    m_html += "</table>";
+    m_body += "</table>";
 }
 
 void GuideDocument::addEntries(const GuideSource::Block& b)
 {
-    m_html += kTable + headerRow({"写法 Form", "说明", "例子 Example", "结果 Result"});
+    const bool methods = b.kind == GuideSource::Kind::Methods;
+    m_body += kTable + headerRow({"写法与说明 Form", "例子 Example", "结果 Result"}, {38, 28, 34});
     for (const GuideSource::Entry& e : b.entries) {
+        const std::string anchor = (methods ? "m" : "f") + std::to_string(e.line);
+        m_terms.push_back({u(e.name), methods ? 2 : 1, anchor});
         const GuideEvaluator::Result r = m_evaluator.evaluate(e.example);
-        m_html += "<tr><td width=\"22%\">" + mono(e.form) + "</td><td width=\"33%\">" + inlineText(e.text) +
-                  "</td><td width=\"22%\">" + mono(e.example) + "</td>" + resultCell(r, e.example, e.line, false) +
+        m_body += "<tr><td><a name=\"" + u(anchor) + "\">" + fitted(e.form, 0.38) + "</a><br/>" + inlineText(e.text) +
+                  "</td><td>" + fitted(e.example, 0.28) + "</td>" + resultCell(r, e.example, e.line, false, 0.34) +
                   "</tr>";
     }
-    m_html += "</table>";
+    m_body += "</table>";
 }
 
 void GuideDocument::addShows(const GuideSource::Block& b)
 {
-    m_html += kTable + headerRow({"脚本 Script", "显示规则", "说明", "单元格显示"});
+    m_body += kTable + headerRow({"脚本 Script", "显示规则", "说明", "单元格显示"}, {20, 24, 30, 26});
     for (const GuideSource::Entry& e : b.entries) {
         GuideEvaluator::Result r;
         try {
@@ -160,31 +229,43 @@ void GuideDocument::addShows(const GuideSource::Block& b)
         } catch (const std::exception& x) {
             r.error = x.what();
         }
-        m_html += "<tr><td>" + mono(e.name) + "</td><td>" + mono(e.form) + "</td><td>" + inlineText(e.text) +
-                  "</td>" + resultCell(r, e.name, e.line, false) + "</tr>";
+        m_body += "<tr><td>" + fitted(e.name, 0.2) + "</td><td>" + fitted(e.form, 0.24) + "</td><td>" +
+                  inlineText(e.text) + "</td>" + resultCell(r, e.name, e.line, false, 0.26) + "</tr>";
     }
-    m_html += "</table>";
+    m_body += "</table>";
 }
 
 void GuideDocument::addSheet(const GuideSource::Block& b)
 {
-    std::vector<GuideEvaluator::Cell> cells;
+    std::vector<GuideEvaluator::SheetStep> steps;
     try {
-        cells = m_evaluator.sheet(b.lines);
+        steps = m_evaluator.sheet(b.lines);
     } catch (const std::exception& x) {
         m_failures.push_back("line " + std::to_string(b.line) + ": " + x.what());
         return;
     }
-    m_html += kTable + headerRow({"单元格 Cell", "文本 Text", "值 Value"});
     int line = b.line;
-    for (const GuideEvaluator::Cell& c : cells) {
-        ++line;
-        // A sheet shows cell errors on purpose only where its text says so.
-        const bool expectError = c.text.find("/*error*/") != std::string::npos;
-        m_html += "<tr><td width=\"12%\">" + mono(c.name) + "</td><td width=\"44%\">" + mono(c.text) + "</td>" +
-                  resultCell(c.result, c.name + " = " + c.text, line, expectError) + "</tr>";
+    for (const GuideEvaluator::SheetStep& step : steps) {
+        if (!step.edit.empty()) {
+            ++line;
+            m_body += "<p style=\"line-height:140%;\">编辑 Edit：" + mono(escaped(step.edit)) + "</p>";
+            if (!step.error.empty()) {
+                m_failures.push_back("line " + std::to_string(line) + ": the edit " + step.edit +
+                                     " was refused: " + step.error);
+                continue;
+            }
+        }
+        m_body += kTable + headerRow({"单元格 Cell", "文本 Text", "值 Value"}, {12, 44, 44});
+        for (const GuideEvaluator::Cell& c : step.cells) {
+            if (step.edit.empty())
+                ++line;
+            // A sheet shows cell errors on purpose only where its text says so.
+            const bool expectError = c.text.find("/*error*/") != std::string::npos;
+            m_body += "<tr><td>" + mono(escaped(c.name)) + "</td><td>" + fitted(c.text, 0.44) + "</td>" +
+                      resultCell(c.result, c.name + " = " + c.text, line, expectError, 0.44) + "</tr>";
+        }
+        m_body += "</table>";
     }
-    m_html += "</table>";
 }
 
 void GuideDocument::addPicture(const GuideSource::Block& b)
@@ -194,45 +275,85 @@ void GuideDocument::addPicture(const GuideSource::Block& b)
         m_failures.push_back("line " + std::to_string(b.line) + ": no picture " + b.lines[0]);
         return;
     }
+    const double scale = std::min(1.0, m_measures.textWidth / image.width());
+    if (scale < kReadableScale)
+        m_failures.push_back("line " + std::to_string(b.line) + ": the picture " + b.lines[0] + " is " +
+                             std::to_string(image.width()) + " pixels wide, too wide to be read at the text width");
     const QString name = "picture:" + u(b.lines[0]);
     m_images.push_back({name, image});
-    // At most the text width (about 640 px at the page's resolution).
-    const int width = std::min(image.width(), 640);
-    m_html += QString("<p align=\"center\"><img src=\"%1\" width=\"%2\"/><br/><span style=\"color:#505050;\">%3</span></p>")
+    m_body += QString("<p align=\"center\" style=\"@break:%1@\"><img src=\"%1\" width=\"%2\" height=\"%3\"/><br/>"
+                      "<span style=\"color:#505050;\">%4</span></p>")
                   .arg(name)
-                  .arg(width)
+                  .arg(int(std::floor(image.width() * scale)))
+                  .arg(int(std::floor(image.height() * scale)))
                   .arg(inlineText(b.lines[1]));
 }
 
 void GuideDocument::addTable(const GuideSource::Block& b)
 {
-    m_html += kTable;
+    m_body += kTable;
     bool head = true;
     for (const std::vector<std::string>& row : b.rows) {
-        m_html += head ? kHead : "<tr>";
+        m_body += head ? QString("<thead>") + kHead : QString("<tr>");
         for (const std::string& cell : row)
-            m_html += QString(head ? "<th align=\"left\">%1</th>" : "<td>%1</td>").arg(inlineText(cell));
-        m_html += "</tr>";
+            m_body += QString(head ? "<th align=\"left\">%1</th>" : "<td>%1</td>").arg(inlineText(cell));
+        m_body += head ? "</tr></thead>" : "</tr>";
         head = false;
     }
-    m_html += "</table>";
+    m_body += "</table>";
 }
 
-bool GuideDocument::writePdf(const QString& file) const
+QString GuideDocument::contents(const std::map<std::string, int>& pages) const
 {
-    QPdfWriter writer(file);
-    writer.setTitle("norik 用户指南");
-    writer.setCreator("norik");
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+    QString out = "<h2 style=\"font-size:14pt; color:#1f4e79;\">目录 Contents</h2>"
+                  "<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+    for (const Section& s : m_sections) {
+        const auto page = pages.find(s.anchor);
+        const QString number = page == pages.end() ? QString() : QString::number(page->second);
+        const QString title = s.title.toHtmlEscaped();
+        out += QString("<tr><td style=\"padding-left:%1px;%2\">%3</td><td align=\"right\" width=\"10%\">%4</td></tr>")
+                   .arg((s.level - 1) * 18)
+                   .arg(s.level == 1 ? " font-weight:bold;" : "")
+                   .arg(link(s.anchor, title), link(s.anchor, number));
+    }
+    return out + "</table>";
+}
 
-    QTextDocument doc;
-    QFont font("WenQuanYi Micro Hei");
-    font.setPointSizeF(10);
-    doc.setDefaultFont(font);
-    for (const auto& image : m_images)
-        doc.addResource(QTextDocument::ImageResource, QUrl(image.first), image.second);
-    doc.setHtml(m_html);
-    doc.print(&writer);
-    return QFile(file).size() > 0;
+QString GuideDocument::index(const std::map<std::string, int>& pages) const
+{
+    // By name, without regard to case; each name with its kinds in order and
+    // the pages of each kind.
+    std::map<QString, std::pair<QString, std::vector<std::vector<std::string>>>> names;
+    for (const Term& t : m_terms) {
+        auto& entry = names[t.name.toLower() + '\t' + t.name];
+        entry.first = t.name;
+        entry.second.resize(3);
+        entry.second[size_t(t.kind)].push_back(t.anchor);
+    }
+    static const char* const kinds[] = {"关键字", "函数", "方法"};
+    QStringList cells;
+    for (const auto& n : names) {
+        QStringList refs;
+        for (size_t k = 0; k < 3; ++k) {
+            QStringList numbers;
+            std::vector<int> seen;
+            for (const std::string& anchor : n.second.second[k]) {
+                const auto page = pages.find(anchor);
+                const int p = page == pages.end() ? 0 : page->second;
+                if (std::find(seen.begin(), seen.end(), p) != seen.end())
+                    continue;
+                seen.push_back(p);
+                numbers << link(anchor, p ? QString::number(p) : QString("?"));
+            }
+            if (!numbers.isEmpty())
+                refs << QString(kinds[k]) + " " + numbers.join("、");
+        }
+        cells << "<td>" + mono(n.second.first.toHtmlEscaped()) + "</td><td>" + refs.join("；") + "</td>";
+    }
+    // Two columns of names, the first half down the left.
+    const int rows = (cells.size() + 1) / 2;
+    QString out = "<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+    for (int r = 0; r < rows; ++r)
+        out += "<tr>" + cells[r] + (r + rows < cells.size() ? cells[r + rows] : QString("<td></td><td></td>")) + "</tr>";
+    return out + "</table>";
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Typesets the guide: the source's blocks as HTML, every example and entry
-// with the value the engine gave it, the pictures of the window's parts,
-// printed on A4 pages of a PDF file.
+// The guide as HTML: the source's blocks, every example and entry with the
+// value the engine gave it, the pictures of the window's parts, anchors at
+// the sections and entries, and the contents list and the index, which name
+// the pages those anchors lie on once GuidePages has laid the text out.
 
 #include <QImage>
 #include <QString>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,18 +20,55 @@ class GuidePictures;
 class GuideDocument
 {
 public:
-    GuideDocument(const GuideSource& source, GuideEvaluator& evaluator, const GuidePictures& pictures);
+    // The page's measures in pixels of 96 to the inch, as HTML and pictures
+    // count them: the text width, and the advance of the fixed-width face.
+    struct Measures
+    {
+        double textWidth = 0;
+        double monoAdvance = 0;
+    };
+
+    // A heading after the title: its level and text, and its anchor.
+    struct Section
+    {
+        int level = 1;
+        QString title;
+        std::string anchor;
+    };
+
+    GuideDocument(const GuideSource& source, GuideEvaluator& evaluator, const GuidePictures& pictures,
+                  const Measures& measures);
 
     // The examples that did not give what they promise (a value for ">" and
-    // the entries, a cell error or a refused edit for ">!"), and the
-    // directives the document could not fill; each with its line.
+    // the entries, a cell error or a refused edit for ">!"), the directives
+    // the document could not fill and the pictures too wide to be read; each
+    // with its line.
     const std::vector<std::string>& failures() const { return m_failures; }
 
-    QString html() const { return m_html; }
-    bool writePdf(const QString& file) const;
+    const std::vector<Section>& sections() const { return m_sections; }
+    const std::vector<std::pair<QString, QImage>>& images() const { return m_images; }
+
+    // The whole text; the contents and the index show the page (from 1) of
+    // each anchor that pages holds, and none for the others. The headings
+    // (by their anchors) and pictures (by their resource names) in breaks
+    // start a page.
+    QString html(const std::map<std::string, int>& pages, const std::set<std::string>& breaks) const;
+
+    // A picture wider than the text is scaled down to it; below this scale
+    // its text would be too small to read, and the build fails.
+    static constexpr double kReadableScale = 0.75;
 
 private:
+    // One name of the index and where it is explained.
+    struct Term
+    {
+        QString name;
+        int kind = 0; // 0 keyword, 1 function, 2 method
+        std::string anchor;
+    };
+
     void add(const GuideSource::Block& block);
+    void addHeading(const GuideSource::Block& block);
     void addExamples(const GuideSource::Block& block);
     void addEntries(const GuideSource::Block& block);
     void addShows(const GuideSource::Block& block);
@@ -36,12 +76,23 @@ private:
     void addPicture(const GuideSource::Block& block);
     void addTable(const GuideSource::Block& block);
     // The result as a table cell; a result that breaks its promise is noted.
-    QString resultCell(const GuideEvaluator::Result& r, const std::string& script, int line, bool expectError);
+    QString resultCell(const GuideEvaluator::Result& r, const std::string& script, int line, bool expectError,
+                       double share);
+    // A script or value in the fixed-width face, broken into lines that fit
+    // a column of that share of the text width: at spaces, and a word longer
+    // than a line at the line's end.
+    QString fitted(const std::string& text, double share) const;
+
+    QString contents(const std::map<std::string, int>& pages) const;
+    QString index(const std::map<std::string, int>& pages) const;
 
     GuideEvaluator& m_evaluator;
     const GuidePictures& m_pictures;
-    QString m_html;
+    Measures m_measures;
+    QString m_body;
     std::vector<std::string> m_failures;
     std::vector<std::pair<QString, QImage>> m_images;
-    bool m_firstChapter = true;
+    std::vector<Section> m_sections;
+    std::vector<Term> m_terms;
+    bool m_title = true;
 };

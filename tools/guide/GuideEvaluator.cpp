@@ -1,5 +1,8 @@
 #include "GuideEvaluator.h"
 
+#include "GuideSource.h"
+
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -99,11 +102,10 @@ GuideEvaluator::Result GuideEvaluator::run(XTablePage& page, int row, int col, c
     } catch (const std::exception& e) {
         result.error = e.what();
     }
+    const Result cell = shown(page, row, col);
+    result.value = cell.value;
+    result.cellError = cell.cellError;
     result.log = m_log;
-    if (const huge::XCell* cell = page.table().getCell(row, col)) {
-        result.value = cell->valueText();
-        result.cellError = cell->value().typeId() == huge::VT_CELLERROR;
-    }
     return result;
 }
 
@@ -139,27 +141,123 @@ GuideEvaluator::Place GuideEvaluator::placeOf(const std::string& line)
     return p;
 }
 
-std::vector<GuideEvaluator::Cell> GuideEvaluator::sheet(const std::vector<std::string>& lines)
+namespace {
+
+std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// "A1" or "A1:B2" as a rectangle (rows as x, columns as y).
+xstd::XRect rectNamed(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    const auto corner = [](const std::string& cell) {
+        return GuideEvaluator::placeOf(cell + " = ");
+    };
+    const GuideEvaluator::Place a = corner(name.substr(0, colon));
+    const GuideEvaluator::Place b = colon == std::string::npos ? a : corner(name.substr(colon + 1));
+    return xstd::XRect(a.row, a.col, b.row, b.col);
+}
+
+int rowCount(const std::string& text)
+{
+    const int n = std::stoi(text);
+    if (n < 1)
+        throw std::invalid_argument("not a row number or count: " + text);
+    return n;
+}
+
+} // namespace
+
+std::string GuideEvaluator::edit(XTablePage& page, const std::string& line)
+{
+    const std::vector<std::string> w = wordsOf(line);
+    if (w.size() != 3)
+        throw std::invalid_argument("an edit is \"copy A1:B2 D5\", \"move A1 B5\", \"insert-rows 1 2\" or "
+                                    "\"remove-rows 1 2\": " + line);
+    XCellTableView* view = page.tableView();
+    const xstd::XOptions whole{huge::CO_WHOLE};
+    try {
+        if (w[0] == "copy" || w[0] == "move") {
+            const xstd::XRect from = rectNamed(w[1]), at = rectNamed(w[2]);
+            const int dRow = at.x1 - from.x1, dCol = at.y1 - from.y1;
+            if (w[0] == "copy")
+                view->pushCopyRectAction(xstd::XMergedRects({from}), from.translated(dRow, dCol), whole);
+            else
+                view->pushMoveRectAction(xstd::XMergedRects({from}), dRow, dCol, whole);
+        } else if (w[0] == "insert-rows") {
+            view->pushInsertRowAction(rowCount(w[1]) - 1, rowCount(w[2]));
+        } else {
+            view->pushRemoveRowAction(rowCount(w[1]) - 1, rowCount(w[2]));
+        }
+    } catch (const xstd::XExceptionItems& e) {
+        return e.mess();
+    }
+    return std::string();
+}
+
+GuideEvaluator::Result GuideEvaluator::shown(const XTablePage& page, int row, int col)
+{
+    Result r;
+    if (const huge::XCell* cell = page.table().getCell(row, col)) {
+        r.value = cell->valueText();
+        r.cellError = cell->value().typeId() == huge::VT_CELLERROR;
+    }
+    return r;
+}
+
+std::vector<GuideEvaluator::SheetStep> GuideEvaluator::sheet(const std::vector<std::string>& lines)
 {
     std::unique_ptr<XTablePage> page = freshPage();
-    std::vector<Cell> cells;
+    std::vector<SheetStep> steps(1);
     std::vector<std::pair<int, int>> places;
+    // Later cells change earlier ones: every cell set shows its value as the
+    // last of them left it, before the edits.
+    const auto settle = [&] {
+        std::vector<Cell>& cells = steps.front().cells;
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].result.error.empty()) {
+                const Result now = shown(*page, places[i].first, places[i].second);
+                cells[i].result.value = now.value;
+                cells[i].result.cellError = now.cellError;
+            }
+    };
     for (const std::string& line : lines) {
+        if (GuideSource::isSheetEdit(line)) {
+            if (steps.size() == 1)
+                settle();
+            SheetStep step;
+            step.edit = line;
+            step.error = edit(*page, line);
+            page->table().visitCells(page->table().mainRect(), [&](const huge::XCell* cell) {
+                Cell c;
+                c.name = cell->name();
+                c.text = cell->text(true);
+                c.result = shown(*page, cell->row(), cell->col());
+                step.cells.push_back(c);
+            });
+            std::sort(step.cells.begin(), step.cells.end(), [](const Cell& a, const Cell& b) {
+                const Place x = placeOf(a.name + " ="), y = placeOf(b.name + " =");
+                return std::make_pair(x.row, x.col) < std::make_pair(y.row, y.col);
+            });
+            steps.push_back(step);
+            continue;
+        }
+        if (steps.size() > 1)
+            throw std::invalid_argument("a sheet sets its cells before its edits: " + line);
         const Place p = placeOf(line);
         Cell c;
         c.name = p.name, c.text = p.text;
         places.push_back({p.row, p.col});
         c.result = run(*page, p.row, p.col, c.text);
-        cells.push_back(c);
+        steps.front().cells.push_back(c);
     }
-    // Later edits change earlier cells: every cell shows its final value.
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (!cells[i].result.error.empty())
-            continue;
-        if (const huge::XCell* cell = page->table().getCell(places[i].first, places[i].second)) {
-            cells[i].result.value = cell->valueText();
-            cells[i].result.cellError = cell->value().typeId() == huge::VT_CELLERROR;
-        }
-    }
-    return cells;
+    if (steps.size() == 1)
+        settle();
+    return steps;
 }

@@ -35,9 +35,18 @@ public:
     // The same under a number display rule ("radix=16 sep=, group=4", see
     // GuideSource.h); an unknown word of the rule throws std::invalid_argument.
     Result show(const std::string& script, const std::string& rule);
-    // "A1 = text" lines set in order into an empty page; every cell set,
-    // in the order of the lines.
-    std::vector<Cell> sheet(const std::vector<std::string>& lines);
+    // A sheet of the guide (GuideSource.h): its "A1 = text" lines set in
+    // order into an empty page, then its edits made one after another.
+    struct SheetStep
+    {
+        std::string edit;        // the edit line; empty for the cells as set
+        std::string error;       // the report of a refused edit
+        std::vector<Cell> cells; // the cells set, in the order of their lines;
+                                 // after an edit every non-empty cell by rows
+    };
+    // Throws std::invalid_argument for a line that is neither a cell nor an
+    // edit, and for a cell line after an edit.
+    std::vector<SheetStep> sheet(const std::vector<std::string>& lines);
 
     // A sheet line "B12 = text" as its cell (row 11, column 1) and text;
     // throws std::invalid_argument for a line that names no cell.
@@ -51,6 +60,9 @@ public:
 private:
     Result run(XTablePage& page, int row, int col, const std::string& text);
     std::unique_ptr<XTablePage> freshPage();
+    // Makes the edit line on the page; a refused edit's report is returned.
+    static std::string edit(XTablePage& page, const std::string& line);
+    static Result shown(const XTablePage& page, int row, int col);
 
     std::string m_log;
 };

@@ -34,6 +34,12 @@ std::string GuideSource::trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+bool GuideSource::isSheetEdit(const std::string& line)
+{
+    const std::vector<std::string> w = words(line);
+    return !w.empty() && (w[0] == "copy" || w[0] == "move" || w[0] == "insert-rows" || w[0] == "remove-rows");
+}
+
 std::vector<std::string> GuideSource::splitFields(const std::string& text)
 {
     std::vector<std::string> fields(1);
@@ -127,6 +133,18 @@ void GuideSource::addLine(const std::string& line, int number)
         close();
         open(Kind::Sheet, number);
         m_inSheet = true;
+        return;
+    }
+    if (t == "@contents" || t == "@index") {
+        close();
+        open(t == "@index" ? Kind::Index : Kind::Contents, number);
+        close();
+        return;
+    }
+    if (startsWith(t, "@term ") && !words(t.substr(6)).empty()) {
+        close();
+        open(Kind::Terms, number).lines = words(t.substr(6));
+        close();
         return;
     }
     if (t[0] == '@') {

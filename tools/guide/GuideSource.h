@@ -25,6 +25,15 @@
 //                       with their texts and values
 //   @picture id | caption
 //                       a picture of a part of the window
+//   @contents           the list of the sections with their pages
+//   @index              the alphabetical index of the functions, methods
+//                       and keywords with their pages
+//   @term word ...      language keywords that the section above explains:
+//                       the index points to that section for them
+//
+// A sheet's lines may also be edits of the cells set before them, as the
+// grid makes them: "copy A1:B2 D5", "move A1:B2 D5", "insert-rows ROW N",
+// "remove-rows ROW N" (rows from 1).
 //
 // Everything else is paragraph text, in which `code` and **bold** are marked.
 // The parser knows nothing of the program: it only reads the text, so the
@@ -36,7 +45,7 @@
 class GuideSource
 {
 public:
-    enum class Kind { Heading, Paragraph, List, Table, Code, Examples, Functions, Methods, Shows, Sheet, Picture };
+    enum class Kind { Heading, Paragraph, List, Table, Code, Examples, Functions, Methods, Shows, Sheet, Picture, Contents, Index, Terms };
 
     struct Example
     {
@@ -60,7 +69,7 @@ public:
         Kind kind;
         int level = 0;                            // heading level
         int line = 0;                             // first source line, from 1
-        std::vector<std::string> lines;           // paragraph, list items, code, sheet cells, picture id and caption
+        std::vector<std::string> lines;           // paragraph, list items, code, sheet lines, picture id and caption, terms
         std::vector<std::vector<std::string>> rows; // table cells
         std::vector<Example> examples;
         std::vector<Entry> entries;
@@ -79,6 +88,8 @@ public:
     // The fields of "a | b | c": trimmed, bars inside `code` marks kept.
     static std::vector<std::string> splitFields(const std::string& text);
     static std::string trim(const std::string& text);
+    // Whether a sheet's line is an edit ("copy ...") rather than a cell.
+    static bool isSheetEdit(const std::string& line);
 
 private:
     void addLine(const std::string& line, int number);

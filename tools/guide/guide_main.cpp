@@ -11,6 +11,7 @@
 
 #include "GuideDocument.h"
 #include "GuideEvaluator.h"
+#include "GuidePages.h"
 #include "GuidePictures.h"
 #include "GuideSource.h"
 
@@ -22,7 +23,9 @@ void pictureInputs(const GuideSource& source, std::vector<std::string>& cells, s
 {
     for (const GuideSource::Block& b : source.blocks()) {
         if (b.kind == GuideSource::Kind::Sheet && cells.empty())
-            cells = b.lines;
+            for (const std::string& line : b.lines)
+                if (!GuideSource::isSheetEdit(line))
+                    cells.push_back(line);
         if (b.kind == GuideSource::Kind::Examples && errorScript.empty())
             for (const GuideSource::Example& e : b.examples)
                 if (e.error && errorScript.empty())
@@ -49,17 +52,16 @@ int main(int argc, char** argv)
         std::vector<std::string> cells;
         std::string errorScript;
         pictureInputs(source, cells, errorScript);
-        const GuidePictures pictures(cells, errorScript);
+        GuidePages pages;
+        const GuideDocument::Measures measures = pages.measures();
+        const GuidePictures pictures(cells, errorScript, int(measures.textWidth));
         GuideEvaluator evaluator;
-        const GuideDocument document(source, evaluator, pictures);
+        const GuideDocument document(source, evaluator, pictures, measures);
         for (const std::string& f : document.failures())
             std::fprintf(stderr, "norik-guide: %s: %s\n", argv[1], f.c_str());
         if (!document.failures().empty())
             return 1;
-        if (!document.writePdf(QString::fromLocal8Bit(argv[2]))) {
-            std::fprintf(stderr, "norik-guide: cannot write %s\n", argv[2]);
-            return 1;
-        }
+        pages.write(document, QString::fromLocal8Bit(argv[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "norik-guide: %s\n", e.what());
         return 1;
