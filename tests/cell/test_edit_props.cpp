@@ -1,6 +1,7 @@
 // Properties of the structure edits on random small tables: do then undo
-// restores the table exactly, redo after undo gives what do gave, a refused
-// edit leaves the table as it was, and no edit leaves a reference cycle.
+// restores the table exactly, redo after undo gives what do gave (also
+// after an edit that failed), a refused edit leaves the table as it was,
+// and no edit leaves a reference cycle in a table that had none.
 // The seed is printed; NORIK_TEST_SEED replays a run.
 
 #include <gtest/gtest.h>
@@ -165,14 +166,11 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
             if (error.rfind("There is cyclic dependence: ", 0) == 0) {
                 ASSERT_EQ(after, before) << "a refused edit changed the table";
             }
-            p.undo.undo_();
+            ASSERT_NO_THROW(p.undo.undo_());
             ASSERT_EQ(tableSnapshot(p.table), before) << "undo after: " << error;
-            // A redo that fails is rolled back by the stack: only a clean
-            // edit is redone, and it must give what do gave.
-            if (error.empty()) {
-                p.undo.redo_();
-                ASSERT_EQ(tableSnapshot(p.table), after) << "redo";
-            }
+            // Redo makes the edit again as do made it, failing cells and all.
+            ASSERT_NO_THROW(p.undo.redo_());
+            ASSERT_EQ(tableSnapshot(p.table), after) << "redo after: " << error;
         }
     }
 }
