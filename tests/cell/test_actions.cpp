@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "XCellActionSetDatas.h"
 #include "XCellActionSetTexts.h"
+#include "XScriptEnv.h"
 #include "cell_snapshot.h"
 #include "cell_test_util.h"
 #include "cycle_oracle.h"
@@ -110,6 +114,57 @@ TEST(CellSetText, ACycleIsReportedAndShownUntilAnEditBreaksIt)
     EXPECT_EQ(p.value("C1"), "106");
     EXPECT_EQ(p.value("D1"), "60");
     EXPECT_FALSE(p.cell("A1")->isOnCycle());
+}
+
+// One edit runs each script it calculates once: a text without references
+// is not run when it is written and again by the recalculation.
+TEST(CellSetText, OneEditRunsEachScriptOnce)
+{
+    XScriptEnv_base::initVars();  // the built-ins first: it fills only an empty table
+    int runs = 0;
+    XScriptEnv_base::vars["tally"].setFunc([&runs](const HugeVariant*, int) {
+        ++runs;
+        return HugeVariant(1);
+    });
+    const auto pasteOf = [](Page& p, const char* src, const char* at) {
+        const XCellRef s = celltest::at(src), a = celltest::at(at);
+        xstd::XMergedRects rects;
+        XCellActionSetDatas::Datas blobs;
+        p.table.loadRectsFromVector(
+            p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(s.row(), s.col(), s.row(), s.col() + 2)})), rects,
+            blobs);
+        p.undo.do_(new XCellActionSetDatas(&p.table, xstd::XMergedRects({xstd::XRect(a.row(), a.col(), a.row(), a.col())}),
+                                           rects, blobs, XCell::pasteAll));
+    };
+    Page p;
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        int runs;
+    } steps[] = {
+        {"a text without references", [&] { p.put("A1", "tally()"); }, 1},
+        {"a text of a number reference", [&] { p.put("B1", "tally() + r:1"); }, 1},
+        {"a formula", [&] { p.put("C1", "tally() + A1"); }, 1},
+        {"an edit read by the formula", [&] { p.put("A1", "5"); }, 1},
+        {"its undo", [&] { p.undo.undo_(); }, 2},
+        {"a paste of texts", [&] { EXPECT_EQ(setTexts(p, xstd::XMergedRects({xstd::XRect(1, 0, 1, 1)}), {{"tally()", "tally() + A2"}}), ""); }, 2},
+        {"a paste of cells", [&] { pasteOf(p, "A1", "A3"); }, 3},
+        {"its undo", [&] { p.undo.undo_(); }, 0},
+        {"its redo", [&] { p.undo.redo_(); }, 3},
+        {"an open", [&] {
+             Page back;
+             back.table.fromVector(p.table.toVector(), XCell::pasteAll);
+             EXPECT_EQ(back.value("C3"), "2");
+         }, 8},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        runs = 0;
+        s.step();
+        EXPECT_EQ(runs, s.runs);
+    }
+    XScriptEnv_base::vars.erase("tally");
 }
 
 TEST(CellSetText, RectsTheEditReports)

@@ -492,3 +492,59 @@ TEST(CellCycles, AfterARefusedCycleEveryEditLeavesASavablePage)
         ASSERT_NO_THROW(back.table.toVector());
     }
 }
+
+TEST(CellCycles, ARefusedTextFollowsTheStructureEditsAndHeals)
+{
+    // B1 + 1 in C1, then C1 * 2 in B1 closes the cycle. The structure edits
+    // rewrite the refused cell's references like any cell's, none of them
+    // is refused (the cycle was there before), the page opens again as it
+    // was, and writing a number into one cell calculates the other.
+    const struct
+    {
+        const char* name;
+        std::function<XCellAction*(XCellTable*)> make;
+        const char *refused, *reader, *refusedText, *readerText;
+    } cases[] = {
+        {"insert rows", [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); }, "B3", "C3", "C3 * 2", "B3 + 1"},
+        {"insert columns", [](XCellTable* t) { return new XCellActionInsertCol(t, 0, 1); }, "C1", "D1", "D1 * 2", "C1 + 1"},
+        {"remove a row above", [](XCellTable* t) { return new XCellActionRemoveRow(t, 0, 1); }, "", "", "", ""},
+        {"insert cells down", [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(0, 1, 0, 2)); },
+         "B2", "C2", "C2 * 2", "B2 + 1"},
+        {"move", [](XCellTable* t) { return new XCellActionMoveRect(t, xstd::XMergedRects({xstd::XRect(0, 1, 0, 2)}), 3, 1, kWhole); },
+         "C4", "D4", "D4 * 2", "C4 + 1"},
+        {"transpose", [](XCellTable* t) { return new XCellActionTranspose(t, xstd::XRect(0, 1, 0, 2)); }, "B1", "B2",
+         "B2 * 2", "B1 + 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.put("A2", "4");
+        p.put("C1", "B1 + 1");
+        EXPECT_EQ(p.set("B1", "C1 * 2"), "There is a circular dependency: C1->B1->C1");
+        EXPECT_EQ(firstMessage(p, c.make(&p.table)), "");
+        if (!*c.refused) {
+            // Row 1 went, and the cycle with it: nothing reads a cycle.
+            expectCycleMarks(p.table);
+            EXPECT_EQ(p.value("A1"), "4");
+            continue;
+        }
+        EXPECT_EQ(p.text(c.refused), c.refusedText);
+        EXPECT_EQ(p.text(c.reader), c.readerText);
+        expectCycleMarks(p.table);
+        EXPECT_TRUE(p.cell(c.refused)->isOnCycle());
+        Page back;
+        try {
+            back.table.fromVector(p.table.toVector(), XCell::pasteAll);
+        } catch (const xstd::XExceptionItems&) {
+        }
+        EXPECT_EQ(tableSnapshot(back.table), tableSnapshot(p.table));
+        for (Page* page : {&p, &back}) {
+            page->put(c.refused, "10");
+            EXPECT_EQ(page->value(c.reader), "11");
+            EXPECT_FALSE(page->cell(c.reader)->isOnCycle());
+        }
+        // Undo of the number gives the cycle back.
+        p.undo.undo_();
+        EXPECT_TRUE(p.cell(c.reader)->isOnCycle());
+    }
+}

@@ -450,6 +450,44 @@ TEST(CellTableForm, OpeningReportsEveryFailedCell)
     EXPECT_NO_THROW(q.table.toVector());
 }
 
+TEST(CellTableForm, ALongReportNamesItsFirstFailuresAndALongCycleOnce)
+{
+    // 30 texts that do not compile: the report names 20 and counts the rest.
+    std::vector<uint8_t> form = header(xstd::XRect(0, 0, 99, 9), 0, 0, 4);
+    for (int r = 0; r < 30; ++r)
+        putField(form, blobOf(r, 0, "1 +"));
+    Page p;
+    try {
+        p.table.fromVector(form, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("30 cells failed to load: A1 \"1 +\": ", 0), 0u) << e.mess();
+        EXPECT_NE(e.mess().find("A20 \"1 +\""), std::string::npos);
+        EXPECT_EQ(e.mess().find("A21 \"1 +\""), std::string::npos);
+        EXPECT_NE(e.mess().find("; and 10 more"), std::string::npos);
+        EXPECT_EQ(e.items().size(), 21u);
+    }
+    EXPECT_EQ(p.text("A30"), "1 +");
+
+    // A stored cycle of 300 cells, each reading the one above, the first
+    // the last: one entry whose text names eight cells and the length.
+    std::vector<uint8_t> cyclic = header(xstd::XRect(0, 0, 299, 9), 0, 0, 4);
+    putField(cyclic, blobOf(0, 1, "B300 + 1"));
+    for (int r = 1; r < 300; ++r)
+        putField(cyclic, blobOf(r, 1, "B" + std::to_string(r) + " + 1"));
+    Page q;
+    try {
+        q.table.fromVector(cyclic, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess(), "1 cells failed to load: B1 \"B300 + 1\": There is cyclic dependence: "
+                            "B2->B3->B4->B5->B6->B7->B8->B9->...->B2 (300 cells)");
+    }
+    EXPECT_EQ(q.value("B150"), "valueError: There is cyclic dependence: B2->B3->B4->B5->B6->B7->B8->B9->...->B2 (300 cells)");
+    q.put("B1", "1");
+    EXPECT_EQ(q.value("B300"), "300");
+}
+
 TEST(CellTableForm, DamagedFormsLeaveTheTable)
 {
     Page src;
