@@ -493,11 +493,12 @@ xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::
 
 xstd::XMergedRects XCellTable::calcAll(xstd::XMergedRects* done)
 {
-    // Every stored cell: those without references too, whose texts the
-    // readers compile without running.
-    const xstd::XMergedRects all({storedRect()});
+    // Every stored cell seeds the walk: those without references too, whose
+    // texts the readers compile without running.
+    std::vector<XCell*> cells;
+    collectCells(cells, xstd::XMergedRects({storedRect()}));
     const WalkScope walk(*this);
-    return calcOrdered(levelOrder(&all, true, {}), done);
+    return calcOrdered(levelOrder(nullptr, false, cells), done);
 }
 
 }  // namespace huge

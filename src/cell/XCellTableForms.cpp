@@ -186,10 +186,11 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     bool stopped = false;
     std::vector<CalcFailure> failed;
     {
-        const xstd::XMergedRects all({storedRect()});
+        std::vector<XCell*> cells;
+        collectCells(cells, xstd::XMergedRects({storedRect()}));
         const WalkScope walk(*this);
         try {
-            calcOrdered(levelOrder(&all, true, {}), nullptr, &failed);
+            calcOrdered(levelOrder(nullptr, false, cells), nullptr, &failed);
         } catch (const xstd::XExceptionItems& e) {
             stopped = xstd::XCancel::isCancellation(e);
             if (stopped)
