@@ -173,7 +173,9 @@ public:
     // The seeds and every cell depending on them, directly or through other
     // cells, by level: a cell's level is the longest chain of references
     // that leads to it from a seed, so it comes after every cell it depends
-    // on. Cells on a cycle come last, each once. No seeds: every cell of the set.
+    // on. The cells of a cycle share one level, each once, after every cell
+    // off a cycle that they read; the cells reading them follow. No seeds:
+    // every cell of the set.
     void getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds);
     // ---- cycles ----
     // A cycle is a path of cells in which each is referred to by the next;
