@@ -6,7 +6,11 @@
 //       (target: copy and paste together under 200 ms);
 //   (c) opening 100,000 distinct formulas $A$1 * k beside opening 100,000
 //       cells of one relative formula of the same shape, each beside a
-//       column of 100,000 numbers (target: within 1.5 times).
+//       column of 100,000 numbers (target: within 1.5 times);
+//   (d) opening a column of 100,000 cells each reading the one above, whose
+//       first reads the last (a stored cycle: every cell takes its error),
+//       beside the same column as a chain from a number (target: within 2
+//       times, and the memory the open leaves in use of the same order).
 // Times are the thread's CPU time; each step runs several times and the
 // best and the median are shown.
 
@@ -15,12 +19,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <malloc.h>
 #include <vector>
 
 #include "bench_timing.h"
 #include "XCell.h"
 #include "XCellActionSetDatas.h"
 #include "XCellTable.h"
+#include "XException.h"
 #include "XUndoableAction.h"
 
 using namespace huge;
@@ -144,12 +150,57 @@ void openDistinct()
                 d.median < 1.5 * r.median ? "(met)" : "(MISSED)");
 }
 
+// A1 .. A(n), each cell reading the one above; the first reads the last
+// (a cycle) or holds a number (a chain).
+std::vector<uint8_t> column(int n, bool cycle)
+{
+    XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    for (int r = 0; r < n; ++r) {
+        XCell* cell = table.getOrCreateCell(r, 0);
+        cell->setText_(&table, r > 0 ? name(r - 1, 0) + " + 1" : cycle ? name(n - 1, 0) + " + 1" : "1");
+        table.addCellRanges(cell);
+    }
+    return table.toVector();
+}
+
+// Heap memory in use, in MB.
+double heapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+void openCycle()
+{
+    const int n = 100000;
+    const std::vector<uint8_t> cyclic = column(n, true), chain = column(n, false);
+    std::vector<double> cycleOpens, chainOpens;
+    double cycleMb = 0, chainMb = 0;
+    for (int i = 0; i < g_repeat; ++i) {
+        for (const bool c : {true, false}) {
+            const double before = heapMb();
+            XCellTable back(xstd::XRect(0, 0, 1024, 256), 4);
+            const double t0 = nowMs();
+            try {
+                back.fromVector(c ? cyclic : chain, XCell::pasteAll);
+            } catch (const xstd::XExceptionItems&) {
+                // the cycle is reported; its cells hold its error
+            }
+            (c ? cycleOpens : chainOpens).push_back(nowMs() - t0);
+            if (i == 0)
+                (c ? cycleMb : chainMb) = heapMb() - before;
+        }
+    }
+    const Stats cy = stats(cycleOpens), ch = stats(chainOpens);
+    std::printf("%-48s %8d cells  best %8.2f ms  median %8.2f ms  %6.1f MB\n", "(d) open a 100,000-cell chain", n,
+                ch.best, ch.median, chainMb);
+    std::printf("%-48s %8d cells  best %8.2f ms  median %8.2f ms  %6.1f MB  %.2f x  target < 2 x %s\n",
+                "(d) open a 100,000-cell stored cycle", n, cy.best, cy.median, cycleMb, cy.median / ch.median,
+                cy.median < 2 * ch.median ? "(met)" : "(MISSED)");
+}
+
 }  // namespace
 
-// Without arguments every case runs; "a" to "c" pick one (for profiling).
+// Without arguments every case runs; "a" to "d" pick one (for profiling).
 int main(int argc, char** argv)
 {
-    const std::string pick = argc > 1 ? argv[1] : "abc";
+    const std::string pick = argc > 1 ? argv[1] : "abcd";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
     if (pick.find('a') != std::string::npos)
@@ -158,5 +209,7 @@ int main(int argc, char** argv)
         copyPaste();
     if (pick.find('c') != std::string::npos)
         openDistinct();
+    if (pick.find('d') != std::string::npos)
+        openCycle();
     return 0;
 }

@@ -27,7 +27,14 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
                                                       const std::vector<std::vector<xstd::XString>>& texts)
 {
     auto* action = new huge::XCellActionSetTexts(cellTable(), destination, texts);
-    runAction(action);
+    // Every text is written, also when one fails: the block is selected
+    // either way, and the failure goes on to the caller.
+    try {
+        runAction(action);
+    } catch (...) {
+        selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
+        throw;
+    }
     selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
     return action;
 }

@@ -19,7 +19,8 @@ XCell::XCell(const XCell& other, int32_t row, int32_t col) : XCell(other)
 {
     const int32_t dRow = row - other.m_row, dCol = col - other.m_col;
     setPosition(row, col);
-    m_heldOut = false;
+    if (dRow != 0 || dCol != 0)
+        m_onCycle = false;
     if (m_ranges)
         m_ranges->offset(dRow, dCol, false);
 }
@@ -33,7 +34,7 @@ void XCell::copyFrom(const XCell& other)
     m_script = other.m_script;
     m_value = HugeVariant(other.m_value);
     copyRangesFrom(other.m_ranges.get());
-    m_heldOut = other.m_heldOut;
+    m_onCycle = other.m_onCycle;
     m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
     m_extend.reset(other.m_extend ? other.m_extend->clone() : nullptr);
     m_valueText.reset();
@@ -49,7 +50,7 @@ XCell& XCell::operator=(const XCell& other)
     m_value.clear();
     m_value = HugeVariant(other.m_value);
     copyRangesFrom(other.m_ranges.get());
-    m_heldOut = other.m_heldOut;
+    m_onCycle = other.m_onCycle;
     m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
     if (!other.m_extend)
         m_extend.reset();
@@ -186,7 +187,7 @@ void XCell::clear()
     m_text.reset();
     m_script.release();
     m_ranges.reset();
-    m_heldOut = false;
+    m_onCycle = false;
     m_valueText.reset();
 }
 
@@ -204,7 +205,7 @@ void XCell::setData(const XCell* src, bool shift)
     m_value = HugeVariant(src->m_value);
     m_text.reset(src->m_text ? new xstd::XString(*src->m_text) : nullptr);
     copyRangesFrom(src->m_ranges.get());
-    m_heldOut = !shift && src->m_heldOut;
+    m_onCycle = !shift && src->m_onCycle;
     // A copy of a formula to another position moves its relative
     // references and keeps its "$" ones, whichever copy makes it.
     if (shift && m_ranges)

@@ -50,10 +50,11 @@ public:
     XCell(int32_t row, int32_t col);
     // A copy at the same position: one more count on the script, the value,
     // a copy of the list owned by the new cell, the plain text, a clone of
-    // the style, whether it is held out of the index; no cached value text.
+    // the style, the cycle mark; no cached value text.
     XCell(const XCell& other);
     // The same placed at (row, col): the list moves by the difference, "$"
-    // coordinates staying; a new formula there, not held out.
+    // coordinates staying. Placed elsewhere it is a new formula, without
+    // the cycle mark.
     XCell(const XCell& other, int32_t row, int32_t col);
     virtual ~XCell();
     XCell& operator=(const XCell& other);
@@ -87,8 +88,9 @@ public:
     // arguments alone: moved together with the cells it names, the cell
     // would calculate the same value again. False until a run says so.
     bool isSteady() const { return m_steady; }
-    // Its references are kept out of the range index (see m_heldOut).
-    bool isHeldOut() const { return m_heldOut; }
+    // The last calculation found the cell on a reference cycle: its value is
+    // the cycle's error (see m_onCycle).
+    bool isOnCycle() const { return m_onCycle; }
 
     // ---- texts ----
     // The plain text; else the shared script's text for this cell; else the value text.
@@ -115,26 +117,34 @@ public:
     void offset(int32_t dRow, int32_t dCol, bool force);
 
     // ---- contents ----
-    // Value, plain text, script, list, cached text and the hold-out go;
+    // Value, plain text, script, list, cached text and the cycle mark go;
     // position, state and style stay.
     void clear();
     // Takes src's script, value, plain text and list (copied, re-owned). With
     // shift the list moves by the position difference, "$" coordinates
     // staying, as a copy of the formula to this position reads (a new
-    // formula, not held out); without, the contents move here as they are,
-    // hold-out included. Null: clear().
+    // formula, without the cycle mark); without, the contents move here as
+    // they are, cycle mark included. Null: clear().
     void setData(const XCell* src, bool shift);
     // Takes ownership of the style (null allowed); drops the cached text.
     void setExtend(XCellExtend* extend);
     // Hands the style over to the caller; the cell keeps none.
     XCellExtend* takeExtend();
     // Makes the text the cell's script (compile position (row, col), -1
-    // meaning the cell's own). See XCellCalc.cpp. A calculation stopped on
+    // meaning the cell's own) and calculates a script that reads no cell, whose
+    // value is known at once. See XCellCalc.cpp. A calculation stopped on
     // the way leaves the text and the cancelled value, and is not raised.
     XCell& setText_(XCellTable* table, const xstd::XString& text, int32_t row = -1, int32_t col = -1,
                     bool replaceShared = false);
-    // Runs the script and stores its value. A stopped calculation (see
-    // xstd::XCancel) is not raised: the cell takes the error value of cancel_().
+    // The same without calculating anything: for the edits and the readers,
+    // which calculate the cells they wrote together with their readers, so
+    // that one edit runs each script once. A text that does not compile
+    // raises its report and the cell keeps the text with that error.
+    XCell& compileText_(XCellTable* table, const xstd::XString& text, int32_t row = -1, int32_t col = -1,
+                        bool replaceShared = false);
+    // Runs the script and stores its value; the cycle mark goes. A stopped
+    // calculation (see xstd::XCancel) is not raised: the cell takes the
+    // error value of cancel_().
     XCell& calc_(XCellTable* table);
     // A cell with a text takes the error value "calculation cancelled": it
     // was not calculated. A value-only cell keeps its value.
@@ -153,6 +163,8 @@ public:
     // the cell as it was; a text that fails to compile raises the cell's
     // report (the cell keeps its error value). The prototype (may be null)
     // gives a cell without style the record that reads the blob's style.
+    // The text is compiled, not calculated (compileText_): the table's
+    // reader and the paste calculate the cells they read.
     XCell& fromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,
                       const XCellExtend* prototype);
     XCell& fromBlob(XCellTable* table, const XCellBlob& blob, uint32_t mode, const XCellExtend* prototype);
@@ -175,6 +187,12 @@ private:
     void storeResult(HugeVariant&& result, uint64_t unsteadyBefore);
     // The report's text as the cell's valueError value.
     void storeError(const std::exception& report);
+    // The error of the reference cycle the cell lies on, and the cycle mark.
+    void storeCycle(const xstd::XString& message);
+    // compileText_, and with `calculate` the calculation of a script that
+    // reads no cell, run from the program just compiled.
+    XCell& assignText(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col, bool replaceShared,
+                      bool calculate);
     // Runs a program compiled from the cell's plain text and stores its result.
     void runProgram(const std::vector<uint8_t>& program);
     // A report of one "cell" item made from another exception.
@@ -201,13 +219,14 @@ private:
     // without it): whether its references are registered, and the mark a
     // dependency walk leaves on the cells it visits.
     bool m_registered = false;
-    // The references stay out of the index: an edit refused the text for a
-    // reference cycle, or an open found it on one. The cell keeps its text
-    // and its error value until its contents change; the flag goes with the
-    // cell where it moves and into a copy kept for undo, so that putting
-    // cells back gives back the index as it was. A copy placed elsewhere is
-    // a new formula and starts without it.
-    bool m_heldOut = false;
+    // The last calculation found the cell on a cycle of references and gave
+    // it the cycle's error instead of running its script. The mark goes
+    // with the cell where it moves and into a copy kept for undo; a copy
+    // placed elsewhere is a new formula and starts without it, and so does a
+    // new text. An edit that leaves a cycle refuses it only when a cell on
+    // it lacks the mark: a cycle that was there before is no fault of the
+    // edit (a block moved or rows inserted across it).
+    bool m_onCycle = false;
     mutable uint32_t m_walk = 0;
     mutable uint32_t m_walkIndex = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "XCancel.h"
 #include "XCell.h"
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
@@ -26,9 +25,7 @@ xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMe
 
 xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 {
-    // Only indexed references: a cell a refused edit left with a cycle in
-    // its text is held out of the index and refers to nothing that counts.
-    const std::vector<XCell*> cycle = m_table->cycleAround(changed);
+    const std::vector<XCell*> cycle = m_table->newCycle(changed);
     return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
 }
 
@@ -37,12 +34,13 @@ void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionT
     xstd::XMergedRects done;
     try {
         changed = recalc(kind, &done);
-    } catch (const xstd::XExceptionItems& report) {
+    } catch (const xstd::XExceptionItems&) {
         changed = done;
-        // An undo (or a rollback) whose recalculation was stopped has put
-        // every cell back: the step is taken and the cells not calculated
-        // show it. Raised, it would leave the history out of step with them.
-        if (kind != xstd::XUndoableActionType::done && xstd::XCancel::isCancellation(report))
+        // An undo (or a rollback) has put every cell back, and the cells
+        // whose calculation failed or was stopped show it in their values:
+        // an error value is a value, not a failure of the step. Raised, the
+        // report would leave the history out of step with the cells.
+        if (kind != xstd::XUndoableActionType::done || m_redoing)
             return;
         throw;
     }
@@ -50,13 +48,19 @@ void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionT
 
 XCellAction& XCellAction::redo_()
 {
-    // The same for a redo: its edit is made again whole, only the
-    // recalculation was stopped, so the step stays done.
+    // The same for a redo: it makes the edit again as do_ made it, the
+    // cells that fail holding their errors, and the step is taken. What do_
+    // reported when it was first made (a refused cycle, a text that does
+    // not compile) it would only report again.
+    struct Redoing
+    {
+        bool& flag;
+        explicit Redoing(bool& f) : flag(f) { flag = true; }
+        ~Redoing() { flag = false; }
+    } redoing(m_redoing);
     try {
         do_();
-    } catch (const xstd::XExceptionItems& report) {
-        if (!xstd::XCancel::isCancellation(report))
-            throw;
+    } catch (const xstd::XExceptionItems&) {
     }
     return *this;
 }

@@ -41,9 +41,10 @@ public:
     XCellAction& do_() override = 0;
     XCellAction& undo_() override = 0;
     // do_ again: do_ saves afresh, so redo works after any number of undos.
-    // A stopped recalculation (xstd::XCancel) is not raised by redo_ and
-    // undo_: the step is taken whole, the cells not calculated hold the
-    // cancelled value. do_ raises it, and the edit stays recorded.
+    // redo_ and undo_ raise no report: they put the cells back (or make the
+    // edit again) whole, and the cells whose calculation fails or is
+    // stopped (xstd::XCancel) hold their error values. The history moves
+    // with the cells. do_ raises its report, and the edit stays recorded.
     XCellAction& redo_() override;
     XCellAction& rollback_() override = 0;
 
@@ -74,18 +75,21 @@ public:
     XCellTable* table() const { return m_table; }
 
 protected:
-    // The text of a reference cycle ("A1->B1->A1") after an edit that
+    // The text of a reference cycle ("A1->B1->A1") that an edit which
     // changed only the cells in `changed` (their contents, references or
-    // places) in a table without one, named as a search of the whole table
-    // would name it; "" when there is none. Edits that can close a cycle
-    // refuse it.
+    // places) closed (XCellTable::newCycle); "" when there is none. Edits
+    // that can close a cycle refuse it.
     xstd::XString cycleText(const xstd::XMergedRects& changed) const;
     // changed := recalc(kind); when the recalculation reports a failure,
-    // changed still becomes the rects of the cells it calculated.
+    // changed still becomes the rects of the cells it calculated, and the
+    // report is raised only for a step done by do_ (not an undo, a redo or
+    // a rollback).
     void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);
 
     XCellTable* const m_table;
     xstd::XRect m_rect;
+    // Set while redo_ runs do_ again.
+    bool m_redoing = false;
 };
 
 }  // namespace huge

@@ -39,8 +39,8 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, m_destRects, xstd::XOptions(CO_COPY));
     const std::vector<XCell*> linked = paste();
-    // The table held no cycle before, so any cycle now runs through a
-    // pasted cell: refuse the whole paste.
+    // A new cycle runs through a pasted cell (a pasted cell is a new
+    // formula, without the cycle mark): refuse the whole paste.
     if (!linked.empty()) {
         const xstd::XString path = cycleText(m_destRects);
         if (!path.empty()) {

@@ -1,5 +1,8 @@
 #include "XCellActionSetText.h"
 
+#include <cassert>
+#include <memory>
+
 #include "XCell.h"
 #include "XException.h"
 
@@ -21,8 +24,24 @@ XCellActionSetText& XCellActionSetText::do_()
 {
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, xstd::XMergedRects({cellRect()}), xstd::XOptions(CO_COPY));
-    setText_();
-    recalcInto(m_changedRects, xstd::XUndoableActionType::done);
+    // The cell and its readers are calculated whatever the text gave: a
+    // text that does not compile, or one that closes a cycle, leaves the
+    // cell with its error, which its readers must see.
+    std::unique_ptr<xstd::XExceptionItems> failure;
+    try {
+        setText_();
+    } catch (const xstd::XExceptionItems& report) {
+        failure.reset(new xstd::XExceptionItems(report));
+    }
+    try {
+        recalcInto(m_changedRects, xstd::XUndoableActionType::done);
+    } catch (const xstd::XExceptionItems& report) {
+        if (!failure)
+            failure.reset(new xstd::XExceptionItems(report));
+    }
+    refuseCycle();
+    if (failure)
+        throw *failure;
     return *this;
 }
 
@@ -34,20 +53,30 @@ void XCellActionSetText::setText_()
     if (m_text.empty()) {
         if (XCell* cell = m_table->getCell(m_row, m_col)) {
             m_table->removeCellRanges(cell);
-            cell->setText_(m_table, m_text, -1, -1, m_replaceShared);
+            cell->compileText_(m_table, m_text, -1, -1, m_replaceShared);
         }
         return;
     }
     XCell* cell = m_table->getOrCreateCell(m_row, m_col);
     m_table->removeCellRanges(cell);
-    cell->setText_(m_table, m_text, -1, -1, m_replaceShared);
+    try {
+        cell->compileText_(m_table, m_text, -1, -1, m_replaceShared);
+    } catch (const xstd::XExceptionItems&) {
+        m_table->addCellRanges(cell);
+        throw;
+    }
     m_table->addCellRanges(cell);
-    // Only cycles through the written cell can be new. A refused text stays
-    // in the cell, its references out of the index.
-    const std::vector<XCell*> cycle = m_table->cycleThrough(cell);
-    if (cycle.empty())
+}
+
+void XCellActionSetText::refuseCycle() const
+{
+    // A cycle through the written cell is new: its text, which it keeps,
+    // closed it. The calculation gave the cycle's cells its error.
+    XCell* cell = m_table->getCell(m_row, m_col);
+    if (!cell || !cell->isOnCycle())
         return;
-    m_table->holdOut(cell);
+    const std::vector<XCell*> cycle = m_table->cycleThrough(cell);
+    assert(!cycle.empty());
     xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                     .setMess(xstd::format("There is a circular dependency: %s", XCellTable::cyclicText(cycle)))
                     .setExtend("action", "setText")

@@ -2,13 +2,14 @@
 // huge::XCellActionSetText: the undoable edit that sets one cell's text,
 // the road of every text typed into a cell or a script editor.
 //
-// do_ saves a copy of the cell, writes the text, checks that it closes no
-// reference cycle and recalculates the cell and its dependents. The text
-// "none" (the clipboard's empty cell) leaves the cell as it is. A refused
-// cycle leaves the cell with its new text but none of its references in the
-// range index and nothing recalculated; undo restores the saved cell.
-// After a failure that is not an error report the undo stack keeps the
-// action recorded instead of rolling it back.
+// do_ saves a copy of the cell, writes the text and calculates the cell and
+// its dependents, then refuses a reference cycle the text closed. The text
+// "none" (the clipboard's empty cell) leaves the cell as it is. A text that
+// does not compile or closes a cycle stays in the cell, which shows the
+// error (a cycle's cells show the cycle's) to the cells reading it; the
+// edit raises its report, and undo restores the saved cell. After a
+// failure that is not an error report the undo stack keeps the action
+// recorded instead of rolling it back.
 
 #include <cstdint>
 
@@ -37,13 +38,16 @@ public:
     // The recorded rect when valid, else the target cell.
     xstd::XRect rect() const override;
 
-    // Writes the text into the cell; raises the cycle report.
+    // Writes the text into the cell (compiled, not calculated); raises the
+    // report of a text that does not compile.
     void setText_();
 
     const xstd::XMergedRects& changedRects() const { return m_changedRects; }
 
 private:
     xstd::XRect cellRect() const { return xstd::XRect(m_row, m_col, m_row, m_col); }
+    // Raises the cycle report when the calculation found the cell on a cycle.
+    void refuseCycle() const;
     void restore(xstd::XUndoableActionType kind);
 
     int32_t m_row;

@@ -1,6 +1,7 @@
 #include "XCellActionSetTexts.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "XCell.h"
 #include "XException.h"
@@ -22,47 +23,49 @@ XCellActionSetTexts& XCellActionSetTexts::do_()
 {
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, m_destRects, xstd::XOptions(CO_COPY));
-    setRectTexts_();
-    recalcInto(m_changedRects, xstd::XUndoableActionType::done);
+    // Every text is written, and every written cell is calculated with its
+    // readers, whatever the others gave: a text that does not compile holds
+    // its error, a cell on a cycle the cycle's.
+    std::unique_ptr<xstd::XExceptionItems> failure;
+    const std::vector<XCell*> written = setRectTexts_(failure);
+    try {
+        recalcInto(m_changedRects, xstd::XUndoableActionType::done);
+    } catch (const xstd::XExceptionItems& report) {
+        if (!failure)
+            failure.reset(new xstd::XExceptionItems(report));
+    }
+    refuseCycles(written);
+    if (failure)
+        throw *failure;
     return *this;
 }
 
-void XCellActionSetTexts::setRectTexts_()
+std::vector<XCell*> XCellActionSetTexts::setRectTexts_(std::unique_ptr<xstd::XExceptionItems>& failure)
 {
+    std::vector<XCell*> written;
     size_t cols = 0;
     for (const auto& row : m_texts)
         cols = std::max(cols, row.size());
     const xstd::XRect b = m_destRects.boundingRect();
     if (m_texts.empty() || cols == 0 || b.isInvalid())
-        return;
-    std::vector<XCell*> written;
-    try {
-        for (int64_t i = 0; i <= int64_t(b.x2) - b.x1; ++i) {
-            const std::vector<xstd::XString>& source = m_texts[static_cast<size_t>(i) % m_texts.size()];
-            for (int64_t j = 0; j <= int64_t(b.y2) - b.y1; ++j) {
-                const int32_t row = static_cast<int32_t>(b.x1 + i), col = static_cast<int32_t>(b.y1 + j);
-                const size_t k = static_cast<size_t>(j) % cols;
-                if (!m_destRects.contains(row, col) || k >= source.size() || source[k] == "none")
-                    continue;
+        return written;
+    for (int64_t i = 0; i <= int64_t(b.x2) - b.x1; ++i) {
+        const std::vector<xstd::XString>& source = m_texts[static_cast<size_t>(i) % m_texts.size()];
+        for (int64_t j = 0; j <= int64_t(b.y2) - b.y1; ++j) {
+            const int32_t row = static_cast<int32_t>(b.x1 + i), col = static_cast<int32_t>(b.y1 + j);
+            const size_t k = static_cast<size_t>(j) % cols;
+            if (!m_destRects.contains(row, col) || k >= source.size() || source[k] == "none")
+                continue;
+            try {
                 if (XCell* cell = writeText(row, col, source[k]))
                     written.push_back(cell);
+            } catch (const xstd::XExceptionItems& report) {
+                if (!failure)
+                    failure.reset(new xstd::XExceptionItems(report));
             }
         }
-    } catch (const xstd::XExceptionItems&) {
-        // A text that fails ends the write; what was written before it must
-        // still leave no live cycle behind.
-        refuseCycles(written);
-        throw;
     }
-    const std::vector<XCell*> cycle = refuseCycles(written);
-    if (cycle.empty())
-        return;
-    const xstd::XString path = XCellTable::cyclicText(cycle);
-    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                    .setMess(xstd::format("There is a circular dependency: %s", path))
-                    .setExtend("cyclicPath", std::string(path))
-                    .setExtend("action", "setTexts")
-                    .setExtend("destRects", std::string(m_destRects.toString(0))));
+    return written;
 }
 
 XCell* XCellActionSetTexts::writeText(int32_t row, int32_t col, const xstd::XString& text)
@@ -70,26 +73,37 @@ XCell* XCellActionSetTexts::writeText(int32_t row, int32_t col, const xstd::XStr
     if (text.empty()) {
         if (XCell* cell = m_table->getCell(row, col)) {
             m_table->removeCellRanges(cell);
-            cell->setText_(m_table, text);
+            cell->compileText_(m_table, text);
         }
         return nullptr;
     }
     XCell* cell = m_table->getOrCreateCell(row, col);
     m_table->removeCellRanges(cell);
-    cell->setText_(m_table, text);
+    try {
+        cell->compileText_(m_table, text);
+    } catch (const xstd::XExceptionItems&) {
+        m_table->addCellRanges(cell);
+        throw;
+    }
     m_table->addCellRanges(cell);
     return cell->ranges() ? cell : nullptr;
 }
 
-std::vector<XCell*> XCellActionSetTexts::refuseCycles(const std::vector<XCell*>& written)
+void XCellActionSetTexts::refuseCycles(const std::vector<XCell*>& written) const
 {
-    // Only cycles through a written cell can be new. Every written cell on
-    // one is held out of the index, so no cycle stays in it.
-    std::vector<XCell*> refused;
-    const std::vector<XCell*> first = m_table->cyclesThrough(written, refused);
-    for (XCell* cell : refused)
-        m_table->holdOut(cell);
-    return first;
+    // A cycle through a written cell is new: the paste closed it. The
+    // calculation gave its cells the cycle's error; the report names the
+    // cycle through the first written cell on one.
+    for (XCell* cell : written) {
+        if (!cell->isOnCycle())
+            continue;
+        const xstd::XString path = XCellTable::cyclicText(m_table->cycleThrough(cell));
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                        .setMess(xstd::format("There is a circular dependency: %s", path))
+                        .setExtend("cyclicPath", std::string(path))
+                        .setExtend("action", "setTexts")
+                        .setExtend("destRects", std::string(m_destRects.toString(0))));
+    }
 }
 
 void XCellActionSetTexts::restore(xstd::XUndoableActionType kind)

@@ -5,16 +5,18 @@
 // The matrix repeats over a larger destination and is cut off at a smaller
 // one; short rows are padded with "none", which leaves a cell as it is. An
 // empty text clears an existing cell (object and style kept) and creates
-// none. After the write every written cell is checked for a cycle through
-// it; when there is one, every written cell lying on a cycle keeps its new
-// text but loses its references from the range index (as the one-cell
-// edit's cell does), nothing is recalculated and the report names the
-// first cycle found. Undo restores every saved cell and empties the
-// positions whose cells the edit created.
+// none. Every text is written: one that does not compile stays in its cell
+// with its error. Then the written cells and their readers are calculated,
+// cells on a cycle taking the cycle's error. The report names a cycle
+// through a written cell first, else the first text that did not compile,
+// else the first cell whose calculation failed. Undo restores every saved
+// cell and empties the positions whose cells the edit created.
 
+#include <memory>
 #include <vector>
 
 #include "XCellAction.h"
+#include "XException.h"
 #include "XString.h"
 
 namespace huge {
@@ -35,8 +37,10 @@ public:
     xstd::XMergedRects updateRects(xstd::XUndoableActionType kind) override;
     xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) override;
 
-    // Writes the matrix; raises the cycle report.
-    void setRectTexts_();
+    // Writes the matrix; the first report of a text that does not compile
+    // goes into `failure` (when empty) and the write goes on. Returns the
+    // written cells that hold references.
+    std::vector<XCell*> setRectTexts_(std::unique_ptr<xstd::XExceptionItems>& failure);
 
     const xstd::XMergedRects& changedRects() const { return m_changedRects; }
 
@@ -44,8 +48,8 @@ private:
     void restore(xstd::XUndoableActionType kind);
     // One text into one cell; the cell when it now has references.
     XCell* writeText(int32_t row, int32_t col, const xstd::XString& text);
-    // Unregisters every written cell that lies on a cycle; the first cycle.
-    std::vector<XCell*> refuseCycles(const std::vector<XCell*>& written);
+    // Raises the cycle report when the calculation found a written cell on a cycle.
+    void refuseCycles(const std::vector<XCell*>& written) const;
 
     xstd::XMergedRects m_destRects;
     xstd::XMergedRects m_changedRects;

@@ -77,6 +77,12 @@ void XCell::storeError(const std::exception& report)
     m_valueText.reset();
 }
 
+void XCell::storeCycle(const xstd::XString& message)
+{
+    storeError(std::runtime_error(message));
+    m_onCycle = true;
+}
+
 void XCell::cancel_()
 {
     // A value-only cell has nothing to calculate: its value is the data.
@@ -94,6 +100,18 @@ void XCell::runProgram(const std::vector<uint8_t>& program)
 
 XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col, bool replaceShared)
 {
+    return assignText(table, text, row, col, replaceShared, true);
+}
+
+XCell& XCell::compileText_(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col,
+                           bool replaceShared)
+{
+    return assignText(table, text, row, col, replaceShared, false);
+}
+
+XCell& XCell::assignText(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col, bool replaceShared,
+                         bool calculate)
+{
     clear();
     if (text.empty())
         return *this;
@@ -108,6 +126,8 @@ XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row
             if (XCellScriptItem* item = table->scriptPool().findCompiled(source, compileRow, compileCol)) {
                 m_script.hold(item);
                 m_ranges.reset(new XCellRanges(makeRanges(table, item->ranges)));
+                if (calculate && !m_ranges->hasCellRefs())
+                    calc_(table);
                 return *this;
             }
         }
@@ -119,14 +139,15 @@ XCell& XCell::setText_(XCellTable* table, const xstd::XString& text, int32_t row
             else
                 table->shareScript(m_script, compileRow, compileCol, script);
             m_ranges.reset(new XCellRanges(makeRanges(table, m_script->ranges)));
-            // Numbers alone (r:, c:, n:) depend on no cell: calculate now.
-            // With cell references the caller registers them, checks for a
-            // cycle and recalculates.
-            if (!m_ranges->hasCellRefs())
+            // Numbers alone (r:, c:, n:) depend on no cell: their value is
+            // known now. With cell references the caller registers them,
+            // checks for a cycle and recalculates.
+            if (calculate && !m_ranges->hasCellRefs())
                 calc_(table);
         } else {
             m_text.reset(new xstd::XString(source));
-            runProgram(script.program());
+            if (calculate)
+                runProgram(script.program());
         }
     } catch (xstd::XExceptionItems& report) {
         m_text.reset(new xstd::XString(source));
@@ -157,6 +178,7 @@ XCell& XCell::calc_(XCellTable*)
 {
     if (!m_script && !m_text)
         return *this;
+    m_onCycle = false;
     try {
         m_valueText.reset();
         if (m_script) {

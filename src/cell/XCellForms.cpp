@@ -63,14 +63,11 @@ void XCell::markBroken(const std::vector<XCellRangeRef>& stored)
 {
     if (!m_ranges)
         return;
-    bool marked = false;
     for (const XCellRangeRef& s : stored) {
         if (!s.isBroken())
             continue;
-        if (XCellRange* own = m_ranges->find(s.id)) {
+        if (XCellRange* own = m_ranges->find(s.id))
             own->ref.refErrors = s.refErrors;
-            marked = true;
-        }
     }
     // A relative reference carried past the table's edge (a formula pasted
     // near the top or the left) names no cell: it breaks, and its ends are
@@ -89,12 +86,7 @@ void XCell::markBroken(const std::vector<XCellRangeRef>& stored)
         clampEnd(r.to);
         if (!r.isBroken())
             r.refErrors = 1;
-        marked = true;
     }
-    // setText_ already calculated a script of number references alone; its
-    // broken numbers now read 0.
-    if (marked && !m_ranges->hasCellRefs())
-        calc_(nullptr);
 }
 
 void XCell::setValueText(XCellTable* table, const xstd::XString& valueText, int32_t row, int32_t col)
@@ -107,16 +99,18 @@ void XCell::setValueText(XCellTable* table, const xstd::XString& valueText, int3
         setText_(table, valueText, row, col, false);
         return;
     }
-    bool same = false;
+    bool same = false, unseen = false;
     try {
         setText_(table, valueText, row, col, false);
         same = !m_ranges && !m_value.isNull() && m_value.fmt(XFormatRule()) == valueText;
+        // Stopped, the value was not seen: the text stays as it was given
+        // rather than turning into a string on a guess. A text that does not
+        // compile needs no value to be seen to be a string.
+        unseen = !same && xstd::XCancel::requested();
     } catch (const xstd::XExceptionItems&) {
         same = false;
     }
-    // Stopped, the value was not seen: the text stays as it was given
-    // rather than turning into a string on a guess.
-    if (!same && !xstd::XCancel::requested())
+    if (!same && !unseen)
         setText_(table, valueText.quoted(), row, col, false);
 }
 
@@ -126,7 +120,7 @@ XCell& XCell::fromBlob(XCellTable* table, const XCellBlob& b, uint32_t mode, con
     if (mode == pasteStyles || mode == pasteAll)
         readStyle(b.style, prototype);
     if (mode == pasteTexts || mode == pasteAll) {
-        setText_(table, b.text, b.row, b.col, false);
+        compileText_(table, b.text, b.row, b.col, false);
         markBroken(b.refs);
     } else if (mode == pasteValues) {
         setValueText(table, b.valueText, b.row, b.col);
@@ -195,7 +189,7 @@ XCell& XCell::fromJson(XCellTable* table, const xstd::XJson& node, uint32_t mode
         m_valueText.reset();
     }
     if (mode == pasteTexts || mode == pasteAll)
-        setText_(table, node["text"].toString(), static_cast<int32_t>(row), static_cast<int32_t>(col), false);
+        compileText_(table, node["text"].toString(), static_cast<int32_t>(row), static_cast<int32_t>(col), false);
     else if (mode == pasteValues)
         setValueText(table, node["value"].toString(), static_cast<int32_t>(row), static_cast<int32_t>(col));
     return *this;

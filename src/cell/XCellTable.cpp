@@ -236,7 +236,7 @@ void XCellTable::removeRanges(XCellRanges* list) { indexRanges(list, false); }
 
 void XCellTable::addCellRanges(XCell* cell)
 {
-    if (!cell || !cell->ranges() || cell->m_heldOut)
+    if (!cell || !cell->ranges())
         return;
     if (m_depends.insert(cell).second) {
         cell->m_registered = true;
@@ -271,7 +271,8 @@ void XCellTable::checkInvariants() const
             assert(size_t(cell->row()) == row && size_t(cell->col()) == col);
             assert(m_mainRect.contains(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col())));
             assert(cell->m_registered == (m_depends.count(const_cast<XCell*>(cell)) == 1));
-            assert(!cell->m_heldOut || !cell->m_registered);
+            // Every cell with a list is registered, on a cycle or not.
+            assert(cell->m_registered == (cell->ranges() != nullptr));
             registered += cell->m_registered;
         }
     }
@@ -280,7 +281,7 @@ void XCellTable::checkInvariants() const
     assert(registered == m_depends.size());
     size_t expected = 0;
     for (const XCell* cell : m_depends) {
-        assert(cell->ranges() && !cell->m_heldOut);
+        assert(cell->ranges());
         for (const XCellRange& r : *cell->ranges()) {
             if (r.ref.isCellRef() && r.ref.toRect().intersected(m_mainRect).isValid())
                 ++expected;
@@ -292,20 +293,7 @@ void XCellTable::checkInvariants() const
     assert(all.size() == expected && m_indexed == expected);
     for (const XCellRange* r : all)
         assert(r->ref.isCellRef() && r->owner && r->owner->m_registered);
-    // No cycle: one walk over every registered cell places them all.
-    if (!m_depends.empty()) {
-        const WalkScope walk(*this);
-        levelOrder(nullptr, false, {});
-        assert(!m_walkUnplaced && "the indexed references hold no cycle");
-    }
 }
 #endif
-
-void XCellTable::holdOut(XCell* cell)
-{
-    removeCellRanges(cell);
-    if (cell && cell->ranges())
-        cell->m_heldOut = true;
-}
 
 }  // namespace huge

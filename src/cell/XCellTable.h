@@ -20,12 +20,13 @@
 //   - positions are bounded by XCellRef::kMaxRow and kMaxCol; placing a
 //     cell beyond them is refused with a "cellTable" report;
 //   - the range index always exists, also after clear();
-//   - after every edit and open the indexed references hold no cycle: an
-//     edit that would close one is refused and gives back the index it
-//     found, and an open holds the cells of a stored cycle out
-//     (XCell::isHeldOut). The primitives alone do not look (an edit checks
-//     once they are done);
-//   - a held-out cell is never in the set and is never calculated.
+//   - every reference of a cell with a list is in the index, also on a
+//     cycle: a cell on a cycle of references (an edit refused for closing
+//     it, or a document holding it) keeps its text, and every calculation
+//     that reaches it gives it the cycle's error instead of running it
+//     (XCell::isOnCycle); the cells reading it are calculated after it. So
+//     its references follow the edits like any others, and the edit that
+//     breaks the cycle calculates it again.
 //
 // The invariants are asserted where they are made and where the walks rely
 // on them, and a walk asserts that no other runs (walks share the table's
@@ -141,10 +142,10 @@ public:
     static void checkPosition(int64_t row, int64_t col);
     // Asserts the invariants above over the whole table: every stored cell
     // in its slot and inside the main rectangle, the set and the index in
-    // step with the cells' references, no cycle among them. It costs what
-    // the table holds, so tables larger than kCheckedCells are left alone
-    // (the edits of a large table would otherwise each cost a walk over
-    // it). Compiled out under NDEBUG.
+    // step with the cells' references, every cell with a list registered.
+    // It costs what the table holds, so tables larger than kCheckedCells are
+    // left alone (the edits of a large table would otherwise each cost a
+    // walk over it). Compiled out under NDEBUG.
 #ifdef NDEBUG
     void checkInvariants() const {}
 #else
@@ -172,42 +173,32 @@ public:
     // The seeds and every cell depending on them, directly or through other
     // cells, by level: a cell's level is the longest chain of references
     // that leads to it from a seed, so it comes after every cell it depends
-    // on. Cells on a cycle come last, each once. No seeds: every cell of the set.
+    // on. The cells of a cycle share one level, each once, after every cell
+    // off a cycle that they read; the cells reading them follow. No seeds:
+    // every cell of the set.
     void getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seeds);
     // ---- cycles ----
-    // An edit into a table whose index holds no cycle can close cycles only
-    // through the cells it changed (their contents, references or places):
-    // the recalculation walk from them along their readers meets every such
-    // cycle and places all its cells unless there is one. So the searches
-    // below cost what recalculating the changed cells costs, never what the
-    // table holds or what the changed cells read. A cycle is a path of
-    // cells in which each is referred to by the next; only indexed
-    // references count.
+    // A cycle is a path of cells in which each is referred to by the next;
+    // only indexed references count. Cycles that an edit closes run through
+    // the cells it changed (their contents, references or places), so the
+    // searches below walk from those along their readers: they cost what
+    // recalculating the changed cells costs, never what the table holds.
     //
-    // The cycle that a depth-first search along the references, started
-    // from every registered cell in row-then-column order, meets first;
-    // looked for from the stored cells in rects and the cells reading them
-    // (the cells outside that walk cannot change which cycle the search
-    // meets). Empty when there is none.
-    std::vector<XCell*> cycleAround(const xstd::XMergedRects& rects) const;
     // The cycle through the cell that a depth-first search along the
     // references from it meets first; empty when the cell lies on none.
     std::vector<XCell*> cycleThrough(XCell* cell) const;
-    // The cells of the list that lie on a cycle, in list order, into
-    // onCycle; returns cycleThrough of the first of them.
-    std::vector<XCell*> cyclesThrough(const std::vector<XCell*>& cells, std::vector<XCell*>& onCycle) const;
-    // For a document, which may hold cycles that no edit made: holds the
-    // cells of every cycle out of the index, cycle after cycle as the
-    // search of cycleAround over the whole table meets them, and returns the
-    // cycles in that order. Costs what the walk over every cell costs.
-    std::vector<std::vector<XCell*>> holdOutCycles();
-    // Takes the cell's references out of the index for good: a cell whose
-    // text closes a cycle keeps the text (see XCell::isHeldOut).
-    void holdOut(XCell* cell);
+    // A cycle the cells in rects (and the cells reading them) lie on that was
+    // not there before: one holding a cell without the cycle mark
+    // (XCell::isOnCycle). The cycle through the first such cell by row, then
+    // column, as cycleThrough finds it; empty when there is none.
+    std::vector<XCell*> newCycle(const xstd::XMergedRects& rects) const;
     // The path's cell names joined by "->", then "->" and the first name
-    // again; each arrow goes from a cell to one that refers to it.
+    // again; each arrow goes from a cell to one that refers to it. A path of
+    // more than kCycleNamed cells shows its first kCycleNamed and its length.
     static xstd::XString cyclicText(const std::vector<XCell*>& path);
-    // Calculates the cells level by level. A cell whose calculation fails
+    static constexpr size_t kCycleNamed = 8;
+    // Calculates the cells level by level; a cell on a cycle takes the
+    // cycle's error. A cell whose calculation fails
     // takes its error value and the others are still calculated; the first
     // failure's report is raised afterwards. Once a stop is requested
     // (xstd::XCancel) the cells left take the cancelled value and the report
@@ -217,6 +208,7 @@ public:
     xstd::XMergedRects calcLevels(const XCellLevels& levels, xstd::XMergedRects* done = nullptr);
     // Recalculates the cells in rects and every cell depending on them.
     xstd::XMergedRects calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done = nullptr);
+    // Calculates every stored cell.
     xstd::XMergedRects calcAll(xstd::XMergedRects* done = nullptr);
 
     // ---- edit primitives (XCellTableEdit.cpp) ----
@@ -245,15 +237,16 @@ public:
     // ---- stored forms (XCellTableForms.cpp) ----
     // The document form: the main rectangle (grown to cover every stored
     // cell), maxRow, maxCol and the index's base size as seven i32, then
-    // every stored cell's blob, each after the cells it refers to (cells
-    // held out of the index last).
+    // every stored cell's blob, each after the cells it refers to (the
+    // cells of a cycle, and those reading them, last).
     std::vector<uint8_t> toVector() const;
     // Replaces the table by a document form. The whole form is checked
     // first: a damaged one raises a "cellTable" report and leaves the table
-    // as it was. Cells whose text fails keep their error value; cells that
-    // close a reference cycle keep their text with the cycle's error and
-    // are held out of the index. After the recalculation one report names
-    // every such cell with its text and reason, and the other cells stay.
+    // as it was. Cells whose text fails keep their error value; the cells
+    // of a reference cycle keep their texts with the cycle's error. After
+    // the recalculation one report names such cells with their texts and
+    // reasons (a cycle once, by its first cell; a long list by its first
+    // entries and their count), and the other cells stay.
     // A stopped read keeps every text: the cells not calculated hold the
     // cancelled value and the report says "calculation cancelled".
     void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
@@ -348,19 +341,25 @@ private:
     // WalkScope, as the other private steps of a walk do.
     const std::vector<std::pair<int32_t, XCell*>>& levelOrder(const xstd::XMergedRects* rects, bool withOwn,
                                                               const std::vector<XCell*>& seeds) const;
-    xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done);
+    // A cell whose calculation failed (a cycle counts once, by the cell
+    // standing for it) and why.
+    struct CalcFailure
+    {
+        XCell* cell;
+        std::string reason;
+    };
+    xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done,
+                                   std::vector<CalcFailure>* failures = nullptr);
     // The one-cell rects of the cells, normalised.
     xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const;
-    // The cells the last walk left unplaced (on a cycle or reading one),
-    // marked as the candidates of a cycle search; without them, none.
-    std::vector<XCell*> unplacedCells() const;
-    // Depth-first cycle search among the candidates, from roots[from] on;
-    // see cycleAround and cycleThrough. On a cycle, `from` is the root whose
-    // search met it, the cycle's cells stop being candidates and the other
-    // cells of the search are candidates again, so that a further call
-    // meets the cycle a search from scratch would meet once the found one
-    // is gone.
-    std::vector<XCell*> findCycle(const std::vector<XCell*>& roots, size_t& from, XCell* target) const;
+    // After the placing pass of a walk: numbers the strongly connected parts
+    // of the unplaced cells that hold a cycle (WalkNode::part) and picks the
+    // cell standing for each (m_walkParts).
+    void markCycles() const;
+    // The cycle through the node's cell, as cycleThrough finds it.
+    std::vector<XCell*> cyclePath(uint32_t node) const;
+    // The error text of the part's cells, made once per walk.
+    const xstd::XString& cycleMessage(uint32_t part) const;
     // The stored cells that a cell's unbroken cell references name.
     void referencedCells(const XCell* cell, std::vector<XCell*>& out) const;
     // Calls f(p, q) for every destination position p of dest and its tiled
@@ -396,6 +395,7 @@ private:
         uint32_t waiting;  // edges from cells not placed yet
         uint32_t firstEdge;
         uint32_t edgeCount;
+        uint32_t part;  // the cyclic part it lies in, from 1; 0 for none
     };
     mutable std::vector<WalkNode> m_walkNodes;
     mutable std::vector<uint32_t> m_walkEdges;
@@ -403,9 +403,14 @@ private:
     mutable std::vector<XCellRange*> m_walkFound;
     mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
     mutable std::vector<uint64_t> m_walkKeys;
-    // Whether the last levelOrder left cells unplaced: cells on a cycle of
-    // indexed references or behind one.
+    // Whether the last levelOrder left cells unplaced by its first pass:
+    // cells on a cycle of indexed references or behind one.
     mutable bool m_walkUnplaced = false;
+    // The level of the cycles' cells in the last walk's order (-1: none),
+    // the node standing for each cyclic part and the parts' error texts.
+    mutable int32_t m_walkCycleLevel = -1;
+    mutable std::vector<uint32_t> m_walkParts;
+    mutable std::vector<xstd::XString> m_walkCycleTexts;
     // Set from the start of a walk to the end of its use of the buffers and
     // marks above.
     mutable bool m_walking = false;

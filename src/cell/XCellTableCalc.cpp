@@ -45,9 +45,9 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     // comes from a placed cell. Each cell and each edge is handled once,
     // whatever the depth, and nothing is hashed or sorted.
     assert(m_walking && m_rangeTree);
-    // What the index holds: cell references of registered cells, none held out.
+    // What the index holds: cell references of registered cells.
     [[maybe_unused]] const auto indexedRight = [](const XCellRange* r) {
-        return r->ref.isCellRef() && r->owner && r->owner->m_registered && !r->owner->m_heldOut;
+        return r->ref.isCellRef() && r->owner && r->owner->m_registered;
     };
     typedef WalkNode Node;
     std::vector<Node>& nodes = m_walkNodes;
@@ -60,7 +60,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
         if (cell->m_walk != walk) {
             cell->m_walk = walk;
             cell->m_walkIndex = static_cast<uint32_t>(nodes.size());
-            nodes.push_back(Node{cell, 0, 0, 0, 0});
+            nodes.push_back(Node{cell, 0, 0, 0, 0, 0});
         }
         return cell->m_walkIndex;
     };
@@ -127,22 +127,41 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
             ready.push_back(static_cast<uint32_t>(i));
     }
     int32_t top = 0;
-    for (size_t k = 0; k < ready.size(); ++k) {
-        const Node& u = nodes[ready[k]];
-        top = std::max(top, u.level);
-        for (uint32_t e = u.firstEdge; e < u.firstEdge + u.edgeCount; ++e) {
-            Node& v = nodes[edges[e]];
-            v.level = std::max(v.level, u.level + 1);
-            if (--v.waiting == 0)
-                ready.push_back(edges[e]);
+    const auto place = [&](size_t from) {
+        for (size_t k = from; k < ready.size(); ++k) {
+            const Node& u = nodes[ready[k]];
+            top = std::max(top, u.level);
+            for (uint32_t e = u.firstEdge; e < u.firstEdge + u.edgeCount; ++e) {
+                Node& v = nodes[edges[e]];
+                if (v.part != 0)
+                    continue;  // on a cycle: placed already
+                v.level = std::max(v.level, u.level + 1);
+                if (--v.waiting == 0)
+                    ready.push_back(edges[e]);
+            }
         }
-    }
-    // Cells on a cycle (and those behind one) are never placed: they come
-    // last, each once.
+    };
+    place(0);
+    // Cells on a cycle (and those behind one) are not placed by that pass.
+    // The cycles' cells come next, each once, at a level of their own: they
+    // take the cycle's error. The cells reading them come after them, in
+    // their own order.
     m_walkUnplaced = ready.size() < nodes.size();
-    for (Node& n : nodes) {
-        if (n.waiting > 0)
-            n.level = top + 1;
+    m_walkCycleLevel = -1;
+    m_walkParts.clear();
+    m_walkCycleTexts.clear();
+    if (m_walkUnplaced) {
+        markCycles();
+        m_walkCycleLevel = top + 1;
+        const size_t from = ready.size();
+        for (uint32_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].part == 0)
+                continue;
+            nodes[i].level = m_walkCycleLevel;
+            ready.push_back(i);
+        }
+        place(from);
+        assert(ready.size() == nodes.size() && "every cell off a cycle is placed");
     }
     // By level; within a level in the order the walk found the cells, a
     // fixed order for the run.
@@ -166,10 +185,6 @@ void XCellTable::referencedCells(const XCell* cell, std::vector<XCell*>& out) co
 
 namespace {
 
-// Where a cell stands in a cycle search, kept in its walk mark: not looked
-// at (or taken out), on the search's stack, done, or still to be looked at.
-enum : uint32_t { kNotCandidate = 0, kOnStack = 1, kDone = 2, kCandidate = 3 };
-
 bool rowThenColumn(const XCell* a, const XCell* b)
 {
     return a->row() != b->row() ? a->row() < b->row() : a->col() < b->col();
@@ -177,129 +192,19 @@ bool rowThenColumn(const XCell* a, const XCell* b)
 
 }  // namespace
 
-std::vector<XCell*> XCellTable::unplacedCells() const
+void XCellTable::markCycles() const
 {
-    assert(m_walking);
-    std::vector<XCell*> cells;
-    if (!m_walkUnplaced)
-        return cells;
-    for (const WalkNode& n : m_walkNodes) {
-        if (n.waiting > 0)
-            cells.push_back(n.cell);
-    }
-    const uint32_t walk = ++m_walk;
-    for (XCell* cell : cells) {
-        cell->m_walk = walk;
-        cell->m_walkIndex = kCandidate;
-    }
-    return cells;
-}
-
-std::vector<XCell*> XCellTable::findCycle(const std::vector<XCell*>& roots, size_t& from, XCell* target) const
-{
-    // An iterative depth-first walk along the references: a frame is a cell
-    // and the cells it refers to. With a target the walk looks for an edge
-    // back to it; without one, for an edge back to any cell on the stack.
-    // Only candidates are entered: a cell outside them reads no cycle, so
-    // a search over the whole table would enter it, find nothing and leave
-    // it done, which changes nothing the search meets afterwards.
-    struct Frame
-    {
-        XCell* cell;
-        std::vector<XCell*> children;
-        size_t next;
-    };
-    assert(m_walking);
-    const uint32_t walk = m_walk;
-    const auto state = [walk](const XCell* c) { return c->m_walk == walk ? c->m_walkIndex : uint32_t(kNotCandidate); };
-    const auto mark = [walk](const XCell* c, uint32_t s) {
-        c->m_walk = walk;
-        c->m_walkIndex = s;
-    };
-    std::vector<Frame> stack;
-    // Enters the cell; returns the cell it refers to that closes a cycle, or null.
-    const auto enter = [&](XCell* cell) -> XCell* {
-        stack.push_back(Frame{cell, {}, 0});
-        referencedCells(cell, stack.back().children);
-        mark(cell, kOnStack);
-        for (XCell* c : stack.back().children) {
-            if (target ? c == target : state(c) == kOnStack)
-                return c;
-        }
-        return nullptr;
-    };
-    for (; from < roots.size(); ++from) {
-        if (state(roots[from]) != kCandidate)
-            continue;
-        XCell* repeated = enter(roots[from]);
-        while (!repeated && !stack.empty()) {
-            Frame& top = stack.back();
-            if (top.next >= top.children.size()) {
-                mark(top.cell, kDone);
-                stack.pop_back();
-                continue;
-            }
-            XCell* child = top.children[top.next++];
-            if (state(child) == kCandidate)
-                repeated = enter(child);
-        }
-        if (!repeated)
-            continue;
-        // From the top of the stack down to the repeated cell: each cell is
-        // referred to by the one after it.
-        std::vector<XCell*> path;
-        size_t i = stack.size();
-        while (i-- > 0) {
-            path.push_back(stack[i].cell);
-            mark(stack[i].cell, kNotCandidate);
-            if (stack[i].cell == repeated)
-                break;
-        }
-        while (i-- > 0)
-            mark(stack[i].cell, kCandidate);
-        return path;
-    }
-    return {};
-}
-
-std::vector<XCell*> XCellTable::cycleAround(const xstd::XMergedRects& rects) const
-{
-    const WalkScope walk(*this);
-    levelOrder(&rects, true, {});
-    std::vector<XCell*> roots = unplacedCells();
-    std::sort(roots.begin(), roots.end(), rowThenColumn);
-    size_t from = 0;
-    return findCycle(roots, from, nullptr);
-}
-
-std::vector<XCell*> XCellTable::cycleThrough(XCell* cell) const
-{
-    std::vector<XCell*> onCycle;
-    return cyclesThrough({cell}, onCycle);
-}
-
-std::vector<XCell*> XCellTable::cyclesThrough(const std::vector<XCell*>& cells, std::vector<XCell*>& onCycle) const
-{
-    std::vector<XCell*> seeds;
-    for (XCell* cell : cells) {
-        if (cell && cell->m_registered)
-            seeds.push_back(cell);
-    }
-    if (seeds.empty())
-        return {};
-    const WalkScope walk(*this);
-    levelOrder(nullptr, false, seeds);
-    if (!m_walkUnplaced)
-        return {};
     // A cell lies on a cycle when its strongly connected part of the walk's
     // graph has more than one cell or an edge to itself: Tarjan's search,
-    // on a stack of its own, over the unplaced nodes (every edge from one
-    // of them leads to another).
-    const std::vector<WalkNode>& nodes = m_walkNodes;
+    // on a stack of its own, over the unplaced nodes (every edge from one of
+    // them leads to another). Each such part gets a number from 1, and the
+    // first of its cells by row, then column, stands for it.
+    assert(m_walking);
+    std::vector<WalkNode>& nodes = m_walkNodes;
     const std::vector<uint32_t>& edges = m_walkEdges;
     const uint32_t unset = UINT32_MAX;
     std::vector<uint32_t> index(nodes.size(), unset), low(nodes.size(), 0), open;
-    std::vector<bool> isOpen(nodes.size(), false), cyclic(nodes.size(), false);
+    std::vector<bool> isOpen(nodes.size(), false);
     std::vector<std::pair<uint32_t, uint32_t>> calls;  // node, its next edge
     uint32_t counter = 0;
     const auto visit = [&](uint32_t v) {
@@ -316,9 +221,7 @@ std::vector<XCell*> XCellTable::cyclesThrough(const std::vector<XCell*>& cells, 
             const uint32_t u = calls.back().first;
             if (calls.back().second < nodes[u].firstEdge + nodes[u].edgeCount) {
                 const uint32_t v = edges[calls.back().second++];
-                if (v == u)
-                    cyclic[u] = true;
-                else if (index[v] == unset)
+                if (index[v] == unset)
                     visit(v);
                 else if (isOpen[v])
                     low[u] = std::min(low[u], index[v]);
@@ -332,59 +235,130 @@ std::vector<XCell*> XCellTable::cyclesThrough(const std::vector<XCell*>& cells, 
             size_t first = open.size();
             while (open[--first] != u)
                 ;
-            for (size_t k = first; k < open.size(); ++k) {
-                isOpen[open[k]] = false;
-                if (open.size() - first > 1)
-                    cyclic[open[k]] = true;
+            bool cyclic = open.size() - first > 1;
+            for (uint32_t e = nodes[u].firstEdge; !cyclic && e < nodes[u].firstEdge + nodes[u].edgeCount; ++e)
+                cyclic = edges[e] == u;
+            if (cyclic) {
+                uint32_t rep = u;
+                for (size_t k = first; k < open.size(); ++k) {
+                    nodes[open[k]].part = static_cast<uint32_t>(m_walkParts.size()) + 1;
+                    if (rowThenColumn(nodes[open[k]].cell, nodes[rep].cell))
+                        rep = open[k];
+                }
+                m_walkParts.push_back(rep);
             }
+            for (size_t k = first; k < open.size(); ++k)
+                isOpen[open[k]] = false;
             open.resize(first);
         }
     }
-    for (XCell* cell : seeds) {
-        if (cyclic[cell->m_walkIndex])
-            onCycle.push_back(cell);
-    }
-    if (onCycle.empty())
-        return {};
-    unplacedCells();
-    size_t from = 0;
-    return findCycle({onCycle.front()}, from, onCycle.front());
+    m_walkCycleTexts.assign(m_walkParts.size(), xstd::XString());
 }
 
-std::vector<std::vector<XCell*>> XCellTable::holdOutCycles()
+std::vector<XCell*> XCellTable::cyclePath(uint32_t node) const
 {
-    std::vector<std::vector<XCell*>> cycles;
-    if (m_depends.empty())
-        return cycles;
-    const WalkScope walk(*this);
-    levelOrder(nullptr, false, {});
-    std::vector<XCell*> roots = unplacedCells();
-    std::sort(roots.begin(), roots.end(), rowThenColumn);
-    size_t from = 0;
-    for (std::vector<XCell*> cycle = findCycle(roots, from, nullptr); !cycle.empty();
-         cycle = findCycle(roots, from, nullptr)) {
-        for (XCell* cell : cycle) {
-            holdOut(cell);
-            assert(cell->m_heldOut && !cell->m_registered);
+    // A depth-first search along the references from the node's cell for an
+    // edge back to it, entering only the cells of its part: a cell outside
+    // the part never leads back, so the path is the one a search over every
+    // cell would meet first. The path runs from the top of the search's
+    // stack down to the node's cell: each cell is referred to by the next.
+    assert(m_walking && m_walkNodes[node].part != 0);
+    const std::vector<WalkNode>& nodes = m_walkNodes;
+    const uint32_t part = nodes[node].part, walk = m_walk;
+    const auto inPart = [&](const XCell* c) {
+        return c->m_walk == walk && nodes[c->m_walkIndex].part == part && nodes[c->m_walkIndex].cell == c;
+    };
+    struct Frame
+    {
+        XCell* cell;
+        std::vector<XCell*> children;
+        size_t next;
+    };
+    XCell* const target = nodes[node].cell;
+    std::vector<Frame> stack;
+    std::unordered_set<const XCell*> entered;
+    const auto enter = [&](XCell* cell) {
+        entered.insert(cell);
+        stack.push_back(Frame{cell, {}, 0});
+        referencedCells(cell, stack.back().children);
+        return std::find(stack.back().children.begin(), stack.back().children.end(), target) !=
+               stack.back().children.end();
+    };
+    bool found = enter(target);
+    while (!found && !stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.children.size()) {
+            stack.pop_back();
+            continue;
         }
-        cycles.push_back(std::move(cycle));
+        XCell* child = top.children[top.next++];
+        if (inPart(child) && !entered.count(child))
+            found = enter(child);
     }
-    return cycles;
+    assert(found && "a cell of a cyclic part lies on a cycle");
+    std::vector<XCell*> path;
+    for (size_t i = stack.size(); i-- > 0;)
+        path.push_back(stack[i].cell);
+    return path;
+}
+
+const xstd::XString& XCellTable::cycleMessage(uint32_t part) const
+{
+    assert(part >= 1 && part <= m_walkParts.size());
+    xstd::XString& text = m_walkCycleTexts[part - 1];
+    if (text.empty())
+        text = "There is cyclic dependence: " + cyclicText(cyclePath(m_walkParts[part - 1]));
+    return text;
+}
+
+std::vector<XCell*> XCellTable::cycleThrough(XCell* cell) const
+{
+    if (!cell || !cell->m_registered)
+        return {};
+    const WalkScope walk(*this);
+    levelOrder(nullptr, false, {cell});
+    const uint32_t node = cell->m_walkIndex;
+    assert(cell->m_walk == m_walk && m_walkNodes[node].cell == cell);
+    return m_walkNodes[node].part != 0 ? cyclePath(node) : std::vector<XCell*>();
+}
+
+std::vector<XCell*> XCellTable::newCycle(const xstd::XMergedRects& rects) const
+{
+    const WalkScope walk(*this);
+    levelOrder(&rects, true, {});
+    if (!m_walkUnplaced)
+        return {};
+    uint32_t first = UINT32_MAX;
+    for (uint32_t i = 0; i < m_walkNodes.size(); ++i) {
+        const WalkNode& n = m_walkNodes[i];
+        if (n.part != 0 && !n.cell->m_onCycle &&
+            (first == UINT32_MAX || rowThenColumn(n.cell, m_walkNodes[first].cell)))
+            first = i;
+    }
+    return first == UINT32_MAX ? std::vector<XCell*>() : cyclePath(first);
 }
 
 xstd::XString XCellTable::cyclicText(const std::vector<XCell*>& path)
 {
+    // A long cycle is named by its first cells and its length, so that its
+    // text stays short however many cells it holds.
     std::string out;
-    for (const XCell* cell : path)
-        out += cell->name() + "->";
+    for (size_t i = 0; i < path.size() && i < kCycleNamed; ++i)
+        out += path[i]->name() + "->";
+    if (path.size() > kCycleNamed)
+        out += "...->";
     if (!path.empty())
         out += path.front()->name();
+    if (path.size() > kCycleNamed)
+        out += " (" + std::to_string(path.size()) + " cells)";
     return out;
 }
 
 xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMergedRects* done)
 {
     const WalkScope walk(*this);
+    // Levels given from outside carry no cycle of a walk: every cell runs.
+    m_walkCycleLevel = -1;
     std::vector<std::pair<int32_t, XCell*>> order;
     for (const auto& level : levels) {
         for (XCell* cell : level.second)
@@ -462,31 +436,37 @@ xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XC
 }
 
 xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order,
-                                           xstd::XMergedRects* done)
+                                           xstd::XMergedRects* done, std::vector<CalcFailure>* failures)
 {
     assert(m_walking);
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
     for (const auto& entry : order) {
-        // A cell held out of the index for its cycle keeps its value: its
-        // script would read the cycle it closes.
-        if (entry.second->m_heldOut)
+        XCell* cell = entry.second;
+        // A cell on a cycle takes the cycle's error: its script would read
+        // the cycle it closes. The cells reading it come later.
+        if (entry.first == m_walkCycleLevel) {
+            assert(cell->m_walk == m_walk && m_walkNodes[cell->m_walkIndex].cell == cell);
+            const uint32_t part = m_walkNodes[cell->m_walkIndex].part;
+            cell->storeCycle(cycleMessage(part));
+            if (failures && m_walkParts[part - 1] == cell->m_walkIndex)
+                failures->push_back({cell, cycleMessage(part)});
             continue;
+        }
         // Once a stop is requested, the cells left are not calculated: they
         // show so instead of a value that no longer follows from the others.
-        // A plain text reads no cell: its value (or its own stopped run,
-        // when the edit wrote it) is already what it shows.
         if (xstd::XCancel::requested()) {
-            if (entry.second->script())
-                entry.second->cancel_();
+            cell->cancel_();
             continue;
         }
         // A failing cell keeps its error value and the others go on, so
         // that no cell is left with a stale value; the report comes after.
         try {
-            entry.second->calc_(this);
+            cell->calc_(this);
         } catch (const xstd::XExceptionItems& report) {
             if (!firstFailure)
                 firstFailure.reset(new xstd::XExceptionItems(report));
+            if (failures)
+                failures->push_back({cell, report.mess()});
         }
     }
     xstd::XMergedRects rects = cellRects(order);
@@ -513,10 +493,12 @@ xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::
 
 xstd::XMergedRects XCellTable::calcAll(xstd::XMergedRects* done)
 {
-    if (m_depends.empty())
-        return xstd::XMergedRects();
+    // Every stored cell seeds the walk: those without references too, whose
+    // texts the readers compile without running.
+    std::vector<XCell*> cells;
+    collectCells(cells, xstd::XMergedRects({storedRect()}));
     const WalkScope walk(*this);
-    return calcOrdered(levelOrder(nullptr, false, {}), done);
+    return calcOrdered(levelOrder(nullptr, false, cells), done);
 }
 
 }  // namespace huge

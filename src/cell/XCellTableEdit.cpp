@@ -320,11 +320,8 @@ void XCellTable::restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, 
         if (!entry.second || !rects.contains(row, col))
             continue;
         if (options.has(CO_COPY)) {
-            // The copy goes back where it was taken: a cell held out of the
-            // index stays out.
-            XCell* placed = copyCell(entry.second, row, col, xstd::XOptions(CO_WHOLE));
-            if (entry.second->m_heldOut)
-                holdOut(placed);
+            // The copy goes back where it was taken, its cycle mark with it.
+            copyCell(entry.second, row, col, xstd::XOptions(CO_WHOLE));
         } else {
             XCell* old = setCell(row, col, entry.second);
             removeCellRanges(old);
@@ -404,7 +401,7 @@ void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& 
             entry.second = nullptr;
         }
         if (reindex) {
-            if (!registered && cell->ranges() && !cell->m_heldOut && m_depends.insert(cell).second)
+            if (!registered && cell->ranges() && m_depends.insert(cell).second)
                 cell->m_registered = true;
         } else if (registered && cell->ranges()) {
             addRanges(cell->ranges());

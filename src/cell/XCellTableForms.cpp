@@ -11,6 +11,8 @@
 
 #include "XCellTable.h"
 
+#include <unordered_set>
+
 #include "XByteStream.h"
 #include "XCancel.h"
 #include "XCell.h"
@@ -118,9 +120,9 @@ std::vector<uint8_t> XCellTable::toVector() const
     const xstd::XRect all = storedRect();
     const xstd::XMergedRects rects({all});
     const WalkScope walk(*this);
-    // Every stored cell, each after the cells it reads. The index holds no
-    // cycle; should a cell be left unplaced all the same, it is written
-    // last like any other, so that a save never loses a user's text.
+    // Every stored cell, each after the cells it reads; the cells of a
+    // cycle, and those reading them, come last, so that a save never loses
+    // a user's text.
     const std::vector<std::pair<int32_t, XCell*>>* order = &levelOrder(&rects, true, {});
     std::vector<uint8_t> out;
     // A cell blob of a short formula takes about 80 bytes.
@@ -160,6 +162,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     // fills the pool without regrowing it.
     m_pool.reserve(blobs.size());
     std::vector<Failure> failures;
+    std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
         // Reading is not stopped halfway (every text is kept), but the
         // window goes on answering while a large document is read.
@@ -173,41 +176,31 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         } catch (const std::exception& e) {
             const xstd::XExceptionItems* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
             failures.push_back({cell->name(), b.text, report ? report->mess() : std::string(e.what())});
+            unread.insert(cell);
         }
         addCellRanges(cell);
     }
-    // The order of the whole recalculation; a walk that places every cell
-    // also shows that the references hold no cycle, so the common document
-    // is walked once and calculated in that walk.
-    bool walked = false;
+    // Every stored cell is calculated once, after the cells it reads. The
+    // cells of a cycle that the document holds keep their texts and take
+    // the cycle's error, which the report names once per cycle.
     bool stopped = false;
-    const auto calculate = [&](const std::function<void()>& calc) {
+    std::vector<CalcFailure> failed;
+    {
+        std::vector<XCell*> cells;
+        collectCells(cells, xstd::XMergedRects({storedRect()}));
+        const WalkScope walk(*this);
         try {
-            calc();
+            calcOrdered(levelOrder(nullptr, false, cells), nullptr, &failed);
         } catch (const xstd::XExceptionItems& e) {
             stopped = xstd::XCancel::isCancellation(e);
-            failures.push_back({"", "", e.mess()});
+            if (stopped)
+                failures.push_back({"", "", e.mess()});
         }
-    };
-    if (!m_depends.empty()) {
-        const WalkScope walk(*this);
-        const std::vector<std::pair<int32_t, XCell*>>& order = levelOrder(nullptr, false, {});
-        walked = !m_walkUnplaced;
-        if (walked)
-            calculate([&] { calcOrdered(order, nullptr); });
     }
-    // A document may hold a cycle that no edit made; its cells keep their
-    // texts but are held out of the index, so that the page can be saved
-    // again and gives them back the same way.
-    if (!walked) {
-        for (const std::vector<XCell*>& cycle : holdOutCycles()) {
-            const std::string why = "There is cyclic dependence: " + cyclicText(cycle);
-            for (XCell* cell : cycle) {
-                cell->storeError(std::runtime_error(why));
-                failures.push_back({cell->name(), cell->scriptText(false), why});
-            }
-        }
-        calculate([&] { calcAll(); });
+    for (const CalcFailure& f : failed) {
+        // A text that did not compile is named once, by the read.
+        if (!unread.count(f.cell))
+            failures.push_back({f.cell->name(), f.cell->scriptText(false), f.reason});
     }
     checkInvariants();
     // A stop during the read with no formula left to calculate.
@@ -215,16 +208,24 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         failures.push_back({"", "", xstd::XCancel::kMessage});
     if (failures.empty())
         return;
+    // A document of many failing cells is named by its first few: the
+    // report stays short however large the document.
+    constexpr size_t kNamed = 20;
     std::string list;
     xstd::XExceptionItems report;
-    for (const Failure& f : failures) {
+    for (size_t i = 0; i < failures.size() && i < kNamed; ++i) {
+        const Failure& f = failures[i];
         if (!list.empty())
             list += "; ";
         list += f.name.empty() ? f.reason : f.name + " \"" + f.text + "\": " + f.reason;
     }
+    if (failures.size() > kNamed)
+        list += xstd::format("; and %d more", int(failures.size() - kNamed));
     report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
                       .setMess(xstd::format("%d cells failed to load: %s", int(failures.size()), list))
                       .setExtend("failed", static_cast<int64_t>(failures.size())));
+    if (failures.size() > kNamed)
+        failures.resize(kNamed);
     for (const Failure& f : failures) {
         report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cell")
                           .setMess(f.reason)
@@ -400,7 +401,6 @@ void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
             addCellRanges(cell);
         }
     }
-    holdOutCycles();
     calcAll();
     checkInvariants();
 }

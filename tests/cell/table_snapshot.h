@@ -2,9 +2,10 @@
 // The snapshot of cell_snapshot.h, followed by a line for every cell
 // reference that the range index does not hold as it should (every live
 // cell reference of a registered cell is indexed under its rectangle
-// within the main rectangle, and no other) and for every cell whose list is
-// out of the index: the structure edits rewrite the index in place, so
-// their property tests compare both.
+// within the main rectangle, and no other), for every cell whose list is
+// out of the index and for every cell marked as lying on a cycle: the
+// structure edits rewrite the index in place, so their property tests
+// compare both.
 
 #include <algorithm>
 #include <string>
@@ -22,13 +23,16 @@ inline std::string tableSnapshot(const huge::XCellTable& table)
     std::vector<XCell*> cells;
     table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol)}));
     for (const XCell* cell : cells) {
+        // The mark of a cell the last calculation found on a cycle decides
+        // whether a later edit's cycle is new, so it is part of the state.
+        if (cell->isOnCycle())
+            out += "on a cycle: " + std::string(cell->name()) + "\n";
         const XCellRanges* list = cell->ranges();
         if (!list)
             continue;
         const bool registered = table.dependCells().count(const_cast<XCell*>(cell)) > 0;
-        // A list outside the index is one held out for its cycle, and says so.
         if (!registered)
-            out += std::string(cell->isHeldOut() ? "held out: " : "unregistered: ") + std::string(cell->name()) + "\n";
+            out += "unregistered: " + std::string(cell->name()) + "\n";
         for (const XCellRange& r : *list) {
             if (!r.ref.isCellRef())
                 continue;

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "XCellActionSetDatas.h"
 #include "XCellActionSetTexts.h"
+#include "XScriptEnv.h"
+#include "cell_snapshot.h"
 #include "cell_test_util.h"
 #include "cycle_oracle.h"
 
@@ -58,11 +63,12 @@ TEST(CellSetText, NoneEmptyAndUndo)
     EXPECT_EQ(p.indexedAt("A1"), 0u);
 }
 
-TEST(CellSetText, CyclesAreRefused)
+TEST(CellSetText, ACycleIsReportedAndShownUntilAnEditBreaksIt)
 {
     Page p;
     p.put("A1", "5");
     p.put("B1", "A1 + 1");
+    p.put("D1", "A1 * 10");
     const struct { const char* cell; const char* text; const char* cycle; int row, col; } cases[] = {
         {"C3", "C3 + 1", "C3->C3", 2, 2},
         {"A1", "B1 * 2", "B1->A1->B1", 0, 0},
@@ -80,19 +86,85 @@ TEST(CellSetText, CyclesAreRefused)
             EXPECT_EQ(e.getExtendInt("destCol"), c.col);
             EXPECT_EQ(e.getExtendString("text"), c.text);
         }
-        // The cell keeps the text, uncalculated, and none of its references is indexed.
+        // The cell keeps the text, its references indexed like any cell's,
+        // and every cell of the cycle shows the cycle's error.
         XCell* cell = p.table.getCell(c.row, c.col);
         EXPECT_EQ(cell->text(true), c.text);
-        EXPECT_TRUE(cell->isHeldOut());
-        EXPECT_EQ(p.table.dependCells().count(cell), 0u);
-        EXPECT_EQ(celltest::pathText(celltest::cycleFromCell(p.table, cell, false)), c.cycle);
+        EXPECT_EQ(p.table.dependCells().count(cell), 1u);
+        for (const XCell* on : celltest::cycleFromCell(p.table, cell)) {
+            EXPECT_TRUE(on->isOnCycle()) << on->name();
+            EXPECT_EQ(std::string(on->valueText()).rfind("valueError: There is cyclic dependence: ", 0), 0u)
+                << on->name() << ": " << on->valueText();
+        }
+        if (c.row == 0) {  // a reader of the cycle shows an error, not an empty cell's value
+            EXPECT_EQ(p.value("D1").rfind("valueError: ", 0), 0u) << p.value("D1");
+        }
         p.undo.undo_();
     }
     EXPECT_EQ(p.value("A1"), "5");
     EXPECT_EQ(p.value("B1"), "6");
+    EXPECT_EQ(p.value("D1"), "50");
     EXPECT_EQ(p.cell("C3"), nullptr);
-    p.put("A1", "7");  // the index holds no live cycle: edits go on
-    EXPECT_EQ(p.value("B1"), "8");
+
+    // An edit that breaks the cycle calculates its cells and their readers.
+    EXPECT_NE(p.set("A1", "B1 * 2"), "");
+    EXPECT_EQ(p.set("C1", "A1 + 100").rfind("ECellVarErrorType", 0), 0u);
+    p.put("B1", "3");
+    EXPECT_EQ(p.value("A1"), "6");
+    EXPECT_EQ(p.value("C1"), "106");
+    EXPECT_EQ(p.value("D1"), "60");
+    EXPECT_FALSE(p.cell("A1")->isOnCycle());
+}
+
+// One edit runs each script it calculates once: a text without references
+// is not run when it is written and again by the recalculation.
+TEST(CellSetText, OneEditRunsEachScriptOnce)
+{
+    XScriptEnv_base::initVars();  // the built-ins first: it fills only an empty table
+    int runs = 0;
+    XScriptEnv_base::vars["tally"].setFunc([&runs](const HugeVariant*, int) {
+        ++runs;
+        return HugeVariant(1);
+    });
+    const auto pasteOf = [](Page& p, const char* src, const char* at) {
+        const XCellRef s = celltest::at(src), a = celltest::at(at);
+        xstd::XMergedRects rects;
+        XCellActionSetDatas::Datas blobs;
+        p.table.loadRectsFromVector(
+            p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(s.row(), s.col(), s.row(), s.col() + 2)})), rects,
+            blobs);
+        p.undo.do_(new XCellActionSetDatas(&p.table, xstd::XMergedRects({xstd::XRect(a.row(), a.col(), a.row(), a.col())}),
+                                           rects, blobs, XCell::pasteAll));
+    };
+    Page p;
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        int runs;
+    } steps[] = {
+        {"a text without references", [&] { p.put("A1", "tally()"); }, 1},
+        {"a text of a number reference", [&] { p.put("B1", "tally() + r:1"); }, 1},
+        {"a formula", [&] { p.put("C1", "tally() + A1"); }, 1},
+        {"an edit read by the formula", [&] { p.put("A1", "5"); }, 1},
+        {"its undo", [&] { p.undo.undo_(); }, 2},
+        {"a paste of texts", [&] { EXPECT_EQ(setTexts(p, xstd::XMergedRects({xstd::XRect(1, 0, 1, 1)}), {{"tally()", "tally() + A2"}}), ""); }, 2},
+        {"a paste of cells", [&] { pasteOf(p, "A1", "A3"); }, 3},
+        {"its undo", [&] { p.undo.undo_(); }, 0},
+        {"its redo", [&] { p.undo.redo_(); }, 3},
+        {"an open", [&] {
+             Page back;
+             back.table.fromVector(p.table.toVector(), XCell::pasteAll);
+             EXPECT_EQ(back.value("C3"), "2");
+         }, 8},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        runs = 0;
+        s.step();
+        EXPECT_EQ(runs, s.runs);
+    }
+    XScriptEnv_base::vars.erase("tally");
 }
 
 TEST(CellSetText, RectsTheEditReports)
@@ -167,30 +239,45 @@ TEST(CellSetTexts, MatrixTilesPadsAndSkips)
     EXPECT_EQ(r.value("B1"), "between");
 }
 
-TEST(CellSetTexts, ACycleLeavesNoReferenceOfTheRefusedCells)
+TEST(CellSetTexts, EveryTextIsWrittenAndEveryWrittenCellCalculated)
 {
+    // A cycle: its cells keep their texts and show its error; the other
+    // written cells and their readers are calculated.
     Page p;
     p.put("C1", "1");
-    const std::string error =
-        setTexts(p, xstd::XMergedRects({xstd::XRect(0, 0, 0, 1)}), {{"B1 + C1", "A1 + 1"}});
-    EXPECT_NE(error.find("There is a circular dependency: "), std::string::npos) << error;
-    EXPECT_EQ(p.text("A1"), "B1 + C1");
-    EXPECT_EQ(p.text("B1"), "A1 + 1");
-    EXPECT_EQ(p.indexedAt("A1"), 0u);
-    EXPECT_EQ(p.indexedAt("B1"), 0u);
-    EXPECT_EQ(p.indexedAt("C1"), 0u);
-    p.put("C1", "2");  // no live cycle to walk into
+    p.put("D1", "A1 + 100");
+    const std::string error = setTexts(p, xstd::XMergedRects({xstd::XRect(0, 0, 0, 1)}), {{"C1 + 1", "B1"}});
+    EXPECT_EQ(error, "There is a circular dependency: B1->B1");
+    EXPECT_EQ(p.value("A1"), "2");
+    EXPECT_EQ(p.value("D1"), "102");
+    EXPECT_EQ(p.text("B1"), "B1");
+    EXPECT_EQ(p.value("B1"), "valueError: There is cyclic dependence: B1->B1");
+    EXPECT_EQ(p.indexedAt("B1"), 1u);
+    p.put("B1", "7");  // the cycle is gone
+    EXPECT_EQ(p.value("B1"), "7");
     p.undo.undo_();
     p.undo.undo_();
     EXPECT_EQ(p.cell("A1"), nullptr);
     EXPECT_EQ(p.cell("B1"), nullptr);
+    EXPECT_EQ(p.value("D1"), "100");
 
-    // A text that fails to compile ends the write; undo restores it all.
+    // Texts that do not compile hold their errors; the write goes on past
+    // them, and the report names the first. Undo restores it all; redo
+    // writes it all again without a report.
     p.put("A2", "old");
-    EXPECT_NE(setTexts(p, xstd::XMergedRects({xstd::XRect(1, 0, 1, 2)}), {{"1", "2 +", "3"}}), "");
+    p.put("A3", "C2 * 2");
+    const std::string before = celltest::snapshot(p.table);
+    const std::string bad = setTexts(p, xstd::XMergedRects({xstd::XRect(1, 0, 1, 3)}), {{"1", "2 +", "3", "hello world"}});
+    EXPECT_NE(bad, "");
     EXPECT_EQ(p.value("A2"), "1");
-    EXPECT_EQ(p.cell("C2"), nullptr);
+    EXPECT_EQ(p.text("B2"), "2 +");
+    EXPECT_EQ(p.value("B2").rfind("valueError: ", 0), 0u);
+    EXPECT_EQ(p.value("C2"), "3");
+    EXPECT_EQ(p.value("A3"), "6");
+    EXPECT_EQ(p.text("D2"), "hello world");
+    const std::string written = celltest::snapshot(p.table);
     p.undo.undo_();
-    EXPECT_EQ(p.value("A2"), "old");
-    EXPECT_EQ(p.cell("B2"), nullptr);
+    EXPECT_EQ(celltest::snapshot(p.table), before);
+    EXPECT_NO_THROW(p.undo.redo_());
+    EXPECT_EQ(celltest::snapshot(p.table), written);
 }

@@ -67,6 +67,7 @@ TEST(Cell, SharedTextsReferenceTheirOwnCells)
     c5->setText_(&p.table, "A1", 0, 2);
     EXPECT_EQ(c5->scriptText(false), "A5");
     EXPECT_TRUE(c5->value().isNull());  // cell references wait for the table
+    p.table.addCellRanges(c5);
     c5->calc_(&p.table);
     EXPECT_EQ(c5->valueText(), "2");
 

@@ -2,13 +2,16 @@
 // cycle it may close from the cells it changed; the verdict and the message
 // must be what a search over the whole table gives (cycle_oracle.h), found
 // on a twin page that makes the same change with the table's primitives
-// and no check. A refused edit gives back the table and the index exactly,
-// no edit leaves a cycle in the index, and a page after a refused cycle
-// always saves and opens again with its texts. The seed is printed;
-// NORIK_TEST_SEED replays a run.
+// and no check. A text that closes a cycle stays, its cycle's cells showing
+// the cycle's error; every other refused edit gives back the table and the
+// index exactly. After every step exactly the cells on a cycle carry the
+// cycle mark, and a page after a refused cycle always saves and opens
+// again with its texts and values. The seed is printed; NORIK_TEST_SEED
+// replays a run.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -149,6 +152,26 @@ XCell* writeRaw(XCellTable& t, int32_t row, int32_t col, const xstd::XString& te
     return cell->ranges() ? cell : nullptr;
 }
 
+// The cycle a change closed, as the table's search must name it: through
+// the first cell (by row, then column) on a cycle that lacks the cycle mark
+// (a cell that was on no cycle before, or one written anew).
+std::vector<XCell*> firstNewCycle(XCellTable& t)
+{
+    std::vector<XCell*> cells;
+    t.collectCells(cells, xstd::XMergedRects({t.storedRect()}));
+    std::sort(cells.begin(), cells.end(), [](const XCell* a, const XCell* b) {
+        return a->row() != b->row() ? a->row() < b->row() : a->col() < b->col();
+    });
+    for (XCell* cell : cells) {
+        if (cell->isOnCycle())
+            continue;
+        const std::vector<XCell*> path = celltest::cycleFromCell(t, cell);
+        if (!path.empty())
+            return path;
+    }
+    return {};
+}
+
 // The message the edit's refusal must carry, found by making the same
 // change with the primitives and searching the whole table; "" for none.
 std::string expectedRefusal(XCellTable& t, const Edit& e)
@@ -202,19 +225,19 @@ std::string expectedRefusal(XCellTable& t, const Edit& e)
             }
             t.addCellRanges(cell);
         }
-        out = text(cyclic, celltest::wholeTableCycle(t));
+        out = text(cyclic, firstNewCycle(t));
         break;
     }
     case copy:
         t.copyRects(xstd::XMergedRects({e.dest}), rect, kWhole);
-        out = text(cyclic, celltest::wholeTableCycle(t));
+        out = text(cyclic, firstNewCycle(t));
         break;
     case move: {
         const xstd::XMergedRects covered = rect.translated(e.dRow, e.dCol).subtracted(rect);
         t.invalidateRanges(covered, saved);
         t.moveRanges(rect, e.dRow, e.dCol, saved);
         t.moveCells(rect, e.dRow, e.dCol, kWhole);
-        out = text(cyclic, celltest::wholeTableCycle(t));
+        out = text(cyclic, firstNewCycle(t));
         break;
     }
     case transpose: {
@@ -228,7 +251,7 @@ std::string expectedRefusal(XCellTable& t, const Edit& e)
         }
         t.transposeRanges(s, saved);
         t.transposeCells(s, kWhole);
-        out = text(cyclic, celltest::wholeTableCycle(t));
+        out = text(cyclic, firstNewCycle(t));
         break;
     }
     default: {
@@ -254,7 +277,7 @@ std::string expectedRefusal(XCellTable& t, const Edit& e)
             t.moveRanges(moved, -dRow, -dCol, saved);
             t.moveCells(moved, -dRow, -dCol, kWhole);
         }
-        out = text(cyclic, celltest::wholeTableCycle(t));
+        out = text(cyclic, firstNewCycle(t));
     }
     }
     for (auto& entry : saved)
@@ -262,52 +285,22 @@ std::string expectedRefusal(XCellTable& t, const Edit& e)
     return out;
 }
 
-// A page of random texts (those refused for a cycle are undone), then the
-// edits, each done, undone and redone, and undone again where the history
-// says so. A text that fails leaves its readers as they were until they
-// are calculated again, so every step ends with a whole recalculation:
-// each step's undo then shows what that step changed.
+// A page of random texts (those that close a cycle stay), then the edits,
+// each done, undone and redone, and undone again where the history says so.
 struct History
 {
     std::vector<std::pair<int, std::string>> texts;  // position, text
     std::vector<std::pair<Edit, bool>> edits;        // the edit, undone afterwards
 };
 
-// Undo and redo calculate again: a failing cell's report is not what these
-// tests look at. Whether the undo went without one.
-bool undo(Page& p)
-{
-    try {
-        p.undo.undo_();
-    } catch (const xstd::XExceptionItems&) {
-        return false;
-    }
-    return true;
-}
-
-void redo(Page& p)
-{
-    try {
-        p.undo.redo_();
-    } catch (const xstd::XExceptionItems&) {
-    }
-}
-
-void recalcAll(Page& p)
-{
-    try {
-        p.table.calcRects(xstd::XMergedRects({p.table.mainRect()}));
-    } catch (const xstd::XExceptionItems&) {
-    }
-}
+// Undo and redo raise nothing: a failing cell holds its error.
+void undo(Page& p) { EXPECT_NO_THROW(p.undo.undo_()); }
+void redo(Page& p) { EXPECT_NO_THROW(p.undo.redo_()); }
 
 void replay(Page& p, const History& h)
 {
-    for (const auto& t : h.texts) {
-        if (!p.set(XCellRef(t.first / kCols, t.first % kCols).toString(false), t.second).empty())
-            undo(p);
-    }
-    recalcAll(p);
+    for (const auto& t : h.texts)
+        p.set(XCellRef(t.first / kCols, t.first % kCols).toString(false), t.second);
     for (const auto& e : h.edits) {
         try {
             p.undo.do_(makeAction(&p.table, e.first));
@@ -317,7 +310,6 @@ void replay(Page& p, const History& h)
         redo(p);
         if (e.second)
             undo(p);
-        recalcAll(p);
     }
 }
 
@@ -336,12 +328,27 @@ bool isCycleMessage(const std::string& m)
     return m.rfind("There is cyclic dependence: ", 0) == 0 || m.rfind("There is a circular dependency: ", 0) == 0;
 }
 
+// Exactly the cells on a cycle carry the mark and the cycle's error.
+void expectCycleMarks(const XCellTable& t)
+{
+    std::vector<XCell*> cells;
+    t.collectCells(cells, xstd::XMergedRects({t.storedRect()}));
+    for (XCell* cell : cells) {
+        const bool onCycle = !celltest::cycleFromCell(t, cell).empty();
+        EXPECT_EQ(cell->isOnCycle(), onCycle) << cell->name();
+        if (onCycle) {
+            EXPECT_EQ(std::string(cell->valueText()).rfind("valueError: There is cyclic dependence: ", 0), 0u)
+                << cell->name() << ": " << cell->valueText();
+        }
+    }
+}
+
 }  // namespace
 
 TEST(CellCycles, EveryEditKindRefusesWhatTheWholeTableSearchFinds)
 {
     const uint64_t seed = celltest::propertySeed("cell cycles");
-    int refused = 0;
+    int refused = 0, kept = 0;
     for (int table = 0; table < 16; ++table) {
         Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
         History h;
@@ -362,7 +369,7 @@ TEST(CellCycles, EveryEditKindRefusesWhatTheWholeTableSearchFinds)
                 continue;  // refused when made (outside the table)
             }
             const std::string message = firstMessage(p, action);
-            EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), "") << "a cycle is left in the index";
+            expectCycleMarks(p.table);
             Page twin;
             replay(twin, h);
             ASSERT_EQ(tableSnapshot(twin.table), before) << "the twin is out of step";
@@ -370,66 +377,63 @@ TEST(CellCycles, EveryEditKindRefusesWhatTheWholeTableSearchFinds)
             EXPECT_EQ(isCycleMessage(message) ? message : "", expected);
             if (isCycleMessage(message)) {
                 ++refused;
-                // A text refused for its cycle stays in its cell, held out;
-                // every other refused edit puts the table back exactly.
+                // A text that closes a cycle stays in its cell; every other
+                // refused edit puts the table back exactly.
                 if (e.kind != setText && e.kind != setTexts) {
                     EXPECT_EQ(tableSnapshot(p.table), before) << "a refused edit changed the table";
                 }
             }
+            if (!celltest::wholeTableCycle(p.table).empty())
+                ++kept;
             const std::string after = tableSnapshot(p.table);
             const bool undone = g.upTo(3) == 0;
             h.edits.emplace_back(e, undone);
-            const bool cleanUndo = undo(p);
+            undo(p);
             EXPECT_EQ(tableSnapshot(p.table), before) << "undo after: " << message;
-            // A redo that fails is rolled back by the stack, and an undo
-            // that reports a failing cell keeps the step where it is: only a
-            // clean edit cleanly undone is redone, and it must give what do
-            // gave.
             redo(p);
-            if (message.empty() && cleanUndo) {
-                EXPECT_EQ(tableSnapshot(p.table), after) << "redo";
-            }
-            EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), "") << "a cycle is left by the redo";
+            EXPECT_EQ(tableSnapshot(p.table), after) << "redo after: " << message;
             if (undone)
                 undo(p);
-            recalcAll(p);
+            expectCycleMarks(p.table);
         }
     }
-    // The tables are dense in references: most runs refuse dozens of edits.
+    // The tables are dense in references: most runs refuse dozens of edits,
+    // and many steps go on with a cycle in the table.
     EXPECT_GT(refused, 0);
+    EXPECT_GT(kept, 0);
 }
 
-TEST(CellCycles, AnOpenHoldsOutTheCyclesTheWholeTableSearchMeets)
+TEST(CellCycles, AnOpenMarksEveryCellOnACycle)
 {
-    // Tables whose index holds many cycles at once, as a document written
-    // elsewhere may: the open holds out cycle after cycle as a search of the
-    // whole table from scratch meets them.
+    // Tables holding many cycles at once, as a document written elsewhere
+    // may: the open gives every cell on one the mark and a cycle's error,
+    // calculates the others after them, names each cycle once in its
+    // report, and leaves what calculating the written table gives.
     const uint64_t seed = celltest::propertySeed("cell cycles");
     for (int table = 0; table < 30; ++table) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table));
         Gen g{std::mt19937_64(seed + 1000 + static_cast<uint64_t>(table))};
-        Page p, twin;
+        Page p;
         for (int i = 0; i < 30; ++i) {
             const int at = g.upTo(kRows * kCols);
-            const std::string text = g.text();
-            writeRaw(p.table, at / kCols, at % kCols, text);
-            writeRaw(twin.table, at / kCols, at % kCols, text);
+            writeRaw(p.table, at / kCols, at % kCols, g.text());
         }
-        std::vector<std::string> expected;
-        for (std::vector<XCell*> cycle = celltest::wholeTableCycle(twin.table); !cycle.empty();
-             cycle = celltest::wholeTableCycle(twin.table)) {
-            expected.push_back(celltest::pathText(cycle));
-            for (XCell* cell : cycle)
-                twin.table.removeCellRanges(cell);
+        try {
+            p.table.calcAll();
+        } catch (const xstd::XExceptionItems&) {
         }
-        std::vector<std::string> found;
-        for (const std::vector<XCell*>& cycle : p.table.holdOutCycles()) {
-            found.push_back(celltest::pathText(cycle));
-            for (XCell* cell : cycle)
-                EXPECT_TRUE(cell->isHeldOut()) << cell->name();
+        Page q;
+        std::string report;
+        try {
+            q.table.fromVector(p.table.toVector(), XCell::pasteAll);
+        } catch (const xstd::XExceptionItems& e) {
+            report = e.mess();
         }
-        EXPECT_EQ(found, expected);
-        EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), "");
+        expectCycleMarks(q.table);
+        EXPECT_EQ(tableSnapshot(q.table), tableSnapshot(p.table));
+        EXPECT_EQ(report.find("There is cyclic dependence: ") != std::string::npos,
+                  !celltest::wholeTableCycle(q.table).empty())
+            << report;
     }
 }
 
@@ -471,20 +475,76 @@ TEST(CellCycles, AfterARefusedCycleEveryEditLeavesASavablePage)
         p.put("D1", "F2 * 2");
         EXPECT_EQ(p.set("E1", "E1 + 1"), "There is a circular dependency: E1->E1");
         c.edit(p);
-        EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), "");
+        expectCycleMarks(p.table);
         std::vector<uint8_t> form;
         ASSERT_NO_THROW(form = p.table.toVector());
         Page back;
         try {
             back.table.fromVector(form, XCell::pasteAll);
         } catch (const xstd::XExceptionItems& e) {
-            // Cells on a cycle come back with their texts and the cycle's error.
-            EXPECT_NE(e.mess().find("There is cyclic dependence: "), std::string::npos) << e.mess();
+            // Cells on a cycle come back with their texts and the cycle's
+            // error, and their readers with theirs.
+            EXPECT_TRUE(e.mess().find("There is cyclic dependence: ") != std::string::npos ||
+                        e.mess().find("ECellVarErrorType") != std::string::npos)
+                << e.mess();
         }
-        std::vector<XCell*> cells;
-        p.table.collectCells(cells, xstd::XMergedRects({p.table.storedRect()}));
-        for (const XCell* cell : cells)
-            EXPECT_EQ(back.text(cell->name()), std::string(cell->text(true))) << cell->name();
+        EXPECT_EQ(tableSnapshot(back.table), tableSnapshot(p.table));
         ASSERT_NO_THROW(back.table.toVector());
+    }
+}
+
+TEST(CellCycles, ARefusedTextFollowsTheStructureEditsAndHeals)
+{
+    // B1 + 1 in C1, then C1 * 2 in B1 closes the cycle. The structure edits
+    // rewrite the refused cell's references like any cell's, none of them
+    // is refused (the cycle was there before), the page opens again as it
+    // was, and writing a number into one cell calculates the other.
+    const struct
+    {
+        const char* name;
+        std::function<XCellAction*(XCellTable*)> make;
+        const char *refused, *reader, *refusedText, *readerText;
+    } cases[] = {
+        {"insert rows", [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); }, "B3", "C3", "C3 * 2", "B3 + 1"},
+        {"insert columns", [](XCellTable* t) { return new XCellActionInsertCol(t, 0, 1); }, "C1", "D1", "D1 * 2", "C1 + 1"},
+        {"remove a row above", [](XCellTable* t) { return new XCellActionRemoveRow(t, 0, 1); }, "", "", "", ""},
+        {"insert cells down", [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(0, 1, 0, 2)); },
+         "B2", "C2", "C2 * 2", "B2 + 1"},
+        {"move", [](XCellTable* t) { return new XCellActionMoveRect(t, xstd::XMergedRects({xstd::XRect(0, 1, 0, 2)}), 3, 1, kWhole); },
+         "C4", "D4", "D4 * 2", "C4 + 1"},
+        {"transpose", [](XCellTable* t) { return new XCellActionTranspose(t, xstd::XRect(0, 1, 0, 2)); }, "B1", "B2",
+         "B2 * 2", "B1 + 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.put("A2", "4");
+        p.put("C1", "B1 + 1");
+        EXPECT_EQ(p.set("B1", "C1 * 2"), "There is a circular dependency: C1->B1->C1");
+        EXPECT_EQ(firstMessage(p, c.make(&p.table)), "");
+        if (!*c.refused) {
+            // Row 1 went, and the cycle with it: nothing reads a cycle.
+            expectCycleMarks(p.table);
+            EXPECT_EQ(p.value("A1"), "4");
+            continue;
+        }
+        EXPECT_EQ(p.text(c.refused), c.refusedText);
+        EXPECT_EQ(p.text(c.reader), c.readerText);
+        expectCycleMarks(p.table);
+        EXPECT_TRUE(p.cell(c.refused)->isOnCycle());
+        Page back;
+        try {
+            back.table.fromVector(p.table.toVector(), XCell::pasteAll);
+        } catch (const xstd::XExceptionItems&) {
+        }
+        EXPECT_EQ(tableSnapshot(back.table), tableSnapshot(p.table));
+        for (Page* page : {&p, &back}) {
+            page->put(c.refused, "10");
+            EXPECT_EQ(page->value(c.reader), "11");
+            EXPECT_FALSE(page->cell(c.reader)->isOnCycle());
+        }
+        // Undo of the number gives the cycle back.
+        p.undo.undo_();
+        EXPECT_TRUE(p.cell(c.reader)->isOnCycle());
     }
 }

@@ -1,6 +1,7 @@
 // Properties of the structure edits on random small tables: do then undo
-// restores the table exactly, redo after undo gives what do gave, a refused
-// edit leaves the table as it was, and no edit leaves a reference cycle.
+// restores the table exactly, redo after undo gives what do gave (also
+// after an edit that failed), a refused edit leaves the table as it was,
+// and no edit leaves a reference cycle in a table that had none.
 // The seed is printed; NORIK_TEST_SEED replays a run.
 
 #include <gtest/gtest.h>
@@ -165,14 +166,11 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
             if (error.rfind("There is cyclic dependence: ", 0) == 0) {
                 ASSERT_EQ(after, before) << "a refused edit changed the table";
             }
-            p.undo.undo_();
+            ASSERT_NO_THROW(p.undo.undo_());
             ASSERT_EQ(tableSnapshot(p.table), before) << "undo after: " << error;
-            // A redo that fails is rolled back by the stack: only a clean
-            // edit is redone, and it must give what do gave.
-            if (error.empty()) {
-                p.undo.redo_();
-                ASSERT_EQ(tableSnapshot(p.table), after) << "redo";
-            }
+            // Redo makes the edit again as do made it, failing cells and all.
+            ASSERT_NO_THROW(p.undo.redo_());
+            ASSERT_EQ(tableSnapshot(p.table), after) << "redo after: " << error;
         }
     }
 }
@@ -218,5 +216,81 @@ TEST(CellEditProperties, EditsLeaveWhatAFullRecalculationGives)
             } catch (const xstd::XExceptionItems&) {
             }
         }
+    }
+}
+
+// An error value in a recalculated cell is a value: an undo or a redo that
+// puts its cells back takes its step, and the history never falls out of
+// step with the table.
+TEST(CellEditProperties, UndoAndRedoOverErrorCellsTakeTheirSteps)
+{
+    const auto undo = [](Page& p, int times) {
+        for (int i = 0; i < times; ++i)
+            ASSERT_NO_THROW(p.undo.undo_());
+    };
+    const auto redo = [](Page& p, int times) {
+        for (int i = 0; i < times; ++i)
+            ASSERT_NO_THROW(p.undo.redo_());
+    };
+    const auto push = [](Page& p, XCellAction* action) {
+        try {
+            p.undo.do_(action);
+        } catch (const xstd::XExceptionItems&) {
+        }
+    };
+    {
+        SCOPED_TRACE("an undo whose recalculation divides by zero");
+        Page p;
+        p.set("A5", "1/0");
+        p.set("A6", "A5 + 1");
+        p.put("C1", "111");
+        push(p, new XCellActionInsertRow(&p.table, 0, 1));
+        p.put("B1", "7");
+        push(p, new XCellActionInsertColRect(&p.table, xstd::XRect(0, 1, 0, 1)));
+        const std::string last = tableSnapshot(p.table);
+        undo(p, 3);
+        EXPECT_EQ(p.value("C1"), "111");
+        EXPECT_EQ(p.cell("B1"), nullptr);
+        redo(p, 3);
+        EXPECT_EQ(tableSnapshot(p.table), last);
+        undo(p, 3);  // back to A5, A6 and C1
+        EXPECT_EQ(p.value("C1"), "111");
+        EXPECT_EQ(p.text("A6"), "A5 + 1");
+        undo(p, 1);
+        EXPECT_EQ(p.cell("C1"), nullptr);
+        EXPECT_EQ(p.text("A6"), "A5 + 1");
+    }
+    {
+        SCOPED_TRACE("undoing an edit read by a failing cell");
+        Page p;
+        p.set("C1", "1/0");
+        p.set("B1", "A1 + C1");
+        p.set("A1", "1");
+        p.set("A1", "2");
+        undo(p, 3);
+        EXPECT_EQ(p.cell("A1"), nullptr);
+        EXPECT_EQ(p.cell("B1"), nullptr);
+        redo(p, 3);
+        EXPECT_EQ(p.value("A1"), "2");
+        EXPECT_EQ(p.text("B1"), "A1 + C1");
+        EXPECT_FALSE(p.undo.canRedo());
+    }
+    {
+        SCOPED_TRACE("redoing a removal that breaks a reference");
+        Page p;
+        p.put("A1", "1");
+        p.put("A2", "2");
+        p.put("A3", "3");
+        p.put("B1", "A2 + 1");
+        push(p, new XCellActionRemoveRow(&p.table, 1, 1));
+        const std::string removed = tableSnapshot(p.table);
+        undo(p, 1);
+        EXPECT_EQ(p.value("B1"), "3");
+        redo(p, 1);
+        EXPECT_EQ(tableSnapshot(p.table), removed);
+        EXPECT_EQ(p.text("B1"), "#REF# + 1");
+        EXPECT_EQ(p.value("A2"), "3");
+        undo(p, 1);
+        EXPECT_EQ(p.value("B1"), "3");
     }
 }

@@ -324,9 +324,9 @@ TEST(CellTableForm, CellsComeAfterWhatTheyReferTo)
 
 TEST(CellTableForm, ACycleInTheIndexDoesNotStopTheSave)
 {
-    // No edit leaves a cycle, so one is forced in: the save still writes
-    // every cell, and the open gives the texts back, the cycle's cells
-    // holding its error and out of the index.
+    // A cycle written without the edit's check: the save still writes every
+    // cell, and the open gives the texts back, the cycle's cells holding its
+    // error, their references indexed.
     Page p;
     p.put("C1", "5");
     p.put("B1", "C1+1");
@@ -348,9 +348,15 @@ TEST(CellTableForm, ACycleInTheIndexDoesNotStopTheSave)
     for (const char* name : {"B1", "C1", "D1"})
         EXPECT_EQ(q.text(name), p.text(name)) << name;
     EXPECT_EQ(q.value("C1"), "5");
-    EXPECT_TRUE(q.cell("B1")->isHeldOut());
-    EXPECT_TRUE(q.cell("D1")->isHeldOut());
-    EXPECT_TRUE(celltest::wholeTableCycle(q.table).empty());
+    for (const char* name : {"B1", "D1"}) {
+        EXPECT_TRUE(q.cell(name)->isOnCycle()) << name;
+        EXPECT_EQ(q.value(name), "valueError: There is cyclic dependence: D1->B1->D1") << name;
+        EXPECT_EQ(q.table.dependCells().count(q.cell(name)), 1u) << name;
+    }
+    // An edit that breaks it calculates both.
+    q.put("D1", "C1 * 3");
+    EXPECT_EQ(q.value("B1"), "20");
+    EXPECT_FALSE(q.cell("B1")->isOnCycle());
 }
 
 TEST(CellTableForm, EveryStoredCellIsWritten)
@@ -442,6 +448,44 @@ TEST(CellTableForm, OpeningReportsEveryFailedCell)
     }
     EXPECT_EQ(q.value("C1"), "7");
     EXPECT_NO_THROW(q.table.toVector());
+}
+
+TEST(CellTableForm, ALongReportNamesItsFirstFailuresAndALongCycleOnce)
+{
+    // 30 texts that do not compile: the report names 20 and counts the rest.
+    std::vector<uint8_t> form = header(xstd::XRect(0, 0, 99, 9), 0, 0, 4);
+    for (int r = 0; r < 30; ++r)
+        putField(form, blobOf(r, 0, "1 +"));
+    Page p;
+    try {
+        p.table.fromVector(form, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("30 cells failed to load: A1 \"1 +\": ", 0), 0u) << e.mess();
+        EXPECT_NE(e.mess().find("A20 \"1 +\""), std::string::npos);
+        EXPECT_EQ(e.mess().find("A21 \"1 +\""), std::string::npos);
+        EXPECT_NE(e.mess().find("; and 10 more"), std::string::npos);
+        EXPECT_EQ(e.items().size(), 21u);
+    }
+    EXPECT_EQ(p.text("A30"), "1 +");
+
+    // A stored cycle of 300 cells, each reading the one above, the first
+    // the last: one entry whose text names eight cells and the length.
+    std::vector<uint8_t> cyclic = header(xstd::XRect(0, 0, 299, 9), 0, 0, 4);
+    putField(cyclic, blobOf(0, 1, "B300 + 1"));
+    for (int r = 1; r < 300; ++r)
+        putField(cyclic, blobOf(r, 1, "B" + std::to_string(r) + " + 1"));
+    Page q;
+    try {
+        q.table.fromVector(cyclic, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess(), "1 cells failed to load: B1 \"B300 + 1\": There is cyclic dependence: "
+                            "B2->B3->B4->B5->B6->B7->B8->B9->...->B2 (300 cells)");
+    }
+    EXPECT_EQ(q.value("B150"), "valueError: There is cyclic dependence: B2->B3->B4->B5->B6->B7->B8->B9->...->B2 (300 cells)");
+    q.put("B1", "1");
+    EXPECT_EQ(q.value("B300"), "300");
 }
 
 TEST(CellTableForm, DamagedFormsLeaveTheTable)
@@ -647,8 +691,8 @@ TEST(CellTableForm, SaveThenOpenKeepsRandomTables)
 
 TEST(CellTableForm, ARefusedEditLeavesThePageSavable)
 {
-    // The refused cell keeps its text, but its references left the index:
-    // they close no cycle that could stop a save, a copy or a paste.
+    // The refused cell keeps its text and its cycle: neither stops a save, a
+    // copy or a paste, and the open gives the cycle back with its error.
     Page p;
     p.put("A1", "1");
     p.put("B1", "A1+1");
@@ -657,7 +701,8 @@ TEST(CellTableForm, ARefusedEditLeavesThePageSavable)
     std::vector<uint8_t> form;
     EXPECT_NO_THROW(form = p.table.toVector());
     EXPECT_NO_THROW(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 0, 1)})));
-    p.put("C5", "B1+10");
+    EXPECT_NE(p.set("C5", "B1+10"), "");  // it reads the cycle's error
+    EXPECT_EQ(p.value("C5").rfind("valueError: ", 0), 0u);
     Page q;
     try {
         q.table.fromVector(form, 4);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "XCancel.h"
+#include "XCellActionSetDatas.h"
 #include "XCellActionSetTexts.h"
 #include "cell_test_util.h"
 #include "stop_request.h"
@@ -117,6 +118,30 @@ TEST_F(StoppedCalc, AStoppedPasteOfTextsWritesEveryText)
     p.undo.undo_();
     for (const char* name : {"A1", "B1", "C1", "D1"})
         EXPECT_EQ(p.cell(name), nullptr) << name;
+}
+
+TEST_F(StoppedCalc, AStoppedPasteOfValuesStillQuotesATextThatDoesNotCompile)
+{
+    // The paste reads each value text back to see whether it gives the
+    // value again; a text that does not compile is a string whatever a stop
+    // cut short.
+    Page p;
+    p.put("A1", "\"two words\"");
+    xstd::XMergedRects rects;
+    huge::XCellActionSetDatas::Datas blobs;
+    p.table.loadRectsFromVector(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 0, 0)})), rects,
+                                blobs);
+    stopAtFirstTurn();
+    xstd::XCancel::request();
+    try {
+        p.undo.do_(new huge::XCellActionSetDatas(&p.table, xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)}), rects, blobs,
+                                                 huge::XCell::pasteValues));
+    } catch (const xstd::XExceptionItems&) {
+    }
+    letRun();
+    EXPECT_EQ(p.text("B1"), "\"two words\"");
+    p.table.calcAll();
+    EXPECT_EQ(p.value("B1"), "two words");
 }
 
 TEST_F(StoppedCalc, AStoppedUndoOrRedoTakesItsStep)

@@ -166,9 +166,9 @@ TEST(CellTable, CyclesAndTheirTexts)
         Page p;
         for (const auto& cell : c.cells)
             raw(p, cell.first, cell.second);
-        // The table's own search, from every cell, names it as the whole
-        // table's search does.
-        const std::vector<XCell*> path = p.table.cycleAround(xstd::XMergedRects({p.table.mainRect()}));
+        // Cells without the cycle mark: the cycle is new, and the table's
+        // own search from every cell names it as the whole table's does.
+        const std::vector<XCell*> path = p.table.newCycle(xstd::XMergedRects({p.table.mainRect()}));
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(XCellTable::cyclicText(path), c.text);
         EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), c.text);
@@ -176,8 +176,34 @@ TEST(CellTable, CyclesAndTheirTexts)
         XCellLevels levels;
         p.table.getCalcLevels(levels, {p.cell("A1")});
         EXPECT_EQ(levelsOf(levels).count("A1"), 1u);
+        // The calculation gives the cycle's cells its error and its mark;
+        // the cycle is then no longer new.
         EXPECT_NO_THROW(p.table.calcAll());
+        for (const XCell* cell : path) {
+            EXPECT_TRUE(cell->isOnCycle()) << cell->name();
+            EXPECT_EQ(std::string(cell->valueText()).rfind("valueError: There is cyclic dependence: ", 0), 0u)
+                << cell->valueText();
+        }
+        EXPECT_TRUE(p.table.newCycle(xstd::XMergedRects({p.table.mainRect()})).empty());
     }
+}
+
+TEST(CellTable, ALongCycleIsNamedByItsFirstCellsAndItsLength)
+{
+    // A1 <- A2 <- ... <- A40 <- A1: the text names eight cells and the
+    // length, every cell's error holds that text, and the walk costs what
+    // the cycle holds.
+    Page p;
+    const int n = 40;
+    raw(p, "A1", "A" + std::to_string(n) + " + 1");
+    for (int r = 2; r <= n; ++r)
+        raw(p, "A" + std::to_string(r), "A" + std::to_string(r - 1) + " + 1");
+    p.table.calcAll();
+    const std::string text = "A2->A3->A4->A5->A6->A7->A8->A9->...->A2 (40 cells)";
+    for (int r = 1; r <= n; ++r)
+        EXPECT_EQ(p.value("A" + std::to_string(r)), "valueError: There is cyclic dependence: " + text);
+    p.put("A1", "5");  // broken: the chain calculates
+    EXPECT_EQ(p.value("A40"), "44");
 }
 
 TEST(CellTable, AFailingCellLeavesNoOtherCellStale)

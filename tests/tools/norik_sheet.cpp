@@ -7,6 +7,7 @@
 // a cell name followed by "=" sets that cell's text. An error report is
 // written as "error: " and its text on one line, and the run goes on.
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "XCellActionMoveRect.h"
 #include "XCellActionSetDatas.h"
 #include "XCellActionSetText.h"
+#include "XCellActionSetTexts.h"
 #include "XCellActionShift.h"
 #include "XCellActionTranspose.h"
 #include "XCellTable.h"
@@ -264,6 +266,16 @@ private:
                 paste(rectNamed(w[0]), rectNamed(w[1]), mode);
             });
         }
+        add("paste-text",
+            "paste-text DEST TEXT   paste TEXT as plain clipboard text at DEST, as text from another program\n"
+            "                       comes (\\t and \\n in TEXT stand for a tab and a line break; a one-cell\n"
+            "                       DEST takes the block's shape)",
+            [this](const std::string& args) {
+                const size_t end = args.find_first_of(" \t");
+                if (end == std::string::npos)
+                    throw std::runtime_error("usage: paste-text DEST TEXT");
+                pasteText(rectNamed(args.substr(0, end)), trimLeft(args.substr(end)));
+            });
         add("delete", "delete A1:B2         clear the cells (styled ones stay empty)", [this](const std::string& args) {
             const std::vector<std::string> w = words(args, 1, "delete RECT");
             m_undo.do_(new huge::XCellActionDelValues(&m_table, xstd::XMergedRects({rectNamed(w[0])})));
@@ -292,6 +304,28 @@ private:
         huge::XCellActionSetDatas::Datas blobs;
         m_table.loadRectsFromVector(m_table.saveRectsToVector(xstd::XMergedRects({source})), rects, blobs);
         m_undo.do_(new huge::XCellActionSetDatas(&m_table, xstd::XMergedRects({dest}), rects, blobs, mode));
+    }
+
+    // As the grid pastes the clipboard's plain text.
+    void pasteText(xstd::XRect dest, const std::string& escaped)
+    {
+        std::string text;
+        for (size_t i = 0; i < escaped.size(); ++i) {
+            if (escaped[i] == '\\' && i + 1 < escaped.size() && (escaped[i + 1] == 't' || escaped[i + 1] == 'n')) {
+                text += escaped[++i] == 't' ? '\t' : '\n';
+                continue;
+            }
+            text += escaped[i];
+        }
+        const std::vector<std::vector<xstd::XString>> matrix = huge::XCellTable::textToMatrix(text);
+        size_t width = 0;
+        for (const auto& row : matrix)
+            width = std::max(width, row.size());
+        if (dest.x1 == dest.x2 && dest.y1 == dest.y2) {
+            dest.x2 = dest.x1 + static_cast<int32_t>(matrix.size()) - 1;
+            dest.y2 = dest.y1 + static_cast<int32_t>(width) - 1;
+        }
+        push(new huge::XCellActionSetTexts(&m_table, xstd::XMergedRects({dest}), matrix));
     }
 
     void setText(const std::string& name, const std::string& text)

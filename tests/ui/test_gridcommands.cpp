@@ -243,6 +243,36 @@ TEST(GridClipboard, TextEndingWithALineBreakDoesNotClearTheRowBelow)
     EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(1, 1, 2, 2));
 }
 
+// Text from another program: a field that does not compile holds its error
+// and the others are written; the paste is one step of the history.
+TEST(GridClipboard, TextFromAnotherProgramWritesEveryCell)
+{
+    GridFixture g;
+    g.setText(9, 6, "F8 + E9"); // G10 reads two of the pasted cells
+    const QString before = g.shown(9, 6);
+    QGuiApplication::clipboard()->setText("hello world\t2\n3\t4");
+    select(g, {xstd::XRect(7, 4, 7, 4)}); // E8
+    EXPECT_THROW(g.view->paste(4), xstd::XExceptionItems); // "hello world" does not compile
+    EXPECT_TRUE(g.shown(7, 4).startsWith("valueError: ")) << g.shown(7, 4).toStdString();
+    EXPECT_EQ(std::string(g.table.getCell(7, 4)->text(true)), "hello world");
+    EXPECT_EQ(g.shown(7, 5), "2");
+    EXPECT_EQ(g.shown(8, 4), "3");
+    EXPECT_EQ(g.shown(8, 5), "4");
+    EXPECT_EQ(g.shown(9, 6), "5");
+    EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(7, 4, 8, 5));
+    EXPECT_EQ(g.stack.undoCount(), 2u);
+
+    g.view->undo();
+    for (const auto& [row, col] : {std::make_pair(7, 4), std::make_pair(7, 5), std::make_pair(8, 4), std::make_pair(8, 5)})
+        EXPECT_EQ(g.table.getCell(row, col), nullptr) << row << "," << col;
+    EXPECT_EQ(g.shown(9, 6), before);
+    g.view->redo();
+    EXPECT_EQ(g.shown(7, 5), "2");
+    EXPECT_EQ(g.shown(8, 5), "4");
+    EXPECT_EQ(g.shown(9, 6), "5");
+    EXPECT_TRUE(g.shown(7, 4).startsWith("valueError: "));
+}
+
 TEST(GridClipboard, DamagedOrEmptyBinaryBlocksPasteNothing)
 {
     GridFixture g;

@@ -1,0 +1,454 @@
+// Random sessions of every edit kind, run against two references: a model
+// of the history (the table after each step, a cursor moved by undo and
+// redo, cut by a new edit) and the page saved and opened again. The texts
+// are dense in references, so that edits meet error cells, cycles they
+// close and cycles already there; some steps run with a stop requested.
+//
+// After every step: the table is the model's (undo and redo give back
+// exactly the tables they should, so no text is ever lost); calculating
+// every cell again changes nothing (no value is stale); and the page saved
+// and opened again shows the same texts, values and cycle marks. At the
+// end every step is undone back to the first table and redone to the last.
+//
+// The seed is printed; NORIK_TEST_SEED replays a run, NORIK_TEST_LONG=n
+// runs n times as many sessions.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "XCancel.h"
+#include "XCellActionCopyRect.h"
+#include "XCellActionDelValues.h"
+#include "XCellActionMoveRect.h"
+#include "XCellActionSetDatas.h"
+#include "XCellActionSetTexts.h"
+#include "XCellActionShift.h"
+#include "XCellActionTranspose.h"
+#include "cell_snapshot.h"
+#include "cell_test_util.h"
+#include "table_snapshot.h"
+
+using namespace huge;
+using celltest::StoredStyle;
+using celltest::tableSnapshot;
+
+namespace {
+
+// The edits work on a block of 8 rows and 6 columns.
+constexpr int kRows = 8, kCols = 6;
+
+// Steps that can carry a relative reference past the sheet's first row or
+// column (a copy or paste up or left of its source), and texts whose ranges
+// have "$" on one corner only in a row or column (which a copy can turn
+// inside out). They are on once references pushed off the sheet and such
+// ranges read back as they were written.
+constexpr bool kOffSheet = false;
+constexpr bool kInsideOut = false;
+
+struct Gen
+{
+    std::mt19937_64 rng;
+    int upTo(int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); }
+    int between(int a, int b) { return a + upTo(b - a + 1); }
+    bool chance(int in) { return upTo(in) == 0; }
+
+    std::string col(int c, bool dollar) { return (dollar ? "$" : "") + XCellRef::colName(c); }
+    std::string row(int r, bool dollar) { return (dollar ? "$" : "") + std::to_string(r + 1); }
+    std::string cellName() { return col(upTo(kCols), chance(4)) + row(upTo(kRows), chance(4)); }
+    // A range; its "$" marks are the same on both corners of a row or a
+    // column unless mixed ones are on.
+    std::string range()
+    {
+        const bool rowDollar = chance(4), colDollar = chance(4);
+        const auto mark = [&](bool same) { return kInsideOut ? chance(4) : same; };
+        return col(upTo(kCols), mark(colDollar)) + row(upTo(kRows), mark(rowDollar)) + ":" +
+               col(upTo(kCols), mark(colDollar)) + row(upTo(kRows), mark(rowDollar));
+    }
+    std::string text()
+    {
+        switch (upTo(14)) {
+        case 0: return std::to_string(between(-9, 9));
+        case 1: return "word";
+        case 2: return "\"two words\"";
+        case 3: return cellName() + " + 1";
+        case 4: return "sum(" + range() + ")";
+        case 5: return "count(" + range() + ") + " + cellName();
+        case 6: return cellName() + " * " + cellName();
+        case 7: return cellName() + " / 0";      // an error, and its readers
+        case 8: return "1 +";                    // does not compile
+        case 9: return "hello world";            // does not compile
+        case 10: return cellName() + " + r:1";
+        case 11: return "";
+        case 12: return "none";
+        default: return cellName();
+        }
+    }
+    // A rect of up to 1 + maxRows rows and 1 + maxCols columns.
+    xstd::XRect rect(int maxRows, int maxCols)
+    {
+        const int r = upTo(kRows), c = upTo(kCols);
+        return xstd::XRect(r, c, r + upTo(maxRows + 1), c + upTo(maxCols + 1));
+    }
+    // A destination corner for a block copied from src.
+    xstd::XRect corner(const xstd::XRect& src)
+    {
+        const xstd::XRect r = rect(0, 0);
+        if (kOffSheet)
+            return r;
+        return xstd::XRect(src.x1 + r.x1 / 2, src.y1 + r.y1 / 2, src.x1 + r.x1 / 2, src.y1 + r.y1 / 2);
+    }
+    xstd::XOptions copyOptions() { return xstd::XOptions(chance(3) ? CO_CONTENT : CO_WHOLE); }
+    // Set for a step run with a stop requested: a paste of values then
+    // keeps a value text whose run the stop cut short as it was given
+    // (the check of what it reads back as was not made), which an
+    // unstopped redo may turn into a string; such steps paste the other parts.
+    bool stopping = false;
+};
+
+struct Session
+{
+    XCellTable table{xstd::XRect(0, 0, 1024, 256), 4};
+    xstd::XUndoableActions undo{1000};
+    // The model of the history: the table after each step, and where the
+    // session stands in it.
+    std::vector<std::string> states;
+    size_t at = 0;
+
+    Session() { table.setExtend(new StoredStyle(0)); }
+};
+
+// The clipboard's cells of the rect, as a copy hands them to a paste.
+XCellActionSetDatas* pasteOf(XCellTable& t, const xstd::XRect& src, const xstd::XRect& corner, uint32_t mode)
+{
+    xstd::XMergedRects rects;
+    XCellActionSetDatas::Datas blobs;
+    t.loadRectsFromVector(t.saveRectsToVector(xstd::XMergedRects({src})), rects, blobs);
+    return new XCellActionSetDatas(&t, xstd::XMergedRects({corner}), rects, blobs, mode);
+}
+
+XCellActionSetTexts::Matrix matrixOf(Gen& g, const xstd::XRect& r)
+{
+    XCellActionSetTexts::Matrix m(static_cast<size_t>(r.x2 - r.x1 + 1));
+    for (auto& row : m) {
+        for (int c = r.y1; c <= r.y2; ++c)
+            row.push_back(g.text());
+    }
+    return m;
+}
+
+// The edit kinds, each with its weight; a step draws one.
+struct EditKind
+{
+    const char* name;
+    int weight;
+    std::function<XCellAction*(XCellTable&, Gen&, std::string&)> make;
+};
+
+const std::vector<EditKind>& editKinds()
+{
+    using T = XCellTable;
+    static const std::vector<EditKind> kinds = {
+        {"set text", 8,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(0, 0);
+             const std::string text = g.text();
+             const bool replace = g.chance(4);
+             w = r.toString() + " = [" + text + "]" + (replace ? " replacing" : "");
+             return new XCellActionSetText(&t, r.x1, r.y1, text, replace);
+         }},
+        {"text paste", 3,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(2, 2);
+             const XCellActionSetTexts::Matrix m = matrixOf(g, r);
+             w = r.toString();
+             for (const auto& row : m) {
+                 for (const auto& text : row)
+                     w += " [" + text + "]";
+             }
+             return new XCellActionSetTexts(&t, xstd::XMergedRects({r}), m);
+         }},
+        {"paste", 4,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect src = g.rect(2, 2), at = g.corner(src);
+             const uint32_t mode = static_cast<uint32_t>(g.between(g.stopping ? 2 : 1, 4));
+             w = src.toString() + " at " + at.toString() + " mode " + std::to_string(mode);
+             return pasteOf(t, src, at, mode);
+         }},
+        {"delete", 2,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(2, 2);
+             w = r.toString();
+             return new XCellActionDelValues(&t, xstd::XMergedRects({r}));
+         }},
+        {"copy", 3,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect src = g.rect(2, 2), at = g.corner(src);
+             const xstd::XRect dest = src.translated(at.x1 - src.x1, at.y1 - src.y1);
+             w = src.toString() + " to " + dest.toString();
+             return new XCellActionCopyRect(&t, xstd::XMergedRects({src}), xstd::XMergedRects({dest}), g.copyOptions());
+         }},
+        {"move", 3,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect src = g.rect(2, 2);
+             const int dRow = std::max(-src.x1, g.between(-2, 2)), dCol = std::max(-src.y1, g.between(-2, 2));
+             w = src.toString() + " by " + std::to_string(dRow) + "," + std::to_string(dCol);
+             return new XCellActionMoveRect(&t, xstd::XMergedRects({src}), dRow, dCol, g.copyOptions());
+         }},
+        {"transpose", 2,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(2, 2);
+             w = r.toString();
+             return new XCellActionTranspose(&t, r);
+         }},
+        {"insert rows", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const int first = g.upTo(kRows), n = g.between(1, 2);
+             w = std::to_string(first) + " +" + std::to_string(n);
+             return new XCellActionInsertRow(&t, first, n);
+         }},
+        {"remove rows", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const int first = g.upTo(kRows), n = g.between(1, 2);
+             w = std::to_string(first) + " -" + std::to_string(n);
+             return new XCellActionRemoveRow(&t, first, n);
+         }},
+        {"insert columns", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const int first = g.upTo(kCols), n = g.between(1, 2);
+             w = std::to_string(first) + " +" + std::to_string(n);
+             return new XCellActionInsertCol(&t, first, n);
+         }},
+        {"remove columns", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const int first = g.upTo(kCols), n = g.between(1, 2);
+             w = std::to_string(first) + " -" + std::to_string(n);
+             return new XCellActionRemoveCol(&t, first, n);
+         }},
+        {"insert cells down", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(1, 2);
+             w = r.toString();
+             return new XCellActionInsertRowRect(&t, r);
+         }},
+        {"insert cells right", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(2, 1);
+             w = r.toString();
+             return new XCellActionInsertColRect(&t, r);
+         }},
+        {"remove cells up", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(1, 2);
+             w = r.toString();
+             return new XCellActionRemoveRowRect(&t, r);
+         }},
+        {"remove cells left", 1,
+         [](T& t, Gen& g, std::string& w) {
+             const xstd::XRect r = g.rect(2, 1);
+             w = r.toString();
+             return new XCellActionRemoveColRect(&t, r);
+         }},
+    };
+    return kinds;
+}
+
+// The other steps: undo, redo, a step with a stop requested, and opening
+// the saved page in place of the session (its history goes, as a page's
+// does).
+enum class Step { edit, undo, redo, stopped, reopen };
+
+Step drawStep(Gen& g)
+{
+    switch (g.upTo(20)) {
+    case 0:
+    case 1:
+    case 2: return Step::undo;
+    case 3:
+    case 4: return Step::redo;
+    case 5: return Step::stopped;
+    case 6: return g.chance(3) ? Step::reopen : Step::edit;
+    default: return Step::edit;
+    }
+}
+
+XCellAction* drawEdit(XCellTable& t, Gen& g, std::string& what)
+{
+    int total = 0;
+    for (const EditKind& k : editKinds())
+        total += k.weight;
+    int pick = g.upTo(total);
+    for (const EditKind& k : editKinds()) {
+        if ((pick -= k.weight) < 0) {
+            std::string args;
+            XCellAction* action = nullptr;
+            try {
+                action = k.make(t, g, args);
+            } catch (const xstd::XExceptionItems&) {
+                // refused when made: an area outside the table
+            }
+            what = std::string(k.name) + " " + args;
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// Calculates every cell again, as the grid's recalculation does.
+void recalcAll(XCellTable& t)
+{
+    try {
+        t.calcAll();
+    } catch (const xstd::XExceptionItems&) {
+    }
+}
+
+void fill(Session& s, Gen& g)
+{
+    for (int i = 0; i < 24; ++i) {
+        const xstd::XRect r = g.rect(0, 0);
+        try {
+            s.undo.do_(new XCellActionSetText(&s.table, r.x1, r.y1, g.text()));
+        } catch (const xstd::XExceptionItems&) {
+        }
+        if (g.chance(5))
+            s.table.getOrCreateCell(r.x1, r.y1)->setExtend(new StoredStyle(g.between(1, 9)));
+    }
+    s.undo.clear();
+    recalcAll(s.table);
+    s.states = {tableSnapshot(s.table)};
+    s.at = 0;
+}
+
+// One step; answers what it did.
+std::string runStep(Session& s, Gen& g, Step step)
+{
+    std::string what;
+    switch (step) {
+    case Step::undo:
+        EXPECT_NO_THROW(s.undo.undo_());
+        if (s.at > 0)
+            --s.at;
+        return "undo";
+    case Step::redo:
+        EXPECT_NO_THROW(s.undo.redo_());
+        if (s.at + 1 < s.states.size())
+            ++s.at;
+        return "redo";
+    case Step::reopen: {
+        const std::string before = tableSnapshot(s.table);
+        const std::vector<uint8_t> form = s.table.toVector();
+        // The stack's actions hold scripts of the table's pool: they go first.
+        s.undo.clear();
+        try {
+            s.table.fromVector(form, XCell::pasteAll);
+        } catch (const xstd::XExceptionItems&) {
+        }
+        EXPECT_EQ(tableSnapshot(s.table), before) << "opened in place";
+        s.states = {tableSnapshot(s.table)};
+        s.at = 0;
+        return "reopen";
+    }
+    case Step::stopped: {
+        // The request stands when the step starts: every calculation of the
+        // step stops at its first cell. Then the grid's recalculation.
+        const Step inner = static_cast<Step>(g.upTo(3));  // edit, undo or redo
+        xstd::XCancel::clear();
+        xstd::XCancel::request();
+        g.stopping = true;
+        what = runStep(s, g, inner);
+        g.stopping = false;
+        xstd::XCancel::clear();
+        recalcAll(s.table);
+        if (inner == Step::edit && !s.states.empty())
+            s.states[s.at] = tableSnapshot(s.table);
+        return "stopped " + what;
+    }
+    case Step::edit: {
+        XCellAction* action = drawEdit(s.table, g, what);
+        if (!action)
+            return what + " (refused when made)";
+        std::string report;
+        try {
+            s.undo.do_(action);
+        } catch (const xstd::XExceptionItems& e) {
+            report = e.mess();
+        }
+        s.states.resize(s.at + 1);
+        s.states.push_back(tableSnapshot(s.table));
+        ++s.at;
+        return what + (report.empty() ? "" : " -> " + report);
+    }
+    }
+    return what;
+}
+
+// The page saved and opened again on a fresh page.
+void expectReopenedAlike(const Session& s)
+{
+    Session back;
+    try {
+        back.table.fromVector(s.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems&) {
+        // cells that fail or lie on a cycle are named; they are compared below
+    }
+    EXPECT_EQ(tableSnapshot(back.table), tableSnapshot(s.table)) << "saved and opened again";
+}
+
+int sessionsToRun(int base)
+{
+    const char* env = std::getenv("NORIK_TEST_LONG");
+    const int factor = env ? std::max(1, std::atoi(env)) : 1;
+    return base * factor;
+}
+
+}  // namespace
+
+TEST(CellSessions, EveryStepKeepsTheHistoryTheValuesAndTheSavedPageInStep)
+{
+    const uint32_t seed = celltest::propertySeed("cell sessions");
+    const int sessions = sessionsToRun(6);
+    int failedEdits = 0, cycles = 0;
+    for (int n = 0; n < sessions; ++n) {
+        Gen g{std::mt19937_64(uint64_t(seed) * 1000003u + static_cast<uint64_t>(n))};
+        Session s;
+        fill(s, g);
+        std::string log;
+        for (int i = 0; i < 60; ++i) {
+            const Step step = drawStep(g);
+            const std::string what = runStep(s, g, step);
+            log += "\n  " + std::to_string(i) + ": " + what;
+            failedEdits += what.find(" -> ") != std::string::npos;
+            SCOPED_TRACE("seed " + std::to_string(seed) + " session " + std::to_string(n) + log);
+            const std::string now = tableSnapshot(s.table);
+            cycles += now.find("on a cycle: ") != std::string::npos;
+            ASSERT_EQ(now, s.states[s.at]) << "the history is out of step";
+            recalcAll(s.table);
+            ASSERT_EQ(tableSnapshot(s.table), now) << "a value was stale";
+            ASSERT_NO_FATAL_FAILURE(expectReopenedAlike(s));
+            if (::testing::Test::HasFailure())
+                return;
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + " session " + std::to_string(n) + log);
+        // Back to the first table, step by step, and forward to the last.
+        while (s.at > 0) {
+            ASSERT_NO_THROW(s.undo.undo_());
+            --s.at;
+            ASSERT_EQ(tableSnapshot(s.table), s.states[s.at]) << "undo back to step " << s.at;
+        }
+        EXPECT_FALSE(s.undo.canUndo());
+        while (s.at + 1 < s.states.size()) {
+            ASSERT_NO_THROW(s.undo.redo_());
+            ++s.at;
+            ASSERT_EQ(tableSnapshot(s.table), s.states[s.at]) << "redo to step " << s.at;
+        }
+        EXPECT_FALSE(s.undo.canRedo());
+    }
+    // The sessions meet failing edits and cycles.
+    EXPECT_GT(failedEdits, 0);
+    EXPECT_GT(cycles, 0);
+}
