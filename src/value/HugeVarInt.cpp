@@ -232,12 +232,7 @@ void HugeVarInt::pow(HugeVariant& result, const HugeVariant& left, const HugeVar
     }
 }
 
-void HugeVarInt::bitNot(HugeVariant& result) const
-{
-    HugeInteger c(m_value);
-    ~c;
-    result = HugeVariant(std::move(c));
-}
+void HugeVarInt::bitNot(HugeVariant& result) const { result = HugeVariant(~m_value); }
 
 void HugeVarInt::bitOr(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
@@ -254,9 +249,7 @@ void HugeVarInt::bitAnd(HugeVariant& result, const HugeVariant& left, const Huge
 void HugeVarInt::bitXor(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
     requireSameType(left, right, "bitXor(|) only for Integer");
-    HugeInteger c(left.asInt_());
-    c ^= right.asInt_();
-    result = HugeVariant(std::move(c));
+    result = HugeVariant(left.asInt_() ^ right.asInt_());
 }
 
 // ---- elementary functions --------------------------------------------------------------
