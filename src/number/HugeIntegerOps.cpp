@@ -152,9 +152,11 @@ HugeInteger HugeInteger::operator*(int64_t v) const
     if (isNull())
         return HugeInteger(0, 1);
     uint64_t n = significantLength();
-    HugeInteger r = block(n + 1);
-    limbZero(r.limbs(), n + 1);
     uint64_t k = magnitude64(v);
+    if (n + 1 >= kHugeLimbLimit && k)
+        return mul(*this, v);  // kept one limb shorter where the product allows
+    HugeInteger r = block(n + 1 < kHugeLimbLimit ? n + 1 : n);
+    limbZero(r.limbs(), r.size());
     if (n && k)
         r.limbs()[n] = limbAddMul1(r.limbs(), m_limbs, n, k);
     r.setSignByte(static_cast<uint8_t>((isNegative() ? 1 : 0) ^ (v < 0 ? 1 : 0)));

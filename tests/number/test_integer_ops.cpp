@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "HugeInteger.h"
@@ -373,6 +374,55 @@ TEST(HugeIntegerOps, PoolLimitSizes)
     EXPECT_THROW(top += top, std::runtime_error);
     EXPECT_TRUE(top == before);
     EXPECT_EQ(top.size(), 20799u);
+}
+
+// The size limit is checked on the result: products, powers and least
+// common multiples whose result fits in 20,799 limbs are computed, however
+// long their operands' counts add up; what needs 20,800 limbs keeps the
+// pool's error.
+TEST(HugeIntegerOps, ResultsThatFitAtTheSizeLimit)
+{
+    const HugeInteger two(2, 1);
+    for (int64_t e : {int64_t(64) * 20798, int64_t(1331073), int64_t(1331100), int64_t(1331135)}) {
+        SCOPED_TRACE(e);
+        Mpz want;
+        mpz_ui_pow_ui(want.z, 2, static_cast<unsigned long>(e));
+        const HugeInteger p = two.pow(HugeInteger(e, 1));
+        EXPECT_TRUE(sameValue(p, want.z, 20799));
+    }
+    try {
+        (void)two.pow(HugeInteger(int64_t(1331136), 1));
+        ADD_FAILURE() << "2^1331136 needs 20,800 limbs";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Number size must less than 20800");
+    }
+
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.ResultsThatFitAtTheSizeLimit"));
+    std::vector<uint64_t> limbs = hugetest::randomLimbs(rng, 20799);
+    limbs[20798] = (rng() | 1) >> 2;  // room for a factor of 2 or 3
+    const HugeInteger x = gmpref::fromLimbs(limbs, rng() & 1);
+    const Mpz mx = Mpz(x);
+    Mpz want, g;
+    EXPECT_TRUE(sameValue(x * HugeInteger(1, 1), mx.z, 20799));
+    EXPECT_TRUE(sameValue(HugeInteger(1, 1) * x, mx.z, 20799));
+    EXPECT_TRUE(sameValue(x * int64_t(1), mx.z, 20799));
+    mpz_mul_si(want.z, mx.z, -3);
+    EXPECT_TRUE(sameValue(x * int64_t(-3), want.z, 20799));
+    EXPECT_TRUE(sameValue(HugeInteger::mul(x, int64_t(-3)), want.z, 20799));
+    mpz_lcm_ui(want.z, mx.z, 2);
+    EXPECT_EQ(mpz_cmp(Mpz(huge::lcm(x, two)).z, want.z), 0);
+    // A product of 20,799 + 1 limbs that needs them all is refused.
+    HugeInteger full = x;
+    full[20798] = ~uint64_t(0);
+    for (const auto& product : {std::function<void()>([&] { (void)(full * HugeInteger(int64_t(1) << 62, 1)); }),
+                                std::function<void()>([&] { (void)(full * int64_t(3)); })}) {
+        try {
+            product();
+            ADD_FAILURE() << "a product of 20,800 limbs";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Number size must less than 20800");
+        }
+    }
 }
 
 // An integer used as both operands of an in-place operator.
