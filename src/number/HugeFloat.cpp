@@ -769,26 +769,6 @@ HugeFloat& HugeFloat::operator/=(const HugeFloat& b)
     return *this;
 }
 
-HugeFloat HugeFloat::operator%(const HugeFloat& b) const
-{
-    if (b.isZero())
-        throw std::runtime_error("div by zero");
-    if (isZero())
-        return *this;
-    HugeFloat t = (*this / b).trunc();
-    return *this - t * b;
-}
-
-HugeFloat& HugeFloat::operator%=(const HugeFloat& b)
-{
-    if (b.isZero())
-        throw std::runtime_error("div by zero");
-    if (isZero())
-        return *this;
-    HugeFloat t = (*this / b).trunc();
-    return *this -= t * b;
-}
-
 // ---------------------------------------------------------------------------
 // comparison
 
