@@ -71,6 +71,7 @@ HugeFloat::HugeFloat(HugeInteger&& v)
 {
     if (v.isNull())
         return;
+    v.unshare();  // normalised in place below
     swapLimbs(v);
     normaliseFromInteger();
 }

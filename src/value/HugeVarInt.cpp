@@ -97,7 +97,12 @@ std::vector<uint8_t> HugeVarInt::toData() const
     return bytes;
 }
 
-HugeVariant HugeVarInt::copy() const { return HugeVariant::make<HugeVarInt>(m_value); }
+HugeVariant HugeVarInt::copy() const
+{
+    HugeInteger shared;
+    shared.shareFrom(m_value);
+    return HugeVariant::make<HugeVarInt>(std::move(shared));
+}
 HugeVariant HugeVarInt::move() { return HugeVariant::make<HugeVarInt>(std::move(m_value)); }
 int64_t HugeVarInt::asInt64() const { return m_value.toInt64(); }
 double HugeVarInt::asDouble() const { return m_value.toDouble(); }
