@@ -45,7 +45,7 @@ const Loop kLoops[] = {
     {"product", "var p = 1; for (var i = 1; i < 3000; i += 1) { p *= 1000003 + i; } p",
      "p = 1\nfor i in range(1, 3000): p *= 1000003 + i", nullptr},
     {"fibonacci", "var a = 0; var b = 1; for (var i = 0; i < 200000; i += 1) { var t = a + b; a = b; b = t; } a",
-     "a, b = 0, 1\nfor i in range(200000):\n    t = a + b; a = b; b = t",
+     "p, q = 0, 1\nfor i in range(200000):\n    u = p + q; p = q; q = u",  // the timing loop uses b, r and t
      "a=0;b=1;for(i=1,200000,t=a+b;a=b;b=t)"},
 };
 
