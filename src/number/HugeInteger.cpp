@@ -36,7 +36,7 @@ HugeInteger& HugeInteger::operator=(int v)
 
 HugeInteger& HugeInteger::operator=(int64_t v)
 {
-    if (size() != 1) {
+    if (size() != 1 || isShared()) {
         uint64_t* p = allocateLimbs(1);
         releaseLimbs(m_limbs);
         m_limbs = p;

@@ -16,6 +16,7 @@
 //   HugeFactor.cpp         factoring
 //   HugeTotient.cpp        Euler's totient, multiplicative order, primitive roots
 
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -72,7 +73,12 @@ public:
     HugeInteger trimmedCopy() const;
     void addCarry(uint64_t carry);
     void setSign(bool negative) noexcept { setSignByte(negative ? 1 : 0); }
-    void negate() noexcept { if (m_limbs) limbHeader(m_limbs)->sign = isNegative() ? 0 : 1; }
+    void negate() noexcept
+    {
+        assert(!isShared());
+        if (m_limbs)
+            limbHeader(m_limbs)->sign = isNegative() ? 0 : 1;
+    }
     HugeInteger& operator~() noexcept;  // in place, as the copying form below
     void setZero() noexcept;
     void shiftRight(uint64_t bits) noexcept;
