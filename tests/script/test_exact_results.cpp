@@ -184,7 +184,8 @@ def hexsci(x):
     EXPECT_EQ(runScript("1e-49..2"), "10^(-49)*1");
 }
 
-// Shift counts are cut to 32 bits and a negative one taken modulo 64; inside
+// Shift counts are cut to 32 bits, an integer's negative one taken modulo
+// 64 and a float's shifting the other way; inside
 // a modulus context the exponent literal is modular too, a variable's
 // exponent whole. Documented rules, not inexact results.
 TEST(ExactResults, DocumentedRulesMatchPython)
@@ -193,6 +194,8 @@ TEST(ExactResults, DocumentedRulesMatchPython)
         {"1 << -1", "1 << 63"},
         {"1 << -100", "1 << (-100 % 64)"},
         {"1 << (2 ** 32 + 5)", "1 << 5"},
+        {"(1.0 << -1) == 0.5", "'true'"},
+        {"(3.0 >> -2) == 12", "'true'"},
         {"%(11){ 3 ** 100 }", "pow(3, 100 % 11, 11)"},
         {"var e = 100; %(11){ 3 ** e }", "pow(3, 100, 11)"},
     });
