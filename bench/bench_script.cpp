@@ -1,7 +1,10 @@
 // Script compiler and loop benchmarks. Compile time of a 200-token formula;
-// run time of a plain counting loop and of a loop of big-integer products,
-// each beside Python 3 running the same loop (counter "vs_python": our best
-// time divided by Python's best, below 1 means faster), and beside the same
+// run time of a plain counting loop, of a loop of big-integer products and
+// of the Fibonacci loop (200,000 steps of sums and assignments of numbers
+// that grow to 2,170 limbs), each beside Python 3 running the same loop
+// (counter "vs_python": our best time divided by Python's best, below 1
+// means faster), the Fibonacci loop also beside PARI/GP (counter "vs_gp",
+// target at most 1), and the first two beside the same
 // interpreter built without its stop check (counter "check_cost_pct": how
 // many percent longer our best run takes than the unchecked one's best, in
 // thread CPU time, the two taken in turns; target under 1). Two programs
@@ -33,12 +36,17 @@ struct Loop
     const char* name;
     const char* script;
     const char* python;
+    const char* gp;  // the loop in GP, or null
 };
 
 const Loop kLoops[] = {
-    {"plain", "var s = 0; for (var i = 0; i < 1000000; i += 1) { s += i; } s", "s = 0\nfor i in range(1000000): s += i"},
+    {"plain", "var s = 0; for (var i = 0; i < 1000000; i += 1) { s += i; } s", "s = 0\nfor i in range(1000000): s += i",
+     nullptr},
     {"product", "var p = 1; for (var i = 1; i < 3000; i += 1) { p *= 1000003 + i; } p",
-     "p = 1\nfor i in range(1, 3000): p *= 1000003 + i"},
+     "p = 1\nfor i in range(1, 3000): p *= 1000003 + i", nullptr},
+    {"fibonacci", "var a = 0; var b = 1; for (var i = 0; i < 200000; i += 1) { var t = a + b; a = b; b = t; } a",
+     "p, q = 0, 1\nfor i in range(200000):\n    u = p + q; p = q; q = u",  // the timing loop uses b, r and t
+     "a=0;b=1;for(i=1,200000,t=a+b;a=b;b=t)"},
 };
 
 double threadSeconds()
@@ -118,6 +126,14 @@ double pythonSeconds(const std::string& code)
                           indented + "\n    b=min(b,time.perf_counter()-t)\nprint(b)\"");
 }
 
+// Seconds GP (gp -q) takes for the loop text at best of five runs, timed
+// inside GP by gettime() (processor milliseconds, start-up excluded).
+double gpSeconds(const std::string& code)
+{
+    return commandSeconds("echo 'best=10^9;for(r=1,5,gettime();" + code +
+                          ";best=min(best,gettime()));print(best/1000.)' | gp -q -f 2>/dev/null");
+}
+
 // The best run of the loop in a fresh process of `exe` ("--loop" mode).
 double childSeconds(const std::string& exe, const char* loop, int runs)
 {
@@ -134,9 +150,10 @@ void runLoop(benchmark::State& state, const Loop& loop)
     const std::string script = loop.script, python = loop.python;
     huge::XScript compiled(script);
     compiled.compile();
-    double best = 1e9;
+    double best = 1e9, bestCpu = 1e9;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadSeconds();
         try {
             huge::HugeVariant v = compiled.run(nullptr);
             benchmark::DoNotOptimize(v);
@@ -144,11 +161,19 @@ void runLoop(benchmark::State& state, const Loop& loop)
             state.SkipWithError(e.what());
             return;
         }
+        bestCpu = std::min(bestCpu, threadSeconds() - c0);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     const double py = pythonSeconds(python);
     if (py > 0)
         state.counters["vs_python"] = best / py;
+    if (loop.gp) {
+        // processor time against processor time: gp measures nothing else
+        const double gp = gpSeconds(loop.gp);
+        if (gp > 0)
+            state.counters["vs_gp"] = bestCpu / gp;
+        return;
+    }
     double checked = 1e9, unchecked = 1e9;
     for (int round = 0; round < 5; ++round) {
         const double u = childSeconds(NORIK_UNCHECKED_EXE, loop.name, 20);
@@ -166,6 +191,10 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BigProductLoop(benchmark::State& state) { runLoop(state, kLoops[1]); }
 BENCHMARK(BM_BigProductLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Assignments share the sums' limbs: the loop costs about its additions.
+void BM_FibonacciLoop(benchmark::State& state) { runLoop(state, kLoops[2]); }
+BENCHMARK(BM_FibonacciLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #endif  // NORIK_BENCH_UNCHECKED
 

@@ -71,6 +71,7 @@ HugeFloat::HugeFloat(HugeInteger&& v)
 {
     if (v.isNull())
         return;
+    v.unshare();  // normalised in place below
     swapLimbs(v);
     normaliseFromInteger();
 }
@@ -767,26 +768,6 @@ HugeFloat& HugeFloat::operator/=(const HugeFloat& b)
         return *this;
     divCore(*this, b, *this);
     return *this;
-}
-
-HugeFloat HugeFloat::operator%(const HugeFloat& b) const
-{
-    if (b.isZero())
-        throw std::runtime_error("div by zero");
-    if (isZero())
-        return *this;
-    HugeFloat t = (*this / b).trunc();
-    return *this - t * b;
-}
-
-HugeFloat& HugeFloat::operator%=(const HugeFloat& b)
-{
-    if (b.isZero())
-        throw std::runtime_error("div by zero");
-    if (isZero())
-        return *this;
-    HugeFloat t = (*this / b).trunc();
-    return *this -= t * b;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 //   HugeFloat.cpp          representation, construction, precision, queries,
 //                          conversions, parts, sign and scaling, arithmetic,
 //                          comparisons, square root, whole-exponent powers
+//   HugeFloatRem.cpp       the remainder (operator%, operator%=)
 //   HugeFloatRead.cpp      fromString, fromNumberText, assignLimbs
 //   HugeFloatText.cpp      text forms and operator<<
 //   HugeFloatRandom.cpp    randomize

@@ -52,7 +52,9 @@ int64_t decimalExponent(const std::string& t)
 // few times the precision long, the value is one exact integer quotient:
 // floor(n 2^s / 10^-k) with s chosen so that it has more than 64 prec bits,
 // and its cut is the truncated value. Longer powers are scaled in floats
-// with guard limbs.
+// with guard limbs, in steps whose powers of ten stay inside the exponent
+// range: a text such as 1000e-646456995 denotes a float although ten to
+// its scale is none.
 HugeFloat scaledDecimal(const HugeInteger& n, int64_t k, int prec)
 {
     const uint64_t absK = static_cast<uint64_t>(k < 0 ? -k : k);
@@ -68,10 +70,16 @@ HugeFloat scaledDecimal(const HugeInteger& n, int64_t k, int prec)
         r.setExponentChecked(static_cast<int64_t>(r.exponent()) - s);
         return r;
     }
+    constexpr uint64_t kLargestStep = 600000000;  // 10^k about 2^1993000000
     return cutExactly(prec, [&](int w) {
         HugeFloat x = HugeFloat(n).asPrec(w);
-        HugeFloat scale = huge::pow(HugeFloat(10, w), static_cast<int64_t>(absK));
-        return k < 0 ? x / scale : x * scale;
+        for (uint64_t left = absK; left > 0;) {
+            const uint64_t step = std::min(left, kLargestStep);
+            const HugeFloat scale = huge::pow(HugeFloat(10, w), static_cast<int64_t>(step));
+            x = k < 0 ? x / scale : x * scale;
+            left -= step;
+        }
+        return x;
     });
 }
 

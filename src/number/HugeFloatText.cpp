@@ -7,10 +7,13 @@
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "HugeFloat.h"
 #include "HugeFloatLimbs.h"
 #include "HugeFracRadix.h"
+#include "HugeInteger.h"
+#include "HugeKernels.h"
 #include "HugeRadix.h"
 #include "XBase58.h"
 #include "XRadix.h"
@@ -22,49 +25,186 @@ using namespace floatdetail;
 
 namespace {
 
-// Ten to the |k| at prec limbs by repeated squaring.
-HugeFloat powerOfTen(int64_t k, int prec)
+// A positive number v * 2^s whose W limbs v have the top bit set: the
+// powers of ten of the scientific shape, kept in plain limb arrays so that
+// neither the pool's block limit nor the 32-bit exponent bounds them.
+struct FixedPoint
 {
-    return pow(HugeFloat(10, prec), k < 0 ? -k : k);
+    std::vector<uint64_t> v;
+    int64_t s;
+};
+
+// a * b cut to W limbs (relative error below 2^(1 - 64W)).
+FixedPoint productTop(const FixedPoint& a, const FixedPoint& b, uint64_t W)
+{
+    std::vector<uint64_t> prod(2 * W);
+    if (&a == &b)
+        limbSqr(prod.data(), a.v.data(), W);
+    else
+        limbMul(prod.data(), a.v.data(), W, b.v.data(), W);
+    int64_t s = a.s + b.s + 64 * static_cast<int64_t>(W);
+    if (!(prod[2 * W - 1] >> 63)) {
+        limbShlSmall(prod.data(), 2 * W, 1);
+        s -= 1;
+    }
+    return FixedPoint{std::vector<uint64_t>(prod.begin() + static_cast<std::ptrdiff_t>(W), prod.end()), s};
 }
 
-// Scales x (non-zero, positive) by a power of ten so that it lands in the
-// range the stepwise scaling reaches: (1, 10] for a large x (divided while
-// above 10), [1, 10) for a small one (multiplied while below 1). Works one
-// limb beyond x's precision and cuts back, so the scaled value is at least
-// as exact as ten-at-a-time steps, in time logarithmic in the exponent.
-HugeFloat scaleByTen(const HugeFloat& x, int64_t& E)
+// 10^e at W limbs, by squaring from 10 (e > 0) or from 1/10 (e < 0). Every
+// step cuts, and a square doubles the error it inherits: after the 30-odd
+// squarings an exponent of 32 bits needs, the relative error stays below
+// 2^(36 - 64W).
+FixedPoint tenToThe(int64_t e, uint64_t W)
 {
-    const int p = x.precision();
-    const HugeFloat xg = x.asPrec(p + 1);
-    const HugeFloat one(1, 1), ten(10, 1);
-    const bool large = x.exponent() > 0;
-    // log10(x) from the exponent and the top mantissa bits
-    double top = static_cast<double>(x.mantissa()[p - 1] >> 11) / 9007199254740992.0;  // in [0.5, 1)
-    double est = (static_cast<double>(x.exponent()) + 1.0 + std::log2(top)) * 0.30102999566398120;
-    E = static_cast<int64_t>(std::floor(est));
+    FixedPoint one{std::vector<uint64_t>(W, 0), 1 - 64 * static_cast<int64_t>(W)};
+    one.v[W - 1] = uint64_t(1) << 63;
+    if (e == 0)
+        return one;
+    FixedPoint b{std::vector<uint64_t>(W, 0), 0};
+    if (e > 0) {
+        b.v[W - 1] = uint64_t(0xA) << 60;  // 10 = 0.625 * 2^4
+        b.s = 4 - 64 * static_cast<int64_t>(W);
+    } else {
+        std::fill(b.v.begin(), b.v.end(), 0xCCCCCCCCCCCCCCCCull);  // 1/10 = 0.8 * 2^-3, cut
+        b.s = -3 - 64 * static_cast<int64_t>(W);
+    }
+    uint64_t k = static_cast<uint64_t>(e < 0 ? -e : e);
+    FixedPoint r = one;
+    bool first = true;
     for (;;) {
-        HugeFloat y = E >= 0 ? xg / powerOfTen(E, p + 1) : xg * powerOfTen(E, p + 1);
-        if (large) {
-            if (y > ten) {
-                ++E;
-                continue;
-            }
-            if (y <= one) {
-                --E;
-                continue;
-            }
-        } else {
-            if (y < one) {
-                --E;
-                continue;
-            }
-            if (y >= ten) {
-                ++E;
-                continue;
-            }
+        if (k & 1) {
+            r = first ? b : productTop(r, b, W);
+            first = false;
         }
-        return y.asPrec(p);
+        k >>= 1;
+        if (!k)
+            return r;
+        b = productTop(b, b, W);
+    }
+}
+
+// Whether x (positive) is exactly 2^k * 10^E: its mantissa's odd part is
+// 5^E and the powers of two match. Never for E < 0 (x is a binary fraction).
+bool isPowerOfTenTimes(const HugeFloat& x, int64_t E, int k)
+{
+    const uint64_t p = static_cast<uint64_t>(x.precision());
+    if (E < 0 || static_cast<double>(E) * 2.321928094887362 > 64.0 * static_cast<double>(p))
+        return false;
+    HugeInteger m;
+    m.assignLimbs(x.mantissa(), p, p);
+    const uint64_t tz = m.countTrailingZeros();
+    const int64_t low = static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(p);
+    if (low + static_cast<int64_t>(tz) != E + k)
+        return false;
+    return (m >> tz) == pow(HugeInteger(5, 1), HugeInteger(E, 1));
+}
+
+// Units of 2^-64W that the scaled value m * 2^64W may be off by.
+constexpr unsigned kScaleErrorBits = 41;
+
+// The scientific decimal shape of x (positive): x = m * 10^E with m in
+// [1, 10), m's digits as the plain shape would show them for a float of x's
+// precision in that range (round(b * 0.30103) fraction digits for its b
+// fraction bits, rounded on the next digit), all from the exact value. m is
+// computed with guard limbs and an error bound; where the bound leaves the
+// exponent, the digit count or the last digit open, the guard doubles. An x
+// equal to 2^k * 10^E is recognised exactly, and a tie between two last
+// digits cannot occur this far from the mantissa (x * 10^c - 1/2 is never an
+// integer there), so the doubling ends. Returns m's digits, the first one
+// before the point.
+std::string scientificDigits(const HugeFloat& x, int64_t& E)
+{
+    const uint64_t p = static_cast<uint64_t>(x.precision());
+    const int64_t ex = x.exponent();
+    const int64_t lowX = ex + 1 - 64 * static_cast<int64_t>(p);  // x = M * 2^lowX
+    const double top = static_cast<double>(x.mantissa()[p - 1] >> 11) / 9007199254740992.0;  // in [0.5, 1)
+    E = static_cast<int64_t>(std::floor((static_cast<double>(ex) + 1.0 + std::log2(top)) * 0.30102999566398120));
+    for (uint64_t g = 1;; g *= 2) {
+        const uint64_t W = p + g;
+        const uint64_t F = 64 * W;
+        const HugeInteger errUnits = HugeInteger(1, 1) << uint64_t(kScaleErrorBits);
+        const HugeInteger one = HugeInteger(1, 1) << F;
+        const HugeInteger ten = one * int64_t(10);
+        HugeInteger T;
+        int em = -1;  // floor(log2 m)
+        bool open = false;
+        for (;;) {
+            // y = M * P * 2^(lowX + P.s) with P = 10^-E; T = floor(y * 2^F).
+            const FixedPoint P = tenToThe(-E, W);
+            std::vector<uint64_t> prod(p + W + 1, 0);
+            limbMul(prod.data(), x.mantissa(), p, P.v.data(), W);
+            const uint64_t bits = 64 * (p + W) - limbCountLeadingZeros(prod.data(), p + W);
+            const int64_t sh = lowX + P.s + static_cast<int64_t>(F);
+            const int64_t ey = static_cast<int64_t>(bits) - 1 + lowX + P.s;  // floor(log2 y)
+            if (ey < -1 || ey > 3) {
+                E += ey < -1 ? -1 : 1;
+                continue;
+            }
+            if (sh < 0)
+                limbShr(prod.data(), prod.size(), static_cast<uint64_t>(-sh));
+            else
+                limbShl(prod.data(), prod.size(), static_cast<uint64_t>(sh));
+            T.assignLimbs(prod.data(), W + 1, W + 1);
+            if (T + errUnits <= one) {
+                --E;
+                continue;
+            }
+            if (T - errUnits >= ten) {
+                ++E;
+                continue;
+            }
+            auto near = [&](const HugeInteger& v) {
+                HugeInteger d = T - v;
+                d.setSign(false);
+                return d < errUnits;
+            };
+            if (near(ten)) {
+                if (isPowerOfTenTimes(x, E + 1, 0)) {
+                    ++E;
+                    return "1";
+                }
+                open = true;
+            }
+            for (int k = 0; k < 4 && !open; ++k) {
+                const HugeInteger lo = one << static_cast<uint64_t>(k);
+                if (near(lo)) {
+                    if (isPowerOfTenTimes(x, E, k))
+                        return std::string(1, static_cast<char>('0' + (1 << k)));
+                    open = true;
+                } else if (T > lo && T < (lo << uint64_t(1))) {
+                    em = k;
+                }
+            }
+            break;
+        }
+        if (open || em < 0)
+            continue;  // more guard
+        // K = floor(m * 10^c + 1/2) from T * 10^c + 2^(F-1), whose low F
+        // bits must stay more than the error (errUnits * 10^c) away from a
+        // carry into K either way.
+        const int64_t c = XRadixMantissa10::digitsFor(64 * static_cast<int64_t>(p) - em - 1);
+        const HugeInteger tenC = pow(HugeInteger(10, 1), HugeInteger(c, 1)).trimmedCopy();
+        std::vector<uint64_t> prod(T.size() + tenC.size());
+        limbMul(prod.data(), T.limbs(), T.size(), tenC.limbs(), tenC.size());
+        const uint64_t half = uint64_t(1) << 63;
+        limbAddTo(prod.data() + (W - 1), prod.size() - (W - 1), &half, 1);
+        const HugeInteger err = tenC << uint64_t(kScaleErrorBits);
+        std::vector<uint64_t> sum(W);
+        const bool clear = limbCompareInt(prod.data(), W, err.limbs(), err.size()) >= 0 &&
+                           limbAdd(sum.data(), prod.data(), W, err.limbs(), err.size()) == 0;
+        // Beyond a thousand guard limbs no input of any use is left undecided;
+        // the nearest candidate stands.
+        if (!clear && g < 1024)
+            continue;
+        HugeInteger K;
+        K.assignLimbs(prod.data() + W, prod.size() - W, prod.size() - W);
+        std::string digits = K.toString();
+        if (digits.size() > static_cast<size_t>(c) + 1) {
+            // m rounded up to 10
+            ++E;
+            digits.assign("1");
+        }
+        return digits;
     }
 }
 
@@ -173,12 +313,15 @@ std::string HugeFloat::toDecString(XFormatRule rule) const
     std::string out;
     if (rule.mantissa < 0 && farExponent(x)) {
         int64_t E = 0;
-        HugeFloat m = scaleByTen(x, E);
+        const std::string digits = scientificDigits(x, E);
         E += extraDecades;
         std::string et = std::to_string(E);
         if (E < 0)
             et = "(" + et + ")";
-        out = "10^" + et + "*" + plainDecimal(m, rule);
+        out = "10^" + et + "*" + digits.substr(0, 1);
+        const std::string frac = XRadixMantissa10().group(digits.substr(1), rule);
+        if (!frac.empty())
+            out += "." + frac;
     } else {
         out = plainDecimal(x, rule);
     }
@@ -215,19 +358,28 @@ std::string radixText(const HugeFloat& x, const XFormatRule& rule, unsigned b, c
         }
         return out;
     }
-    // d.ddd * radix^E
+    // d.ddd * radix^E, every mantissa bit kept: the leading digit takes the
+    // top k bits, so the mantissa moves down by b - k bits into a limb below.
     int64_t e = x.exponent();
     int64_t sb = static_cast<int64_t>(b);
     int64_t E = e >= 0 ? e / sb : -((-e + sb - 1) / sb);
     unsigned k = static_cast<unsigned>(e - sb * E + 1);
     uint64_t n = static_cast<uint64_t>(x.precision());
-    HugeLimbs m(static_cast<const HugeLimbs&>(x));
-    uint64_t* w = m.limbs();
+    std::vector<uint64_t> m(n + 1, 0);
+    limbCopy(m.data() + 1, x.mantissa(), n);
+    uint64_t* w = m.data();
     if (b > k)
-        limbShrSmall(w, n, b - k);
-    unsigned d = static_cast<unsigned>(w[n - 1] >> (64 - b));
-    limbShl(w, n, b);
-    std::string fracText = FracConv(w, static_cast<int>(n)).format(rule);
+        limbShrSmall(w, n + 1, b - k);
+    unsigned d = static_cast<unsigned>(w[n] >> (64 - b));
+    limbShl(w, n + 1, b);
+    // The fraction converter takes the limbs down to the lowest non-zero one
+    // (a fraction of zero the mantissa's n limbs, as ever).
+    uint64_t low = 0;
+    while (low < n && w[low] == 0)
+        ++low;
+    if (low == n && w[n] == 0)
+        low = 1;
+    std::string fracText = FracConv(w + low, static_cast<int>(n + 1 - low)).format(rule);
     std::string et = b == 4 ? xstd::toHexInt(E) : b == 3 ? xstd::toOctInt(E) : xstd::toBinInt(E);
     if (E < 0)
         et = "(" + et + ")";

@@ -343,14 +343,18 @@ std::string XRadixMantissa10::format(const XFormatRule& rule) const
     return group(t, rule);
 }
 
+int64_t XRadixMantissa10::digitsFor(int64_t bits)
+{
+    return roundHalfAway(static_cast<double>(bits) * 0.30103);
+}
+
 std::vector<uint8_t> XRadixMantissa10::toDigits(const XFormatRule& rule, int64_t bits) const
 {
     std::vector<uint8_t> out;
     uint64_t m = size();
     if (m == 0)
         return out;
-    int64_t c = rule.mantissa >= 0 ? rule.mantissa
-                                   : std::min<int64_t>(roundHalfAway(static_cast<double>(bits) * 0.30103), bitLength());
+    int64_t c = rule.mantissa >= 0 ? rule.mantissa : std::min<int64_t>(digitsFor(bits), bitLength());
     if (c < 0)
         c = 0;
     uint64_t count = static_cast<uint64_t>(c) + 1;

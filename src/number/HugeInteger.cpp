@@ -36,7 +36,7 @@ HugeInteger& HugeInteger::operator=(int v)
 
 HugeInteger& HugeInteger::operator=(int64_t v)
 {
-    if (size() != 1) {
+    if (size() != 1 || isShared()) {
         uint64_t* p = allocateLimbs(1);
         releaseLimbs(m_limbs);
         m_limbs = p;
@@ -177,10 +177,14 @@ void HugeInteger::addCarry(uint64_t carry)
     m_limbs = p;
 }
 
+// The same complement as the copying form: within the significant limbs (one
+// for zero), the zero limbs above them left as they are.
 HugeInteger& HugeInteger::operator~() noexcept
 {
-    if (m_limbs)
-        limbNot(m_limbs, m_limbs, size());
+    if (m_limbs) {
+        const uint64_t n = significantLength();
+        limbNot(m_limbs, m_limbs, n ? n : 1);
+    }
     return *this;
 }
 

@@ -16,6 +16,7 @@
 //   HugeFactor.cpp         factoring
 //   HugeTotient.cpp        Euler's totient, multiplicative order, primitive roots
 
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -72,8 +73,13 @@ public:
     HugeInteger trimmedCopy() const;
     void addCarry(uint64_t carry);
     void setSign(bool negative) noexcept { setSignByte(negative ? 1 : 0); }
-    void negate() noexcept { if (m_limbs) limbHeader(m_limbs)->sign = isNegative() ? 0 : 1; }
-    HugeInteger& operator~() noexcept;  // complements every limb in place
+    void negate() noexcept
+    {
+        assert(!isShared());
+        if (m_limbs)
+            limbHeader(m_limbs)->sign = isNegative() ? 0 : 1;
+    }
+    HugeInteger& operator~() noexcept;  // in place, as the copying form below
     void setZero() noexcept;
     void shiftRight(uint64_t bits) noexcept;
     void shiftLeft(uint64_t bits) noexcept;  // within the count
@@ -110,15 +116,20 @@ public:
     HugeInteger& operator--();
     HugeInteger operator--(int);
 
-    // ---- bitwise (signs not consulted; the shorter operand widened by its
-    // top bit) --------------------------------------------------------------
+    // ---- bitwise, on the significant limbs of each operand (at least one):
+    // two non-negative operands combine as their values (the shorter one
+    // zero-extended); where one is negative the magnitudes combine with the
+    // shorter one widened by its top bit. | and & give a non-negative result,
+    // ^ the sign of the longer operand (the left one on equal lengths). ------
     HugeInteger operator|(const HugeInteger& b) const;
     HugeInteger operator&(const HugeInteger& b) const;
     HugeInteger operator^(const HugeInteger& b) const;
     HugeInteger& operator^=(const HugeInteger& b);
     HugeInteger& operator|=(const HugeInteger& b);
     HugeInteger& operator&=(const HugeInteger& b);
-    HugeInteger operator~() const;  // complemented copy, sign 0
+    // The magnitude complemented within its significant limbs (one for
+    // zero), the sign kept.
+    HugeInteger operator~() const;
 
     // ---- shifts: the sign stays. A left shift keeps every bit (the block
     // grows as needed); a right shift keeps the count. Negative int counts

@@ -106,23 +106,51 @@ HugeInteger divideMagnitudes(const HugeInteger& a, const HugeInteger& b, HugeInt
 
 }  // namespace
 
+namespace {
+
+// d[0..na+nb) = a * b, d cleared where a one-limb factor leaves the top limb.
+void magnitudeProduct(uint64_t* d, const uint64_t* a, uint64_t na, const uint64_t* b, uint64_t nb)
+{
+    if (nb == 1) {
+        d[na] = 0;
+        limbMul1(d, a, na, b[0]);
+    } else if (na == 1) {
+        d[nb] = 0;
+        limbMul1(d, b, nb, a[0]);
+    } else {
+        limbMul(d, a, na, b, nb);
+    }
+}
+
+// The product of na and nb significant limbs has na + nb limbs, or one less.
+// At the pool's limit the count a result needs is not known beforehand: the
+// product is formed in scratch space and kept in na + nb - 1 limbs when its
+// top limb is 0, so that every product that fits a block is computed.
+HugeInteger product(const uint64_t* a, uint64_t na, const uint64_t* b, uint64_t nb, uint8_t sign)
+{
+    HugeInteger r;
+    if (na + nb < kHugeLimbLimit) {
+        r = block(na + nb);
+        magnitudeProduct(r.limbs(), a, na, b, nb);
+    } else {
+        HugeScratch full(na + nb);
+        magnitudeProduct(full.get(), a, na, b, nb);
+        const uint64_t n = full.get()[na + nb - 1] ? na + nb : na + nb - 1;
+        r = block(n);  // the pool's size error where the product truly does not fit
+        limbCopy(r.limbs(), full.get(), n);
+    }
+    r.setSignByte(sign);
+    return r;
+}
+
+}  // namespace
+
 HugeInteger HugeInteger::mul(const HugeInteger& a, const HugeInteger& b)
 {
     uint64_t na = a.significantLength(), nb = b.significantLength();
     if (na == 0 || nb == 0)
         return oneLimb(0, 0);
-    HugeInteger r = block(na + nb);
-    if (nb == 1) {
-        r.limbs()[na] = 0;
-        limbMul1(r.limbs(), a.limbs(), na, b.limbs()[0]);
-    } else if (na == 1) {
-        r.limbs()[nb] = 0;
-        limbMul1(r.limbs(), b.limbs(), nb, a.limbs()[0]);
-    } else {
-        limbMul(r.limbs(), a.limbs(), na, b.limbs(), nb);
-    }
-    r.setSignByte((a.isNegative() != b.isNegative()) ? 1 : 0);
-    return r;
+    return product(a.limbs(), na, b.limbs(), nb, (a.isNegative() != b.isNegative()) ? 1 : 0);
 }
 
 HugeInteger HugeInteger::mul(const HugeInteger& a, int64_t v)
@@ -130,11 +158,8 @@ HugeInteger HugeInteger::mul(const HugeInteger& a, int64_t v)
     uint64_t n = a.significantLength();
     if (n == 0 || v == 0)
         return oneLimb(0, 0);
-    HugeInteger r = block(n + 1);
-    r.limbs()[n] = 0;
-    limbMul1(r.limbs(), a.limbs(), n, magnitude64(v));
-    r.setSignByte(static_cast<uint8_t>((a.isNegative() ? 1 : 0) ^ (v < 0 ? 1 : 0)));
-    return r;
+    const uint64_t k = magnitude64(v);
+    return product(a.limbs(), n, &k, 1, static_cast<uint8_t>((a.isNegative() ? 1 : 0) ^ (v < 0 ? 1 : 0)));
 }
 
 HugeInteger HugeInteger::divMod(const HugeInteger& a, const HugeInteger& b, HugeInteger& r)

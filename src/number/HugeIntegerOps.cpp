@@ -152,9 +152,11 @@ HugeInteger HugeInteger::operator*(int64_t v) const
     if (isNull())
         return HugeInteger(0, 1);
     uint64_t n = significantLength();
-    HugeInteger r = block(n + 1);
-    limbZero(r.limbs(), n + 1);
     uint64_t k = magnitude64(v);
+    if (n + 1 >= kHugeLimbLimit && k)
+        return mul(*this, v);  // kept one limb shorter where the product allows
+    HugeInteger r = block(n + 1 < kHugeLimbLimit ? n + 1 : n);
+    limbZero(r.limbs(), r.size());
     if (n && k)
         r.limbs()[n] = limbAddMul1(r.limbs(), m_limbs, n, k);
     r.setSignByte(static_cast<uint8_t>((isNegative() ? 1 : 0) ^ (v < 0 ? 1 : 0)));
@@ -305,68 +307,85 @@ namespace {
 
 typedef void (*BitKernel)(uint64_t*, const uint64_t*, uint64_t, const uint64_t*, uint64_t);
 
-HugeInteger bitwise(const HugeInteger& a, const HugeInteger& b, BitKernel kernel)
+enum class BitOp { Or, And, Xor };
+
+// An operand as the bit operations see it: its significant limbs (at least
+// one), so that zero limbs at the top, which shifts, products and
+// differences leave, change nothing.
+inline Mag bitOperand(const HugeInteger& a) noexcept
 {
-    uint64_t na = a.size(), nb = b.size();
-    uint64_t n = na > nb ? na : nb;
-    if (n == 0)
-        return HugeInteger();
-    HugeInteger r = block(n);
-    Mag x = magOf(a), y = magOf(b);
-    if (x.n >= y.n)
-        kernel(r.limbs(), x.p, n, y.p, y.n);
-    else
-        kernel(r.limbs(), y.p, n, x.p, x.n);
-    return r;
+    const uint64_t n = a.significantLength();
+    return n ? Mag{a.limbs(), n, a.signByte()} : Mag{&kZeroLimb, 1, 0};
 }
 
-void bitwiseAssign(HugeInteger& a, const HugeInteger& b, BitKernel kernel)
+inline bool negativeValue(const HugeInteger& a) noexcept { return a.isNegative() && !a.isZero(); }
+
+// Two non-negative operands combine as the values they are: the shorter one
+// is zero-extended. Where an operand is negative the shorter one is widened
+// by its top bit, as the sign-magnitude operators always did. Or and and give
+// a non-negative result; xor keeps the sign of the longer operand (the left
+// one when both are as long), so that swapping the operands changes nothing
+// that the lengths decide.
+HugeInteger bitwise(const HugeInteger& a, const HugeInteger& b, BitOp op, BitKernel kernel)
 {
-    uint64_t na = a.size(), nb = b.size();
-    if (nb <= na) {
-        if (na == 0)
-            return;
-        Mag y = magOf(b);
-        kernel(a.limbs(), a.limbs(), na, y.p, y.n);
-        return;
+    const Mag x = bitOperand(a), y = bitOperand(b);
+    const bool leftLonger = x.n >= y.n;
+    const Mag& hi = leftLonger ? x : y;
+    const Mag& lo = leftLonger ? y : x;
+    const bool negative = negativeValue(a) || negativeValue(b);
+    if (!negative) {
+        const uint64_t n = op == BitOp::And ? lo.n : hi.n;
+        HugeInteger r = block(n);
+        kernel(r.limbs(), hi.p, lo.n, lo.p, lo.n);
+        if (n > lo.n)
+            limbCopy(r.limbs() + lo.n, hi.p + lo.n, n - lo.n);
+        return r;
     }
-    HugeInteger r = block(nb);
-    Mag x = magOf(a);
-    kernel(r.limbs(), b.limbs(), nb, x.p, x.n);
-    a = std::move(r);
+    HugeInteger r = block(hi.n);
+    kernel(r.limbs(), hi.p, hi.n, lo.p, lo.n);
+    if (op == BitOp::Xor)
+        r.setSignByte(negativeValue(leftLonger ? a : b) ? 1 : 0);
+    return r;
 }
 
 }  // namespace
 
-HugeInteger HugeInteger::operator|(const HugeInteger& b) const { return bitwise(*this, b, limbOr); }
-HugeInteger HugeInteger::operator&(const HugeInteger& b) const { return bitwise(*this, b, limbAnd); }
-HugeInteger HugeInteger::operator^(const HugeInteger& b) const { return bitwise(*this, b, limbXor); }
+HugeInteger HugeInteger::operator|(const HugeInteger& b) const { return bitwise(*this, b, BitOp::Or, limbOr); }
+HugeInteger HugeInteger::operator&(const HugeInteger& b) const { return bitwise(*this, b, BitOp::And, limbAnd); }
+HugeInteger HugeInteger::operator^(const HugeInteger& b) const { return bitwise(*this, b, BitOp::Xor, limbXor); }
 
 HugeInteger& HugeInteger::operator^=(const HugeInteger& b)
 {
-    bitwiseAssign(*this, b, limbXor);
+    HugeInteger r = *this ^ b;
+    swap(r);
     return *this;
 }
 
 HugeInteger& HugeInteger::operator|=(const HugeInteger& b)
 {
-    bitwiseAssign(*this, b, limbOr);
+    HugeInteger r = *this | b;
+    swap(r);
     return *this;
 }
 
 HugeInteger& HugeInteger::operator&=(const HugeInteger& b)
 {
-    bitwiseAssign(*this, b, limbAnd);
+    HugeInteger r = *this & b;
+    swap(r);
     return *this;
 }
 
+// The complement within the limbs the value occupies (one for zero), so that
+// equal values have equal complements whatever limb counts they were held in.
 HugeInteger HugeInteger::operator~() const
 {
     HugeInteger r;
-    if (size() == 0)
+    if (isNull())
         return r;
-    r = block(size());
-    limbNot(r.limbs(), m_limbs, size());
+    const Mag x = bitOperand(*this);
+    r = block(x.n);
+    limbNot(r.limbs(), x.p, x.n);
+    r.setSignByte(signByte() ? 1 : 0);
     return r;
 }
 

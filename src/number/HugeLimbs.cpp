@@ -2,6 +2,9 @@
 
 #include "HugeLimbs.h"
 
+#include <cassert>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -91,7 +94,12 @@ void HugeLimbPool::release(HugeLimbPool& pool, uint64_t* block) noexcept
 {
     if (!block)
         return;
-    unsigned c = hugeLimbClass(limbHeader(block)->count);
+    HugeLimbHeader* h = limbHeader(block);
+    if (h->shares) {
+        --h->shares;
+        return;
+    }
+    unsigned c = hugeLimbClass(h->count);
     size_t bytes = classBytes(c);
     // After exit (static objects that outlive the pool), or when the list
     // or the budget is full, the block goes back to the system.
@@ -124,6 +132,7 @@ HugeLimbs::HugeLimbs(const HugeLimbs& other) : m_limbs(nullptr)
         return;
     uint64_t* p = allocateLimbs(n);
     p[-1] = other.m_limbs[-1];
+    limbHeader(p)->shares = 0;
     limbCopy(p, other.m_limbs, n);
     m_limbs = p;
 }
@@ -137,14 +146,37 @@ HugeLimbs& HugeLimbs::operator=(const HugeLimbs& other)
         release();
         return *this;
     }
-    if (size() != n) {
+    if (size() != n || isShared()) {
         uint64_t* p = allocateLimbs(n);
         release();
         m_limbs = p;
     }
     m_limbs[-1] = other.m_limbs[-1];
+    limbHeader(m_limbs)->shares = 0;
     limbCopy(m_limbs, other.m_limbs, n);
     return *this;
+}
+
+void HugeLimbs::shareFrom(const HugeLimbs& other)
+{
+    if (other.m_limbs == m_limbs)
+        return;
+    if (other.m_limbs && limbHeader(other.m_limbs)->shares == UINT8_MAX) {
+        *this = other;
+        return;
+    }
+    if (other.m_limbs)
+        ++limbHeader(other.m_limbs)->shares;
+    releaseLimbs(m_limbs);
+    m_limbs = other.m_limbs;
+}
+
+void HugeLimbs::unshare()
+{
+    if (!isShared())
+        return;
+    HugeLimbs own(*this);
+    swapLimbs(own);
 }
 
 HugeLimbs& HugeLimbs::operator=(HugeLimbs&& other) noexcept
@@ -159,7 +191,8 @@ HugeLimbs& HugeLimbs::operator=(HugeLimbs&& other) noexcept
 
 void HugeLimbs::resize(uint64_t n, bool keep)
 {
-    if (size() == n)
+    // A shared block is never handed out for writing: it is replaced.
+    if (size() == n && !isShared())
         return;
     if (!keep) {
         // Take the new block first so that a size error leaves the old one.
@@ -183,12 +216,14 @@ void HugeLimbs::resize(uint64_t n, bool keep)
 
 void HugeLimbs::zeroLimbs() noexcept
 {
+    assert(!isShared());
     if (m_limbs)
         limbZero(m_limbs, size());
 }
 
 void HugeLimbs::setBitRange(uint64_t from, uint64_t to, bool value) noexcept
 {
+    assert(!isShared());
     if (from >= to || !m_limbs)
         return;
     uint64_t first = from / 64, last = (to - 1) / 64;
@@ -211,6 +246,7 @@ void HugeLimbs::setBit(uint64_t bit)
 {
     if (bit >= 64 * uint64_t(size()))
         resize(bit / 64 + 1, true);
+    assert(!isShared());
     m_limbs[bit / 64] |= uint64_t(1) << (bit % 64);
 }
 
@@ -235,6 +271,7 @@ uint64_t HugeLimbs::bitsAboveLowZeros() const noexcept
 
 void HugeLimbs::shiftRight(uint64_t bits) noexcept
 {
+    assert(!isShared());
     if (m_limbs && size())
         limbShr(m_limbs, size(), bits);
 }
@@ -242,7 +279,7 @@ void HugeLimbs::shiftRight(uint64_t bits) noexcept
 void HugeLimbs::assignLimbs(const uint64_t* p, uint64_t k, uint64_t m)
 {
     uint64_t n = k > m ? k : m;
-    if (!(m_limbs && size() == n)) {
+    if (!(m_limbs && size() == n && !isShared())) {
         uint64_t* q = allocateLimbs(n);
         releaseLimbs(m_limbs);
         m_limbs = q;
@@ -255,7 +292,7 @@ void HugeLimbs::assignBytes(const void* p, uint64_t len, uint64_t m)
 {
     uint64_t k = (len + 7) / 8;
     uint64_t n = k > m ? k : m;
-    if (!(m_limbs && size() == n)) {
+    if (!(m_limbs && size() == n && !isShared())) {
         uint64_t* q = allocateLimbs(n);
         releaseLimbs(m_limbs);
         m_limbs = q;

@@ -11,7 +11,14 @@
 // a computation whose numbers grow does not leave a block of every size it
 // passed through behind. A number object is a limb holder: one pointer to
 // limb 0 of its block, or null.
+//
+// Several holders may share one block (copy on write): the script's integer
+// values share where an assignment would otherwise copy. The header counts
+// the holders beyond the first, and a release by one of them only lowers that
+// count. A shared block is only read: a holder changes its limbs, sign or
+// exponent in place only while it holds its block alone (unshare).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +31,7 @@ struct HugeLimbHeader
 {
     uint16_t count;    // number of limbs in the block (its class follows from it)
     uint8_t sign;      // 0 non-negative, 1 negative (read any non-zero as negative)
-    uint8_t reserved;  // always 0
+    uint8_t shares;    // holders beyond the first (HugeLimbs::shareFrom); 0 in every float
     int32_t exponent;  // binary exponent of a float; integers keep 0
 };
 static_assert(sizeof(HugeLimbHeader) == 8, "the block header is one 8-byte word");
@@ -71,9 +78,9 @@ public:
     // for n >= 20800, leaving the pool unchanged.
     uint64_t* allocate(uint64_t n);
 
-    // Pushes a block on the free list of its class, or gives it back to the
-    // system when that list or the pool's byte budget is full; null is
-    // ignored.
+    // A shared block loses one holder. The last holder's block goes on the
+    // free list of its class, or back to the system when that list or the
+    // pool's byte budget is full; null is ignored.
     static void release(HugeLimbPool& pool, uint64_t* block) noexcept;
     void release(uint64_t* block) noexcept { release(*this, block); }
 
@@ -108,8 +115,9 @@ inline const HugeLimbHeader* limbHeader(const uint64_t* block) noexcept
     return reinterpret_cast<const HugeLimbHeader*>(block - 1);
 }
 
-// The limb holder. Copying copies the block (header word included), moving
-// hands the pointer over, destruction returns the block to the pool.
+// The limb holder. Copying copies the block (header word included, the count
+// of sharing holders excepted), moving hands the pointer over, destruction
+// returns the block to the pool (or lets go of a share of it).
 class HugeLimbs
 {
 public:
@@ -133,9 +141,28 @@ public:
     // Raw sign byte (0 for a null holder) and exponent (0 for a null holder).
     uint8_t signByte() const noexcept { return m_limbs ? limbHeader(m_limbs)->sign : 0; }
     bool isNegative() const noexcept { return signByte() != 0; }
-    void setSignByte(uint8_t s) noexcept { if (m_limbs) limbHeader(m_limbs)->sign = s; }
+    void setSignByte(uint8_t s) noexcept
+    {
+        assert(!isShared());
+        if (m_limbs)
+            limbHeader(m_limbs)->sign = s;
+    }
     int32_t exponent() const noexcept { return m_limbs ? limbHeader(m_limbs)->exponent : 0; }
-    void setExponent(int32_t e) noexcept { if (m_limbs) limbHeader(m_limbs)->exponent = e; }
+    void setExponent(int32_t e) noexcept
+    {
+        assert(!isShared());
+        if (m_limbs)
+            limbHeader(m_limbs)->exponent = e;
+    }
+
+    // ---- shared blocks ---------------------------------------------------
+    bool isShared() const noexcept { return m_limbs && limbHeader(m_limbs)->shares != 0; }
+    // This holder takes a share of other's block (its own let go); at the
+    // largest count of sharing holders it takes a copy instead.
+    void shareFrom(const HugeLimbs& other);
+    // Makes this holder its block's only one, copying the limbs where others
+    // hold them too.
+    void unshare();
 
     // Gives the block back to the pool; the holder becomes null.
     void release() noexcept { releaseLimbs(m_limbs); m_limbs = nullptr; }
@@ -146,7 +173,8 @@ public:
     void swapLimbs(HugeLimbs& other) noexcept { uint64_t* p = m_limbs; m_limbs = other.m_limbs; other.m_limbs = p; }
 
     // ---- shared holder operations --------------------------------------
-    // Same size: nothing. keep false: a fresh block with undefined limbs.
+    // Same size: nothing (a shared block is replaced by this holder's own).
+    // keep false: a fresh block with undefined limbs.
     // keep true: the low limbs kept, the rest cleared; sign and exponent 0.
     // On the size-limit error the holder keeps its old block.
     void resize(uint64_t n, bool keep);

@@ -253,9 +253,11 @@ std::string bytesOf(const HugeVariant& v)
     return std::string(d.begin(), d.end());
 }
 
+// An empty text or data value (null once copied) has no bytes, and no bytes
+// have a digest like any others; only a call without an argument has none.
 HugeVariant hash256_(const HugeVariant* a, int n)
 {
-    if (noInput(a, n))
+    if (n == 0)
         return emptyText();
     const xstd::h256 h = xstd::hash256(bytesOf(a[0]));
     return HugeVariant(std::vector<uint8_t>(h.begin(), h.end()));
@@ -263,7 +265,7 @@ HugeVariant hash256_(const HugeVariant* a, int n)
 
 HugeVariant hash160_(const HugeVariant* a, int n)
 {
-    if (noInput(a, n))
+    if (n == 0)
         return emptyText();
     const xstd::h160 h = xstd::hash160(bytesOf(a[0]));
     return HugeVariant(std::vector<uint8_t>(h.begin(), h.end()));

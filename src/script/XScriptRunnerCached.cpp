@@ -123,12 +123,15 @@ inline bool isKind(const HugeVar* k)
 }
 
 // The integer a handle holds itself (not through a reference), with a block.
+// Its block may be shared with other values (a copy shares it): the steps
+// below write into it in place only while it is not, and otherwise give the
+// integer a new value whole.
 HugeInteger* plainInt(HugeVariant& h)
 {
     HugeVar* k = h.kind();
     if (!k || !isKind<HugeVarInt>(k))
         return nullptr;
-    HugeInteger& v = static_cast<HugeVarInt*>(k)->mutableValue();
+    HugeInteger& v = static_cast<HugeVarInt*>(k)->heldValue();
     return v.isNull() ? nullptr : &v;
 }
 
@@ -138,20 +141,35 @@ bool holdsRef(const HugeVariant& h) { return h.kind() && h.kind()->isRef(); }
 // (which they leave to when the operands are longer, or a sum carries).
 inline bool oneLimb(const HugeInteger& a, const HugeInteger& b) { return a.size() == 1 && b.size() == 1; }
 
-inline void assignInt(HugeInteger& d, const HugeInteger& s)
+// A one-limb value is copied into d's own limb; a longer one is copied
+// (copyInt, for a value changed next) or shared (shareInt, an assignment).
+inline bool copyOneLimb(HugeInteger& d, const HugeInteger& s)
 {
-    if (oneLimb(d, s)) {
-        *d.header() = *s.header();
-        d[0] = s[0];
-    } else {
+    if (!oneLimb(d, s) || d.isShared())
+        return false;
+    d.setSignByte(s.signByte());
+    d[0] = s[0];
+    return true;
+}
+
+inline void copyInt(HugeInteger& d, const HugeInteger& s)
+{
+    if (!copyOneLimb(d, s))
         d = s;
-    }
+}
+
+inline void shareInt(HugeInteger& d, const HugeInteger& s)
+{
+    if (!copyOneLimb(d, s))
+        d.shareFrom(s);
 }
 
 inline void addToInt(HugeInteger& d, const HugeInteger& b)
 {
     uint64_t r;
-    if (oneLimb(d, b) && d.isNegative() == b.isNegative() && !__builtin_add_overflow(d[0], b[0], &r))
+    if (d.isShared())
+        d = d + b;
+    else if (oneLimb(d, b) && d.isNegative() == b.isNegative() && !__builtin_add_overflow(d[0], b[0], &r))
         d[0] = r;
     else
         d += b;
@@ -163,15 +181,16 @@ inline bool smallPair(const HugeInteger& a, const HugeInteger& b)
     return oneLimb(a, b) && !a.isNegative() && !b.isNegative();
 }
 
-// dst = a + b or a - b; any of the three may be the same integer.
+// dst = a + b or a - b; any of the three may be the same integer. A dst
+// whose block other values share gets a new one.
 void sumInto(HugeInteger& dst, const HugeInteger& a, const HugeInteger& b, bool subtract)
 {
-    if (&dst == &b && &dst != &a) {
+    if ((&dst == &b && &dst != &a) || dst.isShared()) {
         dst = subtract ? a - b : a + b;
         return;
     }
     if (&dst != &a)
-        assignInt(dst, a);
+        copyInt(dst, a);
     if (subtract)
         dst -= b;
     else
@@ -220,7 +239,7 @@ inline void XScriptRunner::setAxBool(bool b)
 inline HugeInteger* XScriptRunner::axInt()
 {
     HugeVarInt* k = axAs<HugeVarInt>(m_spareInt);
-    return k ? &k->mutableValue() : nullptr;
+    return k ? &k->heldValue() : nullptr;
 }
 
 // Runs cached instructions from the cursor for as long as there are some:
@@ -294,10 +313,13 @@ void XScriptRunner::runCached()
             if (!s || holdsRef(dst))
                 break;
             HugeInteger* d = &dst == &m_ax ? axInt() : plainInt(dst);
-            if (d)
-                assignInt(*d, *s);
-            else
-                dst = HugeVariant(*s);
+            if (d) {
+                shareInt(*d, *s);
+            } else {
+                HugeInteger shared;
+                shared.shareFrom(*s);
+                dst = HugeVariant(std::move(shared));
+            }
             at = follow(at, false);
             continue;
         }
@@ -377,7 +399,10 @@ bool XScriptRunner::intStep(uint8_t op, bool variable, HugeInteger& a, const Hug
     case OP_DEC_TO:
         if (!variable)
             return false;
-        a -= b;
+        if (a.isShared())
+            a = a - b;
+        else
+            a -= b;
         return true;
     default:  // the other compound assignments
         if (!variable)

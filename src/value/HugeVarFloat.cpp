@@ -344,9 +344,13 @@ bool HugeVarFloat::less_equ(const HugeVariant& left, const HugeVariant& right) c
 
 // ---- text ------------------------------------------------------------------------------------
 
+// The hex text shows the value itself, so a negative one keeps its sign in
+// the far-exponent shape too (where a display rule shows it only on request).
 xstd::XString HugeVarFloat::hex(int n) const
 {
-    const std::string t = m_value.toHexString(defaultFormatRule);
+    XFormatRule rule = defaultFormatRule;
+    rule.sign = 1;
+    const std::string t = m_value.toHexString(rule);
     if (n > 0 && t.size() > 2 + 2 * static_cast<size_t>(n))
         return "0x" + t.substr(t.size() - 2 * static_cast<size_t>(n));
     return t;

@@ -97,7 +97,12 @@ std::vector<uint8_t> HugeVarInt::toData() const
     return bytes;
 }
 
-HugeVariant HugeVarInt::copy() const { return HugeVariant::make<HugeVarInt>(m_value); }
+HugeVariant HugeVarInt::copy() const
+{
+    HugeInteger shared;
+    shared.shareFrom(m_value);
+    return HugeVariant::make<HugeVarInt>(std::move(shared));
+}
 HugeVariant HugeVarInt::move() { return HugeVariant::make<HugeVarInt>(std::move(m_value)); }
 int64_t HugeVarInt::asInt64() const { return m_value.toInt64(); }
 double HugeVarInt::asDouble() const { return m_value.toDouble(); }
@@ -232,12 +237,7 @@ void HugeVarInt::pow(HugeVariant& result, const HugeVariant& left, const HugeVar
     }
 }
 
-void HugeVarInt::bitNot(HugeVariant& result) const
-{
-    HugeInteger c(m_value);
-    ~c;
-    result = HugeVariant(std::move(c));
-}
+void HugeVarInt::bitNot(HugeVariant& result) const { result = HugeVariant(~m_value); }
 
 void HugeVarInt::bitOr(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
@@ -254,9 +254,7 @@ void HugeVarInt::bitAnd(HugeVariant& result, const HugeVariant& left, const Huge
 void HugeVarInt::bitXor(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
     requireSameType(left, right, "bitXor(|) only for Integer");
-    HugeInteger c(left.asInt_());
-    c ^= right.asInt_();
-    result = HugeVariant(std::move(c));
+    result = HugeVariant(left.asInt_() ^ right.asInt_());
 }
 
 // ---- elementary functions --------------------------------------------------------------

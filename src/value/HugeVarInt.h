@@ -1,6 +1,10 @@
 #pragma once
 // The integer kind: a signed big integer. An integer without a limb block is
 // null-acting; a zero with a block is not.
+//
+// Copies share the limb block (HugeLimbs::shareFrom), so that assigning a
+// big integer to a variable costs no copy of its limbs; the block is copied
+// only when a value that shares it is changed in place (mutableValue).
 
 #include "HugeInteger.h"
 #include "HugeVar.h"
@@ -82,8 +86,17 @@ public:
     xstd::XString toString() const override;
 
     const HugeInteger& value() const noexcept { return m_value; }
-    // In-place access for callers that update the value where it lives.
-    HugeInteger& mutableValue() noexcept { return m_value; }
+    // In-place access for callers that update the value where it lives: the
+    // block becomes this value's own first.
+    HugeInteger& mutableValue()
+    {
+        m_value.unshare();
+        return m_value;
+    }
+    // The payload as it is, its block perhaps shared with other values: it
+    // may be read, replaced whole (assigned, moved into) or shared, and is
+    // changed in place only while !isShared().
+    HugeInteger& heldValue() noexcept { return m_value; }
 
 private:
     HugeInteger m_value;

@@ -1,14 +1,17 @@
 // The range value and the cell error value: what scripts compute with a
 // reference, the range call and members, and how errors print, convert and
-// compare.
+// compare; copies of a cell's integer against Python.
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "HugeVariant.h"
 #include "XCellVarError.h"
 #include "cell_test_util.h"
+#include "python_ref.h"
 
 using namespace huge;
 using celltest::Page;
@@ -107,4 +110,33 @@ TEST(CellRangeValue, CallAndMembers)
         p.put("E1", c.text);
         EXPECT_EQ(p.value("E1"), c.want);
     }
+}
+
+// A formula that copies a cell's integer and changes its copy (the copy
+// shares the cell's limbs until then) leaves the cell and every other cell
+// that reads it as they were, through an edit of the cell, undo and redo.
+TEST(CellRangeValue, CopiesOfACellsIntegerAreIndependent)
+{
+    const std::vector<std::string> want = pyref::lines(pyref::run(
+        "for a in (2 ** 300 + 1, 2 ** 301):\n"
+        "    print(a); print(a + 3); print(a); print(a - 5)\n"));
+    ASSERT_EQ(want.size(), 8u);
+    Page p;
+    p.put("A1", "2 ** 300 + 1");
+    p.put("B1", "var x = A1; for (var i = 0; i < 3; i += 1) { x += 1; } x");
+    p.put("C1", "A1");
+    p.put("D1", "var y = C1; var z = y; z -= 5; y = z; y");
+    auto expectRow = [&](size_t first) {
+        EXPECT_EQ(p.value("A1"), want[first]);
+        EXPECT_EQ(p.value("B1"), want[first + 1]);
+        EXPECT_EQ(p.value("C1"), want[first + 2]);
+        EXPECT_EQ(p.value("D1"), want[first + 3]);
+    };
+    expectRow(0);
+    p.put("A1", "2 ** 301");
+    expectRow(4);
+    p.undo.undo_();
+    expectRow(0);
+    p.undo.redo_();
+    expectRow(4);
 }

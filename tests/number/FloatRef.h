@@ -26,6 +26,24 @@ struct Mpfr {
     operator mpfr_srcptr() const { return v; }
 };
 
+// MPFR with the widest exponent range it has, for values near 2^+-2^31;
+// the old range comes back at the end of the scope.
+struct WideMpfrExponents {
+    mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    WideMpfrExponents()
+    {
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+    }
+    ~WideMpfrExponents()
+    {
+        mpfr_set_emin(emin);
+        mpfr_set_emax(emax);
+    }
+    WideMpfrExponents(const WideMpfrExponents&) = delete;
+    WideMpfrExponents& operator=(const WideMpfrExponents&) = delete;
+};
+
 // x exactly, in an mpfr_t of 64n bits (n = x's limb count).
 inline void toMpfr(const huge::HugeFloat& x, mpfr_t out)
 {

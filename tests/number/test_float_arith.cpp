@@ -224,6 +224,61 @@ TEST(FloatArith, EdgeCasesOfTruncation)
     }
 }
 
+// The remainder x - trunc(x / y) * y is exact and below |y|, however far
+// apart the exponents lie (a rounded quotient gave 2^100 % 3 = 68719476736):
+// MPFR's fmod at the result's precision, max(px, py) limbs, which holds the
+// remainder exactly (MPFR reports nothing inexact). 1, 2, 8 and 64 limbs.
+TEST(FloatArith, RemainderIsExact)
+{
+    const WideMpfrExponents wide;
+    std::mt19937_64 rng = seededRng("FloatArith.RemainderIsExact");
+    const int sizes[] = {1, 2, 8, 64};
+    for (int iter = 0; iter < 300; ++iter) {
+        const int px = sizes[rng() % 4], py = sizes[rng() % 4];
+        HugeFloat x = randomFloat(rng, px, 64), y = randomFloat(rng, py, 64);
+        switch (rng() % 4) {
+        case 0: x.setExponent(y.exponent() + static_cast<int32_t>(rng() % 5000)); break;
+        case 1: x.setExponent(y.exponent() + static_cast<int32_t>(1000000 + rng() % 100000000)); break;
+        case 2: y.setExponent(x.exponent() + static_cast<int32_t>(rng() % 200)); break;
+        default: break;
+        }
+        SCOPED_TRACE(testing::Message() << "iter " << iter << " limbs " << px << ", " << py << " exponents "
+                                        << x.exponent() << ", " << y.exponent());
+        const int n = std::max(px, py);
+        Mpfr mx(64L * px), my(64L * py), want(64L * n), got(64L * n);
+        toMpfr(x, mx);
+        toMpfr(y, my);
+        EXPECT_EQ(mpfr_fmod(want, mx, my, MPFR_RNDZ), 0);
+        const HugeFloat r = x % y;
+        EXPECT_EQ(r.precision(), n);
+        toMpfr(r, got);
+        EXPECT_EQ(mpfr_cmp(got, want), 0);
+        EXPECT_TRUE(r.abs() < y.abs());
+        HugeFloat t = x;
+        t %= y;
+        EXPECT_TRUE(t == r);
+    }
+    // 2^k % m against GMP's modular power, up to exponents 2^31 apart.
+    const struct { int64_t k; long m; } powers[] = {{100, 3}, {70, 10}, {64, 7}, {1000001, 1000003},
+                                                    {2000000000, 3}, {2000000001, 3}, {2147483000, 999999937}};
+    for (const auto& c : powers) {
+        for (bool negative : {false, true}) {
+            HugeFloat x(negative ? -1.0 : 1.0, 1);
+            x.setExponent(static_cast<int32_t>(c.k));
+            gmpref::Mpz base, e, m, want;
+            mpz_set_ui(base.z, 2);
+            mpz_set_si(e.z, static_cast<long>(c.k));
+            mpz_set_si(m.z, c.m);
+            mpz_powm(want.z, base.z, e.z, m.z);
+            if (negative)
+                mpz_neg(want.z, want.z);
+            const HugeFloat r = x % HugeFloat(static_cast<int64_t>(c.m), 1);
+            EXPECT_TRUE(r == HugeFloat(static_cast<int64_t>(mpz_get_si(want.z)), 1))
+                << (negative ? "-" : "") << "2^" << c.k << " % " << c.m << " gives " << r.toString();
+        }
+    }
+}
+
 TEST(FloatCompare, RelationsAcrossSignsPrecisionsAndZeros)
 {
     HugeFloat zeroE(0, 1);

@@ -98,6 +98,35 @@ TEST(FloatExact, LiteralsAreTruncatedExactly)
     EXPECT_EQ(fromText("0.1", 1).toHexString(huge::XFormatRule()) + "\n", want);
 }
 
+// A decimal text whose scale lies beyond the exponent range while its value
+// does not (ten to the scale is no float) reads as its value truncated; a
+// value beyond the range still fails.
+TEST(FloatExact, DecimalScaleBeyondTheExponentRange)
+{
+    const WideMpfrExponents wide;
+    const char* texts[] = {"1000e-646456995", "0.001e-646456990", "1e-646456993", "123456789e-646457001",
+                           "0.0001e646456995", "0.000000000000000000123e646456999"};
+    for (const char* text : texts) {
+        for (int n : {1, 2, 8}) {
+            Mpfr ref(64L * n);
+            mpfr_set_str(ref, text, 10, MPFR_RNDZ);
+            try {
+                EXPECT_TRUE(sameAs(fromText(text, n), ref, n)) << text;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << text << " at " << n << " limbs: " << e.what();
+            }
+        }
+    }
+    for (const char* text : {"1e-646456994", "1e646456994"}) {
+        try {
+            (void)fromText(text, 1);
+            ADD_FAILURE() << text << " lies beyond the range";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "exponent overflow") << text;
+        }
+    }
+}
+
 // a - b with the smaller operand's bits falling off: the difference is cut
 // like a product, never rounded up to the larger operand.
 TEST(FloatExact, MixedSignSumsAreTruncated)

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "FloatRef.h"
 #include "HugeFloat.h"
 #include "HugeInteger.h"
+#include "HugeKernels.h"
 #include "XFormatRule.h"
 #include "python_ref.h"
 
@@ -260,4 +263,151 @@ TEST(FloatText, HugeExponentPrintsFast)
         // 2^(+-2e9) at one limb is exact; the scaled mantissa keeps about 17 digits
         EXPECT_EQ(t.substr(head.size(), 16), mant.substr(0, 16)) << t << " vs " << ref;
     }
+}
+
+namespace {
+
+// A float with a far exponent at n limbs: |e| between 64n + 33 and
+// 64n + 32 + range, either sign of exponent and value.
+HugeFloat farFloat(std::mt19937_64& rng, int n, int64_t range)
+{
+    HugeFloat x = randomFloat(rng, n, 0);
+    const int64_t lim = 64 * static_cast<int64_t>(n) + 33;
+    const int64_t e = lim + static_cast<int64_t>(rng() % static_cast<uint64_t>(range));
+    x.setExponent(static_cast<int32_t>((rng() & 1) ? e : -e));
+    return x;
+}
+
+// The value a radix scientific text denotes: [-]0x10^E*d.ddd (or 0c, 0b),
+// read into `out` exactly.
+void readRadixScientific(const std::string& text, unsigned bitsPerDigit, mpfr_ptr out)
+{
+    std::string t = text;
+    const bool negative = t[0] == '-';
+    if (negative)
+        t.erase(0, 1);
+    const size_t star = t.find('*');
+    ASSERT_EQ(t.compare(0, 5, std::string("0") + t[1] + "10^"), 0) << text;
+    ASSERT_NE(star, std::string::npos) << text;
+    std::string et = t.substr(5, star - 5);
+    if (et[0] == '(')
+        et = et.substr(1, et.size() - 2);
+    const bool negE = et[0] == '-';
+    if (negE)
+        et.erase(0, 1);
+    const long E = std::stol(et.substr(2), nullptr, 1 << bitsPerDigit) * (negE ? -1 : 1);
+    ASSERT_EQ(mpfr_set_str(out, t.substr(star + 1).c_str(), 1 << bitsPerDigit, MPFR_RNDN), 0) << text;
+    mpfr_mul_2si(out, out, E * static_cast<long>(bitsPerDigit), MPFR_RNDN);
+    if (negative)
+        mpfr_neg(out, out, MPFR_RNDN);
+}
+
+}  // namespace
+
+// The radix scientific shape shows every bit of the value (the leading
+// digit's shift must not drop the mantissa's low bits), with its sign when
+// the rule asks for it: floats of 1, 2, 8 and 64 limbs with exponents up
+// to the 32-bit range, read back exactly.
+TEST(FloatText, RadixScientificShapeIsExact)
+{
+    const WideMpfrExponents wide;
+    std::mt19937_64 rng(gmpref::testSeed("FloatText.RadixScientificShapeIsExact"));
+    struct R { int radix; unsigned bits; } radixes[] = {{16, 4}, {8, 3}, {2, 1}};
+    for (int n : {1, 2, 8, 64}) {
+        for (int i = 0; i < 60; ++i) {
+            const HugeFloat x = farFloat(rng, n, i % 3 ? 5000 : 2000000000);
+            Mpfr want(64L * n), got(64L * n + 8);
+            toMpfr(x, want);
+            for (const R& r : radixes) {
+                const std::string t = x.toString(makeRule({.sign = true, .radix = r.radix}));
+                ASSERT_NO_FATAL_FAILURE(readRadixScientific(t, r.bits, got));
+                EXPECT_EQ(mpfr_cmp(got, want), 0) << t;
+                // without the sign flag the text is the magnitude's
+                const std::string u = x.toString(makeRule({.radix = r.radix}));
+                EXPECT_EQ(u, x.isNegative() ? t.substr(1) : t);
+            }
+        }
+    }
+}
+
+// The "10^E*m" shape: m is the exact value over 10^E, in [1, 10), with the
+// digits the plain shape shows for a float of this precision in that range
+// (round(b * 0.30103) fraction digits for its b fraction bits, rounded on
+// the next one), never a mantissa of 10. Python's exact fractions are the
+// reference, at 1, 2, 8 and 64 limbs, with values on and next to powers of
+// ten and of two.
+TEST(FloatText, ScientificDecimalOfTheExactValue)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatText.ScientificDecimalOfTheExactValue"));
+    std::vector<HugeFloat> xs;
+    for (int n : {1, 2, 8, 64})
+        for (int i = 0; i < (n == 64 ? 12 : 60); ++i)
+            xs.push_back(farFloat(rng, n, 6000));
+    for (const char* text : {"1e49", "2e49", "4e49", "8e49", "1e50", "3e60", "1e-49", "9.99999999999999999999999e60"}) {
+        HugeFloat x;
+        x.fromString(text, 2);
+        xs.push_back(x);
+    }
+    for (int64_t k : {int64_t(1), int64_t(-1)}) {
+        // 10^50 and 10^-50 at two limbs, one unit below and above
+        HugeFloat x;
+        x.fromString(k > 0 ? "1e50" : "1e-50", 2);
+        for (int d : {-1, 1}) {
+            HugeFloat y = x;
+            if (d < 0)
+                huge::limbDec(y.mantissa(), 2);
+            else
+                huge::limbInc(y.mantissa(), 2);
+            xs.push_back(y);
+        }
+    }
+    std::string input;
+    for (const HugeFloat& x : xs) {
+        const int n = x.precision();
+        std::string hex;
+        for (int i = n - 1; i >= 0; --i) {
+            char buf[17];
+            std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(x.mantissa()[i]));
+            hex += buf;
+        }
+        input += std::to_string(n) + " " + hex + " " +
+                 std::to_string(static_cast<int64_t>(x.exponent()) + 1 - 64 * n) + "\n";
+    }
+    const std::string out = python(R"(import sys
+from fractions import Fraction
+from decimal import Decimal, ROUND_HALF_UP
+def digits_for(b):
+    return int(Decimal(b * 0.30103).to_integral_value(rounding=ROUND_HALF_UP))
+for line in sys.stdin.read().split('\n'):
+    if not line:
+        continue
+    p, m, a = line.split()
+    p, a = int(p), int(a)
+    x = Fraction(int(m, 16)) * (Fraction(2) ** a)
+    E = int((x.numerator.bit_length() - x.denominator.bit_length()) * 0.30103)
+    while Fraction(10) ** E > x:
+        E -= 1
+    while Fraction(10) ** (E + 1) <= x:
+        E += 1
+    mm = x / Fraction(10) ** E
+    em = max(k for k in range(4) if 2 ** k <= mm)
+    c = digits_for(64 * p - em - 1)
+    K = (mm * 10 ** c + Fraction(1, 2)).__floor__()
+    if K == 10 ** (c + 1):
+        E, K = E + 1, 10 ** c
+    s = str(K)
+    frac = s[1:].rstrip('0')
+    print('10^' + (str(E) if E >= 0 else '(' + str(E) + ')') + '*' + s[0] + ('.' + frac if frac else ''))
+)", input);
+    std::istringstream want(out);
+    for (const HugeFloat& x : xs) {
+        std::string w;
+        std::getline(want, w);
+        EXPECT_EQ(x.abs().toString(), w) << "precision " << x.precision() << " exponent " << x.exponent();
+        EXPECT_EQ((-x.abs()).toString(), "-" + w);
+    }
+    // A mantissa just below 10 rounds to the next power, never to "10".
+    HugeFloat below;
+    below.fromString("1e-49", 2);
+    EXPECT_EQ(below.toString().find("*10"), std::string::npos) << below.toString();
 }

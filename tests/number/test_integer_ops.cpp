@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "HugeInteger.h"
@@ -29,14 +30,55 @@ uint64_t limbsFor(size_t bits) { return (bits + 63) / 64; }
     return ::testing::AssertionSuccess();
 }
 
-// Bitwise reference: signs ignored, the shorter magnitude widened to the
-// longer count by repeating its top bit.
-void widen(mpz_t out, const HugeInteger& a, uint64_t n)
+bool negativeValue(const HugeInteger& a) { return a.isNegative() && !a.isZero(); }
+
+// The significant limbs of a magnitude, at least one.
+std::vector<uint64_t> significantLimbs(const HugeInteger& a)
 {
-    std::vector<uint64_t> l(a.limbs(), a.limbs() + a.size());
-    uint64_t fill = (l.back() >> 63) ? ~uint64_t(0) : 0;
-    l.resize(n, fill);
-    gmpref::importLimbs(out, l.data(), n, false);
+    std::vector<uint64_t> l(a.limbs(), a.limbs() + a.significantLength());
+    if (l.empty())
+        l.push_back(0);
+    return l;
+}
+
+// Bitwise reference. Two non-negative operands: GMP's operation on the
+// values. Otherwise the magnitudes' significant limbs, the shorter widened to
+// the longer by repeating its top bit; | and & non-negative, ^ with the sign
+// of the longer operand (the left one on equal lengths).
+void bitReference(mpz_t out, const HugeInteger& a, const HugeInteger& b, char op)
+{
+    Mpz x, y;
+    bool negative = false;
+    if (!negativeValue(a) && !negativeValue(b)) {
+        x = Mpz(a);
+        y = Mpz(b);
+    } else {
+        std::vector<uint64_t> la = significantLimbs(a), lb = significantLimbs(b);
+        const size_t n = std::max(la.size(), lb.size());
+        if (op == '^')
+            negative = negativeValue(la.size() >= lb.size() ? a : b);
+        for (std::vector<uint64_t>* l : {&la, &lb})
+            l->resize(n, (l->back() >> 63) ? ~uint64_t(0) : 0);
+        gmpref::importLimbs(x.z, la.data(), n, false);
+        gmpref::importLimbs(y.z, lb.data(), n, false);
+    }
+    if (op == '|')
+        mpz_ior(out, x.z, y.z);
+    else if (op == '&')
+        mpz_and(out, x.z, y.z);
+    else
+        mpz_xor(out, x.z, y.z);
+    if (negative)
+        mpz_neg(out, out);
+}
+
+// The same value held in `extra` more limbs, as shifts, products and
+// differences leave it.
+HugeInteger widened(const HugeInteger& a, uint64_t extra)
+{
+    HugeInteger w = a;
+    w.grow(a.size() + extra);
+    return w;
 }
 
 }  // namespace
@@ -122,23 +164,15 @@ TEST(HugeIntegerOps, RandomAgainstGmp)
         mpz_tdiv_q_2exp(z.z, x.z, s);
         EXPECT_TRUE(sameValue(a >> s, z.z, na));
 
-        // bitwise on magnitudes, shorter widened by its top bit, sign 0
-        Mpz wa, wb;
-        widen(wa.z, a, n);
-        widen(wb.z, b, n);
-        mpz_ior(z.z, wa.z, wb.z);
-        EXPECT_TRUE(sameValue(a | b, z.z, n));
-        EXPECT_FALSE((a | b).isNegative());
-        mpz_and(z.z, wa.z, wb.z);
-        EXPECT_TRUE(sameValue(a & b, z.z, n));
-        mpz_xor(z.z, wa.z, wb.z);
+        // bitwise (BitwiseOnValues has the zero-extension and the counts)
+        bitReference(z.z, a, b, '|');
+        EXPECT_EQ(mpz_cmp(Mpz(a | b).z, z.z), 0);
+        bitReference(z.z, a, b, '&');
+        EXPECT_EQ(mpz_cmp(Mpz(a & b).z, z.z), 0);
+        bitReference(z.z, a, b, '^');
         c = a;
         c ^= b;
-        Mpz cm = Mpz(c);
-        mpz_abs(cm.z, cm.z);
-        EXPECT_EQ(mpz_cmp(cm.z, z.z), 0);
-        EXPECT_EQ(c.size(), n);
-        EXPECT_EQ(c.isNegative(), nb <= na && a.isNegative());
+        EXPECT_EQ(mpz_cmp(Mpz(c).z, z.z), 0);
 
         // comparisons
         // a negative zero is zero, as in GMP
@@ -155,6 +189,72 @@ TEST(HugeIntegerOps, RandomAgainstGmp)
         EXPECT_EQ(a == v, refv == 0);
         EXPECT_TRUE(a == a && !(a < a));
     }
+}
+
+// Bit operations are functions of the values: an operand held in more limbs
+// than it needs (zero limbs on top) gives the same result, and two
+// non-negative operands combine as GMP combines the numbers. Operands of 1,
+// 2, 8 and 64 limbs, each also widened by zero limbs; the complement takes
+// the limbs the value occupies.
+TEST(HugeIntegerOps, BitwiseOnValues)
+{
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.BitwiseOnValues"));
+    const size_t sizes[] = {1, 2, 8, 64};
+    for (int iter = 0; iter < 200; ++iter) {
+        const size_t na = sizes[rng() % 4], nb = sizes[rng() % 4];
+        const bool negA = rng() % 4 == 0, negB = rng() % 4 == 0;
+        const HugeInteger a = gmpref::fromLimbs(hugetest::randomLimbs(rng, na), negA);
+        const HugeInteger b = gmpref::fromLimbs(hugetest::randomLimbs(rng, nb), negB);
+        SCOPED_TRACE(testing::Message() << "iter " << iter << " counts " << na << ", " << nb);
+        for (uint64_t ea : {0u, 1u, 3u}) {
+            for (uint64_t eb : {0u, 2u}) {
+                const HugeInteger x = widened(a, ea), y = widened(b, eb);
+                Mpz want;
+                for (char op : {'|', '&', '^'}) {
+                    bitReference(want.z, a, b, op);  // the operands as held first
+                    const HugeInteger got = op == '|' ? x | y : op == '&' ? x & y : x ^ y;
+                    EXPECT_EQ(mpz_cmp(Mpz(got).z, want.z), 0) << op << " widened by " << ea << ", " << eb;
+                    if (!negA && !negB) {
+                        Mpz vx = Mpz(x), vy = Mpz(y);
+                        if (op == '|')
+                            mpz_ior(want.z, vx.z, vy.z);
+                        else if (op == '&')
+                            mpz_and(want.z, vx.z, vy.z);
+                        else
+                            mpz_xor(want.z, vx.z, vy.z);
+                        EXPECT_EQ(mpz_cmp(Mpz(got).z, want.z), 0) << op;
+                        EXPECT_FALSE(got.isNegative()) << op;
+                    }
+                }
+                // the complement within the significant limbs (one for zero)
+                const uint64_t n = std::max<uint64_t>(1, a.significantLength());
+                Mpz mask, mag = Mpz(a);
+                mpz_abs(mag.z, mag.z);
+                mpz_ui_pow_ui(mask.z, 2, 64 * n);
+                mpz_sub_ui(mask.z, mask.z, 1);
+                mpz_xor(want.z, mag.z, mask.z);
+                const HugeInteger comp = ~x;
+                Mpz got = Mpz(comp);
+                mpz_abs(got.z, got.z);
+                EXPECT_EQ(mpz_cmp(got.z, want.z), 0) << "~ widened by " << ea;
+                EXPECT_EQ(comp.isNegative(), a.isNegative());
+            }
+        }
+    }
+    // The cases the old widening answered wrong, and the sign of ^: the
+    // longer operand's, the left one's on equal lengths.
+    const HugeInteger top64 = HugeInteger(1, 1) << 63, two64 = HugeInteger(1, 1) << 64;
+    const HugeInteger ones = gmpref::fromLimbs({~uint64_t(0)}, false);
+    EXPECT_TRUE((top64 | two64) == (HugeInteger(3, 1) << 63));
+    EXPECT_TRUE(((HugeInteger(1, 1) << 128) & ones).isZero());
+    EXPECT_TRUE(((HugeInteger(1, 1) << 128) | ones) == ((HugeInteger(1, 1) << 128) | (two64 - int64_t(1))));
+    EXPECT_TRUE(~ones == ~(two64 - int64_t(1)));
+    EXPECT_TRUE((HugeInteger(-6, 1) ^ HugeInteger(3, 1)) == int64_t(-5));
+    EXPECT_TRUE((HugeInteger(3, 1) ^ HugeInteger(-6, 1)) == int64_t(5));
+    EXPECT_TRUE((HugeInteger(-1, 1) ^ two64) == two64 + int64_t(1));
+    EXPECT_TRUE((two64 ^ HugeInteger(-1, 1)) == two64 + int64_t(1));
+    EXPECT_TRUE((HugeInteger(1, 1) ^ -two64) == -(two64 + int64_t(1)));
+    EXPECT_TRUE((-two64 ^ HugeInteger(1, 1)) == -(two64 + int64_t(1)));
 }
 
 // (a / b) * b + a % b == a and |a % b| < |b| for divisors that put the
@@ -276,6 +376,55 @@ TEST(HugeIntegerOps, PoolLimitSizes)
     EXPECT_EQ(top.size(), 20799u);
 }
 
+// The size limit is checked on the result: products, powers and least
+// common multiples whose result fits in 20,799 limbs are computed, however
+// long their operands' counts add up; what needs 20,800 limbs keeps the
+// pool's error.
+TEST(HugeIntegerOps, ResultsThatFitAtTheSizeLimit)
+{
+    const HugeInteger two(2, 1);
+    for (int64_t e : {int64_t(64) * 20798, int64_t(1331073), int64_t(1331100), int64_t(1331135)}) {
+        SCOPED_TRACE(e);
+        Mpz want;
+        mpz_ui_pow_ui(want.z, 2, static_cast<unsigned long>(e));
+        const HugeInteger p = two.pow(HugeInteger(e, 1));
+        EXPECT_TRUE(sameValue(p, want.z, 20799));
+    }
+    try {
+        (void)two.pow(HugeInteger(int64_t(1331136), 1));
+        ADD_FAILURE() << "2^1331136 needs 20,800 limbs";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Number size must less than 20800");
+    }
+
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.ResultsThatFitAtTheSizeLimit"));
+    std::vector<uint64_t> limbs = hugetest::randomLimbs(rng, 20799);
+    limbs[20798] = (rng() | 1) >> 2;  // room for a factor of 2 or 3
+    const HugeInteger x = gmpref::fromLimbs(limbs, rng() & 1);
+    const Mpz mx = Mpz(x);
+    Mpz want, g;
+    EXPECT_TRUE(sameValue(x * HugeInteger(1, 1), mx.z, 20799));
+    EXPECT_TRUE(sameValue(HugeInteger(1, 1) * x, mx.z, 20799));
+    EXPECT_TRUE(sameValue(x * int64_t(1), mx.z, 20799));
+    mpz_mul_si(want.z, mx.z, -3);
+    EXPECT_TRUE(sameValue(x * int64_t(-3), want.z, 20799));
+    EXPECT_TRUE(sameValue(HugeInteger::mul(x, int64_t(-3)), want.z, 20799));
+    mpz_lcm_ui(want.z, mx.z, 2);
+    EXPECT_EQ(mpz_cmp(Mpz(huge::lcm(x, two)).z, want.z), 0);
+    // A product of 20,799 + 1 limbs that needs them all is refused.
+    HugeInteger full = x;
+    full[20798] = ~uint64_t(0);
+    for (const auto& product : {std::function<void()>([&] { (void)(full * HugeInteger(int64_t(1) << 62, 1)); }),
+                                std::function<void()>([&] { (void)(full * int64_t(3)); })}) {
+        try {
+            product();
+            ADD_FAILURE() << "a product of 20,800 limbs";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Number size must less than 20800");
+        }
+    }
+}
+
 // An integer used as both operands of an in-place operator.
 TEST(HugeIntegerOps, SelfAssignmentForms)
 {
@@ -309,6 +458,6 @@ TEST(HugeIntegerOps, SelfAssignmentForms)
         c = a;
         c ^= same;
         EXPECT_TRUE(c.isZero());
-        EXPECT_EQ(c.size(), n);
+        EXPECT_EQ(c.size(), std::max<uint64_t>(1, a.significantLength()));  // the limbs the value takes
     }
 }

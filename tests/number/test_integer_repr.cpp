@@ -229,18 +229,27 @@ TEST(HugeIntegerRepr, IncrementDecrementAndShiftsKeepEveryBit)
 
 TEST(HugeIntegerRepr, BitwiseAndComparisonEdges)
 {
+    // Non-negative operands combine as values: the shorter one is
+    // zero-extended, whatever its top bit (2^64 - 1 | 2^64 is 2^65 - 1).
     EXPECT_TRUE(is(HugeInteger(1) | make({0, 1}), {1, 1}, false));
-    EXPECT_TRUE(is(make({M}) | make({0, 1}), {M, M}, false));
-    EXPECT_TRUE(is(HugeInteger(5) & make({3, 1}), {1, 0}, false));
+    EXPECT_TRUE(is(make({M}) | make({0, 1}), {M, 1}, false));
+    EXPECT_TRUE(is(HugeInteger(5) & make({3, 1}), {1}, false));
+    EXPECT_TRUE(is(make({M, 0, 0}) & make({M, M}), {M}, false));  // zero limbs on top change nothing
+    const HugeInteger held = make({M, 0});
+    EXPECT_TRUE(is(~held, {0}, false));
     HugeInteger x = make({0, 1});
     x ^= HugeInteger(1);
     EXPECT_TRUE(is(x, {1, 1}, false));
     HugeInteger y(-5);
     y ^= HugeInteger(3);
     EXPECT_TRUE(is(y, {6}, true));
+    // With a negative operand the shorter one is widened by its top bit, and
+    // ^ takes the longer operand's sign, whichever side it stands on.
     HugeInteger w(3);
     w ^= make({0, 1}, true);
-    EXPECT_TRUE(is(w, {3, 1}, false));
+    EXPECT_TRUE(is(w, {3, 1}, true));
+    EXPECT_TRUE(is(make({0, 1}, true) ^ HugeInteger(3), {3, 1}, true));
+    EXPECT_TRUE(is(make({M}, true) | make({0, 1}), {M, M}, false));
 
     HugeInteger nz = HugeInteger(-5) - HugeInteger(-5);
     HugeInteger pz(0), null;

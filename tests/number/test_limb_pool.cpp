@@ -199,3 +199,72 @@ TEST(LimbHolder, ResizeOverTheLimitKeepsTheBlock)
     EXPECT_EQ(h.limbs(), before);
     EXPECT_EQ(h[1], 9u);
 }
+
+// Holders that share a block: a release lowers the count of sharers and only
+// the last one frees the block; a copy, a copy assignment, a resize and an
+// assignment of limbs give the holder a block of its own and leave the
+// others' value alone; at the largest count of sharers a copy is taken.
+TEST(LimbHolder, SharedBlocksAreCopiedOnWrite)
+{
+    HugeLimbs a;
+    a.resize(3, false);
+    for (uint64_t i = 0; i < 3; ++i)
+        a[i] = 10 + i;
+    a.setSignByte(1);
+    EXPECT_FALSE(a.isShared());
+    {
+        HugeLimbs b;
+        b.shareFrom(a);
+        EXPECT_EQ(b.limbs(), a.limbs());
+        EXPECT_TRUE(a.isShared() && b.isShared());
+        EXPECT_EQ(a.header()->shares, 1u);
+
+        HugeLimbs c(b);  // a copy owns its block, its header without the count
+        EXPECT_NE(c.limbs(), a.limbs());
+        EXPECT_FALSE(c.isShared());
+        EXPECT_EQ(c.signByte(), 1u);
+        EXPECT_EQ(c[2], 12u);
+
+        HugeLimbs d;
+        d.resize(3, false);
+        d = b;  // same count: d keeps its own block
+        EXPECT_NE(d.limbs(), a.limbs());
+        EXPECT_FALSE(d.isShared());
+
+        b.shareFrom(b);  // itself: nothing
+        EXPECT_EQ(a.header()->shares, 1u);
+        b.unshare();
+        EXPECT_NE(b.limbs(), a.limbs());
+        EXPECT_FALSE(a.isShared());
+        b[0] = 99;
+        EXPECT_EQ(a[0], 10u);
+
+        b.shareFrom(a);
+        b.assignLimbs(std::vector<uint64_t>{7, 8, 9}.data(), 3, 3);  // written: a block of its own
+        EXPECT_NE(b.limbs(), a.limbs());
+        EXPECT_EQ(a[0], 10u);
+        EXPECT_EQ(b[0], 7u);
+
+        b.shareFrom(a);
+        b.resize(3, true);  // the same count, shared: replaced, the value kept
+        EXPECT_NE(b.limbs(), a.limbs());
+        EXPECT_EQ(b[2], 12u);
+        EXPECT_FALSE(a.isShared());
+
+        b.shareFrom(a);
+    }
+    // b went out of scope: a holds its block alone again, the value intact.
+    EXPECT_FALSE(a.isShared());
+    EXPECT_EQ(a[1], 11u);
+
+    std::vector<HugeLimbs> many(300);
+    for (HugeLimbs& h : many)
+        h.shareFrom(a);
+    EXPECT_EQ(a.header()->shares, 255u);
+    for (size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(many[i][2], 12u) << i;
+    EXPECT_NE(many.back().limbs(), a.limbs());  // past the largest count: copies
+    many.clear();
+    EXPECT_FALSE(a.isShared());
+    EXPECT_EQ(a[0], 10u);
+}

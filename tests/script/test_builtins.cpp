@@ -216,11 +216,12 @@ TEST(Builtins, PrintWritesTheTextOfEachValue)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "5 0 x y" "a 2\n" "\n");
 }
 
-// Digests against Python's hashlib; base58 and base58check against a small
-// Python encoder; base64 against Python's base64.
+// Digests against Python's hashlib (hash160 where its OpenSSL still offers
+// RIPEMD-160); base58 and base58check against a small Python encoder; base64
+// against Python's base64. The empty text has the digests of no bytes.
 TEST(Builtins, DigestsAndEncodingsMatchPython)
 {
-    const std::vector<std::string> inputs = {"abc", std::string("\0\0\x01\xff", 4), "The quick brown fox"};
+    const std::vector<std::string> inputs = {"abc", std::string("\0\0\x01\xff", 4), "The quick brown fox", ""};
     std::string script = R"(import hashlib, base64, sys
 data = open(sys.argv[1], 'rb').read().split(b'\n--\n')[:-1]
 A = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz'
@@ -232,8 +233,14 @@ def fnv(b):
     h = 0xcbf29ce484222325
     for c in b: h = ((h ^ c) * 0x100000001b3) & 0xffffffffffffffff
     return h
+def h160(d):
+    try:
+        return hashlib.new('ripemd160', hashlib.sha256(d).digest()).hexdigest()
+    except ValueError:
+        return '-'
 for d in data:
     print(hashlib.sha256(hashlib.sha256(d).digest()).hexdigest())
+    print(h160(d))
     print(b58(d))
     print(b58(d + (fnv(d) & 0xffffffff).to_bytes(4, 'little')))
     print(base64.b64encode(d).decode())
@@ -243,15 +250,20 @@ for d in data:
         input += s + "\n--\n";
     std::istringstream want(pyref::run(script, input));
     for (const std::string& s : inputs) {
-        std::string h256, b58, b58c, b64;
+        std::string h256, h160, b58, b58c, b64;
         std::getline(want, h256);
+        std::getline(want, h160);
         std::getline(want, b58);
         std::getline(want, b58c);
         std::getline(want, b64);
         const HugeVariant arg(s);
-        EXPECT_EQ(hexOf(call("hash256", {arg})), h256);
-        const xstd::h160 h160 = xstd::hash160(s);
-        EXPECT_EQ(call("hash160", {arg}).toData(), std::vector<uint8_t>(h160.begin(), h160.end()));
+        EXPECT_EQ(hexOf(call("hash256", {arg})), h256) << "input of " << s.size() << " bytes";
+        EXPECT_EQ(call("hash160", {arg}).toData().size(), 20u);
+        if (h160 != "-") {
+            EXPECT_EQ(hexOf(call("hash160", {arg})), h160) << "input of " << s.size() << " bytes";
+        }
+        if (s.empty())
+            continue;  // the codecs answer an empty text with the empty text
         EXPECT_EQ(call("base58", {arg}).toString(), b58);
         EXPECT_EQ(call("base58check", {arg}).toString(), b58c);
         EXPECT_EQ(call("base64", {arg}).toString(), b64);
@@ -267,14 +279,29 @@ for d in data:
     EXPECT_EQ(call("hash160", {HugeVariant("abc")}).toData().size(), 20u);
 }
 
-TEST(Builtins, NullOrMissingInputToDigestsAndCodecsGivesTheEmptyString)
+TEST(Builtins, NullOrMissingInputToCodecsGivesTheEmptyString)
 {
-    for (const char* name : {"hash256", "hash160", "base58", "base58check", "decbase58", "decbase58str",
-                             "decbase58check", "decbase58checkstr", "base64", "decbase64", "decbase64str"}) {
+    for (const char* name : {"base58", "base58check", "decbase58", "decbase58str", "decbase58check",
+                             "decbase58checkstr", "base64", "decbase64", "decbase64str"}) {
         for (const HugeVariant& r : {call(name), call(name, {HugeVariant()}), call(name, {HugeVariant("")})}) {
             EXPECT_EQ(r.typeId(), VT_NULL) << name;  // the empty string is null-acting
             EXPECT_EQ(r.toString(), "") << name;
         }
+    }
+}
+
+// A digest call without an argument has nothing to digest; a null or empty
+// argument is the empty byte string, whose digests are those of no bytes
+// (the same as the engine's, which the Python check above ties to hashlib).
+TEST(Builtins, DigestsOfNullOrEmptyInputAreThoseOfNoBytes)
+{
+    EXPECT_EQ(call("hash256").typeId(), VT_NULL);
+    EXPECT_EQ(call("hash160").typeId(), VT_NULL);
+    const xstd::h256 h256 = xstd::hash256(std::string());
+    const xstd::h160 h160 = xstd::hash160(std::string());
+    for (const HugeVariant& arg : {HugeVariant(), HugeVariant(""), HugeVariant(std::vector<uint8_t>())}) {
+        EXPECT_EQ(call("hash256", {arg}).toData(), std::vector<uint8_t>(h256.begin(), h256.end()));
+        EXPECT_EQ(call("hash160", {arg}).toData(), std::vector<uint8_t>(h160.begin(), h160.end()));
     }
 }
 

@@ -309,11 +309,12 @@ TEST(Disassembler, CraftedFloatOperandsAreNormalised)
     EXPECT_TRUE(z.im == im) << z.im.toString();
 }
 
-TEST(Disassembler, AnOperandWithoutATextEndsInAReport)
+TEST(Disassembler, AFarFloatOperandOfAHugePrecisionIsListed)
 {
-    // A program found by fuzzing: one of its float operands has a decimal
-    // text past the largest number. The listing stops there with a report,
-    // never with another exception; the lines before it stay emitted.
+    // A program found by fuzzing: one of its complex operands has a part of
+    // a precision far past what scripts make, in the far-exponent shape. Its
+    // scientific text is built from the exact value without blocks of the
+    // pool's size, so the listing goes through it to the end.
     std::vector<uint8_t> prog = hex(
         "02 00 12 02 09 00 01 00 01 00 00 01 00 00 04 0b 0d 0f 08 07 00 01 04 00 73 71 15 74 02 09 00 01 "
         "00 00 00 00 00 00 00 01 0e 02 08 00 01 00 00 00 00 00 00 00 0b 0d 03 02 09 00 01 00 00 00 00 00 "
@@ -326,8 +327,9 @@ TEST(Disassembler, AnOperandWithoutATextEndsInAReport)
         "00 00 00 01 04 0a 00 00 0d 0e 02 08 00 01 00 00 00 00 00 00 00");
     XScriptBuilder b(&prog);
     std::vector<std::string> got;
-    auto e = bctest::report([&] { b.decode(nullptr, [&](const xstd::XString& l) { got.push_back(l); }); });
-    EXPECT_FALSE(bctest::first(e).mess().empty());
-    EXPECT_GE(bctest::first(e).getExtendInt("progPos"), 2);
-    EXPECT_FALSE(got.empty());
+    b.decode(nullptr, [&](const xstd::XString& l) { got.push_back(l); });
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[6].rfind("   54 ADD          3{ int }, -10^", 0), 0u) << got[6].substr(0, 80);
+    EXPECT_EQ(got[6].substr(got[6].size() - 8), "{ imag }");
+    EXPECT_EQ(got[7], "   88 MOV          null{ null }, null{ null }");
 }

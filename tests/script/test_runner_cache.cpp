@@ -15,6 +15,7 @@
 #include "XScriptEnv.h"
 #include "XScriptRunner.h"
 #include "python_ref.h"
+#include "test_seed.h"
 #include "script_test_util.h"
 
 namespace {
@@ -205,3 +206,124 @@ TEST(RunnerCache, IntegerLoopsMatchPython)
 }
 
 }  // namespace
+
+namespace {
+
+// A script and the Python code that prints what it must give.
+struct PyCase
+{
+    std::string script;
+    std::string python;  // statements printing one line; each case runs in its own function
+};
+
+PyCase printing(const std::string& script, const std::string& expression)
+{
+    return {script, "print(" + expression + ")"};
+}
+
+// Runs each script both ways; each must give what its Python twin prints.
+void expectBothWaysAsPython(const std::vector<PyCase>& cases)
+{
+    std::string py;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        py += "def case" + std::to_string(i) + "():\n";
+        std::istringstream lines(cases[i].python);
+        for (std::string line; std::getline(lines, line);)
+            py += "    " + line + "\n";
+        py += "case" + std::to_string(i) + "()\n";
+    }
+    std::istringstream want(pyref::run(py));
+    for (const PyCase& c : cases) {
+        std::string expected;
+        std::getline(want, expected);
+        for (bool cached : {true, false})
+            EXPECT_EQ(outcome(c.script, cached), "HugeInteger:" + expected) << c.script << (cached ? "" : " (bytes)");
+    }
+}
+
+}  // namespace
+
+// A copy of an integer shares its limbs; whatever then changes one variable
+// in place (a compound assignment, the decoded path's sums into the
+// register, a reference's target, a closure's variable, an argument) must
+// leave every other variable as it was.
+TEST(RunnerCache, SharedIntegersNeverAlias)
+{
+    const std::string big = "2 ** 300 + 12345";
+    const std::string pyBig = "(2 ** 300 + 12345)";
+    expectBothWaysAsPython({
+        printing("var a = " + big + "; var b = a; a += 1; b", pyBig),
+        printing("var a = " + big + "; var b = a; b -= 1; a", pyBig),
+        printing("var a = " + big + "; var b = a; a *= 3; b", pyBig),
+        printing("var a = " + big + "; var b = a; a = a + 1; b - a", "-1"),
+        printing("var a = " + big + "; var b = a; var c = b; b += 1; a + c", "2 * " + pyBig),
+        printing("var a = -(" + big + "); var b = a; a -= 1; b", "-" + pyBig),
+        printing("var a = " + big + "; var b = a; for (var i = 0; i < 3; i += 1) { a += b; } b", pyBig),
+        printing("var a = " + big + "; var b = a; for (var i = 0; i < 3; i += 1) { a += b; } a", "4 * " + pyBig),
+        printing("var a = " + big + "; var b = a; for (var i = 0; i < 3; i += 1) { a -= 1; } b - a", "3"),
+        // the register: a sum shared by a variable, then another sum into it
+        printing("var a = " + big + "; var t = a + 1; var u = t; t += 5; u - a", "1"),
+        printing("var a = " + big + "; var s = a; for (var i = 0; i < 10; i += 1) { s = s + i; } a", pyBig),
+        printing("var a = " + big + "; var s = a; for (var i = 0; i < 10; i += 1) { var t = s + a; s = t; } s",
+                 "11 * " + pyBig),
+        // self assignment, and one-limb values beside long ones
+        printing("var a = " + big + "; a = a; a += 1; a", pyBig + " + 1"),
+        printing("var a = 5; var b = a; a += 1; b * 10 + a", "56"),
+        printing("var a = " + big + "; var b = 7; b = a; b += 1; a", pyBig),
+        // "y = &x" stores x's value; a reference argument reaches x itself
+        printing("var x = " + big + "; var z = x; var y = 0; y = &x; y += 1; z + x", "2 * " + pyBig),
+        printing("var x = " + big + "; var z = x; var g = [r] { r += 1; r }; g(&x); z", pyBig),
+        // closures' variables and arguments are copies
+        printing("var x = " + big + "; var f = [] x; x += 1; f()", pyBig),
+        printing("var x = " + big + "; var f = [] { x += 1; x }; f(); x", pyBig),
+        printing("var x = " + big + "; var g = [r] { r += 1; r }; g(x); x", pyBig),
+        printing("var x = " + big + "; var g = [r] { r += 1; r }; g(&x); x", pyBig + " + 1"),
+        // the modulus context
+        printing("var a = " + big + "; var b = a; %(1000003) { b = b * 2; }; a", pyBig),
+        printing("var a = " + big + "; var b = a; %(1000003) { b = b * 2; }; b.value", "2 * " + pyBig + " % 1000003"),
+    });
+}
+
+// Random programs of assignments, sums and differences in place and into
+// fresh values over four variables of 1, 2, 8 and 64 limbs, repeated in a
+// loop so that values are shared in every state: the same as Python's.
+TEST(RunnerCache, RandomAssignmentsMatchPython)
+{
+    const uint64_t seed = testseed::testSeed("RunnerCache.RandomAssignmentsMatchPython");
+    std::mt19937_64 rng(seed);
+    const char* const names[] = {"a", "b", "c", "d"};
+    const int sizes[] = {1, 2, 8, 64};
+    std::vector<PyCase> cases;
+    for (int round = 0; round < 24; ++round) {
+        std::string script, python;
+        for (const char* name : names) {
+            const std::string value = "2 ** " + std::to_string(64 * sizes[rng() % 4] - 1 - rng() % 60) + " - " +
+                                      std::to_string(rng() % 1000000);
+            script += std::string("var ") + name + " = " + value + "; ";
+            python += std::string(name) + " = " + value + "\n";
+        }
+        script += "var t = 0; for (var i = 0; i < 3; i += 1) { ";
+        python += "for i in range(3):\n";
+        for (int k = 0; k < 8; ++k) {
+            const std::string x = names[rng() % 4], y = names[rng() % 4];
+            std::vector<std::string> stmts;
+            switch (rng() % 6) {
+            case 0: stmts = {x + " = " + y}; break;
+            case 1: stmts = {x + " += " + y}; break;
+            case 2: stmts = {x + " -= " + y}; break;
+            case 3: stmts = {x + " = " + x + " + " + y}; break;
+            case 4: stmts = {x + " = " + y + " - " + x}; break;
+            default: stmts = {"t = " + x + " + " + y, x + " = " + y, y + " = t"}; break;
+            }
+            for (const std::string& st : stmts) {
+                script += st + "; ";
+                python += "    " + st + "\n";
+            }
+        }
+        script += "} ((a * 7 + b) * 7 + c) * 7 + d";
+        python += "print(((a * 7 + b) * 7 + c) * 7 + d)";
+        cases.push_back({script, python});
+    }
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    expectBothWaysAsPython(cases);
+}

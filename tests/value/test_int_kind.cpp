@@ -296,3 +296,32 @@ TEST(IntKind, ConversionsAndStorage)
     EXPECT_EQ(m.typeName(), "null");
     EXPECT_EQ(m.toString(), "");
 }
+
+// A copy of an integer value shares its limbs (an assignment costs no copy
+// of a long integer); the value a caller changes in place gets a block of
+// its own first, and the others keep theirs, as do conversions.
+TEST(IntKind, CopiesShareTheirLimbsUntilOneIsChanged)
+{
+    const HugeInteger big = HugeInteger(3, 1) << 1000;
+    const HugeVariant a(big);
+    HugeVariant b = a;
+    HugeVariant c;
+    c = b;
+    EXPECT_EQ(b.asInt_().limbs(), a.asInt_().limbs());
+    EXPECT_EQ(c.asInt_().limbs(), a.asInt_().limbs());
+    HugeInteger& own = static_cast<huge::HugeVarInt*>(b.kind())->mutableValue();
+    EXPECT_NE(own.limbs(), a.asInt_().limbs());
+    own += HugeInteger(1, 1);
+    EXPECT_TRUE(a.asInt_() == big);
+    EXPECT_TRUE(c.asInt_() == big);
+    EXPECT_TRUE(b.asInt_() == big + int64_t(1));
+    // conversions of a shared value take copies
+    HugeFloat f = c.toHugeFloat();
+    EXPECT_TRUE(f == HugeFloat(big));
+    HugeInteger taken = c.toHugeInteger();
+    taken.negate();
+    EXPECT_TRUE(a.asInt_() == big && c.asInt_() == big);
+    c.clear();
+    EXPECT_TRUE(a.asInt_() == big);
+    EXPECT_FALSE(a.asInt_().isShared());
+}

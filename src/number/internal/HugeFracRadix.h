@@ -84,6 +84,9 @@ public:
     // rule's mantissa digits when it is 0 or more, else
     // min(round(bits * 0.30103), bitLength()) digits.
     std::vector<uint8_t> toDigits(const XFormatRule& rule, int64_t bits) const;
+    // The decimal digits a fraction of `bits` bits shows when the rule leaves
+    // their number open: round(bits * 0.30103).
+    static int64_t digitsFor(int64_t bits);
 };
 
 class XRadixMantissa16 : public XRadixMantissa

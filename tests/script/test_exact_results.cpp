@@ -1,0 +1,204 @@
+// Exact results as scripts see them: bit operations on values whatever limb
+// counts they are held in, the float remainder, results at the size limit,
+// the exact hex text, and the two documented rules (shift counts, the
+// exponent inside a modulus context), each against Python.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HugeVariant.h"
+#include "XException.h"
+#include "XScript.h"
+#include "python_ref.h"
+#include "test_seed.h"
+
+namespace {
+
+std::string runScript(const std::string& text)
+{
+    huge::XScript script(text);
+    script.compile();
+    return script.run(nullptr).toString();
+}
+
+std::string errorOf(const std::string& text)
+{
+    try {
+        runScript(text);
+    } catch (const xstd::XExceptionItems& e) {
+        return e.items().front().mess();
+    }
+    return "no error";
+}
+
+struct Case
+{
+    std::string script;
+    std::string python;  // an expression whose str() is the script's text
+};
+
+void expectAsPython(const std::vector<Case>& cases, const std::string& prelude = std::string())
+{
+    std::string py = prelude;
+    for (const Case& c : cases)
+        py += "print(" + c.python + ")\n";
+    std::istringstream want(pyref::run(py));
+    for (const Case& c : cases) {
+        std::string expected;
+        std::getline(want, expected);
+        try {
+            EXPECT_EQ(runScript(c.script), expected) << c.script.substr(0, 200);
+        } catch (const xstd::XExceptionItems& e) {
+            ADD_FAILURE() << c.script.substr(0, 200) << ": " << e.toString();
+        }
+    }
+}
+
+// The bit operations of the design on Python ints: two non-negative
+// operands as Python combines them; with a negative one the magnitudes'
+// significant limbs, the shorter widened by its top bit, | and & positive,
+// ^| with the sign of the longer operand (the left one on equal lengths).
+const char* const kBitReference = R"(def limbs(x):
+    return max(1, (abs(x).bit_length() + 63) // 64)
+def widened(x, n):
+    m, k = abs(x), limbs(x)
+    if (m >> (64 * k - 1)) & 1:
+        m |= ((1 << (64 * (n - k))) - 1) << (64 * k)
+    return m
+def bit(a, b, op):
+    if a >= 0 and b >= 0:
+        return a | b if op == '|' else a & b if op == '&' else a ^ b
+    n = max(limbs(a), limbs(b))
+    x, y = widened(a, n), widened(b, n)
+    r = x | y if op == '|' else x & y if op == '&' else x ^ y
+    if op == '^' and (a if limbs(a) >= limbs(b) else b) < 0:
+        r = -r
+    return r
+def comp(a):
+    r = abs(a) ^ ((1 << (64 * limbs(a))) - 1)
+    return -r if a < 0 else r
+)";
+
+// The value v written so that the script holds it in more limbs than it
+// needs (a shift back, a product by 1, a difference), or plainly.
+std::string heldLoosely(const std::string& v, int form)
+{
+    switch (form) {
+    case 0: return "((" + v + ") << 128 >> 128)";
+    case 1: return "((" + v + ") * 1)";
+    case 2: return "((" + v + ") + 2 ** 8192 - 2 ** 8192)";
+    default: return "(" + v + ")";
+    }
+}
+
+TEST(ExactResults, BitOperationsMatchPython)
+{
+    const uint64_t seed = testseed::testSeed("ExactResults.BitOperationsMatchPython");
+    std::mt19937_64 rng(seed);
+    const int sizes[] = {1, 2, 8, 64};
+    std::vector<Case> cases = {
+        {"0x8000000000000000 | 0x10000000000000000", "0x8000000000000000 | 0x10000000000000000"},
+        {"(1 << 128) & 0xFFFFFFFFFFFFFFFF", "(1 << 128) & 0xFFFFFFFFFFFFFFFF"},
+        {"((1 << 128) | 0xFFFFFFFFFFFFFFFF) == ((1 << 128) | (2 ** 64 - 1))", "'true'"},
+        {"~0xFFFFFFFFFFFFFFFF == ~(2 ** 64 - 1)", "'true'"},
+        {"(-6) ^| 3", "-5"},
+        {"3 ^| (-6)", "5"},
+        {"(-1) ^| 2 ** 64", "bit(-1, 2 ** 64, '^')"},
+        {"2 ** 64 ^| (-1)", "bit(2 ** 64, -1, '^')"},
+    };
+    for (int i = 0; i < 48; ++i) {
+        std::string v[2];
+        for (std::string& s : v) {
+            const int bits = 64 * sizes[rng() % 4];
+            s = "2 ** " + std::to_string(bits - 1 - static_cast<int>(rng() % 40)) + " - " + std::to_string(rng() % 1000003);
+            if (rng() % 4 == 0)
+                s = "-(" + s + ")";
+        }
+        const std::string a = heldLoosely(v[0], static_cast<int>(rng() % 4));
+        const std::string b = heldLoosely(v[1], static_cast<int>(rng() % 4));
+        const std::string pa = "(" + v[0] + ")", pb = "(" + v[1] + ")";
+        cases.push_back({a + " | " + b, "bit(" + pa + ", " + pb + ", '|')"});
+        cases.push_back({a + " & " + b, "bit(" + pa + ", " + pb + ", '&')"});
+        cases.push_back({a + " ^| " + b, "bit(" + pa + ", " + pb + ", '^')"});
+        cases.push_back({"~" + a, "comp(" + pa + ")"});
+    }
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    expectAsPython(cases, kBitReference);
+}
+
+// The remainder of floats is exact whatever the quotient; results that fit
+// in 20,799 limbs are computed; what does not fit keeps the size error.
+TEST(ExactResults, RemainderAndSizeLimitMatchPython)
+{
+    expectAsPython({
+        {"(2.0 ** 100) % 3.0", "2 ** 100 % 3"},
+        {"(2.0 ** 70) % 10.0", "2 ** 70 % 10"},
+        {"(2.0 ** 100) % 3", "2 ** 100 % 3"},
+        {"(-(2.0 ** 200)) % 7.0", "-(2 ** 200 % 7)"},
+        {"(2 ** (64 * 20798)).size", "20799"},
+        {"(2 ** 1331135).size", "20799"},
+        {"(2 ** 1331072 + 1) % 1000000007", "(2 ** 1331072 + 1) % 1000000007"},
+        {"var x = 2 ** 1331135 - 1; x * 1 == x", "'true'"},
+        {"var x = 2 ** 1331000 + 1; lcm(x, 2) % 1000000007", "2 * (2 ** 1331000 + 1) % 1000000007"},
+    });
+    EXPECT_EQ(errorOf("2 ** 1331136"), "Number size must less than 20800");
+    EXPECT_EQ(errorOf("var x = 2 ** 1331135; x * 2"), "Number size must less than 20800");
+}
+
+// .hex of a float shows its exact value and sign in the far-exponent shape:
+// Python writes the same d.ddd * 16^E from the exact fraction.
+TEST(ExactResults, HexOfFarFloatsMatchesPython)
+{
+    const char* const hexText = R"(from fractions import Fraction
+def hexsci(x):
+    sign = '-' if x < 0 else ''
+    x = abs(x)
+    e = x.numerator.bit_length() - x.denominator.bit_length()
+    if Fraction(2) ** e > x:
+        e -= 1
+    E = e // 4
+    m = x / Fraction(16) ** E
+    d = int(m)
+    f, digits = m - d, ''
+    while f:
+        f *= 16
+        digits += '%X' % int(f)
+        f -= int(f)
+    et = hex(E) if E >= 0 else '(' + hex(E) + ')'
+    return sign + '0x10^' + et + '*' + '%x' % d + ('.' + digits if digits else '')
+)";
+    const std::string m = "0x180000000000000000000000000000001";  // 1.8...01 in hex, 33 digits
+    expectAsPython(
+        {
+            {"(-(0x1.80000000000000000000000000000001..3 << 1000)).hex", "hexsci(-Fraction(" + m + ", 16 ** 32) * 2 ** 1000)"},
+            {"(-(0x1.80000000000000000000000000000001..3 << 1003)).hex", "hexsci(-Fraction(" + m + ", 16 ** 32) * 2 ** 1003)"},
+            {"(0x1.80000000000000000000000000000001..3 >> 1001).hex", "hexsci(Fraction(" + m + ", 16 ** 32) / 2 ** 1001)"},
+            {"(-(0x1.80000000000000000000000000000001..3 >> 1002)).hex", "hexsci(-Fraction(" + m + ", 16 ** 32) / 2 ** 1002)"},
+        },
+        hexText);
+    // a value just below 10^-49 at two limbs rounds its 37 digits up to 10
+    EXPECT_EQ(runScript("1e-49..2"), "10^(-49)*1");
+}
+
+// Shift counts are cut to 32 bits, an integer's negative one taken modulo
+// 64 and a float's shifting the other way; inside
+// a modulus context the exponent literal is modular too, a variable's
+// exponent whole. Documented rules, not inexact results.
+TEST(ExactResults, DocumentedRulesMatchPython)
+{
+    expectAsPython({
+        {"1 << -1", "1 << 63"},
+        {"1 << -100", "1 << (-100 % 64)"},
+        {"1 << (2 ** 32 + 5)", "1 << 5"},
+        {"(1.0 << -1) == 0.5", "'true'"},
+        {"(3.0 >> -2) == 12", "'true'"},
+        {"%(11){ 3 ** 100 }", "pow(3, 100 % 11, 11)"},
+        {"var e = 100; %(11){ 3 ** e }", "pow(3, 100, 11)"},
+    });
+}
+
+}  // namespace
