@@ -9,6 +9,7 @@
 #include "XCellRef.h"
 #include "XCellTable.h"
 #include "XUndoableAction.h"
+#include "XUtf8.h"
 
 XCellTableModel::XCellTableModel(huge::XCellTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table)
 {
@@ -43,9 +44,7 @@ bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    const QByteArray text = value.toString().toUtf8();
-    auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(),
-                                                xstd::XString(text.constData(), static_cast<size_t>(text.size())), false);
+    auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(), utf8(value.toString()), false);
     XCalcState::Scope calculating;
     try {
         undoableActions->do_(action);

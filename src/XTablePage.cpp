@@ -260,9 +260,9 @@ QString XTablePage::rangeName(int top, int left, int bottom, int right)
 {
     const xstd::XString first = huge::XCellRef(top, left).toString(false);
     if (top == bottom && left == right)
-        return QString::fromLocal8Bit(first.c_str());
+        return QString::fromStdString(first);
     const xstd::XString last = huge::XCellRef(bottom, right).toString(false);
-    return QString::fromLocal8Bit((first + ":" + last).c_str());
+    return QString::fromStdString(first + ":" + last);
 }
 
 QString XTablePage::selectionRangeName(bool lastOnly) const

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "HugeVariant.h"
+#include "XPasteMode.h"
 #include "XFormatRule.h"
 #include "XToolColorButton.h"
 #include "XKVNode.h"
@@ -143,8 +144,8 @@ public:
     void clearStyle();
     void copyStyle();
     void pasteStyle();
-    // The clipboard into the current grid: 1 values, 2 formulas, 3 styles, 4 everything.
-    void paste(int mode);
+    // The clipboard into the current grid (pending cut cells are not moved).
+    void paste(XPasteMode mode);
     // The style brush on the current grid, with the selection as its source.
     void startStyleBrush();
     // A border kind (1 to 10) in the line-colour button's colour.
