@@ -289,10 +289,11 @@ private:
     // Records the current cell when asked, pushes, repaints what the action
     // changed and selects what it leaves when asked.
     huge::XCellAction* pushAction(huge::XCellAction* action, bool recordCurrent, bool select);
-    // Pushes the action as one calculation (XCalcState) and repaints what it
-    // changed, also when it fails: a failing or stopped edit stays recorded
-    // and may have changed cells. Errors reach the caller.
-    void runAction(huge::XCellAction* action);
+    // Pushes the action as one calculation (XCalcState), repaints what it
+    // changed and, when asked, selects what it leaves, also when it fails: a
+    // failing or stopped edit stays recorded and may have changed cells.
+    // Errors reach the caller afterwards.
+    void runAction(huge::XCellAction* action, bool select);
     bool inTraced(int row, int col, Edge edge) const;
     bool inActive(int row, int col, Edge edge) const;
 

@@ -29,9 +29,7 @@ huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool re
 {
     if (recordCurrent)
         action->setRect(currentCellPos());
-    runAction(action);
-    if (select)
-        selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
+    runAction(action, select);
     return action;
 }
 

@@ -474,7 +474,10 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 
 } // namespace
 
-// Every step refreshes the same things; the action and its kind are not read.
+// Every step refreshes the same things, a failing one too (it stays on the
+// stack and may have changed cells): the page is changed, and the formula
+// bar, the value browser and the tool panel show the current cell as it now
+// is. The action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
     m_cacheStale = true;
@@ -486,12 +489,25 @@ void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoable
         m_owner->updateCurrentTabColor();
     }
     const QModelIndex current = m_tableView->currentIndex();
-    if (!current.isValid())
-        return;
-    huge::XCell* cell = m_model->table()->getCell(current.row(), current.column());
-    // As plain text: a script holding "<b>x</b>" is no markup, and the bar's
-    // text is what the next commit stores.
-    m_teCellScript->setPlainText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    if (current.isValid())
+        followCell(current, false);
+}
+
+// The edit begins afresh at the cell: a step may have moved another cell
+// under the current position (an inserted row) or changed this one, and
+// the bar's text is what the next commit stores, measured against the text
+// the edit began with. An edit already on the cell whose bar holds the
+// cell's text is left as it is (the focus, the caret and the marked
+// references of a refused text the user is mending stay).
+void XTablePage::followCell(const QModelIndex& current, bool moved)
+{
+    huge::XCell* cell = m_table.getCell(current.row(), current.column());
+    const QString script = cell ? QString::fromStdString(cell->scriptText(true)) : QString();
+    if (moved || m_cellEditor.row != current.row() || m_cellEditor.col != current.column() ||
+        m_teCellScript->toPlainText() != script)
+        m_cellEditor.beginEdit(current.row(), current.column(), script);
+    else
+        m_cellEditor.originalText = m_cellEditor.currentText = script;
     showCurrentValue();
     showStyleTools(this, cell);
 }
@@ -512,11 +528,7 @@ void XTablePage::showCurrentValue()
 // value into the value browser.
 void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
 {
-    huge::XCell* cell = m_model->table()->getCell(current.row(), current.column());
-    m_cellEditor.beginEdit(current.row(), current.column(),
-                         cell ? QString::fromStdString(cell->scriptText(true)) : QString());
-    showCurrentValue();
-    showStyleTools(this, cell);
+    followCell(current, true);
 }
 
 void XTablePage::selectionChanged(const QItemSelection&, const QItemSelection&)

@@ -111,10 +111,6 @@ public:
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type);
 
-public Q_SLOTS:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous);
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-
     // ---- state (the window and the tests read it) ----
     norik* owner() const { return m_owner; }
     // Restored from the cache and not yet saved (see isModified).
@@ -146,6 +142,10 @@ public Q_SLOTS:
     QWidget* tab() const { return m_tab.get(); }
     QSplitter* splitter() const { return m_splitter; }
 
+public Q_SLOTS:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+
 private:
     norik* m_owner;
     bool m_modified = false;
@@ -175,4 +175,7 @@ private:
     // The table block of a document: a table read whole whose formulas
     // partly fail is opened, a refused form raises.
     void readTable(const std::vector<uint8_t>& block);
+    // The edit, the value browser and the tool panel follow the cell at
+    // `current`; `moved`: it just became current.
+    void followCell(const QModelIndex& current, bool moved);
 };
