@@ -145,7 +145,7 @@ void XCellTableView::setUndoableActions(xstd::XUndoableActions* stack)
         onUndoableAction(s, a, t);
     };
     stack->listeners().insert(&m_undoListener);
-    cellModel()->undoableActions = stack;
+    cellModel()->setUndoableActions(stack);
 }
 
 // ---- reactions ----

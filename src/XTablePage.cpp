@@ -373,46 +373,61 @@ bool XTablePage::writeFile(const QString& name, bool refuseLink)
 
 bool XTablePage::open(const QString& name)
 {
-    m_table.clear();
-    m_undoableActions.clear();
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = file.errorString();
+    const bool read = readFile(name);
+    // The grid starts over at A1, whose script the formula bar then shows.
+    m_tableView->setCurrentIndex(m_model->index(0, 0));
+    followCell(m_model->index(0, 0), true);
+    if (!read) {
+        // Name the file as well as the damage: the user may open several.
         if (m_owner)
             m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
                             xstd::escapeHtml(utf8(m_lastError)));
         return false;
     }
-    try {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw std::runtime_error("read of " + utf8(name) + " failed: " +
-                                     utf8(file.errorString()));
-        const huge::XDocumentForm::Blocks blocks =
-            huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-        {
-            XCalcState::Scope calculating;
-            readTable(blocks.table);
-        }
-        // A file without its second block keeps the grid's sizes.
-        if (!blocks.headers.empty())
-            m_tableView->restoreHeaderSizes(blocks.headers);
-    } catch (const std::exception& e) {
-        m_lastError = QString::fromUtf8(e.what());
-        m_tableView->viewport()->update();
-        showCurrentValue();
-        // Name the file as well as the damage: the user may open several.
-        if (m_owner)
-            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
-                            xstd::escapeHtml(e.what()));
-        return false;
-    }
     m_lastError.clear();
-    m_tableView->viewport()->update();
-    showCurrentValue();
     m_undoableActions.save();
     if (m_owner)
         m_owner->logText("\n文件打开成功：" + utf8(name));
+    return true;
+}
+
+// Empties the table and reads the file into it as one reset of the model;
+// false with lastError set when it cannot be read or is damaged.
+bool XTablePage::readFile(const QString& name)
+{
+    std::vector<uint8_t> headers;
+    {
+        const XCellTableModel::Reset reset(*m_model);
+        m_table.clear();
+        m_undoableActions.clear();
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_lastError = file.errorString();
+            return false;
+        }
+        try {
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw std::runtime_error("read of " + utf8(name) + " failed: " + utf8(file.errorString()));
+            huge::XDocumentForm::Blocks blocks =
+                huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            XCalcState::Scope calculating;
+            readTable(blocks.table);
+            headers = std::move(blocks.headers);
+        } catch (const std::exception& e) {
+            m_lastError = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    // After the reset, which gives every row and column the default size.
+    // A file without its second block keeps those.
+    try {
+        if (!headers.empty())
+            m_tableView->restoreHeaderSizes(headers);
+    } catch (const std::exception& e) {
+        m_lastError = QString::fromUtf8(e.what());
+        return false;
+    }
     return true;
 }
 

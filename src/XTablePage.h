@@ -74,7 +74,8 @@ public:
     // `refuseLink` a name that is a symbolic link is left alone and fails.
     bool writeFile(const QString& fileName, bool refuseLink);
     // Empties the page and reads the file; a damaged file ends in a logged
-    // error and leaves an editable page.
+    // error and leaves an editable page. The model is reset, and A1 becomes
+    // the current cell.
     bool open(const QString& fileName);
 
     // ---- the page's entry in the cache list (XTablePageCache.cpp) ----
@@ -175,6 +176,7 @@ private:
     // The table block of a document: a table read whole whose formulas
     // partly fail is opened, a refused form raises.
     void readTable(const std::vector<uint8_t>& block);
+    bool readFile(const QString& name);
     // The edit, the value browser and the tool panel follow the cell at
     // `current`; `moved`: it just became current.
     void followCell(const QModelIndex& current, bool moved);
