@@ -305,12 +305,28 @@ void XTablePage::setFileName(const QString& name)
 {
     const xstd::XFileName file(utf8(name));
     m_fileName = QString::fromStdString(file.absolute());
+    m_copiedFrom.clear();
+}
+
+void XTablePage::setCopiedFrom(const QString& name)
+{
+    m_copiedFrom = name; // first: the name may be m_fileName itself
+    m_fileName.clear();
+}
+
+bool XTablePage::changedOnDisk() const
+{
+    if (m_fileName.isEmpty())
+        return false;
+    return xstd::XFileStamp::of(utf8(m_fileName)) != m_fileStamp;
 }
 
 QString XTablePage::suggestedFileName() const
 {
     if (!m_fileName.isEmpty())
         return QString::fromStdString(xstd::XFileName(utf8(m_fileName)).name(true));
+    if (!m_copiedFrom.isEmpty())
+        return QString::fromStdString(xstd::XFileName(utf8(m_copiedFrom)).name(true));
     if (!m_cacheFileName.isEmpty())
         return QString::fromStdString(xstd::XFileName(utf8(m_cacheFileName)).name(true));
     const xstd::XFileName page(utf8(m_pageName));
@@ -339,6 +355,7 @@ bool XTablePage::save(const QString& name)
 {
     if (!writeFile(name, false))
         return false;
+    m_fileStamp = xstd::XFileStamp::of(utf8(name));
     m_undoableActions.save();
     if (m_owner)
         m_owner->logText("\n文件保存成功, 保存到：" + utf8(name));
@@ -373,6 +390,8 @@ bool XTablePage::writeFile(const QString& name, bool refuseLink)
 
 bool XTablePage::open(const QString& name)
 {
+    // Taken before the read: a write meanwhile shows as a change later.
+    const xstd::XFileStamp stamp = xstd::XFileStamp::of(utf8(name));
     const bool read = readFile(name);
     // The grid starts over at A1, whose script the formula bar then shows.
     m_tableView->setCurrentIndex(m_model->index(0, 0));
@@ -384,6 +403,7 @@ bool XTablePage::open(const QString& name)
                             xstd::escapeHtml(utf8(m_lastError)));
         return false;
     }
+    m_fileStamp = stamp;
     m_lastError.clear();
     m_undoableActions.save();
     if (m_owner)

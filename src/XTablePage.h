@@ -15,6 +15,7 @@
 
 #include "XCellEditor.h"
 #include "XCellTable.h"
+#include "XFileStamp.h"
 #include "XKVNode.h"
 #include "XPageCacheList.h"
 #include "XUndoableAction.h"
@@ -57,7 +58,17 @@ public:
     void updateTabColor();
     int tabIndex() const;
     void setPageName(const QString& name);
+    // The page's document: its absolute name. The page is no copy then.
     void setFileName(const QString& name);
+    // The page holds what it read from one of the program's own documents
+    // (the sample), which a save never writes: it stays untitled, and its
+    // entry in the cache list names that document as it was named, so that
+    // an unchanged copy opens again at the next start.
+    void setCopiedFrom(const QString& name);
+    const QString& copiedFrom() const { return m_copiedFrom; }
+    // The page's document changed on disk (written, replaced or removed by
+    // someone else) since this page last read or saved it.
+    bool changedOnDisk() const;
     QString suggestedFileName() const;
     huge::XCellExtend* currentCellExtend() const;
 
@@ -154,6 +165,9 @@ private:
     QString m_pageName;
     QString m_cacheFileName;
     QString m_fileName;
+    QString m_copiedFrom;
+    // The document as this page last read or wrote it (see changedOnDisk).
+    xstd::XFileStamp m_fileStamp;
     QString m_lastError;
     huge::XCellTable m_table;
     XCellEditor m_cellEditor;
