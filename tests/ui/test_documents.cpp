@@ -103,6 +103,14 @@ void writeElsewhere(const QString& doc, Elsewhere how, const char* text)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// Opens the document into a new tab at `index` as the user does; answers its page.
+XTablePage* openDocument(norik* w, const QString& name, int index)
+{
+    FileAnswers answers({name});
+    w->openFile(index);
+    return w->pageAt(index);
+}
+
 } // namespace
 
 // A document that is already open shows its tab, however the name reaches
@@ -168,11 +176,7 @@ TEST(Documents, ASaveOverAChangedDocumentAsksFirst)
         norik* w = f.window;
         const QString doc = QFileInfo(f.dir.path("doc.norik")).absoluteFilePath();
         ASSERT_NO_FATAL_FAILURE(writeDocument(doc, "1"));
-        {
-            FileAnswers answers({"doc.norik"});
-            w->openFile(1);
-        }
-        XTablePage* page = w->pageAt(1);
+        XTablePage* page = openDocument(w, "doc.norik", 1);
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(page->fileName(), doc);
         EXPECT_FALSE(page->changedOnDisk());
@@ -229,10 +233,7 @@ TEST(Documents, APageSavedAsAnothersDocumentDoesNotOverwriteItSilently)
     norik* w = f.window;
     const QString doc = QFileInfo(f.dir.path("doc.norik")).absoluteFilePath();
     ASSERT_NO_FATAL_FAILURE(writeDocument(doc, "1"));
-    {
-        FileAnswers answers({"doc.norik"});
-        w->openFile(1);
-    }
+    ASSERT_NE(openDocument(w, "doc.norik", 1), nullptr);
     w->newPage(2);
     edit(w->pageAt(2), "2");
     {
@@ -296,11 +297,7 @@ TEST(Documents, TheSampleOpensAsAnUntitledCopy)
     EXPECT_EQ(readAll(sample), shipped);
 
     // Opened by hand, the sample is an untitled copy too.
-    {
-        FileAnswers answers({"config/sample.norik"});
-        w->openFile(1);
-    }
-    XTablePage* copy = w->pageAt(1);
+    XTablePage* copy = openDocument(w, "config/sample.norik", 1);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->fileName(), "");
     EXPECT_EQ(cellText(copy), "1267650600228229401496703205376");

@@ -54,15 +54,6 @@ void commitText(XTablePage* page, int row, int col, const char* text)
     pumpEvents();
 }
 
-void key(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(to, &release);
-    pumpEvents();
-}
-
 // What the page shows of its current cell is that cell: its script in the
 // formula bar (which the edit starts from), its value in the browser, its
 // name in the cell-name box.
@@ -205,7 +196,7 @@ TEST(FailingEdits, TypingAfterRowEditsOnAPageWithAnErrorCell)
     EXPECT_EQ(cellText(page, 2, 2), "20");
     EXPECT_EQ(page->teCellScript()->toPlainText(), "");
     view->setFocus();
-    key(view, Qt::Key_5, Qt::NoModifier, "5");
+    sendKey(view, Qt::Key_5, Qt::NoModifier, "5");
     EXPECT_EQ(page->teCellScript()->toPlainText(), "5");
     page->cellEditor().commit();
     EXPECT_EQ(cellText(page, 1, 2), "5");
@@ -217,7 +208,7 @@ TEST(FailingEdits, TypingAfterRowEditsOnAPageWithAnErrorCell)
     EXPECT_EQ(cellText(page, 1, 2), "20");
     EXPECT_EQ(page->teCellScript()->toPlainText(), "20");
     view->setFocus();
-    key(view, Qt::Key_1, Qt::NoModifier, "1");
+    sendKey(view, Qt::Key_1, Qt::NoModifier, "1");
     page->cellEditor().commit();
     EXPECT_EQ(cellText(page, 1, 2), "201");
     EXPECT_EQ(cellText(page, 2, 2), "");
