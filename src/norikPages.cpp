@@ -26,14 +26,16 @@
 
 namespace {
 
-// The error window for a document the user asked to open or save: what
-// failed, the file and why. All three are plain text (the file name and
-// the system's reason come from outside).
+// Plain text (a file name, a reason from the system) as HTML that shows it
+// as it is, its line breaks kept.
 QString plainHtml(const QString& text)
 {
     return QString::fromStdString(xstd::escapeHtml(utf8(text))).replace("\n", "<br>");
 }
 
+// The error window for a document the user asked to open or save: what
+// failed, the file and why. All three are plain text (the file name and
+// the system's reason come from outside).
 void showFileError(const char* what, const QString& path, const QString& reason)
 {
     XMessBox::showError(XMessBox::messageTable(plainHtml(QString::fromUtf8(what) + path), plainHtml(reason)), QString());
