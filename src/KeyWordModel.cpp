@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "XUtf8.h"
+
 namespace {
 
 std::string asciiLower(std::string s)
@@ -10,11 +12,6 @@ std::string asciiLower(std::string s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
     return s;
-}
-
-std::string localBytes(const QString& s)
-{
-    return s.toLocal8Bit().toStdString();
 }
 
 } // namespace
@@ -81,9 +78,9 @@ KeyWordModel::Entry* KeyWordModel::find(const std::string& name)
 
 void KeyWordModel::setFilter(const QString& text)
 {
-    const std::string typed = localBytes(text);
+    const std::string typed = utf8(text);
     for (Entry& e : m_entries)
-        e.first = matchScore(typed, localBytes(e.second->keyword));
+        e.first = matchScore(typed, utf8(e.second->keyword));
     // Increasing, since the view shows the list reversed: the best match
     // first, and among equal scores the shorter keyword, being the closer one.
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& x, const Entry& y) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "XMessBox.h"
+#include "XUtf8.h"
 
 XApplication::XApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -50,9 +51,9 @@ xstd::XExceptionItems XApplication::reportOf(std::exception_ptr caught, const xs
 int XApplication::startupFailed(std::exception_ptr caught, const QString& step, const xstd::XSourceLocation& where)
 {
     xstd::XExceptionItems report = reportOf(caught, where);
-    report.append(xstd::XExceptionItem(where, "main").setMess("start-up failed at: " + step.toStdString()));
+    report.append(xstd::XExceptionItem(where, "main").setMess("start-up failed at: " + utf8(step)));
     if (QCoreApplication::instance())
-        XMessBox::showError(QString::fromLocal8Bit(report.toHtml().c_str()), "");
+        XMessBox::showError(QString::fromStdString(report.toHtml()), "");
     else
         std::fprintf(stderr, "norik: %s\n", report.toString().c_str());
     return 1;
@@ -68,7 +69,7 @@ void XApplication::showCaught(std::exception_ptr caught, const xstd::XSourceLoca
     }
     showing = true;
     try {
-        XMessBox::showError(QString::fromLocal8Bit(report.toHtml().c_str()), "");
+        XMessBox::showError(QString::fromStdString(report.toHtml()), "");
     } catch (...) {
         std::fprintf(stderr, "%s\n", report.toString().c_str());
     }

@@ -111,11 +111,11 @@ uint32_t getU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint3
 std::vector<unsigned char> XCalcCellExtend::toVector() const
 {
     std::vector<uint8_t> out;
-    const QByteArray name = fontName.toUtf8();
-    out.reserve(46 + static_cast<size_t>(name.size()));
+    const std::string name = utf8(fontName);
+    out.reserve(46 + name.size());
     xstd::XByteStream w(out);
     w.writeBytes(formatRuleToVector());
-    w.writeString(std::string(name.constData(), static_cast<size_t>(name.size())));
+    w.writeString(name);
     const QRgb c[6] = {colors.fore, colors.background, colors.borderTop, colors.borderLeft, colors.borderBottom,
                        colors.borderRight};
     std::vector<uint8_t> raw;

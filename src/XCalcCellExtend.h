@@ -56,6 +56,14 @@ struct XCalcCellFlags
     static constexpr uint8_t kLeft = 0, kHCentre = 1, kRight = 2;
     static constexpr uint8_t kHorizontal = 0, kVertical = 1;
 
+    // A border style as the two-bit fields hold it; thickTopLeft is thick
+    // on the top and left edges and thin on the others.
+    enum class Border : uint8_t { none = 0, thin = 1, thick = 2, thickTopLeft = 3 };
+    Border topBorder() const { return Border(borderTop); }
+    Border leftBorder() const { return Border(borderLeft); }
+    Border bottomBorder() const { return Border(borderBottom); }
+    Border rightBorder() const { return Border(borderRight); }
+
     XCalcCellFlags()
         : bold(0), italic(0), underLine(0), multLine(0), valign(1), align(0),
           borderTop(0), borderLeft(0), borderBottom(0), borderRight(0)

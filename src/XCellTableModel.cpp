@@ -9,23 +9,73 @@
 #include "XCellRef.h"
 #include "XCellTable.h"
 #include "XUndoableAction.h"
+#include "XUtf8.h"
 
-XCellTableModel::XCellTableModel(huge::XCellTable* table, QObject* parent) : QAbstractTableModel(parent), m_table(table)
+XCellTableModel::XCellTableModel(huge::XCellTable* table, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_rows(tableRows()), m_columns(tableColumns())
 {
+    m_undoListener = [this](xstd::XUndoableActions&, xstd::XUndoableAction*, xstd::XUndoableActionType) {
+        followTable();
+    };
 }
 
-XCellTableModel::~XCellTableModel() = default;
+XCellTableModel::~XCellTableModel() { setUndoableActions(nullptr); }
 
-int XCellTableModel::rowCount(const QModelIndex&) const
+void XCellTableModel::setUndoableActions(xstd::XUndoableActions* stack)
+{
+    if (m_undoableActions)
+        m_undoableActions->listeners().erase(&m_undoListener);
+    m_undoableActions = stack;
+    if (stack)
+        stack->listeners().insert(&m_undoListener);
+}
+
+int XCellTableModel::tableRows() const
 {
     const xstd::XRect& r = m_table->mainRect();
     return std::max(kMinCount, r.isValid() ? r.x2 - r.x1 + 1 : 0);
 }
 
-int XCellTableModel::columnCount(const QModelIndex&) const
+int XCellTableModel::tableColumns() const
 {
     const xstd::XRect& r = m_table->mainRect();
     return std::max(kMinCount, r.isValid() ? r.y2 - r.y1 + 1 : 0);
+}
+
+int XCellTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int XCellTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns; }
+
+void XCellTableModel::followTable()
+{
+    const int rows = tableRows(), columns = tableColumns();
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+    if (columns > m_columns) {
+        beginInsertColumns(QModelIndex(), m_columns, columns - 1);
+        m_columns = columns;
+        endInsertColumns();
+    } else if (columns < m_columns) {
+        beginRemoveColumns(QModelIndex(), columns, m_columns - 1);
+        m_columns = columns;
+        endRemoveColumns();
+    }
+}
+
+XCellTableModel::Reset::Reset(XCellTableModel& model) : m_model(model) { m_model.beginResetModel(); }
+
+XCellTableModel::Reset::~Reset()
+{
+    m_model.m_rows = m_model.tableRows();
+    m_model.m_columns = m_model.tableColumns();
+    m_model.endResetModel();
 }
 
 QVariant XCellTableModel::data(const QModelIndex& index, int role) const
@@ -43,12 +93,10 @@ bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    const QByteArray text = value.toString().toUtf8();
-    auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(),
-                                                xstd::XString(text.constData(), static_cast<size_t>(text.size())), false);
+    auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(), utf8(value.toString()), false);
     XCalcState::Scope calculating;
     try {
-        undoableActions->do_(action);
+        m_undoableActions->do_(action);
     } catch (...) {
         // A failing or stopped edit stays recorded and may have changed cells.
         updateCells(action->refreshRects(xstd::XUndoableActionType::done));
@@ -78,6 +126,7 @@ Qt::ItemFlags XCellTableModel::flags(const QModelIndex& index) const
 
 void XCellTableModel::updateCells(const std::vector<xstd::XRect>& rects)
 {
+    followTable();
     const xstd::XRect all(0, 0, rowCount() - 1, columnCount() - 1);
     for (const xstd::XRect& rect : rects) {
         const xstd::XRect r = xstd::XRect(rect).normalize().intersected(all);
@@ -97,5 +146,6 @@ huge::XCellExtend* XCellTableModel::cellExtendOrCreate(int row, short col)
     huge::XCell* cell = m_table->getOrCreateCell(row, col);
     if (!cell->extend() && m_table->extend())
         cell->setExtend(m_table->extend()->clone());
+    followTable();
     return cell->extend();
 }

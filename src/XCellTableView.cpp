@@ -145,7 +145,7 @@ void XCellTableView::setUndoableActions(xstd::XUndoableActions* stack)
         onUndoableAction(s, a, t);
     };
     stack->listeners().insert(&m_undoListener);
-    cellModel()->undoableActions = stack;
+    cellModel()->setUndoableActions(stack);
 }
 
 // ---- reactions ----
@@ -215,38 +215,44 @@ void XCellTableView::resizeSelectedRows(int height)
 
 // ---- traced references: reference editing fills traceRefs and currentRef ----
 
-bool XCellTableView::inTraced(int row, int col, int edge) const
+namespace {
+// The cell lies in the rectangle, on its side `edge`.
+bool onEdge(const xstd::XRect& r, int row, int col, XCellTableView::Edge edge)
 {
-    for (const huge::XCellRangeRef& ref : m_traceRefs) {
-        const xstd::XRect r = ref.toRect();
-        if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
-            continue;
-        if ((edge == 0 && row == r.x1) || (edge == 1 && col == r.y1) || (edge == 2 && row == r.x2) ||
-            (edge == 3 && col == r.y2))
-            return true;
+    using Edge = XCellTableView::Edge;
+    if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
+        return false;
+    switch (edge) {
+    case Edge::top: return row == r.x1;
+    case Edge::left: return col == r.y1;
+    case Edge::bottom: return row == r.x2;
+    case Edge::right: return col == r.y2;
     }
     return false;
 }
+} // namespace
 
-bool XCellTableView::inActive(int row, int col, int edge) const
+bool XCellTableView::inTraced(int row, int col, Edge edge) const
 {
-    if (!m_currentRef)
-        return false;
-    const xstd::XRect r = m_currentRef->toRect();
-    if (row < r.x1 || row > r.x2 || col < r.y1 || col > r.y2)
-        return false;
-    return (edge == 0 && row == r.x1) || (edge == 1 && col == r.y1) || (edge == 2 && row == r.x2) ||
-           (edge == 3 && col == r.y2);
+    for (const huge::XCellRangeRef& ref : m_traceRefs)
+        if (onEdge(ref.toRect(), row, col, edge))
+            return true;
+    return false;
 }
 
-bool XCellTableView::isTracedTopEdge(int row, int col) const { return inTraced(row, col, 0); }
-bool XCellTableView::isTracedLeftEdge(int row, int col) const { return inTraced(row, col, 1); }
-bool XCellTableView::isTracedBottomEdge(int row, int col) const { return inTraced(row, col, 2); }
-bool XCellTableView::isTracedRightEdge(int row, int col) const { return inTraced(row, col, 3); }
-bool XCellTableView::isActiveRefTopEdge(int row, int col) const { return inActive(row, col, 0); }
-bool XCellTableView::isActiveRefLeftEdge(int row, int col) const { return inActive(row, col, 1); }
-bool XCellTableView::isActiveRefBottomEdge(int row, int col) const { return inActive(row, col, 2); }
-bool XCellTableView::isActiveRefRightEdge(int row, int col) const { return inActive(row, col, 3); }
+bool XCellTableView::inActive(int row, int col, Edge edge) const
+{
+    return m_currentRef && onEdge(m_currentRef->toRect(), row, col, edge);
+}
+
+bool XCellTableView::isTracedTopEdge(int row, int col) const { return inTraced(row, col, Edge::top); }
+bool XCellTableView::isTracedLeftEdge(int row, int col) const { return inTraced(row, col, Edge::left); }
+bool XCellTableView::isTracedBottomEdge(int row, int col) const { return inTraced(row, col, Edge::bottom); }
+bool XCellTableView::isTracedRightEdge(int row, int col) const { return inTraced(row, col, Edge::right); }
+bool XCellTableView::isActiveRefTopEdge(int row, int col) const { return inActive(row, col, Edge::top); }
+bool XCellTableView::isActiveRefLeftEdge(int row, int col) const { return inActive(row, col, Edge::left); }
+bool XCellTableView::isActiveRefBottomEdge(int row, int col) const { return inActive(row, col, Edge::bottom); }
+bool XCellTableView::isActiveRefRightEdge(int row, int col) const { return inActive(row, col, Edge::right); }
 
 // ---- header sizes ----
 

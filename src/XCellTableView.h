@@ -33,6 +33,7 @@
 #include "XCellRangeRef.h"
 #include "XEdgedRects.h"
 #include "XOptions.h"
+#include "XPasteMode.h"
 #include "XRect.h"
 #include "XString.h"
 #include "XUndoableAction.h"
@@ -67,6 +68,9 @@ public:
         moveTopLeft = 2, moveTopRight = 3, moveBottomLeft = 4, moveBottomRight = 5,
         topEdge = 6, bottomEdge = 7, leftEdge = 8, rightEdge = 9,
     };
+    // A side of a rectangle of cells (or of its pixels) and a corner of it.
+    enum class Edge : uint8_t { top, left, bottom, right };
+    enum class Corner : uint8_t { topLeft, topRight, bottomLeft, bottomRight };
     // The four drag cursors, loaded from the program's icons.
     struct Cursors
     {
@@ -117,7 +121,7 @@ public:
     huge::XCellAction* pushSetTextsAction(const xstd::XMergedRects& destination,
                                           const std::vector<std::vector<xstd::XString>>& texts);
     huge::XCellAction* pushSetDatasAction(const xstd::XMergedRects& destination,
-                                          const std::map<uint64_t, std::vector<uint8_t>>& blobs, int pasteMode,
+                                          const std::map<uint64_t, std::vector<uint8_t>>& blobs, XPasteMode mode,
                                           const xstd::XMergedRects& clipRects);
     // Null, and nothing pushed, when no cell inside is non-empty.
     huge::XCellAction* pushDelValuesAction(const xstd::XMergedRects& rects);
@@ -146,7 +150,7 @@ public:
     int delSelectData();
     int transposeRect();
     // Moves pending cut cells whatever the mode, else pastes the clipboard.
-    void paste(int mode);
+    void paste(XPasteMode mode);
     void startSumTracing();
     void startAvgTracing();
     int insertRow();
@@ -169,12 +173,14 @@ public:
 
     // ---- clipboard: "xcalc_binary" beside tab-separated text ----
     void copyToClipboard();
-    void pasteFromClipboard(int mode);
+    void pasteFromClipboard(XPasteMode mode);
 
     // ---- mouse geometry: pixel rects as {top, left, bottom, right} ----
     xstd::XRect pixelRect(const xstd::XRect& cells) const;
-    static xstd::XRect cornerZone(const xstd::XRect& pixels, int8_t corner);
-    static xstd::XRect edgeZone(const xstd::XRect& pixels, int8_t edge);
+    // The zone, 5 pixels across, around a corner, and along a side between
+    // the corner zones.
+    static xstd::XRect cornerZone(const xstd::XRect& pixels, Corner corner);
+    static xstd::XRect edgeZone(const xstd::XRect& pixels, Edge edge);
     bool onCopyHandle(int y, int x) const;
     bool onMoveBorder(int y, int x) const;
     QCursor cursorAt(QMouseEvent* e);
@@ -283,12 +289,13 @@ private:
     // Records the current cell when asked, pushes, repaints what the action
     // changed and selects what it leaves when asked.
     huge::XCellAction* pushAction(huge::XCellAction* action, bool recordCurrent, bool select);
-    // Pushes the action as one calculation (XCalcState) and repaints what it
-    // changed, also when it fails: a failing or stopped edit stays recorded
-    // and may have changed cells. Errors reach the caller.
-    void runAction(huge::XCellAction* action);
-    bool inTraced(int row, int col, int edge) const;
-    bool inActive(int row, int col, int edge) const;
+    // Pushes the action as one calculation (XCalcState), repaints what it
+    // changed and, when asked, selects what it leaves, also when it fails: a
+    // failing or stopped edit stays recorded and may have changed cells.
+    // Errors reach the caller afterwards.
+    void runAction(huge::XCellAction* action, bool select);
+    bool inTraced(int row, int col, Edge edge) const;
+    bool inActive(int row, int col, Edge edge) const;
 
     xstd::XMergedRects m_copiedStyleRects;
     std::map<huge::XCellRef, std::unique_ptr<huge::XCellExtend>> m_copiedStyles;

@@ -19,7 +19,7 @@
 huge::XCellAction* XCellTableView::pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared)
 {
     auto* action = new huge::XCellActionSetText(cellTable(), row, col, text, replaceShared);
-    runAction(action);
+    runAction(action, false);
     return action;
 }
 
@@ -27,28 +27,29 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
                                                       const std::vector<std::vector<xstd::XString>>& texts)
 {
     auto* action = new huge::XCellActionSetTexts(cellTable(), destination, texts);
-    // Every text is written, also when one fails: the block is selected
-    // either way, and the failure goes on to the caller.
-    try {
-        runAction(action);
-    } catch (...) {
-        selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
-        throw;
-    }
-    selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
+    runAction(action, true);
     return action;
 }
 
-void XCellTableView::runAction(huge::XCellAction* action)
+void XCellTableView::runAction(huge::XCellAction* action, bool select)
 {
-    XCalcState::Scope calculating;
-    try {
-        m_undoableActions->do_(action);
-    } catch (...) {
-        cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
-        throw;
+    std::exception_ptr failure;
+    {
+        XCalcState::Scope calculating;
+        try {
+            m_undoableActions->do_(action);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
+    // A failing or stopped edit stays recorded with the cells it changed:
+    // the grid shows them and selects what the edit leaves, as after a
+    // success. One the stack rolled back left nothing to select.
     cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    if (select && m_undoableActions->topUndo() == action)
+        selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAction* action,

@@ -11,6 +11,7 @@
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
 #include "XCellTableViewGuard.h"
+#include "XUtf8.h"
 
 void XCellTableView::copyStyle(const xstd::XMergedRects& rects)
 {
@@ -41,10 +42,10 @@ const char* const kBinaryFormat = "xcalc_binary";
 // would otherwise clear the cells below the block.
 std::vector<std::vector<xstd::XString>> textMatrix(const QString& text)
 {
-    QByteArray body = text.toUtf8();
-    if (body.endsWith('\n'))
-        body.chop(1);
-    return huge::XCellTable::textToMatrix(std::string(body.constData(), size_t(body.size())));
+    std::string body = utf8(text);
+    if (!body.empty() && body.back() == '\n')
+        body.pop_back();
+    return huge::XCellTable::textToMatrix(body);
 }
 } // namespace
 
@@ -62,7 +63,7 @@ void XCellTableView::copyToClipboard()
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
-void XCellTableView::pasteFromClipboard(int mode)
+void XCellTableView::pasteFromClipboard(XPasteMode mode)
 {
     xstd::XMergedRects dest = selectedRects();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
@@ -87,7 +88,8 @@ void XCellTableView::pasteFromClipboard(int mode)
         unlessStopped([&] { pushSetDatasAction(dest, blobs, mode, clipRects); });
         return;
     }
-    if (mode != 4 && mode != 1)
+    // Text from elsewhere holds values and nothing else.
+    if (mode != XPasteMode::all && mode != XPasteMode::values)
         return;
     const QString text = data->text();
     if (text.isEmpty())

@@ -29,17 +29,20 @@ huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool re
 {
     if (recordCurrent)
         action->setRect(currentCellPos());
-    runAction(action);
-    if (select)
-        selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
+    runAction(action, select);
     return action;
 }
 
 huge::XCellAction* XCellTableView::pushSetDatasAction(const xstd::XMergedRects& destination,
                                                       const std::map<uint64_t, std::vector<uint8_t>>& blobs,
-                                                      int pasteMode, const xstd::XMergedRects& clipRects)
+                                                      XPasteMode mode, const xstd::XMergedRects& clipRects)
 {
-    return pushAction(new huge::XCellActionSetDatas(cellTable(), destination, clipRects, blobs, uint32_t(pasteMode)),
+    static_assert(uint32_t(XPasteMode::values) == huge::XCell::pasteValues &&
+                      uint32_t(XPasteMode::formulas) == huge::XCell::pasteTexts &&
+                      uint32_t(XPasteMode::styles) == huge::XCell::pasteStyles &&
+                      uint32_t(XPasteMode::all) == huge::XCell::pasteAll,
+                  "the grid's paste modes are the engine's codes");
+    return pushAction(new huge::XCellActionSetDatas(cellTable(), destination, clipRects, blobs, uint32_t(mode)),
                       false, true);
 }
 
@@ -263,7 +266,7 @@ int XCellTableView::transposeRect()
     return 0;
 }
 
-void XCellTableView::paste(int mode)
+void XCellTableView::paste(XPasteMode mode)
 {
     if (!m_cutRects.empty())
         pasteCutRects();

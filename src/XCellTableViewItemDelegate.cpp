@@ -19,6 +19,8 @@
 
 namespace {
 
+using Border = XCalcCellFlags::Border;
+
 QColor opaque(QRgb v) { return QColor(qRed(v), qGreen(v), qBlue(v)); }
 
 QPen linePen(const QColor& c, int width = 1, Qt::PenStyle style = Qt::SolidLine)
@@ -257,16 +259,16 @@ void XCellTableViewItemDelegate::paintTopEdge(XCellTableView* view, QPainter* pa
     painter->drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
     const XCalcCellExtend* own = styleAt(view, row, col);
     const XCalcCellExtend* above = styleAt(view, row - 1, col);
-    if (own && own->extFlags.borderTop != 0) {
+    if (own && own->extFlags.topBorder() != Border::none) {
         painter->setPen(linePen(opaque(own->colors.borderTop)));
         painter->drawLine(r.left(), r.top(), r.right(), r.top());
-        if (own->extFlags.borderTop == 1) {
+        if (own->extFlags.topBorder() == Border::thin) {
             w = std::max(w, 1);
         } else {
             painter->drawLine(r.left(), r.top() + 1, r.right(), r.top() + 1);
             w = std::max(w, 2);
         }
-    } else if (above && above->extFlags.borderBottom != 0) {
+    } else if (above && above->extFlags.bottomBorder() != Border::none) {
         painter->setPen(linePen(opaque(above->colors.borderBottom)));
         painter->drawLine(r.left(), r.top(), r.right(), r.top());
         w = std::max(w, 1);
@@ -305,16 +307,16 @@ void XCellTableViewItemDelegate::paintLeftEdge(XCellTableView* view, QPainter* p
     painter->drawLine(r.left(), r.top() + 1, r.left(), r.bottom() - 1);
     const XCalcCellExtend* own = styleAt(view, row, col);
     const XCalcCellExtend* left = styleAt(view, row, col - 1);
-    if (own && own->extFlags.borderLeft != 0) {
+    if (own && own->extFlags.leftBorder() != Border::none) {
         painter->setPen(linePen(opaque(own->colors.borderLeft)));
         painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
-        if (own->extFlags.borderLeft == 1) {
+        if (own->extFlags.leftBorder() == Border::thin) {
             w = std::max(w, 1);
         } else {
             painter->drawLine(r.left() + 1, r.top(), r.left() + 1, r.bottom());
             w = std::max(w, 2);
         }
-    } else if (left && left->extFlags.borderRight != 0) {
+    } else if (left && left->extFlags.rightBorder() != Border::none) {
         painter->setPen(linePen(opaque(left->colors.borderRight)));
         painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
         w = std::max(w, 1);
@@ -350,7 +352,7 @@ void XCellTableViewItemDelegate::paintRightEdge(XCellTableView* view, QPainter* 
     const int row = index.row(), col = index.column();
     int w = 0;
     const XCalcCellExtend* own = styleAt(view, row, col);
-    if (own && own->extFlags.borderRight == 2) {
+    if (own && own->extFlags.rightBorder() == Border::thick) {
         painter->setPen(linePen(opaque(own->colors.borderRight)));
         painter->drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom());
         w = std::max(w, 1);
@@ -374,7 +376,7 @@ void XCellTableViewItemDelegate::paintBottomEdge(XCellTableView* view, QPainter*
     const int row = index.row(), col = index.column();
     int w = 0;
     const XCalcCellExtend* own = styleAt(view, row, col);
-    if (own && own->extFlags.borderBottom == 2) {
+    if (own && own->extFlags.bottomBorder() == Border::thick) {
         painter->setPen(linePen(opaque(own->colors.borderBottom)));
         painter->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
         w = std::max(w, 1);

@@ -49,7 +49,7 @@ void XCellTableView::keyPressEvent(QKeyEvent* e)
     if (mods == Qt::ControlModifier) {
         switch (key) {
         case Qt::Key_C: copyToClipboard(); break;
-        case Qt::Key_V: paste(4); break;
+        case Qt::Key_V: paste(XPasteMode::all); break;
         case Qt::Key_X: cutSelection(); break;
         case Qt::Key_Z: undo(); break;
         case Qt::Key_Y: redo(); break;

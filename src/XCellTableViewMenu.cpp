@@ -31,10 +31,10 @@ void XCellTableView::initTableMenu()
     };
     m_menu.actCopy = item("./icons/copy.png", "复制(Ctrl+C)", [this] { copyToClipboard(); });
     m_menu.actCut = item("./icons/cut.png", "剪切(Ctrl+X)", [this] { cutSelection(); });
-    m_menu.actPaste = item("./icons/paste.png", "粘贴(Ctrl+V)", [this] { paste(4); });
-    m_menu.actPasteText = item("./icons/pasteText.png", "仅粘贴文本", [this] { paste(1); });
-    m_menu.actPasteScript = item("./icons/pasteScript.png", "仅粘贴公式", [this] { paste(2); });
-    m_menu.actPasteStyle = item("./icons/pasteStyle.png", "仅粘贴样式", [this] { paste(3); });
+    m_menu.actPaste = item("./icons/paste.png", "粘贴(Ctrl+V)", [this] { paste(XPasteMode::all); });
+    m_menu.actPasteText = item("./icons/pasteText.png", "仅粘贴文本", [this] { paste(XPasteMode::values); });
+    m_menu.actPasteScript = item("./icons/pasteScript.png", "仅粘贴公式", [this] { paste(XPasteMode::formulas); });
+    m_menu.actPasteStyle = item("./icons/pasteStyle.png", "仅粘贴样式", [this] { paste(XPasteMode::styles); });
     for (QAction* a : {m_menu.actCopy, m_menu.actCut, m_menu.actPaste, m_menu.actPasteText, m_menu.actPasteScript, m_menu.actPasteStyle})
         m_menu.tableMenu->addAction(a);
     m_menu.tableMenu->addSeparator();

@@ -23,32 +23,33 @@ xstd::XRect XCellTableView::pixelRect(const xstd::XRect& cells) const
     return xstd::XRect(a.top(), a.left(), b.bottom(), b.right());
 }
 
-xstd::XRect XCellTableView::cornerZone(const xstd::XRect& p, int8_t corner)
+// Pixel rects: top in x1, left in y1, bottom in x2, right in y2.
+xstd::XRect XCellTableView::cornerZone(const xstd::XRect& p, Corner corner)
 {
     switch (corner) {
-    case 0: return xstd::XRect(p.x1 - 2, p.y1 - 2, p.x1 + 2, p.y1 + 2);
-    case 1: return xstd::XRect(p.x1 - 2, p.y2 - 2, p.x1 + 2, p.y2 + 2);
-    case 2: return xstd::XRect(p.x2 - 2, p.y1 - 2, p.x2 + 2, p.y1 + 2);
-    case 3: return xstd::XRect(p.x2 - 2, p.y2 - 2, p.x2 + 2, p.y2 + 2);
-    default: return xstd::XRect();
+    case Corner::topLeft: return xstd::XRect(p.x1 - 2, p.y1 - 2, p.x1 + 2, p.y1 + 2);
+    case Corner::topRight: return xstd::XRect(p.x1 - 2, p.y2 - 2, p.x1 + 2, p.y2 + 2);
+    case Corner::bottomLeft: return xstd::XRect(p.x2 - 2, p.y1 - 2, p.x2 + 2, p.y1 + 2);
+    case Corner::bottomRight: return xstd::XRect(p.x2 - 2, p.y2 - 2, p.x2 + 2, p.y2 + 2);
     }
+    return xstd::XRect();
 }
 
-xstd::XRect XCellTableView::edgeZone(const xstd::XRect& p, int8_t edge)
+xstd::XRect XCellTableView::edgeZone(const xstd::XRect& p, Edge edge)
 {
     switch (edge) {
-    case 0: return xstd::XRect(p.x1 + 2, p.y1 - 2, p.x2 - 2, p.y1 + 2);
-    case 1: return xstd::XRect(p.x1 + 2, p.y2 - 2, p.x2 - 2, p.y2 + 2);
-    case 2: return xstd::XRect(p.x1 - 2, p.y1 + 2, p.x1 + 2, p.y2 - 2);
-    case 3: return xstd::XRect(p.x2 - 2, p.y1 + 2, p.x2 + 2, p.y2 - 2);
-    default: return xstd::XRect();
+    case Edge::left: return xstd::XRect(p.x1 + 2, p.y1 - 2, p.x2 - 2, p.y1 + 2);
+    case Edge::right: return xstd::XRect(p.x1 + 2, p.y2 - 2, p.x2 - 2, p.y2 + 2);
+    case Edge::top: return xstd::XRect(p.x1 - 2, p.y1 + 2, p.x1 + 2, p.y2 - 2);
+    case Edge::bottom: return xstd::XRect(p.x2 - 2, p.y1 + 2, p.x2 + 2, p.y2 - 2);
     }
+    return xstd::XRect();
 }
 
 bool XCellTableView::onCopyHandle(int y, int x) const
 {
     const xstd::XMergedRects sel = selectedRects();
-    return sel.size() == 1 && inside(cornerZone(pixelRect(sel[0]), 3), y, x);
+    return sel.size() == 1 && inside(cornerZone(pixelRect(sel[0]), Corner::bottomRight), y, x);
 }
 
 bool XCellTableView::onMoveBorder(int y, int x) const
@@ -57,7 +58,7 @@ bool XCellTableView::onMoveBorder(int y, int x) const
     if (sel.size() != 1)
         return false;
     const xstd::XRect p = pixelRect(sel[0]);
-    for (int8_t edge : {0, 1, 3, 2})
+    for (Edge edge : {Edge::left, Edge::right, Edge::bottom, Edge::top})
         if (inside(edgeZone(p, edge), y, x))
             return true;
     return false;
@@ -109,14 +110,14 @@ QCursor XCellTableView::refCursorAt(const QPoint& pos)
     const QCursor* hResize = &m_cursors.hResizeCursor;
     const QCursor* vResize = &m_cursors.vResizeCursor;
     const Zone zones[] = {
-        {cornerZone(p, 3), M::moveBottomRight, M::moveTopLeft, 1, 1, move},
-        {cornerZone(p, 1), M::moveTopRight, M::moveBottomLeft, -1, 1, move},
-        {cornerZone(p, 2), M::moveBottomLeft, M::moveTopRight, 1, -1, move},
-        {cornerZone(p, 0), M::moveTopLeft, M::moveBottomRight, -1, -1, move},
-        {edgeZone(p, 3), M::bottomEdge, M::topEdge, 1, 0, vResize},
-        {edgeZone(p, 1), M::rightEdge, M::leftEdge, 0, 1, hResize},
-        {edgeZone(p, 0), M::leftEdge, M::rightEdge, 0, -1, hResize},
-        {edgeZone(p, 2), M::topEdge, M::bottomEdge, -1, 0, vResize},
+        {cornerZone(p, Corner::bottomRight), M::moveBottomRight, M::moveTopLeft, 1, 1, move},
+        {cornerZone(p, Corner::topRight), M::moveTopRight, M::moveBottomLeft, -1, 1, move},
+        {cornerZone(p, Corner::bottomLeft), M::moveBottomLeft, M::moveTopRight, 1, -1, move},
+        {cornerZone(p, Corner::topLeft), M::moveTopLeft, M::moveBottomRight, -1, -1, move},
+        {edgeZone(p, Edge::bottom), M::bottomEdge, M::topEdge, 1, 0, vResize},
+        {edgeZone(p, Edge::right), M::rightEdge, M::leftEdge, 0, 1, hResize},
+        {edgeZone(p, Edge::left), M::leftEdge, M::rightEdge, 0, -1, hResize},
+        {edgeZone(p, Edge::top), M::topEdge, M::bottomEdge, -1, 0, vResize},
     };
     if (idx.isValid()) {
         for (const Zone& z : zones) {

@@ -11,9 +11,10 @@
 #include "XException.h"
 #include "XMBAction.h"
 #include "XModal.h"
+#include "XUtf8.h"
 
 namespace {
-QString local(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())); }
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 } // namespace
 
 XMessBox::XMessBox(const QString& title, Qt::WindowFlags flags) : QDialog(nullptr, flags)
@@ -140,10 +141,10 @@ QString XMessBox::messageTable(const QString& message, const QString& detail)
                    "<tr style=\"padding:0px;line-height:125%;border-width:0px;\"></div>"
                    "<td style=\"padding:0px;background-color:red;color:red;border-width:0px;width:5px;\">-</td>"
                    "<td style=\"padding:5px;line-height:125%;border-width:0px;\">";
-    html += local(xstd::spanText(message.toLocal8Bit().toStdString(), messageStyle));
+    html += fromUtf8(xstd::spanText(utf8(message), messageStyle));
     html += "<hr style=\"height:1px;border:none;border-top:1px dotted #d0d0d0;\"/>"
             "<div style=\"margin-left:2em;line-height:150%;background-color:transparent;\">";
-    html += local(xstd::spanText(detail.toLocal8Bit().toStdString(), detailStyle));
+    html += fromUtf8(xstd::spanText(utf8(detail), detailStyle));
     html += "</td></tr></table>";
     return html;
 }

@@ -260,9 +260,9 @@ QString XTablePage::rangeName(int top, int left, int bottom, int right)
 {
     const xstd::XString first = huge::XCellRef(top, left).toString(false);
     if (top == bottom && left == right)
-        return QString::fromLocal8Bit(first.c_str());
+        return QString::fromStdString(first);
     const xstd::XString last = huge::XCellRef(bottom, right).toString(false);
-    return QString::fromLocal8Bit((first + ":" + last).c_str());
+    return QString::fromStdString(first + ":" + last);
 }
 
 QString XTablePage::selectionRangeName(bool lastOnly) const
@@ -305,12 +305,28 @@ void XTablePage::setFileName(const QString& name)
 {
     const xstd::XFileName file(utf8(name));
     m_fileName = QString::fromStdString(file.absolute());
+    m_copiedFrom.clear();
+}
+
+void XTablePage::setCopiedFrom(const QString& name)
+{
+    m_copiedFrom = name; // first: the name may be m_fileName itself
+    m_fileName.clear();
+}
+
+bool XTablePage::changedOnDisk() const
+{
+    if (m_fileName.isEmpty())
+        return false;
+    return xstd::XFileStamp::of(utf8(m_fileName)) != m_fileStamp;
 }
 
 QString XTablePage::suggestedFileName() const
 {
     if (!m_fileName.isEmpty())
         return QString::fromStdString(xstd::XFileName(utf8(m_fileName)).name(true));
+    if (!m_copiedFrom.isEmpty())
+        return QString::fromStdString(xstd::XFileName(utf8(m_copiedFrom)).name(true));
     if (!m_cacheFileName.isEmpty())
         return QString::fromStdString(xstd::XFileName(utf8(m_cacheFileName)).name(true));
     const xstd::XFileName page(utf8(m_pageName));
@@ -339,6 +355,7 @@ bool XTablePage::save(const QString& name)
 {
     if (!writeFile(name, false))
         return false;
+    m_fileStamp = xstd::XFileStamp::of(utf8(name));
     m_undoableActions.save();
     if (m_owner)
         m_owner->logText("\n文件保存成功, 保存到：" + utf8(name));
@@ -373,46 +390,64 @@ bool XTablePage::writeFile(const QString& name, bool refuseLink)
 
 bool XTablePage::open(const QString& name)
 {
-    m_table.clear();
-    m_undoableActions.clear();
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = file.errorString();
+    // Taken before the read: a write meanwhile shows as a change later.
+    const xstd::XFileStamp stamp = xstd::XFileStamp::of(utf8(name));
+    const bool read = readFile(name);
+    // The grid starts over at A1, whose script the formula bar then shows.
+    m_tableView->setCurrentIndex(m_model->index(0, 0));
+    followCell(m_model->index(0, 0), true);
+    if (!read) {
+        // Name the file as well as the damage: the user may open several.
         if (m_owner)
             m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
                             xstd::escapeHtml(utf8(m_lastError)));
         return false;
     }
-    try {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw std::runtime_error("read of " + utf8(name) + " failed: " +
-                                     utf8(file.errorString()));
-        const huge::XDocumentForm::Blocks blocks =
-            huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-        {
-            XCalcState::Scope calculating;
-            readTable(blocks.table);
-        }
-        // A file without its second block keeps the grid's sizes.
-        if (!blocks.headers.empty())
-            m_tableView->restoreHeaderSizes(blocks.headers);
-    } catch (const std::exception& e) {
-        m_lastError = QString::fromUtf8(e.what());
-        m_tableView->viewport()->update();
-        showCurrentValue();
-        // Name the file as well as the damage: the user may open several.
-        if (m_owner)
-            m_owner->logError("\n文件打开失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
-                            xstd::escapeHtml(e.what()));
-        return false;
-    }
+    m_fileStamp = stamp;
     m_lastError.clear();
-    m_tableView->viewport()->update();
-    showCurrentValue();
     m_undoableActions.save();
     if (m_owner)
         m_owner->logText("\n文件打开成功：" + utf8(name));
+    return true;
+}
+
+// Empties the table and reads the file into it as one reset of the model;
+// false with lastError set when it cannot be read or is damaged.
+bool XTablePage::readFile(const QString& name)
+{
+    std::vector<uint8_t> headers;
+    {
+        const XCellTableModel::Reset reset(*m_model);
+        m_table.clear();
+        m_undoableActions.clear();
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_lastError = file.errorString();
+            return false;
+        }
+        try {
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw std::runtime_error("read of " + utf8(name) + " failed: " + utf8(file.errorString()));
+            huge::XDocumentForm::Blocks blocks =
+                huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            XCalcState::Scope calculating;
+            readTable(blocks.table);
+            headers = std::move(blocks.headers);
+        } catch (const std::exception& e) {
+            m_lastError = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    // After the reset, which gives every row and column the default size.
+    // A file without its second block keeps those.
+    try {
+        if (!headers.empty())
+            m_tableView->restoreHeaderSizes(headers);
+    } catch (const std::exception& e) {
+        m_lastError = QString::fromUtf8(e.what());
+        return false;
+    }
     return true;
 }
 
@@ -474,7 +509,10 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 
 } // namespace
 
-// Every step refreshes the same things; the action and its kind are not read.
+// Every step refreshes the same things, a failing one too (it stays on the
+// stack and may have changed cells): the page is changed, and the formula
+// bar, the value browser and the tool panel show the current cell as it now
+// is. The action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
     m_cacheStale = true;
@@ -486,12 +524,25 @@ void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoable
         m_owner->updateCurrentTabColor();
     }
     const QModelIndex current = m_tableView->currentIndex();
-    if (!current.isValid())
-        return;
-    huge::XCell* cell = m_model->table()->getCell(current.row(), current.column());
-    // As plain text: a script holding "<b>x</b>" is no markup, and the bar's
-    // text is what the next commit stores.
-    m_teCellScript->setPlainText(cell ? QString::fromStdString(cell->scriptText(true)) : QString());
+    if (current.isValid())
+        followCell(current, false);
+}
+
+// The edit begins afresh at the cell: a step may have moved another cell
+// under the current position (an inserted row) or changed this one, and
+// the bar's text is what the next commit stores, measured against the text
+// the edit began with. An edit already on the cell whose bar holds the
+// cell's text is left as it is (the focus, the caret and the marked
+// references of a refused text the user is mending stay).
+void XTablePage::followCell(const QModelIndex& current, bool moved)
+{
+    huge::XCell* cell = m_table.getCell(current.row(), current.column());
+    const QString script = cell ? QString::fromStdString(cell->scriptText(true)) : QString();
+    if (moved || m_cellEditor.row != current.row() || m_cellEditor.col != current.column() ||
+        m_teCellScript->toPlainText() != script)
+        m_cellEditor.beginEdit(current.row(), current.column(), script);
+    else
+        m_cellEditor.originalText = m_cellEditor.currentText = script;
     showCurrentValue();
     showStyleTools(this, cell);
 }
@@ -512,11 +563,7 @@ void XTablePage::showCurrentValue()
 // value into the value browser.
 void XTablePage::currentChanged(const QModelIndex& current, const QModelIndex&)
 {
-    huge::XCell* cell = m_model->table()->getCell(current.row(), current.column());
-    m_cellEditor.beginEdit(current.row(), current.column(),
-                         cell ? QString::fromStdString(cell->scriptText(true)) : QString());
-    showCurrentValue();
-    showStyleTools(this, cell);
+    followCell(current, true);
 }
 
 void XTablePage::selectionChanged(const QItemSelection&, const QItemSelection&)

@@ -15,6 +15,7 @@
 
 #include "XCellEditor.h"
 #include "XCellTable.h"
+#include "XFileStamp.h"
 #include "XKVNode.h"
 #include "XPageCacheList.h"
 #include "XUndoableAction.h"
@@ -57,7 +58,17 @@ public:
     void updateTabColor();
     int tabIndex() const;
     void setPageName(const QString& name);
+    // The page's document: its absolute name. The page is no copy then.
     void setFileName(const QString& name);
+    // The page holds what it read from one of the program's own documents
+    // (the sample), which a save never writes: it stays untitled, and its
+    // entry in the cache list names that document as it was named, so that
+    // an unchanged copy opens again at the next start.
+    void setCopiedFrom(const QString& name);
+    const QString& copiedFrom() const { return m_copiedFrom; }
+    // The page's document changed on disk (written, replaced or removed by
+    // someone else) since this page last read or saved it.
+    bool changedOnDisk() const;
     QString suggestedFileName() const;
     huge::XCellExtend* currentCellExtend() const;
 
@@ -74,7 +85,8 @@ public:
     // `refuseLink` a name that is a symbolic link is left alone and fails.
     bool writeFile(const QString& fileName, bool refuseLink);
     // Empties the page and reads the file; a damaged file ends in a logged
-    // error and leaves an editable page.
+    // error and leaves an editable page. The model is reset, and A1 becomes
+    // the current cell.
     bool open(const QString& fileName);
 
     // ---- the page's entry in the cache list (XTablePageCache.cpp) ----
@@ -111,10 +123,6 @@ public:
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type);
 
-public Q_SLOTS:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous);
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-
     // ---- state (the window and the tests read it) ----
     norik* owner() const { return m_owner; }
     // Restored from the cache and not yet saved (see isModified).
@@ -146,6 +154,10 @@ public Q_SLOTS:
     QWidget* tab() const { return m_tab.get(); }
     QSplitter* splitter() const { return m_splitter; }
 
+public Q_SLOTS:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+
 private:
     norik* m_owner;
     bool m_modified = false;
@@ -153,6 +165,9 @@ private:
     QString m_pageName;
     QString m_cacheFileName;
     QString m_fileName;
+    QString m_copiedFrom;
+    // The document as this page last read or wrote it (see changedOnDisk).
+    xstd::XFileStamp m_fileStamp;
     QString m_lastError;
     huge::XCellTable m_table;
     XCellEditor m_cellEditor;
@@ -175,4 +190,8 @@ private:
     // The table block of a document: a table read whole whose formulas
     // partly fail is opened, a refused form raises.
     void readTable(const std::vector<uint8_t>& block);
+    bool readFile(const QString& name);
+    // The edit, the value browser and the tool panel follow the cell at
+    // `current`; `moved`: it just became current.
+    void followCell(const QModelIndex& current, bool moved);
 };

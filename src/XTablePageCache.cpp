@@ -37,7 +37,7 @@ xstd::XKVNode XTablePage::toJson(bool withCacheFile) const
     xstd::XKVNode entry;
     entry["pageName"] = utf8(m_pageName);
     entry["cacheFileName"] = withCacheFile ? utf8(m_cacheFileName) : std::string();
-    entry["fileName"] = utf8(m_fileName);
+    entry["fileName"] = utf8(m_fileName.isEmpty() ? m_copiedFrom : m_fileName);
     const QList<int> sizes = m_splitter->sizes();
     entry["splitteSize1"] = static_cast<int32_t>(sizes.value(0));
     entry["splitteSize2"] = static_cast<int32_t>(sizes.value(1));
@@ -120,6 +120,10 @@ void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
                 m_fileName.clear();
         }
         m_modified = true;
+        if (!m_fileName.isEmpty() && norik::isProgramDocument(m_fileName))
+            setCopiedFrom(m_fileName);
+        // Its edits are measured against the document as it is now.
+        m_fileStamp = xstd::XFileStamp::of(utf8(m_fileName));
         // The later of two pages naming one file keeps the contents and
         // gets a file of its own.
         if (entry.sharedCacheFile)
@@ -137,7 +141,10 @@ void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
         m_fileName.clear();
         return;
     }
-    setFileName(m_fileName);
+    if (norik::isProgramDocument(m_fileName))
+        setCopiedFrom(m_fileName);
+    else
+        setFileName(m_fileName);
     m_modified = false;
 }
 

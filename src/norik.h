@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "HugeVariant.h"
+#include "XPasteMode.h"
 #include "XFormatRule.h"
 #include "XToolColorButton.h"
 #include "XKVNode.h"
@@ -143,8 +144,8 @@ public:
     void clearStyle();
     void copyStyle();
     void pasteStyle();
-    // The clipboard into the current grid: 1 values, 2 formulas, 3 styles, 4 everything.
-    void paste(int mode);
+    // The clipboard into the current grid (pending cut cells are not moved).
+    void paste(XPasteMode mode);
     // The style brush on the current grid, with the selection as its source.
     void startStyleBrush();
     // A border kind (1 to 10) in the line-colour button's colour.
@@ -224,6 +225,14 @@ public:
     // The name a document is saved under: a missing or other extension
     // becomes .norik; the folders of the path never change.
     static QString documentFileName(const QString& name);
+    // A document the program ships (the sample): one in its own "config"
+    // folder, beside the program (the working folder, which start-up makes
+    // the program's folder). Such a document opens as an untitled copy, so
+    // that no save of a user's writes into the program's folder.
+    static bool isProgramDocument(const QString& name);
+    // The page whose document is the file (compared by canonical path), or
+    // null; a file that does not exist has no page.
+    XTablePage* documentPage(const QString& name) const;
 
     // ---- per-user cache of open pages (norikCache.cpp) ----
     // "<user data folder>/norik/cache"; with create set the folder is made

@@ -2,6 +2,7 @@
 // closing its pages and colouring their tabs.
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -25,15 +26,41 @@
 
 namespace {
 
+// Plain text (a file name, a reason from the system) as HTML that shows it
+// as it is, its line breaks kept.
+QString plainHtml(const QString& text)
+{
+    return QString::fromStdString(xstd::escapeHtml(utf8(text))).replace("\n", "<br>");
+}
+
 // The error window for a document the user asked to open or save: what
 // failed, the file and why. All three are plain text (the file name and
 // the system's reason come from outside).
 void showFileError(const char* what, const QString& path, const QString& reason)
 {
-    const auto html = [](const QString& text) {
-        return QString::fromStdString(xstd::escapeHtml(utf8(text))).replace("\n", "<br>");
-    };
-    XMessBox::showError(XMessBox::messageTable(html(QString::fromUtf8(what) + path), html(reason)), QString());
+    XMessBox::showError(XMessBox::messageTable(plainHtml(QString::fromUtf8(what) + path), plainHtml(reason)), QString());
+}
+
+// Asks what to do with a document that changed on disk since the page read
+// or saved it: "overwrite", "saveAs", or anything else for a cancel (also a
+// window closed without a button).
+QString askChangedOnDisk(const QString& path)
+{
+    XMessBox box("文件已被修改");
+    const QString message = "本页打开或保存这个文件之后，它在磁盘上已被修改：\n" + path;
+    const QString detail = "覆盖：用本页的内容替换它，别处对它的修改将会丢失\n"
+                           "另存为：把本页保存为另一个文件\n"
+                           "取消：不保存";
+    box.insertHtml(XMessBox::messageTable(plainHtml(message), plainHtml(detail)));
+    box.addButton("overwrite", "覆盖").addButton("saveAs", "另存为").addFocusedButton("cancel", "取消").fitToContents();
+    return box.run();
+}
+
+// Both names reach one existing file (links and "." or ".." resolved).
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString file = QFileInfo(a).canonicalFilePath();
+    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
 }
 
 // A tab's tool tip is its document's path. Qt shows a tool tip that looks
@@ -188,6 +215,24 @@ QString norik::documentFileName(const QString& name)
     return QString::fromStdString(file.changeExt(".norik"));
 }
 
+bool norik::isProgramDocument(const QString& name)
+{
+    const QString folder = QDir::current().filePath("config");
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(name).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && !file.isEmpty() && file.startsWith(canonicalFolder + "/");
+}
+
+XTablePage* norik::documentPage(const QString& name) const
+{
+    for (int i = 0; i < m_tabWidget->count(); ++i) {
+        XTablePage* page = pageAt(i);
+        if (page && !page->fileName().isEmpty() && sameFile(name, page->fileName()))
+            return page;
+    }
+    return nullptr;
+}
+
 void norik::openFile(int index)
 {
     index = std::min(index, m_tabWidget->count());
@@ -201,6 +246,13 @@ void norik::openFile(int index)
     }
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const QString name = QFileInfo(chosen).fileName();
+    // A second tab on one document would let each save overwrite the
+    // other's edits: the tab it has is shown instead.
+    if (XTablePage* open = documentPage(path)) {
+        m_tabWidget->setCurrentIndex(open->tabIndex());
+        logText("\n文件已经打开：" + utf8(path));
+        return;
+    }
     XTablePage* page = addPage(index, name);
     if (!page)
         return;
@@ -213,9 +265,13 @@ void norik::openFile(int index)
         showFileError("文件打开失败：", path, reason);
         return;
     }
-    page->setFileName(path);
+    if (isProgramDocument(path)) {
+        page->setCopiedFrom(path);
+    } else {
+        page->setFileName(path);
+        m_tabWidget->setTabToolTip(index, pathToolTip(path));
+    }
     m_tabWidget->setTabText(index, name);
-    m_tabWidget->setTabToolTip(index, pathToolTip(path));
     m_tabWidget->setCurrentIndex(index);
     page->removeCacheFile();
     page->setModified(false);
@@ -233,6 +289,16 @@ bool norik::savePageAt(int index, bool ask)
             return false;
     }
     const QString path = QFileInfo(documentFileName(name)).absoluteFilePath();
+    // Someone else wrote the page's document since the page read or saved
+    // it (another program, or another page saved as it): overwriting it
+    // would lose that without a word.
+    if (page->changedOnDisk() && sameFile(path, page->fileName())) {
+        const QString answer = askChangedOnDisk(path);
+        if (answer == "saveAs")
+            return savePageAt(index, true);
+        if (answer != "overwrite")
+            return false;
+    }
     // The log has the failure; the window makes sure the user sees that
     // the document was not written.
     if (!page->save(path)) {

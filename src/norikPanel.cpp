@@ -62,10 +62,10 @@ void copySelection(norik& w, QObject*)
 // The 48 buttons in their order of creation; the combo boxes, colour buttons
 // and separator lines go in between (see initBaseTools).
 const PanelButton kButtons[] = {
-    {"Paste", "粘贴( ctrl+v )", "./icons/paste.png", Look::Under32, 0, 0, 2, 1, false, nullptr, NORIK_CLICK(paste(4))},
-    {"数值", "只粘贴数值", "./icons/pasteText.png", Look::Icon24, 0, 1, 1, 1, false, nullptr, NORIK_CLICK(paste(1))},
-    {"公式", "只粘贴公式", "./icons/pasteScript.png", Look::Icon24, 0, 2, 1, 1, false, nullptr, NORIK_CLICK(paste(2))},
-    {"格式", "只粘贴格式", "./icons/pasteStyle.png", Look::Beside24, 1, 1, 1, 2, false, nullptr, NORIK_CLICK(paste(3))},
+    {"Paste", "粘贴( ctrl+v )", "./icons/paste.png", Look::Under32, 0, 0, 2, 1, false, nullptr, NORIK_CLICK(paste(XPasteMode::all))},
+    {"数值", "只粘贴数值", "./icons/pasteText.png", Look::Icon24, 0, 1, 1, 1, false, nullptr, NORIK_CLICK(paste(XPasteMode::values))},
+    {"公式", "只粘贴公式", "./icons/pasteScript.png", Look::Icon24, 0, 2, 1, 1, false, nullptr, NORIK_CLICK(paste(XPasteMode::formulas))},
+    {"格式", "只粘贴格式", "./icons/pasteStyle.png", Look::Beside24, 1, 1, 1, 2, false, nullptr, NORIK_CLICK(paste(XPasteMode::styles))},
     {"cut", "剪切( Ctrl + X )", "./icons/cut.png", Look::Icon24, 0, 3, 1, 1, false, nullptr, cutSelection},
     {"copy", "复制( Ctrl + C )", "./icons/copy.png", Look::Icon24, 1, 3, 1, 1, false, nullptr, copySelection},
     // [6] separator at column 4

@@ -62,7 +62,7 @@ void norik::pasteStyle()
         view->selectRects(done->selectRects(xstd::XUndoableActionType::done), true);
 }
 
-void norik::paste(int mode)
+void norik::paste(XPasteMode mode)
 {
     if (XCellTableView* view = currentTableView())
         view->pasteFromClipboard(mode);

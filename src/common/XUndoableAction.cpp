@@ -128,10 +128,13 @@ XUndoableAction* XUndoableActions::do_(XUndoableAction* action)
         notify(action, XUndoableActionType::done);
         return &done;
     } catch (XExceptionItems& e) {
-        // The action stays recorded: undo restores what it saved.
+        // The action stays recorded: undo restores what it saved. It may
+        // have changed cells, so the listeners hear of it like of a success.
+        notifyFailed(action, XUndoableActionType::done);
         throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess("XUndoableActions do Error"));
     } catch (std::exception& ex) {
-        rollbackAfterError(action);
+        if (!rollbackAfterError(action))
+            notifyFailed(action, XUndoableActionType::done);
         XExceptionItems e;
         throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess(ex.what()));
     }
@@ -155,7 +158,14 @@ XUndoableAction* XUndoableActions::undo_()
 
     // The action runs first: when its undo_ fails, nothing of the history has
     // moved yet, so the action stays undoable and the marker stays where it was.
-    XUndoableAction& undone = action->undo_();
+    // The listeners still hear of the attempt: it may have changed cells.
+    XUndoableAction* undone = nullptr;
+    try {
+        undone = &action->undo_();
+    } catch (...) {
+        notifyFailed(action, XUndoableActionType::undone);
+        throw;
+    }
 
     if (marker) {
         // A marker above the action goes to the redo ring beneath it.
@@ -168,7 +178,7 @@ XUndoableAction* XUndoableActions::undo_()
     undoPos_ = slot;
     pushRedo(action);
     notify(action, XUndoableActionType::undone);
-    return &undone;
+    return undone;
 }
 
 XUndoableAction* XUndoableActions::redo_()
@@ -193,24 +203,38 @@ XUndoableAction* XUndoableActions::redo_()
         }
         return &redone;
     } catch (XExceptionItems& e) {
-        rollbackAfterError(action);
+        if (!rollbackAfterError(action))
+            notifyFailed(action, XUndoableActionType::redone);
         throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess("XUndoableActions do Error"));
     } catch (std::exception& ex) {
-        rollbackAfterError(action);
+        if (!rollbackAfterError(action))
+            notifyFailed(action, XUndoableActionType::redone);
         XExceptionItems e;
         throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess(ex.what()));
     }
 }
 
 // Rolls back an action that just failed when it allows that and is still the
-// newest done action. A failing rollback leaves it recorded; the caller goes on
+// newest done action; answers whether it did (the listeners then heard
+// "rolledBack"). A failing rollback leaves it recorded; the caller goes on
 // to report the original error.
-void XUndoableActions::rollbackAfterError(XUndoableAction* action)
+bool XUndoableActions::rollbackAfterError(XUndoableAction* action)
 {
     if (!action->rollbackOnError() || topUndo() != action)
-        return;
+        return false;
     try {
-        rollback_();
+        return rollback_() == action;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The failure's own report is what the caller must see: a listener that
+// fails while it hears of the failure does not replace it.
+void XUndoableActions::notifyFailed(XUndoableAction* action, XUndoableActionType type) noexcept
+{
+    try {
+        notify(action, type);
     } catch (...) {
     }
 }

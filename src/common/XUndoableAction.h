@@ -4,7 +4,10 @@
 // The stack keeps two rings of owned actions: done actions (undo ring) and
 // undone actions (redo ring). The saved state of the document is a save
 // marker (XActionSave) inside that history; isModified() answers whether the
-// newest done entry is that marker. Listeners hear of every step.
+// newest done entry is that marker. Listeners hear of every step, also of
+// one that fails: a push, undo or redo that raises tells them first (with
+// the kind of step it tried; the stack's own state says where the history
+// stands), so that a page marks itself changed whatever the step left.
 
 #include <cstdint>
 #include <functional>
@@ -54,13 +57,16 @@ public:
     // Records the action (the stack takes ownership) and runs it. A failure
     // leaves it recorded, except that a standard exception (not an error
     // report) rolls it back when it allows that. Every failure leaves as an
-    // error report with an item of category "action".
+    // error report with an item of category "action", after the listeners
+    // heard "done" (or "rolledBack").
     XUndoableAction* do_(XUndoableAction* action);
     // Undoes the newest done action; nullptr when there is none. When the
-    // action's undo_ fails, the history is left exactly as it was and the
-    // error goes on unchanged.
+    // action's undo_ fails, the history is left exactly as it was, the
+    // listeners hear "undone" and the error goes on unchanged.
     XUndoableAction* undo_();
-    // Redoes the newest undone action; nullptr when there is none.
+    // Redoes the newest undone action; nullptr when there is none. A failure
+    // is told to the listeners ("redone", or "rolledBack" when it was rolled
+    // back) before it goes on.
     XUndoableAction* redo_();
     // Rolls back the newest done action and keeps it as the failed action.
     XUndoableAction* rollback_();
@@ -106,7 +112,8 @@ private:
     static uint32_t count(const Ring& ring, uint32_t pos);
     static std::vector<XUndoableAction*> newest(Ring& ring, uint32_t pos, uint32_t n);
     bool pop(Ring& ring, uint32_t& pos);
-    void rollbackAfterError(XUndoableAction* action);
+    bool rollbackAfterError(XUndoableAction* action);
+    void notifyFailed(XUndoableAction* action, XUndoableActionType type) noexcept;
 
     Ring undoRing_;
     Ring redoRing_;

@@ -248,7 +248,9 @@ TEST_F(UndoStack, ReportInDoLeavesTheActionOnTop)
         EXPECT_NE(e.items()[1].location().file.find("XUndoableAction"), std::string::npos);
         EXPECT_NE(e.items()[1].location().funcName.find("do_"), std::string::npos);
     }
-    EXPECT_TRUE(events.empty()); // not told "done"
+    // told "done" before the report left: B may have changed what it edits
+    const decltype(events) told = {{"B", XUndoableActionType::done}};
+    EXPECT_EQ(events, told);
     EXPECT_EQ(top(), "B");
     EXPECT_EQ(stack.failedAction(), nullptr);
     EXPECT_EQ(stack.undo_(), b); // undo restores what it saved
@@ -284,6 +286,7 @@ TEST_F(UndoStack, RuntimeErrorInDoRollsBackWhenAllowed)
             EXPECT_EQ(j.calls.back(), "do B");
             EXPECT_EQ(stack.failedAction(), nullptr);
             EXPECT_EQ(top(), "B");
+            EXPECT_EQ(events.back(), std::make_pair(std::string("B"), XUndoableActionType::done));
         }
     }
 }
@@ -311,7 +314,8 @@ TEST_F(UndoStack, FailedUndoKeepsTheHistory)
     b->failUndo = Fail::runtime;
     events.clear();
     EXPECT_THROW(stack.undo_(), std::runtime_error); // reaches the caller unchanged
-    EXPECT_TRUE(events.empty());
+    const decltype(events) told = {{"B", XUndoableActionType::undone}};
+    EXPECT_EQ(events, told);
     EXPECT_EQ(top(), "save");
     EXPECT_FALSE(stack.isModified());
     EXPECT_TRUE(stack.canUndo());
@@ -344,6 +348,99 @@ TEST_F(UndoStack, FailedRedoIsRolledBackAndReported)
     EXPECT_EQ(j.calls.back(), "rollback A");
     EXPECT_FALSE(stack.canRedo());
     EXPECT_FALSE(stack.canUndo());
+}
+
+// Every failing step reaches the listeners before its report reaches the
+// caller, and they see the stack as the caller will: a page refreshes its
+// tab, its undo button and its cache from what they read there.
+TEST_F(UndoStack, FailingStepsAreToldBeforeTheirReport)
+{
+    struct Case
+    {
+        const char* name;
+        Fail failDo, failUndo, failRedo;
+        bool allowRollback;
+        XUndoableActionType told;
+        bool canUndo, canRedo, modified;
+    };
+    using T = XUndoableActionType;
+    const Case cases[] = {
+        {"report in do", Fail::report, Fail::none, Fail::none, true, T::done, true, false, true},
+        {"runtime in do, no rollback", Fail::runtime, Fail::none, Fail::none, false, T::done, true, false, true},
+        {"runtime in do, rolled back", Fail::runtime, Fail::none, Fail::none, true, T::rolledBack, false, false, false},
+        {"report in undo", Fail::none, Fail::report, Fail::none, true, T::undone, true, false, true},
+        {"runtime in undo", Fail::none, Fail::runtime, Fail::none, true, T::undone, true, false, true},
+        {"report in redo", Fail::none, Fail::none, Fail::report, true, T::rolledBack, false, false, false},
+        {"runtime in redo, no rollback", Fail::none, Fail::none, Fail::runtime, false, T::redone, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        stack.save();
+        TestAction* a = make("A");
+        a->failUndo = c.failUndo;
+        a->failRedo = c.failRedo;
+        a->allowRollback = c.allowRollback;
+        if (c.failDo == Fail::none) {
+            stack.do_(a);
+            if (c.failRedo != Fail::none)
+                stack.undo_();
+        } else {
+            a->failDo = c.failDo;
+        }
+        struct Seen
+        {
+            XUndoableActionType type;
+            bool canUndo, canRedo, modified;
+        };
+        std::vector<Seen> seen;
+        bool reported = false;
+        xstd::XUndoableListener watcher = [&](XUndoableActions& s, XUndoableAction*, XUndoableActionType t) {
+            EXPECT_FALSE(reported) << "told after the report";
+            seen.push_back({t, s.canUndo(), s.canRedo(), s.isModified()});
+        };
+        stack.listeners().insert(&watcher);
+        try {
+            if (c.failDo != Fail::none)
+                stack.do_(a);
+            else if (c.failUndo != Fail::none)
+                stack.undo_();
+            else
+                stack.redo_();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::exception&) {
+            reported = true;
+        }
+        stack.listeners().erase(&watcher);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].type, c.told);
+        EXPECT_EQ(seen[0].canUndo, c.canUndo);
+        EXPECT_EQ(seen[0].canRedo, c.canRedo);
+        EXPECT_EQ(seen[0].modified, c.modified);
+        EXPECT_EQ(stack.canUndo(), c.canUndo);
+        EXPECT_EQ(stack.isModified(), c.modified);
+    }
+}
+
+// A listener that fails while it hears of a failure does not hide the
+// failure's own report.
+TEST_F(UndoStack, FailingListenerKeepsTheFailuresReport)
+{
+    xstd::XUndoableListener broken = [](XUndoableActions&, XUndoableAction*, XUndoableActionType) {
+        throw std::runtime_error("listener broke");
+    };
+    stack.listeners().insert(&broken);
+    TestAction* b = make("B");
+    b->failDo = Fail::report;
+    try {
+        stack.do_(b);
+        FAIL() << "nothing thrown";
+    } catch (XExceptionItems& e) {
+        ASSERT_EQ(e.items().size(), 2u);
+        EXPECT_EQ(e.items()[0].mess(), "B failed");
+    }
+    stack.listeners().erase(&broken);
+    EXPECT_EQ(top(), "B");
 }
 
 TEST_F(UndoStack, ListenersRunInPointerOrderAndEmptyOnesThrow)

@@ -2,13 +2,20 @@
 // current cell and header sizes, the action factories and the undo listener.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTextBrowser>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 #include "XByteStream.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableViewItemDelegate.h"
+#include "XTablePage.h"
 #include "grid_fixture.h"
 #include "ui_test_util.h"
 
@@ -380,4 +387,114 @@ TEST(GridInCellEdit, OnlyAChangedTextIsPushedAndFailuresOpenTheErrorWindow)
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].title, "错误信息");
     EXPECT_EQ(g.stack.undoCount(), 4u); // the failed edit stays recorded
+}
+
+namespace {
+
+// The view's headers have the model's counts, and those are the table's area
+// (at least 100 each).
+void expectCountsFollowTheTable(const XTablePage& page, const std::string& what)
+{
+    const xstd::XRect& area = page.table().mainRect();
+    const int rows = std::max(XCellTableModel::kMinCount, area.x2 - area.x1 + 1);
+    const int cols = std::max(XCellTableModel::kMinCount, area.y2 - area.y1 + 1);
+    ASSERT_EQ(page.model()->rowCount(), rows) << what;
+    ASSERT_EQ(page.model()->columnCount(), cols) << what;
+    ASSERT_EQ(page.tableView()->verticalHeader()->count(), rows) << what;
+    ASSERT_EQ(page.tableView()->horizontalHeader()->count(), cols) << what;
+}
+
+// Runs an edit whose failure (the page holds an error cell) is no failure here.
+template <class F>
+void whetherItFails(F&& edit)
+{
+    try {
+        edit();
+    } catch (const std::exception&) {
+    }
+}
+
+void pushText(XTablePage& page, int row, int col, const char* text)
+{
+    whetherItFails([&] { page.tableView()->pushSetTextAction(row, col, text, false); });
+}
+
+} // namespace
+
+// Rows and columns the table gains are announced at the end of the model,
+// also by an edit that fails and by an edit's redo; an open resets the
+// model, and the grid starts over at A1 with its script in the formula bar.
+TEST(GridModel, GrowthIsAnnouncedAndAnOpenResets)
+{
+    TempWorkDir dir;
+    XTablePage page(nullptr, "p");
+    page.tableView()->resize(640, 420);
+    QSignalSpy rows(page.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy cols(page.model(), &QAbstractItemModel::columnsInserted);
+    QSignalSpy resets(page.model(), &QAbstractItemModel::modelReset);
+    const int rows0 = page.model()->rowCount(), cols0 = page.model()->columnCount();
+
+    pushText(page, 1024 + 1, 0, "1 / 0"); // row 1026: beyond the area, and failing
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows[0][1].toInt(), rows0);
+    EXPECT_EQ(rows[0][2].toInt(), page.model()->rowCount() - 1);
+    ASSERT_NO_FATAL_FAILURE(expectCountsFollowTheTable(page, "row 1026"));
+    whetherItFails([&] { page.tableView()->pushInsertRowAction(0, 1); });
+    ASSERT_NO_FATAL_FAILURE(expectCountsFollowTheTable(page, "inserted row"));
+
+    pushText(page, 0, 300, "2");
+    ASSERT_EQ(cols.count(), 1);
+    EXPECT_EQ(cols[0][1].toInt(), cols0);
+    ASSERT_NO_FATAL_FAILURE(expectCountsFollowTheTable(page, "column 301"));
+    page.tableView()->undo();
+    page.tableView()->redo();
+    ASSERT_NO_FATAL_FAILURE(expectCountsFollowTheTable(page, "undo and redo"));
+
+    pushText(page, 0, 0, "6 * 7");
+    page.tableView()->setCurrentIndex(page.model()->index(5, 5));
+    ASSERT_TRUE(page.save(dir.path("big.norik")));
+    XTablePage small(nullptr, "s");
+    ASSERT_NO_FATAL_FAILURE(expectCountsFollowTheTable(small, "a new page"));
+    QSignalSpy smallResets(small.model(), &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(small.open(dir.path("big.norik")));
+    EXPECT_EQ(smallResets.count(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectCountsFollowTheTable(small, "opened"));
+    EXPECT_EQ(small.tableView()->currentIndex(), small.model()->index(0, 0));
+    EXPECT_EQ(small.teCellScript()->toPlainText(), "6 * 7");
+    EXPECT_EQ(small.cellEditor().originalText, "6 * 7");
+    EXPECT_EQ(small.tbCellValue()->toPlainText(), "42");
+    EXPECT_EQ(resets.count(), 0);
+}
+
+// Random edits, failing ones among them, undo, redo, structure edits and
+// opens: the grid always knows every row and column of the table.
+TEST(GridModel, RandomEditsKeepTheGridsCountsOnTheTable)
+{
+    const char* env = std::getenv("NORIK_TEST_SEED");
+    const uint64_t seed = env ? std::strtoull(env, nullptr, 10) : std::random_device{}();
+    std::printf("[ seed ] NORIK_TEST_SEED=%llu\n", static_cast<unsigned long long>(seed));
+    SCOPED_TRACE("NORIK_TEST_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    TempWorkDir dir;
+    XTablePage page(nullptr, "p");
+    const char* const texts[] = {"1", "1 / 0", "A1 + 1", "1 +", "B2 * 2"};
+    for (int step = 0; step < 60; ++step) {
+        const std::string what = "step " + std::to_string(step);
+        const int op = int(rng() % 8);
+        XCellTableView* view = page.tableView();
+        if (op < 3)
+            pushText(page, int(rng() % 3000), int(rng() % 600), texts[rng() % 5]);
+        else if (op == 3)
+            view->undo();
+        else if (op == 4)
+            view->redo();
+        else if (op == 5)
+            whetherItFails([&] { view->pushInsertRowAction(int(rng() % 50), 1 + int(rng() % 3)); });
+        else if (op == 6)
+            whetherItFails([&] { view->pushRemoveColAction(int(rng() % 50), 1); });
+        else if (page.save(dir.path("p.norik"))) {
+            ASSERT_TRUE(page.open(dir.path("p.norik"))) << what;
+        }
+        ASSERT_NO_FATAL_FAILURE(expectCountsFollowTheTable(page, what));
+    }
 }

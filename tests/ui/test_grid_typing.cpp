@@ -37,14 +37,7 @@ struct TypingFixture
         page->tableView()->setFocus();
         pumpEvents();
     }
-    void key(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-        QApplication::sendEvent(to, &release);
-        pumpEvents();
-    }
+    void key(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text) { sendKey(to, key, mods, text); }
     std::string script(int row, int col) const
     {
         const huge::XCell* cell = page->table().getCell(row, col);

@@ -103,7 +103,7 @@ TEST(GridCommands, CutThenPasteMovesTheBlockToTheSelection)
     select(g, {xstd::XRect(0, 0, 1, 1)});
     g.view->cutSelection();
     select(g, {xstd::XRect(2, 4, 2, 4)}); // E3
-    g.view->paste(1);                      // any mode moves cut cells
+    g.view->paste(XPasteMode::values);                      // any mode moves cut cells
     EXPECT_EQ(g.shown(2, 4), "1");
     EXPECT_EQ(g.shown(3, 5), "4");
     EXPECT_EQ(g.shown(0, 0), "");
@@ -208,7 +208,7 @@ TEST(GridClipboard, CopyThenPasteInBothForms)
     EXPECT_EQ(data->text(), "\"1\"\t\"2\"\n\"3\"\t\"10\"");
 
     select(g, {xstd::XRect(4, 4, 4, 4)}); // E5 alone: the block lands at E5:F6
-    g.view->paste(4);
+    g.view->paste(XPasteMode::all);
     EXPECT_EQ(g.shown(4, 4), "1");
     EXPECT_EQ(g.shown(5, 5), "10");
     g.setText(4, 4, "2");
@@ -218,7 +218,7 @@ TEST(GridClipboard, CopyThenPasteInBothForms)
     QGuiApplication::clipboard()->setText("\"7\"\t\"abc\"\nnone\t9");
     g.setText(9, 0, "keep");
     select(g, {xstd::XRect(8, 0, 8, 0)});
-    g.view->paste(4);
+    g.view->paste(XPasteMode::all);
     EXPECT_EQ(g.shown(8, 0), "7");
     EXPECT_EQ(g.shown(8, 1), "abc");
     EXPECT_EQ(g.shown(9, 0), "keep");
@@ -226,8 +226,8 @@ TEST(GridClipboard, CopyThenPasteInBothForms)
 
     // Modes 2 and 3 paste nothing from text.
     const uint32_t steps = g.stack.undoCount();
-    g.view->paste(2);
-    g.view->paste(3);
+    g.view->paste(XPasteMode::formulas);
+    g.view->paste(XPasteMode::styles);
     EXPECT_EQ(g.stack.undoCount(), steps);
 }
 
@@ -237,7 +237,7 @@ TEST(GridClipboard, TextEndingWithALineBreakDoesNotClearTheRowBelow)
     g.setText(3, 1, "below");
     QGuiApplication::clipboard()->setText("1\t2\n3\t4\n");
     select(g, {xstd::XRect(1, 1, 1, 1)});
-    g.view->paste(4);
+    g.view->paste(XPasteMode::all);
     EXPECT_EQ(g.shown(2, 2), "4");
     EXPECT_EQ(g.shown(3, 1), "below");
     EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(1, 1, 2, 2));
@@ -288,7 +288,7 @@ TEST(GridClipboard, DamagedOrEmptyBinaryBlocksPasteNothing)
         data->setText("1");
         QGuiApplication::clipboard()->setMimeData(data);
         try {
-            g.view->paste(4);
+            g.view->paste(XPasteMode::all);
         } catch (const std::exception&) {
         }
         EXPECT_EQ(g.stack.undoCount(), 0u);

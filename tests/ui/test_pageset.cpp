@@ -135,22 +135,26 @@ TEST(PageSet, OpenMakesATabOnlyForAReadableDocument)
 
     const QString path = QFileInfo(f.dir.path("<i>DATA.NORIK")).absoluteFilePath();
     {
-        FileAnswers answers({"<i>DATA.NORIK", "<i>DATA.NORIK"});
+        XTablePage doc(nullptr, "y");
+        edit(&doc, "7");
+        ASSERT_TRUE(doc.save(f.dir.path("second.norik")));
+    }
+    {
+        FileAnswers answers({"<i>DATA.NORIK", "second.norik"});
         f.window->openFile(0);
         f.window->openFile(9); // clamped to the end
     }
     ASSERT_EQ(tabs->count(), 3);
-    for (int i : {0, 2}) {
-        EXPECT_EQ(tabs->tabText(i), "<i>DATA.NORIK");
-        // Shown as the path it is, also where a name looks like markup.
-        EXPECT_EQ(QTextDocumentFragment::fromHtml(tabs->tabToolTip(i)).toPlainText(), path);
-        XTablePage* page = f.window->pageAt(i);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->fileName(), path);
-        EXPECT_FALSE(page->isModified());
-        EXPECT_EQ(cellText(page, 0, 0), "1267650600228229401496703205376");
-    }
-    EXPECT_NE(f.window->pageAt(0), f.window->pageAt(2));
+    EXPECT_EQ(tabs->tabText(0), "<i>DATA.NORIK");
+    // Shown as the path it is, also where a name looks like markup.
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tabs->tabToolTip(0)).toPlainText(), path);
+    XTablePage* page = f.window->pageAt(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->fileName(), path);
+    EXPECT_FALSE(page->isModified());
+    EXPECT_EQ(cellText(page, 0, 0), "1267650600228229401496703205376");
+    EXPECT_EQ(tabs->tabText(2), "second.norik");
+    EXPECT_EQ(cellText(f.window->pageAt(2), 0, 0), "7");
     EXPECT_EQ(tabs->currentIndex(), 2);
     EXPECT_EQ(f.window->pageAt(3), nullptr);
 }

@@ -194,7 +194,7 @@ TEST(StyleCommands, WindowCommandsDoNothingWhileNoPageIsOpen)
         [&] { w->setFontBold(); },        [&] { w->setFontItalic(); },       [&] { w->setFontUnderline(); },
         [&] { w->expandFontSize(); },     [&] { w->reduceFontSize(); },      [&] { w->setMultLine(); },
         [&] { w->clearStyle(); },         [&] { w->copyStyle(); },           [&] { w->pasteStyle(); },
-        [&] { w->paste(4); },             [&] { w->startStyleBrush(); },
+        [&] { w->paste(XPasteMode::all); },             [&] { w->startStyleBrush(); },
         [&] { w->setBorder(2); },         [&] { w->setAlignment(1, 2); },    [&] { w->expandMantissa(); },
         [&] { w->reduceMantissa(); },     [&] { w->expandBreakSize(); },     [&] { w->reduceBreakSize(); },
         [&] { w->togglePercent(); },      [&] { w->toggleMod(); },           [&] { w->toggleSign(); },

@@ -2,10 +2,12 @@
 // Helpers of the widget tests: a temporary working folder, a main window
 // built in it, and the answering of modal windows.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -24,6 +26,16 @@ inline void pumpEvents()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// A key pressed and released on the widget, and the events it posts run.
+inline void sendKey(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &release);
+    pumpEvents();
 }
 
 // The tool bar button with that text, or null.

@@ -1,0 +1,225 @@
+// Edits that fail, are refused or are stopped reach the page as any edit
+// does: it is marked changed (red tab, undo enabled, written to the cache at
+// the next turn), and the formula bar, the cell-name box and the value
+// browser show the current cell as it now is. Structural edits on a page
+// holding an error cell leave the formula bar on the new current cell, so
+// the next typed text is measured against what the cell holds.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <functional>
+
+#include "XCell.h"
+#include "XCellScriptEditor.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
+#include "XTablePage.h"
+#include "stop_request.h"
+#include "ui_test_util.h"
+
+namespace {
+
+const char kEndless[] = "for (var i = 0; true; i += 1) { }; 1";
+
+std::string cellText(const XTablePage* page, int row, int col)
+{
+    const huge::XCell* cell = page->table().getCell(row, col);
+    return cell ? std::string(cell->text(true)) : std::string();
+}
+
+// Makes the cell current and selected, as a click does.
+void clickCell(XTablePage* page, int row, int col)
+{
+    XCellTableView* view = page->tableView();
+    const QModelIndex cell = page->model()->index(row, col);
+    view->setCurrentIndex(cell);
+    view->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+    pumpEvents();
+}
+
+// Types the text into the formula bar of the cell and commits it, as
+// Ctrl+Return does.
+void commitText(XTablePage* page, int row, int col, const char* text)
+{
+    clickCell(page, row, col);
+    page->teCellScript()->setPlainText(QString::fromUtf8(text));
+    page->cellEditor().commit();
+    pumpEvents();
+}
+
+// What the page shows of its current cell is that cell: its script in the
+// formula bar (which the edit starts from), its value in the browser, its
+// name in the cell-name box.
+void expectShowsCurrentCell(XTablePage* page, const char* what)
+{
+    const QModelIndex current = page->tableView()->currentIndex();
+    ASSERT_TRUE(current.isValid()) << what;
+    const huge::XCell* cell = page->table().getCell(current.row(), current.column());
+    const QString script = cell ? QString::fromStdString(cell->scriptText(true)) : QString();
+    const QString value = cell ? QString::fromStdString(cell->valueText()) : QString();
+    EXPECT_EQ(page->teCellScript()->toPlainText(), script) << what;
+    EXPECT_EQ(page->cellEditor().originalText, script) << what;
+    EXPECT_EQ(page->cellEditor().row, current.row()) << what;
+    EXPECT_EQ(page->cellEditor().col, current.column()) << what;
+    EXPECT_EQ(page->tbCellValue()->toPlainText(), value) << what;
+    // The box names the selection, which the edit chose as a good one does.
+    EXPECT_EQ(page->lrangeName()->text(), page->selectionRangeName(true)) << what;
+    EXPECT_TRUE(page->tableView()->selectionModel()->isSelected(current)) << what;
+}
+
+// The window's state follows the stack, whatever the step did to it.
+void expectStateFollowsTheStack(norik* w, XTablePage* page, const char* what)
+{
+    EXPECT_EQ(w->tabWidget()->tabBar()->tabTextColor(0), QColor(page->isModified() ? Qt::red : Qt::black)) << what;
+    EXPECT_EQ(w->undoButton()->isEnabled(), page->undoableActions().canUndo()) << what;
+    EXPECT_EQ(w->redoButton()->isEnabled(), page->undoableActions().canRedo()) << what;
+    ASSERT_NO_FATAL_FAILURE(expectShowsCurrentCell(page, what));
+}
+
+} // namespace
+
+// Each failing edit on a clean page: the page is changed, its tab red, undo
+// enabled, the cache stale, the page shows the current cell; the cache
+// write keeps the edit, which comes back at the next start. Undo and redo
+// of it (which may fail as well) leave the window in step with the stack.
+TEST(FailingEdits, EveryFailingEditReachesThePageAndTheCache)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(XTablePage*)> prepare;
+        std::function<void(XTablePage*)> edit;
+        int row, col;      // the cell whose text the edit leaves
+        const char* text;  // that text, as it comes back after a restart
+        bool errorWindow;  // a text the user must mend is shown in the error window
+    };
+    const Case cases[] = {
+        {"a division by zero", [](XTablePage*) {}, [](XTablePage* p) { commitText(p, 1, 1, "1 / 0"); }, 1, 1,
+         "1 / 0", true},
+        {"a text that does not compile", [](XTablePage*) {}, [](XTablePage* p) { commitText(p, 1, 1, "1 +"); }, 1,
+         1, "1 +", true},
+        {"a refused cycle", [](XTablePage* p) { commitText(p, 0, 0, "B2"); },
+         [](XTablePage* p) { commitText(p, 1, 1, "A1 + 1"); }, 1, 1, "A1 + 1", true},
+        {"a stopped calculation", [](XTablePage*) {},
+         [](XTablePage* p) {
+             StopAtFirstTurn stop;
+             commitText(p, 1, 1, kEndless);
+         },
+         1, 1, kEndless, false},
+        {"a removed row that leaves #REF#",
+         [](XTablePage* p) {
+             commitText(p, 0, 0, "5");
+             commitText(p, 1, 0, "A1 * 2");
+         },
+         [](XTablePage* p) {
+             clickCell(p, 0, 0);
+             p->tableView()->removeRow();
+         },
+         0, 0, "#REF# * 2", false},
+        {"an inserted row on a page holding an error cell", [](XTablePage* p) { commitText(p, 8, 4, "1 / 0"); },
+         [](XTablePage* p) {
+             clickCell(p, 1, 2);
+             p->tableView()->insertRow();
+         },
+         9, 4, "1 / 0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture f;
+        norik* w = f.window;
+        w->show();
+        XTablePage* page = w->currentPage();
+        ASSERT_NE(page, nullptr);
+        ModalAnswers modal; // the error window of a refused text closes at once
+        c.prepare(page);
+        page->undoableActions().save();
+        page->setCacheStale(false);
+        w->updateCurrentTabColor();
+        ASSERT_FALSE(page->isModified());
+
+        const size_t windowsBefore = modal.shown.size();
+        c.edit(page);
+        EXPECT_EQ(cellText(page, c.row, c.col), c.text);
+        EXPECT_TRUE(page->isModified());
+        EXPECT_TRUE(page->cacheStale());
+        EXPECT_EQ(w->tabWidget()->tabBar()->tabTextColor(0), QColor(Qt::red));
+        EXPECT_TRUE(w->undoButton()->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(expectShowsCurrentCell(page, "after the edit"));
+        EXPECT_EQ(modal.shown.size() - windowsBefore, c.errorWindow ? 1u : 0u);
+        w->saveCacheListFile(true);
+
+        {
+            StopAtFirstTurn stop; // the endless cell stops again
+            page->tableView()->undo();
+            ASSERT_NO_FATAL_FAILURE(expectStateFollowsTheStack(w, page, "after undo"));
+            page->tableView()->redo();
+            ASSERT_NO_FATAL_FAILURE(expectStateFollowsTheStack(w, page, "after redo"));
+        }
+
+        {
+            StopAtFirstTurn stop;
+            f.restart();
+        }
+        page = f.window->currentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isModified());
+        EXPECT_EQ(cellText(page, c.row, c.col), c.text);
+    }
+}
+
+// 插入行 and 删除行 on a page that holds an error cell: the edits fail on
+// that cell, and the formula bar follows the cell now under the current
+// position, so that typing on it starts from its own text.
+TEST(FailingEdits, TypingAfterRowEditsOnAPageWithAnErrorCell)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->show();
+    QApplication::setActiveWindow(w);
+    XTablePage* page = w->currentPage();
+    ASSERT_NE(page, nullptr);
+    ModalAnswers modal;
+    commitText(page, 1, 2, "20");    // C2
+    commitText(page, 5, 3, "1 / 0"); // D6, below the rows that move
+    XCellTableView* view = page->tableView();
+
+    clickCell(page, 1, 2);
+    view->setFocus();
+    view->insertRow();
+    EXPECT_EQ(cellText(page, 2, 2), "20");
+    EXPECT_EQ(page->teCellScript()->toPlainText(), "");
+    view->setFocus();
+    sendKey(view, Qt::Key_5, Qt::NoModifier, "5");
+    EXPECT_EQ(page->teCellScript()->toPlainText(), "5");
+    page->cellEditor().commit();
+    EXPECT_EQ(cellText(page, 1, 2), "5");
+    EXPECT_EQ(cellText(page, 2, 2), "20");
+
+    clickCell(page, 1, 2);
+    view->setFocus();
+    view->removeRow();
+    EXPECT_EQ(cellText(page, 1, 2), "20");
+    EXPECT_EQ(page->teCellScript()->toPlainText(), "20");
+    view->setFocus();
+    sendKey(view, Qt::Key_1, Qt::NoModifier, "1");
+    page->cellEditor().commit();
+    EXPECT_EQ(cellText(page, 1, 2), "201");
+    EXPECT_EQ(cellText(page, 2, 2), "");
+
+    // The same text as the old cell's, typed into the new empty cell, is
+    // an edit too.
+    clickCell(page, 1, 2);
+    view->insertRow();
+    EXPECT_EQ(cellText(page, 1, 2), "");
+    page->teCellScript()->setPlainText("201");
+    page->cellEditor().commit();
+    EXPECT_EQ(cellText(page, 1, 2), "201");
+    EXPECT_EQ(cellText(page, 2, 2), "201");
+}
