@@ -161,6 +161,7 @@ void XCalcProgress::end()
             // A calculation's end raises nothing: what failed is not its own.
         }
         m_draining = false;
+        m_turned = false;
     }
     if (qApp)
         qApp->removeEventFilter(this);
@@ -205,14 +206,18 @@ void XCalcProgress::turn()
 
 void XCalcProgress::showWindow()
 {
-    auto* dialog = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    QWidget* const active = QApplication::activeWindow();
+    auto* dialog = new QDialog(active, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     m_window.reset(dialog);
     dialog->setObjectName("calcProgress");
     dialog->setWindowTitle("正在计算……");
     // Shown beside the window that has the focus, which keeps it: nothing
     // the user was editing loses the focus, and Escape reaches the filter
-    // from wherever it is pressed.
-    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    // from wherever it is pressed. Where none of the program's windows has
+    // it (the pages calculated at start-up, before the main window shows),
+    // the progress window takes it, so that Escape reaches the program.
+    if (active)
+        dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(dialog);
     auto* label = new QLabel("正在计算……", dialog);
@@ -234,6 +239,8 @@ void XCalcProgress::showWindow()
     dialog->setMinimumWidth(240);
     dialog->show();
     dialog->raise();
+    if (!active)
+        dialog->activateWindow();
 }
 
 bool XCalcProgress::inWindow(QObject* object) const
