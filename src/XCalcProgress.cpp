@@ -25,15 +25,28 @@ int eventsDelay = XCalcProgress::kEventsDelayMs;
 int cursorDelay = XCalcProgress::kCursorDelayMs;
 int windowDelay = XCalcProgress::kWindowDelayMs;
 
-// The events by which a user acts on a window; these never reach anything
-// but the progress window while a calculation runs.
-bool isUserInput(QEvent::Type type)
+// The events that carry keys: none but Escape acts during a calculation,
+// wherever it is sent.
+bool isKeyInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The other events by which a user acts on a window (the pointer, touch,
+// drops); these never reach anything but the progress window while a
+// calculation runs.
+bool isPointerInput(QEvent::Type type)
+{
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -49,24 +62,8 @@ bool isUserInput(QEvent::Type type)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-    case QEvent::InputMethod:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonDblClick:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The events that carry keys: none but Escape acts during a calculation.
-bool isKeyInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
         return true;
     default:
         return false;
@@ -272,7 +269,7 @@ bool XCalcProgress::eventFilter(QObject* watched, QEvent* event)
         return true;
     // Keys go nowhere, the progress window included (its button is for
     // clicks); the pointer may reach the progress window only.
-    if (isKeyInput(type) || (isUserInput(type) && !inWindow(watched)))
+    if (isKeyInput(type) || (isPointerInput(type) && !inWindow(watched)))
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -33,9 +33,9 @@
 namespace xstd {
 
 // A build of a library with NORIK_NO_STOP_CHECK counts nothing: only the
-// benchmark that measures what the counting costs builds one (its other
-// libraries count). tick and pass are always inlined, so that each library
-// keeps its own kind of them.
+// benchmarks that measure what the counting costs build one (their other
+// libraries count). tick, charge and pass are always inlined, so that each
+// library keeps its own kind of them.
 #ifdef NORIK_NO_STOP_CHECK
 inline constexpr bool kStopCheck = false;
 #else

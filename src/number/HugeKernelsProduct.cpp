@@ -97,8 +97,9 @@ void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n
 
 }  // namespace fastmul
 
-// Both entries count long products toward the stop check; the kernels'
-// inner calls to each other do not count again.
+// Both entries count long products toward the stop check (a charge only
+// lowers a count, so the pieces some kernels take through limbMul again
+// merely make it run out sooner).
 void limbSqr(uint64_t* d, const uint64_t* a, uint64_t n)
 {
     assert(n >= 1 && limbDisjoint(d, 2 * n, a, n));
