@@ -76,8 +76,10 @@ HugeFloat F(double x, int n)
 
 TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
 {
-    const HugeFloat x = F(0.7, 4000), y = F(0.3, 4000), wide = F(0.7, 8000), big = F(1.7, 4000);
-    const HugeImag z(F(0.5, 3000), F(0.3, 3000));
+    // Sizes at which each call takes a tenth of a second or more on a busy
+    // machine, several times the spacing of the turns.
+    const HugeFloat x = F(0.7, 6000), y = F(0.3, 6000), wide = F(0.7, 8000), big = F(1.7, 6000);
+    const HugeImag z(F(0.5, 3000), F(0.3, 3000)), wideZ(F(0.5, 4500), F(0.3, 4500));
     const HugeImag w(F(0.2, 1), F(0.7, 1));
     const LongCall calls[] = {
         {"exp", [&] { huge::exp(x); }},
@@ -86,7 +88,7 @@ TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
         {"log10", [&] { x.log10(); }},
         {"logarithm to a base", [&] { x.log(F(3, 1)); }},
         {"power", [&] { huge::pow(x, y); }},
-        {"whole power", [&] { huge::pow(wide, HugeInteger(1234567, 1)); }},
+        {"whole power", [&] { huge::pow(F(0.7, 10000), HugeInteger(int64_t(3000000000), 1)); }},
         {"sin", [&] { huge::sin(wide); }},
         {"cos", [&] { huge::cos(wide); }},
         {"tan", [&] { huge::tan(wide); }},
@@ -100,12 +102,12 @@ TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
         {"asinh", [&] { huge::asinh(x); }},
         {"acosh", [&] { huge::acosh(big); }},
         {"atanh", [&] { huge::atanh(x); }},
-        {"ln 2", [] { huge::computeLn2(4000); }},
-        {"complex exp", [&] { z.exp(); }},
+        {"ln 2", [] { huge::computeLn2(7000); }},
+        {"complex exp", [&] { wideZ.exp(); }},
         {"complex ln", [&] { z.ln(); }},
         {"complex power", [&] { z.pow(w); }},
-        {"complex sin", [&] { z.sin(); }},
-        {"complex tanh", [&] { z.tanh(); }},
+        {"complex sin", [&] { wideZ.sin(); }},
+        {"complex tanh", [&] { wideZ.tanh(); }},
         {"complex asin", [&] { z.asin(); }},
         {"complex atan", [&] { z.atan(); }},
     };
@@ -148,7 +150,7 @@ TEST(NumberStop, AStoppedTableBuildLeavesTheTablesAsTheyWere)
     huge::initHugeTables(64);
     const HugeFloat x = F(0.6, 100);
     const HugeFloat log2At64 = huge::log2ByTable(x.asPrec(64));
-    huge::deferHugeTables(128);
+    huge::deferHugeTables(192);
     {
         StopAtTurn stop(2);
         EXPECT_THROW(huge::log2ByTable(x), xstd::XCancelled);
@@ -157,23 +159,23 @@ TEST(NumberStop, AStoppedTableBuildLeavesTheTablesAsTheyWere)
     EXPECT_EQ(huge::hugeLogTable.prec, 64);
     EXPECT_EQ(huge::hugeLogTable.root.size(), 4096u);
     EXPECT_EQ(huge::hugeLogTable.count, 4096u);
-    EXPECT_EQ(huge::hugeLogTable.pending, 128);
+    EXPECT_EQ(huge::hugeLogTable.pending, 192);
     {
         StopAtTurn stop(2);
         EXPECT_THROW(huge::sin(x), xstd::XCancelled);
     }
     EXPECT_EQ(huge::hugeTrigTable.prec, 64);
-    EXPECT_EQ(huge::hugeTrigTable.pendingPrec, 128u);
+    EXPECT_EQ(huge::hugeTrigTable.pendingPrec, 192u);
 
     // Built whole at their next reads: values against MPFR.
     floatref::Mpfr mx(64L * 100), ref(64L * 100);
     floatref::toMpfr(x, mx);
     const HugeFloat l = huge::log2ByTable(x);
-    EXPECT_EQ(huge::hugeLogTable.prec, 128);
+    EXPECT_EQ(huge::hugeLogTable.prec, 192);
     mpfr_log2(ref, mx, MPFR_RNDZ);
     EXPECT_LE(floatref::ulpError(l, ref, floatref::binaryExponent(ref), 64L * 100), 1);
     const HugeFloat s = huge::sin(x);
-    EXPECT_EQ(huge::hugeTrigTable.prec, 128);
+    EXPECT_EQ(huge::hugeTrigTable.prec, 192);
     mpfr_sin(ref, mx, MPFR_RNDZ);
     floatref::Mpfr ours(64L * 100);
     floatref::toMpfr(s, ours);
