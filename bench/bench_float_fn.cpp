@@ -5,6 +5,13 @@
 // ours / MPFR are printed per function and size, and the table build time.
 // Each function runs once before its timing, so that the constants both
 // libraries cache (ln 2, pi) are in place for both.
+//
+// Built a second time as bench_float_fn_unchecked, over the number layer
+// without its stop check. Both answer "--calls <case>/<limbs> <count>"
+// (Pi/520, Sin/1040, InitTables/64) by one call of our side of that case
+// and count more, printing nothing: callgrind's instruction counts of the
+// two (less those of count 1) tell what the check costs a call
+// (bench/README.md).
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +19,12 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "HugeFloat.h"
@@ -157,6 +168,42 @@ void OursInitTables(benchmark::State& st)
         huge::initHugeTables(static_cast<int>(st.range(0)));
 }
 
+// Our side of the named case ("Sin/1040"), once and then count times more;
+// false for a name that is no case.
+bool runCalls(const std::string& name, int count)
+{
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string op = name.substr(0, slash);
+    const int n = std::atoi(name.c_str() + slash + 1);
+    if (n < 1)
+        return false;
+    std::function<void()> call;
+    std::unique_ptr<Argument> a;
+    if (op == "Pi")
+        call = [n] { benchmark::DoNotOptimize(huge::computePi(n)); };
+    else if (op == "E")
+        call = [n] { benchmark::DoNotOptimize(huge::computeE(n)); };
+    else if (op == "Ln2")
+        call = [n] { benchmark::DoNotOptimize(huge::computeLn2(n)); };
+    else if (op == "InitTables")
+        call = [n] { huge::initHugeTables(n); };
+    for (const Unary& u : kUnary) {
+        if (op == u.name) {
+            ensureTables();
+            a = std::make_unique<Argument>(u.arg, n);
+            call = [&a, f = u.ours] { benchmark::DoNotOptimize(f(a->x)); };
+        }
+    }
+    if (!call)
+        return false;
+    for (int i = 0; i <= count; ++i)
+        call();
+    return true;
+}
+
+
 BENCHMARK(OursPi)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(MpfrPi)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(OursE)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
@@ -165,11 +212,12 @@ BENCHMARK(OursLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(MpfrLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(OursInitTables)->Arg(64)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--calls")
+        return runCalls(argv[2], argc > 3 ? std::max(0, std::atoi(argv[3])) : 1) ? 0 : 2;
     registerUnary();
     benchmark::Initialize(&argc, argv);
     benchratio::RatioReporter rep;

@@ -25,15 +25,28 @@ int eventsDelay = XCalcProgress::kEventsDelayMs;
 int cursorDelay = XCalcProgress::kCursorDelayMs;
 int windowDelay = XCalcProgress::kWindowDelayMs;
 
-// The events by which a user acts on a window; these never reach anything
-// but the progress window while a calculation runs.
-bool isUserInput(QEvent::Type type)
+// The events that carry keys: none but Escape acts during a calculation,
+// wherever it is sent.
+bool isKeyInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The other events by which a user acts on a window (the pointer, touch,
+// drops); these never reach anything but the progress window while a
+// calculation runs.
+bool isPointerInput(QEvent::Type type)
+{
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -49,7 +62,6 @@ bool isUserInput(QEvent::Type type)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-    case QEvent::InputMethod:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonDblClick:
         return true;
@@ -126,16 +138,32 @@ void XCalcProgress::onCalculation(bool begins)
 void XCalcProgress::begin()
 {
     m_clock.start();
+    m_turned = false;
     if (qApp)
         qApp->installEventFilter(this);
 }
 
 void XCalcProgress::end()
 {
+    const bool stopped = xstd::XCancel::requested();
+    if (m_turned && qApp) {
+        // What came since the last turn is swallowed like the rest, not
+        // carried out once the calculation is over. Whatever is painted
+        // meanwhile runs to its end, and the hook stays still.
+        const xstd::XCancel::Passing painting;
+        m_draining = true;
+        try {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        } catch (...) {
+            // A calculation's end raises nothing: what failed is not its own.
+        }
+        m_draining = false;
+        m_turned = false;
+    }
     if (qApp)
         qApp->removeEventFilter(this);
     // The cells not calculated show the stop; the log says it once.
-    if (xstd::XCancel::requested() && mainWindow)
+    if (stopped && mainWindow)
         mainWindow->logError("\n" + xstd::escapeHtml(xstd::XCancel::kMessage));
     if (m_cursor) {
         QApplication::restoreOverrideCursor();
@@ -152,11 +180,12 @@ void XCalcProgress::turn()
 {
     // The engine also runs outside a calculation the user started (a
     // script check, tools): there is nothing to show then.
-    if (!XCalcState::running() || !qApp)
+    if (!XCalcState::running() || !qApp || m_draining)
         return;
     const qint64 ms = m_clock.elapsed();
     if (ms < eventsDelay)
         return;
+    m_turned = true;
     if (!m_cursor && ms >= cursorDelay) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_cursor = true;
@@ -174,11 +203,19 @@ void XCalcProgress::turn()
 
 void XCalcProgress::showWindow()
 {
-    auto* dialog = new QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    QWidget* const active = QApplication::activeWindow();
+    auto* dialog = new QDialog(active, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     m_window.reset(dialog);
     dialog->setObjectName("calcProgress");
     dialog->setWindowTitle("正在计算……");
-    dialog->setWindowModality(Qt::ApplicationModal);
+    // Shown beside the window that has the focus, which keeps it: nothing
+    // the user was editing loses the focus, and Escape reaches the filter
+    // from wherever it is pressed. Where none of the program's windows has
+    // it (the pages calculated at start-up, before the main window shows),
+    // the progress window takes it, so that Escape reaches the program.
+    if (active)
+        dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+    dialog->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(dialog);
     auto* label = new QLabel("正在计算……", dialog);
     label->setObjectName("calcProgressText");
@@ -188,6 +225,10 @@ void XCalcProgress::showWindow()
     row->addStretch(1);
     m_cancel = new QPushButton("取消", dialog);
     m_cancel->setObjectName("calcProgressCancel");
+    // A click stops, no key: Space or Return typed ahead must not.
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    m_cancel->setAutoDefault(false);
+    m_cancel->setDefault(false);
     row->addWidget(m_cancel);
     row->addStretch(1);
     layout->addLayout(row);
@@ -195,7 +236,8 @@ void XCalcProgress::showWindow()
     dialog->setMinimumWidth(240);
     dialog->show();
     dialog->raise();
-    dialog->activateWindow();
+    if (!active)
+        dialog->activateWindow();
 }
 
 bool XCalcProgress::inWindow(QObject* object) const
@@ -225,7 +267,9 @@ bool XCalcProgress::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::Quit)
         return true;
-    if (isUserInput(type) && !inWindow(watched))
+    // Keys go nowhere, the progress window included (its button is for
+    // clicks); the pointer may reach the progress window only.
+    if (isKeyInput(type) || (isPointerInput(type) && !inWindow(watched)))
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -5,13 +5,20 @@
 // every few tens of milliseconds (xstd::XCancel). From the start of a
 // calculation (XCalcState::Scope) the hook turns the event loop, so the
 // window repaints; after about 0.3 s the busy cursor shows, after about 1 s
-// a small modal window "正在计算……" with a button "取消" appears. Escape
-// anywhere, the button or closing that window asks the engine to stop.
+// a small window "正在计算……" with a button "取消" appears. Escape
+// anywhere, a click on the button or closing that window asks the engine
+// to stop.
 //
-// While a calculation runs no other input reaches the program: an event
-// filter swallows key, mouse, wheel, touch and drop events that are not for
-// the progress window, and refuses every other close (a nested edit, save
-// or close would act on cells that are being calculated).
+// While a calculation runs nothing else the user does reaches the program:
+// an event filter swallows every key but Escape, and mouse, wheel, touch and
+// drop events that are not for the progress window, and refuses every other
+// close (a nested edit, save or close would act on cells that are being
+// calculated). The window takes no focus and its button takes no keys, so
+// that typing meant for the grid neither stops the calculation nor lands
+// anywhere; a calculation that turned the event loop takes in what came
+// until its end the same way, so nothing typed during it acts afterwards.
+// The window is not modal: a modal one would make the system drop the keys
+// sent to the main window, Escape among them, before any filter sees them.
 //
 // The tests' seam: a hook called at every turn while the progress window
 // shows (a test clicks "取消" or presses Escape in it), and shorter delays.
@@ -29,7 +36,9 @@ class XCalcProgress : public QObject
     Q_OBJECT
 public:
     // Input that comes during a calculation shorter than this stays queued
-    // for after it (typing ahead is kept); from then on the event loop turns.
+    // for after it (typing ahead over quick recalculations is kept); from
+    // then on the event loop turns and input is taken in, Escape stopping
+    // the calculation and everything else swallowed.
     static constexpr int kEventsDelayMs = 100;
     static constexpr int kCursorDelayMs = 300;
     static constexpr int kWindowDelayMs = 1000;
@@ -68,6 +77,10 @@ private:
     bool inWindow(QObject* object) const;
 
     QElapsedTimer m_clock;
+    // Whether this calculation has turned the event loop, and whether its
+    // end is taking in the last input.
+    bool m_turned = false;
+    bool m_draining = false;
     bool m_cursor = false;
     std::unique_ptr<QDialog> m_window;
     QPushButton* m_cancel = nullptr;

@@ -37,12 +37,16 @@ public:
         }
         ~Scope()
         {
-            if (--s_depth == 0) {
+            // The listener is told while running() still holds: input it
+            // takes in at the end is the calculation's, and timers that
+            // touch the engine still wait.
+            if (s_depth == 1) {
                 if (s_listener)
                     s_listener(false);
                 // A request that came after the last check ends with the calculation.
                 xstd::XCancel::clear();
             }
+            --s_depth;
         }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

@@ -64,6 +64,7 @@ u64 pollardRhoWord(u64 n)
             }
             q = nq;
             if (k % kPollardWordBatch == 0) {
+                xstd::XCancel::tick(static_cast<int32_t>(kPollardWordBatch));
                 u64 g = gcdWord(q, n);
                 if (g != 1 && g != n)
                     return g;

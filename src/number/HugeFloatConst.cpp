@@ -15,6 +15,7 @@
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -69,6 +70,7 @@ void splitE(int64_t a, int64_t b, HugeInteger& P, HugeInteger& Q)
     HugeInteger P1, Q1, P2, Q2;
     splitE(a, m, P1, Q1);
     splitE(m, b, P2, Q2);
+    xstd::XCancel::tick(static_cast<int32_t>(P1.size() + Q2.size()));
     P = trimmed(P1 * Q2 + P2);
     Q = trimmed(Q1 * Q2);
 }
@@ -114,6 +116,7 @@ void splitAtanh(int64_t a, int64_t b, int64_t n2, HugeInteger& Q, HugeInteger& B
     HugeInteger Q1, B1, T1, Q2, B2, T2;
     splitAtanh(a, m, n2, Q1, B1, T1);
     splitAtanh(m, b, n2, Q2, B2, T2);
+    xstd::XCancel::tick(static_cast<int32_t>(T1.size() + Q2.size()));
     T = trimmed(B2 * Q2 * T1 + B1 * T2);
     Q = trimmed(Q1 * Q2);
     B = trimmed(B1 * B2);
@@ -165,6 +168,7 @@ void splitPi(int64_t a, int64_t b, HugeInteger& P, HugeInteger& Q, HugeInteger& 
     HugeInteger P1, Q1, T1, P2, Q2, T2;
     splitPi(a, m, P1, Q1, T1);
     splitPi(m, b, P2, Q2, T2);
+    xstd::XCancel::tick(static_cast<int32_t>(T1.size() + Q2.size()));
     T = trimmed(Q2 * T1 + P1 * T2);
     P = trimmed(P1 * P2);
     Q = trimmed(Q1 * Q2);

@@ -19,6 +19,7 @@
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -138,6 +139,7 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
     HugeFloat sum(1, w);
     HugeFloat t(1, w);
     for (int64_t k = 1;; ++k) {
+        xstd::XCancel::tick(w);
         // t <= 1, so its limbs below the sum's last place are the ones under
         // 64 w bits from the top of 1.
         int64_t drop = -static_cast<int64_t>(t.exponent()) / 64;
@@ -152,8 +154,10 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
             break;
         sum += t;
     }
-    for (int i = 0; i < s; ++i)
+    for (int i = 0; i < s; ++i) {
+        xstd::XCancel::tick(w);
         sum = mulShort(sum, sum);
+    }
     return sum.asPrec(caller);
 }
 
@@ -218,6 +222,7 @@ HugeFloat lnByAgm(const HugeFloat& m, int w)
     b.setExponentChecked(static_cast<int64_t>(b.exponent()) - k);
     HugeFloat a(1, v);
     for (;;) {
+        xstd::XCancel::tick(v);
         const HugeFloat d = a - b;
         const bool close = d.isZero() || static_cast<int64_t>(d.exponent()) < static_cast<int64_t>(a.exponent()) - bits / 2 - 2;
         HugeFloat next = (a + b).divPow2(1);
@@ -259,6 +264,7 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
     HugeFloat y(std::log1p(d.toDouble()), 1);
     while (n > 0) {
         int l = steps[--n];
+        xstd::XCancel::tick(l);
         HugeFloat yl = y.asPrec(l);
         HugeFloat ml = m.precision() > l ? m.asPrec(l) : m;
         HugeFloat c = ml * expSmall(-yl, l) - one;
@@ -331,6 +337,7 @@ HugeFloat log2ByTableAt(const HugeFloat& x)
     uint64_t* mm = m.mantissa();
     int64_t me = 0;
     for (uint64_t i = 1; i <= N; ++i) {
+        xstd::XCancel::tick(static_cast<int32_t>(p));
         const HugeFloat& root = hugeLogTable.root[i];
         int64_t re = root.exponent();
         int c = me != re ? (me < re ? -1 : 1) : limbCompare(mm, root.limbs() + (T - p), p);
@@ -361,6 +368,7 @@ HugeFloat log2BySquaringAt(const HugeFloat& x)
     scratch.resize(2 * p, false);
     uint64_t* mm = m.mantissa();
     for (uint64_t i = 1; i <= N; ++i) {
+        xstd::XCancel::tick(static_cast<int32_t>(p));
         // m stays in [1, 2): a square of 2 or more is halved back.
         if (sqrMantissa(mm, p, scratch.limbs()))
             setFractionBit(frac.limbs(), p, i);

@@ -16,6 +16,7 @@
 #include "HugeKernels.h"
 #include "HugeScratch.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 namespace floatdetail {
@@ -67,6 +68,7 @@ struct RatioSplit
         HugeInteger P1, Q1, T1, P2, Q2, T2;
         run(a, mid, true, P1, Q1, T1);
         run(mid, b, wantP, P2, Q2, T2);
+        xstd::XCancel::tick(static_cast<int32_t>(T1.size() + Q2.size()));
         T = trimmedInt(((T1 * Q2) << static_cast<uint64_t>(shift * static_cast<uint64_t>(b - mid))) + P1 * T2);
         Q = trimmedInt(Q1 * Q2);
         if (wantP)
@@ -152,8 +154,10 @@ HugeFloat expBitBurst(const HugeFloat& r, int w)
             continue;
         result = result * expOfChunk(c, static_cast<uint64_t>(top), lo, v);
     }
-    for (int64_t i = 0; i < s; ++i)
+    for (int64_t i = 0; i < s; ++i) {
+        xstd::XCancel::tick(v);
         result *= result;
+    }
     return result.asPrec(w);
 }
 

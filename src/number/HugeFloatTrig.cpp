@@ -20,6 +20,7 @@
 #include "HugeFloatSeries.h"
 #include "HugeTrigTable.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -48,6 +49,7 @@ template <class Unit>
 HugeFloat reduceBy(const HugeFloat& x, const HugeFloat& q, int v, int keep, Unit unit)
 {
     for (;;) {
+        xstd::XCancel::tick(v);
         HugeFloat r = x.asPrec(v) - q * unit(v);
         if (r.isZero()) {
             v *= 2;
@@ -88,6 +90,7 @@ void sumSeriesOfSquare(const HugeFloat& r2, HugeFloat& S, HugeFloat& t, int64_t 
     const int64_t span = 64 * static_cast<int64_t>(p);
     bool subtract = true;
     for (;;) {
+        xstd::XCancel::tick(p);
         int64_t below = static_cast<int64_t>(S.exponent()) - t.exponent();
         int lt = static_cast<int>(std::max<int64_t>(1, p - std::max<int64_t>(0, below) / 64));
         t = floatdetail::mulShortDiv(t, r2, std::min(lt, t.precision()), static_cast<uint64_t>((n + 1) * (n + 2)));
@@ -234,6 +237,7 @@ void sinCosReduced(const HugeFloat& x, int w, HugeFloat& sinOut, HugeFloat& cosO
         sumSeriesOfSquare(a2, c, t, 2, V);
         const HugeFloat two(2, 1);
         for (int i = 0; i < halvings; ++i) {
+            xstd::XCancel::tick(V);
             // c < 0.3 here: doubling it cannot leave the exponent range
             c = floatdetail::mulShort(c, two - c);
             c.setExponent(c.exponent() + 1);
@@ -422,6 +426,7 @@ HugeFloat asinCore(HugeFloat a, int w)
     HugeFloat m(1, 1);
     const HugeFloat tenth(0.1, 1);
     while (a > tenth) {
+        xstd::XCancel::tick(w);
         m.setExponent(floatdetail::checkedExponent(static_cast<int64_t>(m.exponent()) + 1));
         a = ((one - (one - a * a).sqrt()) / two).sqrt();
     }
@@ -435,6 +440,7 @@ HugeFloat asinCore(HugeFloat a, int w)
     int64_t n = 3;
     const int64_t span = 64 * static_cast<int64_t>(w);
     for (;;) {
+        xstd::XCancel::tick(w);
         P *= a2;
         HugeFloat t = c * P / HugeFloat(n, 1);
         if (t.isZero() || static_cast<int64_t>(S.exponent()) - t.exponent() > span)
@@ -525,6 +531,7 @@ HugeFloat atanNewton(const HugeFloat& a, int w)
     HugeFloat t = d > 1e-300 ? HugeFloat(std::atan(d), 1) : a.asPrec(1);
     while (n > 0) {
         const int l = steps[--n];
+        xstd::XCancel::tick(l);
         HugeFloat tl = t.asPrec(l);
         HugeFloat al = a.precision() > l ? a.asPrec(l) : a;
         HugeFloat sv, cv;

@@ -9,6 +9,7 @@
 #include "HugeKernels.h"
 #include "HugeScratch.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -96,6 +97,8 @@ void divideByReciprocal(uint64_t* q, uint64_t* num, uint64_t qn, const uint64_t*
 uint64_t limbDivRemFast(uint64_t* q, uint64_t* num, uint64_t nn, const uint64_t* v, uint64_t nv, const uint64_t* inv)
 {
     assert(nn >= nv && nv >= 1 && (v[nv - 1] >> 63) != 0);
+    if (nn >= kStopChargeLimbs)
+        xstd::XCancel::charge(static_cast<int64_t>(nn));
     uint64_t qn = nn - nv;
     if (nv < kDivThreshold || qn < kDivThreshold)
         return limbDivRem(q, num, nn, v, nv);

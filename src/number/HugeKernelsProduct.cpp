@@ -10,6 +10,7 @@
 #include "HugeKernels.h"
 #include "HugeScratch.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -96,9 +97,14 @@ void mulDispatch(uint64_t* out, const uint64_t* a, const uint64_t* b, uint64_t n
 
 }  // namespace fastmul
 
+// Both entries count long products toward the stop check (a charge only
+// lowers a count, so the pieces some kernels take through limbMul again
+// merely make it run out sooner).
 void limbSqr(uint64_t* d, const uint64_t* a, uint64_t n)
 {
     assert(n >= 1 && limbDisjoint(d, 2 * n, a, n));
+    if (2 * n >= kStopChargeLimbs)
+        xstd::XCancel::charge(static_cast<int64_t>(2 * n));
     fastmul::sqrDispatch(d, a, n);
 }
 
@@ -106,6 +112,8 @@ void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint
 {
     assert(m >= 1 && n >= 1);
     assert(limbDisjoint(d, m + n, a, m) && limbDisjoint(d, m + n, b, n));
+    if (m + n >= kStopChargeLimbs)
+        xstd::XCancel::charge(static_cast<int64_t>(m + n));
     if (m < n) {
         std::swap(a, b);
         std::swap(m, n);
@@ -116,7 +124,7 @@ void limbMul(uint64_t* d, const uint64_t* a, uint64_t m, const uint64_t* b, uint
     }
     if (m == n) {
         if (a == b)
-            limbSqr(d, a, n);
+            fastmul::sqrDispatch(d, a, n);
         else
             fastmul::mulDispatch(d, a, b, n);
         return;

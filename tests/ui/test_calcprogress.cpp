@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
 
@@ -81,19 +82,29 @@ std::string cellValue(const huge::XCellTable& table, int row, int col)
     return c ? std::string(c->valueText()) : std::string();
 }
 
-// Counts the paints and the key presses and closes that reach a widget.
+// Counts the paints and the key presses, mouse presses and closes that
+// reach a widget.
 class PaintCounter : public QObject
 {
 public:
-    int paints = 0, keys = 0, closes = 0;
+    int paints = 0, keys = 0, clicks = 0, closes = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {
         paints += e->type() == QEvent::Paint;
         keys += e->type() == QEvent::KeyPress;
+        clicks += e->type() == QEvent::MouseButtonPress;
         closes += e->type() == QEvent::Close;
         return false;
     }
 };
+
+void sendKey(QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &release);
+}
 
 TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
 {
@@ -112,7 +123,6 @@ TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
             label = d->findChild<QLabel*>("calcProgressText")->text();
             button = d->findChild<QPushButton*>("calcProgressCancel")->text();
             EXPECT_TRUE(d->isVisible());
-            EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
             paintsBefore = counter.paints;
             f.view->viewport()->update();  // painted at the next turn
             return;
@@ -174,6 +184,132 @@ TEST(CalcProgress, EscapeStopsAndNoOtherInputOrCloseGetsThrough)
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(f.view.get(), &key);
     EXPECT_EQ(reached.keys, 1);
+}
+
+// Keys typed ahead while the progress window shows, sent to the window, to
+// its button and to the grid: Space, Return and Enter would press the
+// button, a letter would start an edit. None acts; the calculation goes on
+// until Escape.
+TEST(CalcProgress, OnlyEscapeStopsAndNoOtherKeyActs)
+{
+    GridFixture f;
+    PaintCounter reached;
+    f.view->installEventFilter(&reached);
+    f.view->viewport()->installEventFilter(&reached);
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const Key keys[] = {{Qt::Key_Space, Qt::NoModifier, " "},        {Qt::Key_Return, Qt::NoModifier, "\r"},
+                        {Qt::Key_Enter, Qt::KeypadModifier, "\r"},  {Qt::Key_Return, Qt::ControlModifier, ""},
+                        {Qt::Key_Return, Qt::ShiftModifier, "\r"},   {Qt::Key_Y, Qt::NoModifier, "y"}};
+    bool requested = false;
+    Progress progress([&](QDialog* d) {
+        QWidget* const targets[] = {d, d->findChild<QPushButton*>("calcProgressCancel"), f.view.get()};
+        if (progress.turns <= 3) {
+            for (const Key& k : keys)
+                sendKey(targets[progress.turns - 1], k.key, k.mods, k.text);
+            requested = requested || xstd::XCancel::requested();
+            return;
+        }
+        sendKey(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(push(f.view.get(), 1, 0, kEndless), xstd::XCancel::kMessage);
+    EXPECT_EQ(progress.turns, 4);
+    EXPECT_FALSE(requested);
+    EXPECT_EQ(reached.keys, 0);
+    EXPECT_EQ(f.shown(1, 0), kCancelled);
+}
+
+// Input that comes after the last turn of the event loop is still queued
+// when the calculation ends: typing and a click on another cell, then the
+// stop. It is taken in by the calculation, not carried out after it.
+TEST(CalcProgress, InputQueuedAtTheEndLandsNowhere)
+{
+    GridFixture f;
+    f.setText(0, 0, "7");
+    f.view->setCurrentIndex(f.index(0, 0));
+    PaintCounter reached;
+    f.view->installEventFilter(&reached);
+    f.view->viewport()->installEventFilter(&reached);
+    Progress progress([&](QDialog* d) {
+        for (const char* c : {"v", "a", "r", " ", "y"})
+            QCoreApplication::postEvent(f.view.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, c));
+        const QPoint at = f.view->visualRect(f.index(5, 2)).center();
+        QCoreApplication::postEvent(f.view->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, Qt::LeftButton,
+                                                                         Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(f.view->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, Qt::LeftButton,
+                                                                         Qt::NoButton, Qt::NoModifier));
+        clickCancel(d);
+    });
+    EXPECT_EQ(push(f.view.get(), 1, 0, kEndless), xstd::XCancel::kMessage);
+    QApplication::processEvents();
+    EXPECT_EQ(progress.turns, 1);
+    EXPECT_EQ(reached.keys, 0);
+    EXPECT_EQ(reached.clicks, 0);
+    EXPECT_EQ(f.view->currentIndex(), f.index(0, 0));
+    EXPECT_EQ(cellText(f.table, 0, 0), "7");
+    EXPECT_EQ(cellText(f.table, 1, 0), kEndless);
+
+    // A calculation too short to turn the event loop keeps what is typed
+    // meanwhile for after it.
+    XCalcProgress::setDelays(-1, -1, -1);
+    QCoreApplication::postEvent(f.view.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+    EXPECT_EQ(push(f.view.get(), 2, 0, "1 + 1"), "");
+    QApplication::processEvents();
+    EXPECT_EQ(reached.keys, 1);
+}
+
+// Escape pressed as the calculation starts, long before its window would
+// show, is taken at the first turn of the event loop and stops it.
+TEST(CalcProgress, AnEscapeBeforeTheWindowShowsStops)
+{
+    GridFixture f;
+    XCalcProgress::install();
+    XCalcProgress::setDelays(-1, -1, 3600 * 1000);
+    int shown = 0;
+    XCalcProgress::setHook([&shown](QDialog*) { ++shown; });
+    QCoreApplication::postEvent(f.view.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    const QString result = push(f.view.get(), 0, 0, kEndless);
+    XCalcProgress::setHook(XCalcProgress::Hook());
+    XCalcProgress::setDelays(-1, -1, -1);
+    XCalcProgress::uninstall();
+    EXPECT_EQ(result, xstd::XCancel::kMessage);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(f.shown(0, 0), kCancelled);
+}
+
+// An arcsine at 1,500 limbs runs for many seconds unstopped; the stop is
+// taken from inside it, at the third turn of the event loop (turns come at
+// least 20 ms apart), in an edit and in the open of a document holding it.
+TEST(CalcProgress, AHighPrecisionFunctionStopsFromInside)
+{
+    const char* const kAsin = "asin(float(0.5).asPrec(1500))";
+    TempWorkDir dir;
+    {
+        XTablePage doc(nullptr, "doc");
+        Progress progress([&](QDialog* d) {
+            if (progress.turns == 3)
+                clickCancel(d);
+        });
+        EXPECT_EQ(push(doc.tableView(), 0, 0, "7"), "");
+        EXPECT_EQ(push(doc.tableView(), 1, 0, kAsin), xstd::XCancel::kMessage);
+        EXPECT_EQ(progress.turns, 3);
+        EXPECT_EQ(cellValue(doc.table(), 1, 0), kCancelled.toStdString());
+        ASSERT_TRUE(doc.save(dir.path("asin.norik")));
+    }
+    XTablePage page(nullptr, "page");
+    Progress progress([&](QDialog* d) {
+        if (progress.turns == 3)
+            clickCancel(d);
+    });
+    EXPECT_TRUE(page.open(dir.path("asin.norik")));
+    EXPECT_EQ(progress.turns, 3);
+    EXPECT_EQ(cellText(page.table(), 1, 0), kAsin);
+    EXPECT_EQ(cellValue(page.table(), 1, 0), kCancelled.toStdString());
+    EXPECT_EQ(cellValue(page.table(), 0, 0), "7");
 }
 
 TEST(CalcProgress, IdleWorkWaitsForTheCalculationToEnd)

@@ -91,11 +91,14 @@ print(data["activeIndex"], found[0] if found else "")
 EOF
 }
 
-# The values of the named cells in a page document, one a line, read by the
-# cell engine (norik-sheet at $sheet, scratch in $tmp): the document is a
-# 32-bit length and the table's form, then the grid's block.
-#   cell_values <document> A1 A2 ...
-cell_values() {
+# The values (field 3) or texts (field 2) of the named cells in a page
+# document, one a line, read by the cell engine (norik-sheet at $sheet,
+# scratch in $tmp): the document is a 32-bit length and the table's form,
+# then the grid's block.
+#   cell_field <field> <document> A1 A2 ...
+cell_field() {
+  local field=$1
+  shift
   python3 - "$1" "$tmp/table.bin" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
@@ -106,8 +109,13 @@ EOF
   cells=$(printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet")
   shift
   for cell in "$@"; do
-    awk -F'\t' -v c="$cell" '$1 == c { print $3 }' <<<"$cells"
+    awk -F'\t' -v c="$cell" -v f="$field" '$1 == c { print $f }' <<<"$cells"
   done
+}
+
+#   cell_values <document> A1 A2 ...
+cell_values() {
+  cell_field 3 "$@"
 }
 
 # A1's value in a page document.

@@ -27,6 +27,7 @@
 #include "HugeImag.h"
 #include "HugeKernels.h"
 #include "HugeLimbs.h"
+#include "XCancel.h"
 
 namespace huge {
 namespace floatdetail {
@@ -117,6 +118,7 @@ template <class F>
 HugeFloat cutExactly(int p, F compute)
 {
     for (int g = kFirstGuardLimbs;; g *= 2) {
+        xstd::XCancel::tick(p + g);
         HugeFloat y = compute(p + g);
         CutState s = cutState(y, p);
         if (s == CutState::Decided)
@@ -188,6 +190,7 @@ template <class F, class S = NoSide>
 HugeFloat cutNeverExact(int p, F compute, S side = S())
 {
     for (int g = kFirstGuardLimbs;; g *= 2) {
+        xstd::XCancel::tick(p + g);
         HugeFloat y = compute(p + g);
         HugeFloat r;
         if (settle(y, p, side, r))
@@ -204,6 +207,7 @@ template <class F, class SR = NoSide, class SI = NoSide>
 HugeImag cutNeverExactImag(int p, F compute, SR sideRe = SR(), SI sideIm = SI())
 {
     for (int g = kFirstGuardLimbs;; g *= 2) {
+        xstd::XCancel::tick(2 * (p + g));
         HugeImag z = compute(p + g);
         HugeFloat re, im;
         const bool doneRe = settle(z.re, p, sideRe, re), doneIm = settle(z.im, p, sideIm, im);

@@ -9,6 +9,7 @@
 #include "HugeFloat.h"
 #include "HugeKernels.h"
 #include "HugeLimbs.h"
+#include "XCancel.h"
 
 namespace huge {
 namespace floatdetail {
@@ -41,6 +42,7 @@ HugeFloat oddSeries(const HugeFloat& first, int w, Next next)
     HugeFloat sum(first), t(first);
     const int64_t span = 64 * static_cast<int64_t>(w) + 1;
     for (int64_t k = 1;; ++k) {
+        xstd::XCancel::tick(w);
         next(t);
         if (t.isZero())
             break;

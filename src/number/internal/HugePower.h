@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "HugeInteger.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -20,6 +21,8 @@ T wholePower(const T& x, const HugeInteger& n, const T& one)
     T b = x;
     const uint64_t* l = n.limbs();
     for (uint64_t i = 0; i < bits; ++i) {
+        // The long products count their limbs themselves.
+        xstd::XCancel::tick();
         if ((l[i / 64] >> (i % 64)) & 1)
             r = r * b;
         if (i + 1 < bits)

@@ -55,6 +55,13 @@ constexpr uint64_t kMulWrapThreshold = 1000;
 // complement from this many limbs on (HugeKernels.cpp).
 constexpr uint64_t kMulxSubMulLimbs = 8;
 
+// ---- the stop check (xstd::XCancel) ---------------------------------------
+// Products and quotients with at least this many limbs in all count them
+// toward the stop check (one unit a limb; HugeKernelsProduct.cpp,
+// HugeKernelsDivide.cpp): a loop whose every step is one such operation then
+// reads the clock about every step, however few instructions it takes.
+constexpr uint64_t kStopChargeLimbs = 64;
+
 // ---- radix conversion (HugeRadix.cpp) --------------------------------------
 // Divide-and-conquer conversions fall back to the single-limb loops below
 // this many limbs.
