@@ -279,8 +279,7 @@ HugeVariant HugeVarInt::tan() const
 {
     if (m_value.isZero())
         return HugeVariant(0);
-    const HugeFloat x = floatOf(m_value);
-    return HugeVariant(huge::sin(x) / huge::cos(x));
+    return HugeVariant(huge::tan(floatOf(m_value)));
 }
 
 HugeVariant HugeVarInt::asin() const

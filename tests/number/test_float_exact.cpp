@@ -358,20 +358,22 @@ for line in open(sys.argv[1]):
         EXPECT_EQ(ours[i], want[i]) << items[i].fn << "(" << items[i].label << ")";
 }
 
-// Work that cannot succeed fails before it starts: e^(10^100000) has no
-// 32-bit exponent, and the argument's five thousand limbs are never worked.
+// Work whose answer the argument's size decides is not done: e^(10^100000)
+// has no 32-bit exponent, e^(-10^100000) truncates to 0, and the argument's
+// five thousand limbs are never worked.
 TEST(FloatExact, HopelessExponentialFailsFirst)
 {
     HugeInteger ten(10, 1);
     HugeFloat x(ten.pow(HugeInteger(100000, 1)));
-    for (const HugeFloat& arg : {x, -x}) {
-        try {
-            (void)huge::exp(arg);
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "exponent overflow");
-        }
+    try {
+        (void)huge::exp(x);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "exponent overflow");
     }
+    const HugeFloat r = huge::exp(-x);
+    EXPECT_TRUE(r.isZero());
+    EXPECT_EQ(r.precision(), x.precision());
 }
 
 // At the largest precision a float is made at, every shape of its text
