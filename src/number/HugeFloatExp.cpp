@@ -342,9 +342,9 @@ OddPart oddPart(const HugeFloat& x)
     return r;
 }
 
-// The float's value m / 2^k as a whole m and k >= 0 (m carrying the float's
-// powers of two when it is a whole number); false beyond 62 bits of m or
-// 2^-40, which no exact logarithm reaches.
+// The float c as m / 2^k with a whole m and k >= 0 (m holds c's powers of
+// two when c is a whole number); false beyond 62 bits of m or 2^-40,
+// which no exact logarithm reaches.
 bool asFraction(const HugeFloat& c, int64_t& m, int64_t& k)
 {
     const OddPart f = oddPart(c);
@@ -398,31 +398,6 @@ bool floatdetail::isExactLog(const HugeFloat& x, const HugeFloat& b, const HugeF
     if (m * (bc - 1) + 1 > bx || m * bc < bx)
         return false;
     return C.pow(HugeInteger(m, 1)) == X.odd;
-}
-
-// The candidate is log_b x at two limbs rounded to its top 61 bits, which
-// hold any exact value (a few dozen bits) with room to spare.
-bool floatdetail::exactLog(const HugeFloat& x, const HugeFloat& b, HugeFloat& out)
-{
-    if (x.isOne()) {
-        out = HugeFloat(0, 1);
-        return true;
-    }
-    const HugeFloat l = logGuarded(x, 2, true), lb = logGuarded(b, 2, true);
-    if (lb.isZero())
-        return false;
-    HugeFloat y = l.asPrec(4) / lb.asPrec(4);
-    if (y.isZero())
-        return false;
-    // round to 61 bits: add half a unit of the 61st bit and truncate there
-    HugeFloat half(1, 1);
-    half.setExponentChecked(static_cast<int64_t>(y.exponent()) - 61);
-    HugeFloat c = (y.isNegative() ? y - half : y + half).asPrec(1);
-    c.mantissa()[0] &= ~uint64_t(7);
-    if (!isExactLog(x, b, c))
-        return false;
-    out = std::move(c);
-    return true;
 }
 
 // ---- base-2 logarithm ---------------------------------------------------------

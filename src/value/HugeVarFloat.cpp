@@ -284,13 +284,17 @@ HugeVariant HugeVarFloat::ln() const
     return HugeVariant(huge::ln(m_value));
 }
 
-HugeVariant HugeVarFloat::log(const HugeVariant& base) const
+HugeVariant kindhelp::realLog(const HugeFloat& x, const HugeVariant& base)
 {
+    if (base.typeId() == VT_IMAG)
+        return HugeVariant(complexOf(x).log(base.toHugeImag()));
     const HugeFloat b = base.toHugeFloat();
-    if (m_value < floatZero() || b.isNegative())
-        return HugeVariant(complexOf(m_value).ln() / complexOf(b).ln());
-    return HugeVariant(m_value.log(b));
+    if ((x.isNegative() && !x.isZero()) || (b.isNegative() && !b.isZero()))
+        return HugeVariant(complexOf(x).log(complexOf(b)));
+    return HugeVariant(x.log(b));
 }
+
+HugeVariant HugeVarFloat::log(const HugeVariant& base) const { return kindhelp::realLog(m_value, base); }
 
 // ---- comparisons -------------------------------------------------------------------------
 

@@ -148,6 +148,22 @@ HugeFloat cutExactly(int p, F compute)
     }
 }
 
+// The same for both parts of a complex value (a whole power of a complex
+// number, whose parts can be floats).
+template <class F>
+HugeImag cutExactlyImag(int p, F compute)
+{
+    const HugeWorkLimbs work;
+    for (int g = kFirstGuardLimbs;; g *= 2) {
+        HugeImag z = compute(p + g);
+        const CutState sr = cutState(z.re, p), si = cutState(z.im, p);
+        if (sr == CutState::Decided && si == CutState::Decided)
+            return HugeImag(z.re.asPrec(p), z.im.asPrec(p));
+        if (g >= kLastGuardLimbs || !mayWiden(p, g))
+            return HugeImag(cutLast(z.re, p, sr), cutLast(z.im, p, si));
+    }
+}
+
 // Where a value lies against the p-limb boundary c it cannot be told from:
 // not known yet, at c or beyond it in magnitude (it truncates to c), or
 // short of it (it truncates to the float next to c toward zero).

@@ -24,10 +24,6 @@ HugeFloat lnOnePlus(const HugeFloat& d, int w);
 // mantissas and the exponents show whether they are.
 bool isExactLog(const HugeFloat& x, const HugeFloat& b, const HugeFloat& c);
 
-// log_b x exactly, when it is a float (x, b > 0, b != 1); such a value has
-// at most a few dozen bits, so one limb holds it.
-bool exactLog(const HugeFloat& x, const HugeFloat& b, HugeFloat& out);
-
 // The side of log_b(x) / 2^halvings at a boundary it cannot be told from:
 // on it when the boundary is its exact value, else not known.
 struct ExactLogSide {
