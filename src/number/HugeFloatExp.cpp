@@ -560,7 +560,7 @@ HugeFloat HugeFloat::log10() const
     const int p = precision();
     const HugeFloat ten(10, 1);
     HugeFloat first;
-    if (logAnsweredFirst(*this, ten, p, first))
+    if (quad::logRatio(*this, ten, first) || logAnsweredFirst(*this, ten, p, first))
         return first;
     return cutNeverExact(p, [&](int w) {
         HugeFloat l = logGuarded(*this, w - 2, true);
@@ -573,7 +573,7 @@ HugeFloat HugeFloat::log(HugeFloat base) const
 {
     const int p = std::max(precision(), base.precision());
     HugeFloat first;
-    if (logAnsweredFirst(*this, base, p, first))
+    if (quad::logRatio(*this, base, first) || logAnsweredFirst(*this, base, p, first))
         return first;
     return cutNeverExact(p, [&](int w) {
         HugeFloat l = logGuarded(*this, w - 2, true);
@@ -635,9 +635,10 @@ HugeFloat HugeFloat::exp() const
 
 namespace {
 
-// Whether r = M 2^E (M odd) can be a square: E even and M = 1 modulo 8, as
-// every odd square is. Most floats fail this before any square root.
-bool mayBeSquare(const HugeFloat& r)
+}  // namespace
+
+// E even and M = 1 modulo 8, as every odd square is.
+bool floatdetail::mayBeSquare(const HugeFloat& r)
 {
     const uint64_t n = static_cast<uint64_t>(r.precision());
     const uint64_t tz = limbCountTrailingZeros(r.mantissa(), n);
@@ -649,6 +650,8 @@ bool mayBeSquare(const HugeFloat& r)
         low |= m[i + 1] << (64 - s);
     return (e & 1) == 0 && (low & 7) == 1;
 }
+
+namespace {
 
 // x^y when it is a rational number, which is when x is a perfect 2^m-th
 // power for y = k / 2^m (k odd): x^y is then (x^(1/2^m))^k, a whole power of

@@ -14,6 +14,7 @@
 
 #include "HugeFloatCut.h"
 #include "HugeFloatLog.h"
+#include "HugeFloatQuad.h"
 #include "HugeImag.h"
 #include "HugeImagParts.h"
 #include "HugeInteger.h"
@@ -246,10 +247,13 @@ HugeImag HugeImag::sqrt() const
     }, RootSide{A, B, false}, RootSide{A, B, true});
 }
 
-// |z| = sqrt(a^2 + b^2) with the squares exact and the sum cut at 2p + 1
-// limbs: a root that is a p-limb float has a square of at most 2p limbs,
-// which that sum holds exactly, and no other p-limb float can lie between
-// the roots of the sum and of its cut. On an axis it is the other part.
+// |z| = sqrt(a^2 + b^2). At p + 2 limbs every step truncates, so the root
+// lies at most a few units of its last place below |z|: its cut is |z|'s
+// unless its top guard limb is all ones. Then the squares are exact and the
+// sum cut at 2p + 1 limbs: a root that is a p-limb float has a square of
+// at most 2p limbs, which that sum holds exactly, and no other p-limb float
+// can lie between the roots of the sum and of its cut. On an axis it is
+// the other part.
 HugeFloat HugeImag::abs() const
 {
     const int p = limbsOf(*this);
@@ -257,6 +261,13 @@ HugeFloat HugeImag::abs() const
         return re.abs().asPrec(p);
     if (re.isZero())
         return im.abs().asPrec(p);
+    HugeFloat fast;
+    if (p == 1 && quad::hypot(re, im, fast))
+        return fast;
+    const HugeFloat a = re.asPrec(p + 2), b = im.asPrec(p + 2);
+    const HugeFloat near = (a * a + b * b).sqrt();
+    if (cutState(near, p) != CutState::NearAbove)
+        return near.asPrec(p);
     const int n = 2 * p + 1;
     const HugeFloat s = exactProduct(re, re).asPrec(n) + exactProduct(im, im).asPrec(n);
     return s.sqrt().asPrec(p);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "HugeFloatConst.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatLog.h"
 #include "HugeImag.h"
@@ -103,6 +104,10 @@ bool exactRationalPower(const HugeImag& z, const HugeFloat& y, int p, HugeImag& 
     const int64_t m = -lowest;
     HugeImag r = z;
     for (int64_t i = 0; i < m; ++i) {
+        // the norm of a square is a square: most z fail this at once
+        HugeFloat norm;
+        if (!exactNorm(r, 4 * p + 8, norm) || !mayBeSquare(norm))
+            return false;
         HugeImag s = r.sqrt();
         if (!exactSquareIs(s, r, p))
             return false;
@@ -137,12 +142,17 @@ bool exactPower(const HugeImag& z, int64_t e, int cap, HugeImag& out)
     return true;
 }
 
-// Limbs a result of exponent `big` that is to be known to the place of
-// `small` loses against the working precision.
+// Limbs beyond the result's that pieces of exponent `big` must be worked
+// with for a result of exponent `small`: one for the pieces' own last
+// units, and the whole limbs between the two.
 int limbsBetween(int64_t big, int64_t small)
 {
-    return big > small ? static_cast<int>((big - small) / 64) + 2 : 2;
+    return big > small ? static_cast<int>((big - small + 63) / 64) + 1 : 1;
 }
+
+// The first working limbs of the adaptive functions below: as many as an
+// ordinary value needs, so that it takes one pass.
+constexpr int kFirstExtra = 2;
 
 int64_t exponentOf(const HugeFloat& x)
 {
@@ -155,7 +165,7 @@ int64_t exponentOf(const HugeFloat& x)
 // 1, so the pieces are worked with the limbs those ask for.
 HugeImag powGuarded(const HugeImag& z, const HugeFloat& yr, const HugeFloat& yi, int w)
 {
-    int extra = 1;
+    int extra = kFirstExtra;
     for (;;) {
         const int W = w + extra;
         const HugeFloat lr = lnModulusGuarded(z.re, z.im, W), li = atan2(z.im.asPrec(W), z.re.asPrec(W));
@@ -288,38 +298,55 @@ HugeImag HugeImag::pow(const HugeImag& w) const
 
 namespace {
 
+// The side of a real part that may be exactly log_b(s) / 2.
+struct HalfLogSide {
+    bool exact;
+    ExactLogSide side;
+    Side operator()(const HugeFloat& c) const { return exact ? side(c) : Side::Unknown; }
+};
+
 // log_b z for a real base b > 0, z off the positive axis: the real part is
 // log_b |z| = log_b(|z|^2) / 2, exact where that is a float, the imaginary
-// part arg z / ln b, never 0 there and never a float.
+// part arg z / ln b, never 0 there and never a float. Both come from one
+// logarithm of b.
 HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
 {
     int k;
     const bool turn = eighthTurns(z, k);
-    HugeFloat re;
     if (turn && k % 2 == 0) {
-        re = (z.im.isZero() ? z.re : z.im).abs().asPrec(p).log(b.asPrec(p));
-    } else {
-        HugeFloat s;
-        if (exactNorm(z, 4 * p + 8, s)) {
-            HugeFloat ms(s), mb(b);
-            ms.setExponent(0);
-            mb.setExponent(0);
-            if (ms.isOne() && mb.isOne())
-                re = (HugeFloat(static_cast<int64_t>(s.exponent()), p) / HugeFloat(static_cast<int64_t>(b.exponent()), 1)).divPow2(1);
-            else
-                re = cutNeverExact(p, [&](int w) {
-                    return (logGuarded(s, w - 2, true).asPrec(w) / logGuarded(b, w - 2, true).asPrec(w)).divPow2(1);
-                }, ExactLogSide{s, b, 1});
-        } else {
-            re = cutNeverExact(p, [&](int w) { return lnModulusGuarded(z.re, z.im, w) / logGuarded(b, w - 2, false); });
+        // on an axis: log_b of the nonzero part's magnitude, exactly
+        HugeFloat re = (z.im.isZero() ? z.re : z.im).abs().asPrec(p).log(b.asPrec(p));
+        HugeFloat im = cutNeverExact(p, [&](int w) {
+            const HugeFloat theta = (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2);
+            return theta / logGuarded(b, w - 2, false);
+        });
+        return HugeImag(std::move(re), std::move(im));
+    }
+    HugeFloat s;
+    const bool exact = exactNorm(z, 4 * p + 8, s);
+    if (exact) {
+        HugeFloat ms(s), mb(b);
+        ms.setExponent(0);
+        mb.setExponent(0);
+        if (ms.isOne() && mb.isOne()) {
+            HugeFloat re = (HugeFloat(static_cast<int64_t>(s.exponent()), p) / HugeFloat(static_cast<int64_t>(b.exponent()), 1)).divPow2(1);
+            HugeFloat im = cutNeverExact(p, [&](int w) {
+                const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
+                                             : atan2(z.im.asPrec(w), z.re.asPrec(w));
+                return theta / logGuarded(b, w - 2, false);
+            });
+            return HugeImag(std::move(re), std::move(im));
         }
     }
-    HugeFloat im = cutNeverExact(p, [&](int w) {
+    return cutNeverExactImag(p, [&](int w) {
+        // log2 b, and ln b = log2 b ln 2
+        const HugeFloat lb = logGuarded(b, w - 2, true).asPrec(w);
+        const HugeFloat re = exact ? (logGuarded(s, w - 2, true).asPrec(w) / lb).divPow2(1)
+                                   : lnModulusGuarded(z.re, z.im, w) / (lb * ln2(w).asPrec(w));
         const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
                                      : atan2(z.im.asPrec(w), z.re.asPrec(w));
-        return theta / logGuarded(b, w - 2, false);
-    });
-    return HugeImag(std::move(re), std::move(im));
+        return HugeImag(re, theta / (lb * ln2(w).asPrec(w)));
+    }, HalfLogSide{exact, ExactLogSide{s, b, 1}});
 }
 
 // log_b z for b = i^j (j = 1, 2, -1): ln b = i j pi / 2, so the value is
@@ -406,7 +433,7 @@ bool exactComplexLog(const HugeImag& z, const HugeImag& b, int p, HugeImag& out)
 // has lost their leading bits, which more working limbs give back.
 HugeImag logQuotientGuarded(const HugeImag& z, const HugeImag& b, int w)
 {
-    int extra = 1;
+    int extra = kFirstExtra;
     for (;;) {
         const int W = w + extra;
         const HugeFloat A = lnModulusGuarded(z.re, z.im, W), T = atan2(z.im.asPrec(W), z.re.asPrec(W));

@@ -201,8 +201,11 @@ TEST_F(FloatRandom, ComplexFunctionsAgainstMpmath)
             if (y.mulPow2(1).isInteger())
                 y = y + HugeFloat(0.375, 1);
             add("powr", n, {z.re, z.im, y}, z.pow(y));
+            // (powers of +-1 and +-i, whose parts can be exactly 0, are in
+            // the exact table: mpmath leaves a trace of its pi there)
             const HugeImag w(randomFloat(rng, n, 3), randomFloat(rng, n, 3));
-            add("powc", n, {z.re, z.im, w.re, w.im}, z.pow(w));
+            if (!((z.re.isZero() && z.im.abs().isOne()) || (z.im.isZero() && z.re.abs().isOne())))
+                add("powc", n, {z.re, z.im, w.re, w.im}, z.pow(w));
             const HugeImag b(part(rng, n), part(rng, n));
             if (!b.isZero() && !(b.re.isOne() && b.im.isZero()))
                 add("log", n, {z.re, z.im, b.re, b.im}, z.log(b));
@@ -305,6 +308,15 @@ TEST_F(FloatRandom, ComplexValuesThatAreFloats)
     mpfr_exp(wide, wide, MPFR_RNDN);
     mpfr_set(ref, wide, MPFR_RNDZ);
     EXPECT_TRUE(sameAs(r.im, ref, 1)) << "(-1)^(0.5 + i)";
+    // (-i)^(-2 + di) = e^(d pi / 2) e^(i pi) lies on the negative axis (d = 1.5)
+    const HugeImag neg = c(0, -1).pow(c(-2, 1.5));
+    EXPECT_TRUE(neg.im.isZero() && neg.re.isNegative()) << neg.toString();
+    mpfr_const_pi(wide, MPFR_RNDN);
+    mpfr_mul_d(wide, wide, 0.75, MPFR_RNDN);
+    mpfr_exp(wide, wide, MPFR_RNDN);
+    mpfr_neg(wide, wide, MPFR_RNDN);
+    mpfr_set(ref, wide, MPFR_RNDZ);
+    EXPECT_TRUE(sameAs(neg.re, ref, 1)) << "(-i)^(-2 + 1.5i)";
 
     struct LogCase { HugeImag z, b, want; };
     const LogCase logs[] = {

@@ -24,6 +24,10 @@ HugeFloat lnOnePlus(const HugeFloat& d, int w);
 // mantissas and the exponents show whether they are.
 bool isExactLog(const HugeFloat& x, const HugeFloat& b, const HugeFloat& c);
 
+// Whether r = M 2^E (M odd) can be a square: most floats fail this before
+// any square root.
+bool mayBeSquare(const HugeFloat& r);
+
 // The side of log_b(x) / 2^halvings at a boundary it cannot be told from:
 // on it when the boundary is its exact value, else not known.
 struct ExactLogSide {
