@@ -101,6 +101,18 @@ bool shortFloat(const std::string& parts)
     return found;
 }
 
+// +-c1 / c2 of two MPFR constants (pi, ln 2), rounded toward zero into out.
+void constantQuotient(mpfr_ptr out, int (*c1)(mpfr_ptr, mpfr_rnd_t), int (*c2)(mpfr_ptr, mpfr_rnd_t), bool negative)
+{
+    Mpfr a(512), b(512);
+    c1(a, MPFR_RNDN);
+    c2(b, MPFR_RNDN);
+    mpfr_div(a, a, b, MPFR_RNDN);
+    if (negative)
+        mpfr_neg(a, a, MPFR_RNDN);
+    mpfr_set(out, a, MPFR_RNDZ);
+}
+
 }  // namespace
 
 // log(b, x) and log10 x against MPFR, x and b of any size on either side
@@ -336,12 +348,8 @@ TEST_F(FloatRandom, ComplexValuesThatAreFloats)
     // imaginary part -ln 2 / pi
     const HugeImag half = c(1, 1).log(c(0, 1));
     EXPECT_TRUE(half.re == HugeFloat(0.5, 1)) << half.toString();
-    Mpfr lp(512), pi(512), want(64);
-    mpfr_const_log2(lp, MPFR_RNDN);
-    mpfr_const_pi(pi, MPFR_RNDN);
-    mpfr_div(lp, lp, pi, MPFR_RNDN);
-    mpfr_neg(lp, lp, MPFR_RNDN);
-    mpfr_set(want, lp, MPFR_RNDZ);
+    Mpfr want(64);
+    constantQuotient(want, mpfr_const_log2, mpfr_const_pi, true);
     EXPECT_TRUE(sameAs(half.im, want, 1)) << half.toString();
     // log(3 + i, 18 + 26i)... the other way round is 1/3, truncated
     const HugeImag third = c(3, 1).log(c(18, 26));
@@ -353,11 +361,8 @@ TEST_F(FloatRandom, ComplexValuesThatAreFloats)
     // a real base: the real part exact (log(2, -8) = 3 + pi / ln 2 i)
     const HugeImag l = c(-8, 0).log(c(2, 0));
     EXPECT_TRUE(l.re == HugeFloat(3, 1)) << l.toString();
-    Mpfr q(512), ln2(512), piOverLn2(64);
-    mpfr_const_pi(q, MPFR_RNDN);
-    mpfr_const_log2(ln2, MPFR_RNDN);
-    mpfr_div(q, q, ln2, MPFR_RNDN);
-    mpfr_set(piOverLn2, q, MPFR_RNDZ);
+    Mpfr piOverLn2(64);
+    constantQuotient(piOverLn2, mpfr_const_pi, mpfr_const_log2, false);
     EXPECT_TRUE(sameAs(l.im, piOverLn2, 1)) << l.toString();
     EXPECT_TRUE(c(3, 4).log(c(5, 0)).re == HugeFloat(1, 1));  // |3 + 4i| = 5
 }
