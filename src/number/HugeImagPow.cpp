@@ -63,21 +63,27 @@ int residue8(const HugeInteger& n)
 }
 
 // z^n for z on an axis or a diagonal, z = c u with c > 0 and u = i^(k/2)
-// or u = (1 + i) i^((k-1)/2): u^n is 2^(n/2) (axis) or 2^((n-1)/2) times a
-// diagonal unit, so both parts come from the real power c^n.
+// or u = (1 + i) i^((k-1)/2): u^n is 1 (axis), or 2^(n/2) or 2^((n-1)/2)
+// times a diagonal unit, so both parts come from the real power c^n, or
+// for |n| of 2^31 and more (where c^n can leave the range that |z|^n keeps)
+// from (2c^2)^floor(n/2), times c for an odd n.
 HugeImag turnPower(const HugeImag& z, int k, const HugeInteger& n, int p)
 {
     const HugeFloat c = (z.re.isZero() ? z.im : z.re).abs().asPrec(p);
-    if (k % 2 != 0 && n.bitLength() >= 62) {
-        // |z|^n = (2c^2)^(n/2) with 2c^2 != 1 is far out of range
-        if ((HugeFloat(1, 1) < exactProduct(c, c).mulPow2(1)) == n.isNegative())
-            return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
-        throw std::runtime_error("exponent overflow");
-    }
-    HugeFloat g = huge::pow(c, n);
-    if (k % 2 != 0) {
+    const bool odd = !n.isEven();
+    HugeFloat g;
+    if (k % 2 == 0) {
+        g = huge::pow(c, n);
+    } else if (n.bitLength() < 32) {
         const int64_t n64 = n.toInt64();
-        g = scaled(std::move(g), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
+        g = scaled(huge::pow(c, n), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
+    } else {
+        const HugeFloat twoC2 = exactProduct(c, c).mulPow2(1);
+        const HugeInteger half = (odd ? n - int64_t(1) : n) / int64_t(2);
+        if (!odd)
+            g = huge::pow(twoC2, half).asPrec(p);
+        else
+            g = cutExactly(p, [&](int w) { return c.asPrec(w) * huge::pow(twoC2.asPrec(w), half); });
     }
     return onAxes(g, k * residue8(n), p);
 }
@@ -117,7 +123,7 @@ bool exactRationalPower(const HugeImag& z, const HugeFloat& y, int p, HugeImag& 
     return true;
 }
 
-// The highest place of z's parts and the limbs down to the lowest bit.
+// The bits from the top of z's larger part to the lowest bit of either.
 int64_t spanBits(const HugeImag& z)
 {
     int64_t top = INT64_MIN, low = INT64_MAX;

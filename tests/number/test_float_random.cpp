@@ -306,6 +306,14 @@ TEST_F(FloatRandom, ComplexValuesThatAreFloats)
             EXPECT_EQ(r.re.precision(), n);
         }
     }
+    // a power of a diagonal point beyond 2^31: (0.75 + 0.75i)^(2^33) =
+    // 1.125^(2^32), though 0.75^(2^33) is far below the smallest float
+    const HugeImag far = c(0.75, 0.75).pow(HugeInteger(int64_t(1) << 33, 1));
+    EXPECT_TRUE(far.im.isZero()) << far.toString();
+    Mpfr nine8(64), farRef(64);
+    mpfr_set_d(nine8, 1.125, MPFR_RNDN);
+    mpfr_pow_ui(farRef, nine8, 1ul << 32, MPFR_RNDZ);
+    EXPECT_TRUE(sameAs(far.re, farRef, 1));
     // (-4.0) ** 0.5 is sqrt(-4.0)
     EXPECT_TRUE(same(c(-4, 0).pow(HugeFloat(0.5, 1)), c(-4, 0).sqrt()));
     // -1 and i to complex powers: e^(-d j pi / 2) on an axis
