@@ -1,6 +1,7 @@
 // Float functions beside MPFR at the same precision (64 * limbs bits,
 // rounding toward zero) at 1, 16, 64, 520 and 1,040 limbs: pi, e and ln 2
-// computed afresh, exp, ln, sin, cos and atan, and the
+// computed afresh, exp, ln, sin, cos and atan, the logarithms to a base and
+// the complex modulus, power and logarithm (1 to 520 limbs), and the
 // start-up build of the function tables. After the run the ratios
 // ours / MPFR are printed per function and size, and the table build time.
 // Each function runs once before its timing, so that the constants both
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "HugeFloat.h"
+#include "HugeImag.h"
 #include "bench_numbers.h"
 #include "HugeFloatConst.h"
 
@@ -162,6 +164,122 @@ void registerUnary()
     }
 }
 
+// log10 x, log_3 x, |z|, z^0.3 and log_3 z, beside MPFR's log10 and hypot
+// and the plain compositions of MPFR functions that give the others (two
+// logarithms and a quotient; hypot, log, atan2, exp, sin and cos). Ours
+// truncate each part exactly, the compositions only round their steps.
+const char kX[] = "7.3890560989306502272304274605750078131803155705518";
+const char kY[] = "1.2345678901234567890123456789";
+
+void OursLog10(benchmark::State& st) { oursOf(st, [](const HugeFloat& x) { return x.log10(); }, kX); }
+void MpfrLog10(benchmark::State& st) { mpfrOf(st, mpfr_log10, kX); }
+
+void OursLogB(benchmark::State& st)
+{
+    const int n = static_cast<int>(st.range(0));
+    Argument a(kX, n);
+    const HugeFloat b(3, 1);
+    benchmark::DoNotOptimize(a.x.log(b));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(a.x.log(b));
+}
+void MpfrLogB(benchmark::State& st)
+{
+    Argument a(kX, static_cast<int>(st.range(0)));
+    mpfr_t lb;
+    mpfr_init2(lb, 64L * st.range(0));
+    for (auto _ : st) {
+        mpfr_log(a.mr, a.mx, MPFR_RNDN);
+        mpfr_set_ui(lb, 3, MPFR_RNDN);
+        mpfr_log(lb, lb, MPFR_RNDN);
+        mpfr_div(a.mr, a.mr, lb, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+    mpfr_clear(lb);
+}
+
+// z = x + yi with both parts of every bit
+struct ComplexArgument {
+    huge::HugeImag z;
+    mpfr_t re, im, r, t, u, v;
+    explicit ComplexArgument(int n)
+    {
+        z.re.fromString(kX, n);
+        z.im.fromString(kY, n);
+        mpfr_inits2(64L * n, re, im, r, t, u, v, static_cast<mpfr_ptr>(nullptr));
+        toMpfr(z.re, re);
+        toMpfr(z.im, im);
+    }
+    ~ComplexArgument() { mpfr_clears(re, im, r, t, u, v, static_cast<mpfr_ptr>(nullptr)); }
+};
+
+void OursAbs(benchmark::State& st)
+{
+    ComplexArgument a(static_cast<int>(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(a.z.abs());
+}
+void MpfrAbs(benchmark::State& st)
+{
+    ComplexArgument a(static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        mpfr_hypot(a.r, a.re, a.im, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+
+void OursZPow(benchmark::State& st)
+{
+    ensureTables();
+    ComplexArgument a(static_cast<int>(st.range(0)));
+    const HugeFloat y(0.3, 1);
+    benchmark::DoNotOptimize(a.z.pow(y));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(a.z.pow(y));
+}
+void MpfrZPow(benchmark::State& st)
+{
+    ComplexArgument a(static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        // e^(0.3 ln|z|) (cos(0.3 arg z) + i sin(0.3 arg z))
+        mpfr_hypot(a.r, a.re, a.im, MPFR_RNDN);
+        mpfr_log(a.r, a.r, MPFR_RNDN);
+        mpfr_mul_d(a.r, a.r, 0.3, MPFR_RNDN);
+        mpfr_exp(a.r, a.r, MPFR_RNDN);
+        mpfr_atan2(a.t, a.im, a.re, MPFR_RNDN);
+        mpfr_mul_d(a.t, a.t, 0.3, MPFR_RNDN);
+        mpfr_sin_cos(a.u, a.v, a.t, MPFR_RNDN);
+        mpfr_mul(a.u, a.u, a.r, MPFR_RNDZ);
+        mpfr_mul(a.v, a.v, a.r, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+
+void OursZLog(benchmark::State& st)
+{
+    ensureTables();
+    ComplexArgument a(static_cast<int>(st.range(0)));
+    const huge::HugeImag b(HugeFloat(3, 1), HugeFloat(0, 1));
+    benchmark::DoNotOptimize(a.z.log(b));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(a.z.log(b));
+}
+void MpfrZLog(benchmark::State& st)
+{
+    ComplexArgument a(static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        // (ln|z| + i arg z) / ln 3
+        mpfr_set_ui(a.u, 3, MPFR_RNDN);
+        mpfr_log(a.u, a.u, MPFR_RNDN);
+        mpfr_hypot(a.r, a.re, a.im, MPFR_RNDN);
+        mpfr_log(a.r, a.r, MPFR_RNDN);
+        mpfr_div(a.r, a.r, a.u, MPFR_RNDZ);
+        mpfr_atan2(a.t, a.im, a.re, MPFR_RNDN);
+        mpfr_div(a.t, a.t, a.u, MPFR_RNDZ);
+        benchmark::ClobberMemory();
+    }
+}
+
 void OursInitTables(benchmark::State& st)
 {
     for (auto _ : st)
@@ -211,6 +329,16 @@ BENCHMARK(MpfrE)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(OursLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(MpfrLn2)->Arg(16)->Arg(64)->Arg(520)->Arg(1040);
 BENCHMARK(OursInitTables)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursLog10)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(MpfrLog10)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(OursLogB)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(MpfrLogB)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(OursAbs)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(MpfrAbs)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(OursZPow)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(MpfrZPow)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(OursZLog)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
+BENCHMARK(MpfrZLog)->Arg(1)->Arg(16)->Arg(64)->Arg(520);
 
 }  // namespace
 
@@ -224,11 +352,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nratio ours/MPFR (time per operation)\n");
     const char* sizes[] = {"1", "16", "64", "520", "1040"};
-    for (const char* op : {"Pi", "E", "Ln2", "Exp", "Ln", "Sin", "Cos", "Atan"}) {
+    for (const char* op : {"Pi", "E", "Ln2", "Exp", "Ln", "Sin", "Cos", "Atan", "Log10", "LogB", "Abs", "ZPow", "ZLog"}) {
         for (const char* n : sizes) {
             std::string ours = std::string("Ours") + op + "/" + n, theirs = std::string("Mpfr") + op + "/" + n;
             if (rep.ns.count(ours) && rep.ns.count(theirs) && rep.ns[theirs] > 0)
-                std::printf("  %-4s %4s limbs: %10.2f\n", op, n, rep.ns[ours] / rep.ns[theirs]);
+                std::printf("  %-5s %4s limbs: %10.2f\n", op, n, rep.ns[ours] / rep.ns[theirs]);
         }
     }
     if (rep.ns.count("OursInitTables/64"))

@@ -858,11 +858,74 @@ HugeFloat HugeFloat::sqrt() const
 // ---------------------------------------------------------------------------
 // whole-exponent powers
 
+namespace {
+
+// x^n by the squaring chain at w limbs with the binary exponents kept in 64
+// bits beside mantissas held at exponent 0, so that no step fails on an
+// exponent the result does not reach (0.5^(2^31) squares through 2^-2^30):
+// the result truncates to 0 below the smallest float and fails above the
+// largest. The caller has bounded |n log2 |x|| so that no exponent here
+// leaves 64 bits.
+HugeFloat wideChain(const HugeFloat& x, const HugeInteger& n, int w)
+{
+    HugeFloat b = x.asPrec(w), r(1, w);
+    int64_t eb = b.exponent(), er = 0;
+    b.setExponent(0);
+    const uint64_t bits = static_cast<uint64_t>(n.bitLength());
+    const uint64_t* l = n.limbs();
+    for (uint64_t i = 0; i < bits; ++i) {
+        if ((l[i / 64] >> (i % 64)) & 1) {
+            r = r * b;
+            er += eb + r.exponent();
+            r.setExponent(0);
+        }
+        if (i + 1 < bits) {
+            b = b * b;
+            eb = 2 * eb + b.exponent();
+            b.setExponent(0);
+        }
+    }
+    if (n.isNegative()) {
+        r = HugeFloat(1, w) / r;
+        er = r.exponent() - er;
+        r.setExponent(0);
+    }
+    if (er < INT32_MIN)
+        return HugeFloat(0, w);
+    r.setExponent(checkedExponent(er));
+    return r;
+}
+
+// log2 |n log2 |x|| (a double good to about one unit) and whether
+// n log2 |x| is negative, for x other than 0 and +-1. Near 1, log2 |x| is
+// taken from d = |x| - 1 (exact), which may lie far below a double's range.
+double powerScale(const HugeFloat& x, const HugeInteger& n, bool& negative)
+{
+    const HugeFloat d = x.abs().asPrec(x.precision() + 1) - HugeFloat(1, 1);
+    negative = d.isNegative() != n.isNegative();
+    const double log2n = n.bitLength() > 1000 ? n.bitLength() - 0.5 : std::log2(std::fabs(n.toDouble()));
+    if (d.exponent() < -1) {
+        // |d| < 1/2: log2 |x| = log1p(d) / ln 2, and log1p(d) / d lies in [0.8, 1.4]
+        HugeFloat m(d);
+        const int64_t ed = m.exponent();
+        m.setExponent(0);
+        const double md = m.toDouble();
+        const double ratio = ed > -60 ? std::log1p(std::ldexp(md, static_cast<int>(ed))) / std::ldexp(md, static_cast<int>(ed)) : 1.0;
+        return log2n + static_cast<double>(ed) + std::log2(std::fabs(md) * ratio / std::log(2.0));
+    }
+    const int p = x.precision();
+    const double log2x = static_cast<double>(x.exponent()) + std::log2(std::ldexp(static_cast<double>(x.mantissa()[p - 1]), -63));
+    return log2n + std::log2(std::fabs(log2x));
+}
+
+}  // namespace
+
 // Every product of the squaring chain truncates, and a squaring doubles the
 // relative error it inherits, so x^n loses about log2 n bits: the chain runs
 // with guard limbs for them and the result is truncated exactly. A power
 // whose every bit fits the working precision (2.5^3, 1.5^-0 ...) is exact
-// there and needs no second look.
+// there and needs no second look. A power far beyond the exponent range is
+// answered from |n log2 |x|| before any product: 0 below it, an error above.
 HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
 {
     int p = x.precision();
@@ -872,8 +935,18 @@ HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
         return n.isNegative() ? HugeFloat(1, p) / x : x;
     if (x.isZero() || n.bitLength() == 0)
         return wholePower(x, n, HugeFloat(1, p));
+    if (x.isOne() || x.isMinusOne())
+        return HugeFloat(x.isMinusOne() && !n.isEven() ? -1 : 1, p);
+    // Beyond 2^33 the result's exponent is far outside 32 bits; below it
+    // the chain's 64-bit exponents decide.
+    bool below;
+    if (powerScale(x, n, below) > 33) {
+        if (below)
+            return HugeFloat(0, p);
+        throw std::runtime_error("exponent overflow");
+    }
     const int extra = (n.bitLength() + 63) / 64;
-    auto chain = [&](int w) { return wholePower(x.asPrec(w), n, HugeFloat(1, w)); };
+    auto chain = [&](int w) { return wideChain(x, n, w); };
     if (!n.isNegative() && n.bitLength() <= 32) {
         const uint64_t used = 64 * static_cast<uint64_t>(p) - limbCountTrailingZeros(x.mantissa(), p);
         const uint64_t w = used * static_cast<uint64_t>(n.toInt64()) / 64 + 1;

@@ -14,6 +14,7 @@
 #include "HugeFloatConst.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
+#include "HugeFloatLog.h"
 #include "HugeFloatQuad.h"
 #include "HugeFloatSeries.h"
 #include "HugeInteger.h"
@@ -161,10 +162,14 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
     return sum.asPrec(caller);
 }
 
-// 2^k * m, the exponent checked.
+// 2^k * m, the exponent checked: a value below the smallest float
+// truncates to 0, one above the largest fails.
 HugeFloat scaleBy2(HugeFloat m, int64_t k)
 {
-    m.setExponent(checkedExponent(static_cast<int64_t>(m.exponent()) + k));
+    const int64_t e = static_cast<int64_t>(m.exponent()) + k;
+    if (e < INT32_MIN)
+        return HugeFloat(0, m.precision());
+    m.setExponent(checkedExponent(e));
     return m;
 }
 
@@ -187,8 +192,11 @@ HugeFloat expGuarded(const HugeFloat& x, int w)
         return HugeFloat(1, w);
     const HugeFloat l2 = ln2At(w + 1);
     HugeFloat t = x / l2;
-    if (t.exponent() >= 31)
+    if (t.exponent() >= 31) {
+        if (x.isNegative())
+            return HugeFloat(0, w);  // below the smallest float
         throw std::runtime_error("exponent overflow");
+    }
     int64_t k = t.toInt64();
     HugeFloat r = x.asPrec(std::max(x.precision(), w + 1));
     if (k)
@@ -273,11 +281,12 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
     return y;
 }
 
-// The logarithm of x (natural, or base 2) at w >= p + 2 limbs, uncut; p is
-// the result's limb count. x = m 2^e with m in [0.7, 1.42). When e is 0 the
-// result is about m - 1 and the guard grows by the leading zero bits of
-// m - 1, since the Newton steps are exact to a fixed absolute place.
-HugeFloat logGuarded(const HugeFloat& x, int p, bool base2)
+}  // namespace
+
+// x = m 2^e with m in [0.7, 1.42). When e is 0 the result is about m - 1
+// and the guard grows by the leading zero bits of m - 1, since the Newton
+// steps are exact to a fixed absolute place.
+HugeFloat floatdetail::logGuarded(const HugeFloat& x, int p, bool base2)
 {
     checkLogArgument(x);
     int64_t e = x.exponent();
@@ -288,9 +297,6 @@ HugeFloat logGuarded(const HugeFloat& x, int p, bool base2)
             return HugeFloat(base2 ? e : 0, p);
         return HugeFloat(e, 1) * ln2At(p + 2);
     }
-    HugeFloat fast;
-    if (p == 1 && quad::log(x, base2, fast))
-        return fast;
     if (m > HugeFloat(1.4142135623730951, 1)) {
         m.setExponent(-1);
         ++e;
@@ -308,17 +314,106 @@ HugeFloat logGuarded(const HugeFloat& x, int p, bool base2)
     return e ? HugeFloat(e, 1) * ln2At(w + 1) + l : l;
 }
 
+// 1 + d is exact at the limbs from 1 (or d's top) down to d's last bit, so
+// a d near -1 keeps every bit of 1 + d.
+HugeFloat floatdetail::lnOnePlus(const HugeFloat& d, int w)
+{
+    if (d.exponent() < kLnSeriesExponent)
+        return lnOnePlusTiny(d, w);
+    const int below = d.exponent() < 0 ? static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64) : 0;
+    const HugeFloat s = HugeFloat(1, 1) + d.asPrec(std::max(d.precision(), w + 1) + below + 1);
+    return logGuarded(s, w, false);
+}
+
+// ---- exact logarithms to a base ---------------------------------------------------
+
+namespace {
+
+// x = odd 2^exp, odd an odd integer (or 1).
+struct OddPart {
+    HugeInteger odd;
+    int64_t exp;
+};
+
+OddPart oddPart(const HugeFloat& x)
+{
+    const uint64_t n = static_cast<uint64_t>(x.precision());
+    const uint64_t tz = limbCountTrailingZeros(x.mantissa(), n);
+    OddPart r;
+    r.odd.resize(n, false);
+    limbCopy(r.odd.limbs(), x.mantissa(), n);
+    r.odd.shiftRight(tz);
+    r.odd.trim();
+    r.exp = static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(n) + static_cast<int64_t>(tz);
+    return r;
+}
+
+// The float c as m / 2^k with a whole m and k >= 0 (m holds c's powers of
+// two when c is a whole number); false beyond 62 bits of m or 2^-40,
+// which no exact logarithm reaches.
+bool asFraction(const HugeFloat& c, int64_t& m, int64_t& k)
+{
+    const OddPart f = oddPart(c);
+    if (f.odd.bitLength() > 62 || f.exp < -40 || f.exp > 62 - f.odd.bitLength())
+        return false;
+    m = f.odd.toInt64();
+    k = 0;
+    if (f.exp >= 0)
+        m <<= f.exp;
+    else
+        k = -f.exp;
+    if (c.isNegative())
+        m = -m;
+    return true;
+}
+
+}  // namespace
+
+// x = X 2^u, b = B 2^v with X, B odd. With m / n in lowest terms
+// (n = 2^k), x^n = b^m holds when both are powers of two and u n = v m, or
+// when X = C^m and B = C^n for one odd C > 1 and again u n = v m.
+bool floatdetail::isExactLog(const HugeFloat& x, const HugeFloat& b, const HugeFloat& c)
+{
+    if (c.isZero())
+        return x.isOne();
+    int64_t m, k;
+    if (!asFraction(c, m, k))
+        return false;
+    const OddPart X = oddPart(x), B = oddPart(b);
+    const bool xTwo = X.odd.isOne(), bTwo = B.odd.isOne();
+    if (xTwo != bTwo)
+        return false;
+    const __int128 n = static_cast<__int128>(1) << k;
+    if (static_cast<__int128>(X.exp) * n != static_cast<__int128>(B.exp) * m)
+        return false;
+    if (xTwo)
+        return true;
+    // X, B > 1: m > 0, and X = C^m >= 3^m
+    if (m <= 0 || m > X.odd.bitLength() || k > 30 || (int64_t(1) << k) > B.odd.bitLength())
+        return false;
+    HugeInteger C = B.odd;
+    for (int64_t i = 0; i < k; ++i) {
+        HugeInteger r = C.sqrt();
+        r.trim();
+        if (!(r * r == C))
+            return false;
+        C = std::move(r);
+    }
+    // C^m has from m (bits(C) - 1) + 1 to m bits(C) bits
+    const int64_t bc = C.bitLength(), bx = X.odd.bitLength();
+    if (m * (bc - 1) + 1 > bx || m * bc < bx)
+        return false;
+    return C.pow(HugeInteger(m, 1)) == X.odd;
+}
+
+// ---- base-2 logarithm ---------------------------------------------------------
+
+namespace {
 
 uint64_t lastTableIndex()
 {
     return hugeLogTable.count ? hugeLogTable.count - 1 : 0;
 }
-
-}  // namespace
-
-// ---- base-2 logarithm ---------------------------------------------------------
-
-namespace {
 
 HugeFloat log2ByTableAt(const HugeFloat& x)
 {
@@ -415,6 +510,9 @@ HugeFloat HugeFloat::log2() const
     m.setExponent(0);
     if (m.isOne())
         return HugeFloat(static_cast<int64_t>(exponent()), p);
+    HugeFloat fast;
+    if (quad::log(*this, true, fast))
+        return fast;
     return cutNeverExact(p, [&](int w) { return logGuarded(*this, w - 2, true); });
 }
 
@@ -424,6 +522,9 @@ HugeFloat HugeFloat::ln() const
     checkLogArgument(*this);
     if (isOne())
         return HugeFloat(0, p);
+    HugeFloat fast;
+    if (quad::log(*this, false, fast))
+        return fast;
     return cutNeverExact(p, [&](int w) { return logGuarded(*this, w - 2, false); });
 }
 
@@ -432,37 +533,78 @@ HugeFloat ln(const HugeFloat& x)
     return x.ln();
 }
 
+namespace {
+
+// log_b x where it is known without approximating it: 0 for x = 1, and the
+// quotient of the exponents for two powers of two (a fraction such as 1/3
+// is truncated by the division). A base of 1 has the logarithm 0 and fails
+// as the division by it would.
+bool logAnsweredFirst(const HugeFloat& x, const HugeFloat& b, int p, HugeFloat& out)
+{
+    checkLogArgument(x);
+    checkLogArgument(b);
+    if (b.isOne())
+        throw std::runtime_error("div by zero");
+    if (x.isOne()) {
+        out = HugeFloat(0, p);
+        return true;
+    }
+    HugeFloat mx(x), mb(b);
+    mx.setExponent(0);
+    mb.setExponent(0);
+    if (!mx.isOne() || !mb.isOne())
+        return false;
+    out = HugeFloat(static_cast<int64_t>(x.exponent()), p) / HugeFloat(static_cast<int64_t>(b.exponent()), 1);
+    return true;
+}
+
+}  // namespace
+
+// Logarithms to a base follow the rule of ln: truncated exactly, with the
+// values that are floats (log(10, 1000) = 3, log(8, 2) is no float but
+// log(4, 8) = 1.5 is) recognised at the boundary they sit on.
 HugeFloat HugeFloat::log10() const
 {
     const int p = precision();
-    return cutExactly(p, [&](int w) {
+    const HugeFloat ten(10, 1);
+    HugeFloat first;
+    if (quad::logRatio(*this, ten, first) || logAnsweredFirst(*this, ten, p, first))
+        return first;
+    return cutNeverExact(p, [&](int w) {
         HugeFloat l = logGuarded(*this, w - 2, true);
         return l / HugeFloat::log2Of10(w).asPrec(w);
-    });
+    }, ExactLogSide{*this, ten, 0});
 }
 
-// At the larger of the two precisions, like a quotient. A base of 1 has the
-// logarithm 0 and fails in the division.
+// At the larger of the two precisions, like a quotient.
 HugeFloat HugeFloat::log(HugeFloat base) const
 {
     const int p = std::max(precision(), base.precision());
-    return cutExactly(p, [&](int w) {
+    HugeFloat first;
+    if (quad::logRatio(*this, base, first) || logAnsweredFirst(*this, base, p, first))
+        return first;
+    return cutNeverExact(p, [&](int w) {
         HugeFloat l = logGuarded(*this, w - 2, true);
         HugeFloat lb = logGuarded(base, w - 2, true);
         return l.asPrec(w) / lb.asPrec(w);
-    });
+    }, ExactLogSide{*this, base, 0});
 }
 
 // ---- exponentials ---------------------------------------------------------------
 
 HugeFloat exp2(HugeFloat y, uint64_t prec)
 {
-    // 2^y leaves the 32-bit exponent range once |y| reaches 2^31.
-    if (!y.isZero() && y.exponent() >= 31)
-        throw std::runtime_error("exponent overflow");
+    const uint64_t q = prec ? prec : y.size();
+    // 2^y leaves the 32-bit exponent range once |y| reaches 2^31: below the
+    // smallest float it truncates to 0, above the largest it fails.
+    if (!y.isZero() && y.exponent() >= 31) {
+        if (!y.isNegative())
+            throw std::runtime_error("exponent overflow");
+        if (!(y == HugeFloat(INT32_MIN, 1)))  // 2^-2^31 is the smallest float
+            return HugeFloat(0, static_cast<int>(std::max<uint64_t>(q, 1)));
+    }
     if (y.isInteger())
         return pow(HugeFloat(2, 1), y.toInteger());
-    const uint64_t q = prec ? prec : y.size();
     HugeFloat fast;
     if (q == 1 && quad::exp2(y, fast))
         return fast;
@@ -474,12 +616,16 @@ HugeFloat exp(const HugeFloat& x)
     if (x.isZero())
         return HugeFloat(1, 1);
     // e^x leaves the 32-bit exponent range long before |x| reaches 2^31:
-    // say so before any work at the argument's (possibly huge) precision.
-    if (x.exponent() >= 31)
+    // say so before any work at the argument's (possibly huge) precision. A
+    // value below the smallest float truncates to 0.
+    const int p = x.precision();
+    if (x.exponent() >= 31) {
+        if (x.isNegative())
+            return HugeFloat(0, p);
         throw std::runtime_error("exponent overflow");
+    }
     // |x| < 2^-64p: e^x lies strictly between 1 and the float next to it
     // (above 1 for x > 0, below for x < 0), beyond what any guard limbs see.
-    const int p = x.precision();
     if (static_cast<int64_t>(x.exponent()) < -64 * static_cast<int64_t>(p))
         return x.isNegative() ? nextTowardZero(HugeFloat(1, p), p) : HugeFloat(1, p);
     HugeFloat fast;
@@ -497,9 +643,10 @@ HugeFloat HugeFloat::exp() const
 
 namespace {
 
-// Whether r = M 2^E (M odd) can be a square: E even and M = 1 modulo 8, as
-// every odd square is. Most floats fail this before any square root.
-bool mayBeSquare(const HugeFloat& r)
+}  // namespace
+
+// E even and M = 1 modulo 8, as every odd square is.
+bool floatdetail::mayBeSquare(const HugeFloat& r)
 {
     const uint64_t n = static_cast<uint64_t>(r.precision());
     const uint64_t tz = limbCountTrailingZeros(r.mantissa(), n);
@@ -511,6 +658,8 @@ bool mayBeSquare(const HugeFloat& r)
         low |= m[i + 1] << (64 - s);
     return (e & 1) == 0 && (low & 7) == 1;
 }
+
+namespace {
 
 // x^y when it is a rational number, which is when x is a perfect 2^m-th
 // power for y = k / 2^m (k odd): x^y is then (x^(1/2^m))^k, a whole power of
@@ -547,6 +696,12 @@ HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
     if (y.isInteger())
         return pow(x, y.toInteger());
     const int p = x.precision();
+    if (x.isZero()) {
+        // 0^y is 0 for y > 0; for y < 0 it is 1 / 0
+        if (y.isNegative())
+            throw std::runtime_error("div by zero");
+        return HugeFloat(0, std::max(p, 1));
+    }
     checkLogArgument(x);
     if (x.isOne())
         return HugeFloat(1, p);
@@ -558,8 +713,11 @@ HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
     // of up to 31 bits: one more limb covers that.
     return cutNeverExact(p, [&](int w) {
         HugeFloat t = logGuarded(x, w - 1, true) * y;
-        if (t.exponent() >= 31)
+        if (t.exponent() >= 31) {
+            if (t.isNegative())
+                return HugeFloat(0, w);  // below the smallest float
             throw std::runtime_error("exponent overflow");
+        }
         if (t.isInteger())
             return pow(HugeFloat(2, w), t.toInteger());
         return exp2Guarded(t, w);

@@ -70,6 +70,13 @@ bool fromQuad(__float128 v, HugeFloat& out)
     return true;
 }
 
+// ln v, from log1p near 1, where v - 1 is exact in quadruple precision (v
+// has 64 bits) and the logarithm keeps its relative error.
+__float128 lnOf(__float128 v)
+{
+    return v > static_cast<__float128>(0.5) && v < 2 ? log1pq(v - 1) : logq(v);
+}
+
 }  // namespace
 
 bool exp(const HugeFloat& x, HugeFloat& out)
@@ -91,6 +98,24 @@ bool log(const HugeFloat& x, bool base2, HugeFloat& out)
     if (!toQuad(x, q) || q < 0)
         return false;
     return fromQuad(base2 ? log2q(q) : logq(q), out);
+}
+
+// (A logarithm of 0 or of a negative number, and the base 1, are the
+// caller's errors: they take the general path.)
+bool logRatio(const HugeFloat& x, const HugeFloat& b, HugeFloat& out)
+{
+    __float128 qx, qb;
+    if (!toQuad(x, qx) || !toQuad(b, qb) || qx < 0 || qb < 0)
+        return false;
+    static const __float128 ln10 = logq(static_cast<__float128>(10));
+    const __float128 lb = qb == 10 ? ln10 : lnOf(qb);
+    return lb != 0 && fromQuad(lnOf(qx) / lb, out);
+}
+
+bool hypot(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
+{
+    __float128 qa, qb;
+    return toQuad(a, qa) && toQuad(b, qb) && fromQuad(hypotq(qa, qb), out);
 }
 
 bool trig(const HugeFloat& x, int which, HugeFloat& out)
@@ -115,6 +140,8 @@ bool atan(const HugeFloat& x, HugeFloat& out)
 bool exp(const HugeFloat&, HugeFloat&) { return false; }
 bool exp2(const HugeFloat&, HugeFloat&) { return false; }
 bool log(const HugeFloat&, bool, HugeFloat&) { return false; }
+bool logRatio(const HugeFloat&, const HugeFloat&, HugeFloat&) { return false; }
+bool hypot(const HugeFloat&, const HugeFloat&, HugeFloat&) { return false; }
 bool trig(const HugeFloat&, int, HugeFloat&) { return false; }
 bool atan(const HugeFloat&, HugeFloat&) { return false; }
 

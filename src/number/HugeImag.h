@@ -3,6 +3,12 @@
 // results take the precisions the float operations give (the larger of the
 // operands'). Nothing normalises a complex value: a zero imaginary part
 // stays a complex number.
+//
+// Where the members and functions are built:
+//   HugeImag.cpp       arithmetic and text
+//   HugeImagFn.cpp     arg, ln, sqrt, abs, exp (and internal/HugeImagParts.h)
+//   HugeImagPow.cpp    powers and logarithms to a base
+//   HugeImagHyper.cpp  trigonometric and hyperbolic functions, their inverses
 
 #include <iosfwd>
 #include <string>
@@ -43,21 +49,29 @@ public:
     HugeImag& operator*=(const HugeFloat& r);
     HugeImag& operator/=(const HugeFloat& r);
 
+    // The functions below truncate each part of their value exactly, at the
+    // larger of the parts' precisions (of both operands for log and pow).
+
     // Angle in radians, between -pi/2 and 3pi/2.
     HugeFloat arg() const;
+    // |z|; on an axis the other part's magnitude.
+    HugeFloat abs() const;
     // Principal natural logarithm; the imaginary part lies in (-pi, pi].
     // Throws "Zero can't be log" for 0 + 0i.
     HugeImag ln() const;
+    // ln z / ln base; a value that is a float comes out exact (log of -8 to
+    // the base 2 has the real part 3). "div by zero" for the base 1.
     HugeImag log(const HugeImag& base) const;
-    // A whole real exponent takes the repeated-squaring power below; any
-    // other goes through e^(w ln z).
+    // Principal powers e^(w ln z). Whole and half powers and powers whose
+    // value has float parts ((-4)^0.5 = 2i, (-4)^0.25 = 1 + i) are found
+    // first; 0^w is 0 for Re w > 0.
     HugeImag pow(const HugeImag& w) const;
     HugeImag pow(const HugeFloat& p) const;
-    // A whole power by repeated squaring (no logarithm: (1 + i)^2 is 2i
+    // A whole power, by repeated squaring with guard limbs ((1 + i)^2 is 2i
     // exactly); a negative n gives 1 / z^-n.
     HugeImag pow(const HugeInteger& n) const;
-    // The principal square root (real part >= 0), truncated like the real
-    // square root; exact whenever the root is (sqrt(-4) = 2i, sqrt(3+4i) = 2+i).
+    // The principal square root (real part >= 0); exact whenever the root
+    // is (sqrt(-4) = 2i, sqrt(3+4i) = 2+i).
     HugeImag sqrt() const;
     HugeImag exp() const;
 

@@ -1,45 +1,124 @@
-// Complex argument, logarithms, powers and exponential.
+// Complex argument, logarithms, square root, modulus and exponential, and
+// the pieces the complex functions share (internal/HugeImagParts.h).
+//
+// Each value is put together from real functions of the parts with guard
+// limbs and both parts are cut exactly; on an axis the real functions
+// themselves answer. Where a part can be a float (a logarithm to a base
+// whose value is a float, the angle of a point on a diagonal) it is found
+// before anything is approximated.
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 
 #include "HugeFloatCut.h"
+#include "HugeFloatLog.h"
+#include "HugeFloatQuad.h"
 #include "HugeImag.h"
+#include "HugeImagParts.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
 
 namespace huge {
 
-namespace {
+using namespace floatdetail;
+using namespace imagdetail;
 
-// ln |z| at w limbs. |z|^2 = a^2 + b^2 is formed with the squares exact and
-// the sum with as many limbs as |z|^2 - 1 lies below 1, so that ln |z| keeps
-// its bits when |z| is near 1 (the logarithm itself works exactly near 1).
-HugeFloat lnModulus(const HugeFloat& a, const HugeFloat& b, int w)
+// ---- shared pieces --------------------------------------------------------------
+
+int imagdetail::limbsOf(const HugeImag& z)
 {
-    const int p = std::max(a.precision(), b.precision());
-    int extra = 0;
-    for (;;) {
-        const int W = w + extra + 2 * p + 2;
-        HugeFloat aw = a.asPrec(W), bw = b.asPrec(W);
-        HugeFloat s = aw * aw + bw * bw;
-        HugeFloat d = s - HugeFloat(1, 1);
-        if (d.isZero())
-            return HugeFloat(0, w);
-        int need = d.exponent() < 0 ? static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64) + 1 : 0;
-        if (need <= extra || need <= 2 * p + 2)
-            return s.asPrec(w + need).ln().divPow2(1);
-        extra = need;
-    }
+    return std::max(1, std::max(z.re.precision(), z.im.precision()));
 }
 
-// a b exactly: the product at the limbs of both factors.
-HugeFloat exactProduct(const HugeFloat& a, const HugeFloat& b)
+HugeImag imagdetail::at(const HugeImag& z, int w)
+{
+    return HugeImag(z.re.asPrec(w), z.im.asPrec(w));
+}
+
+HugeFloat imagdetail::exactProduct(const HugeFloat& a, const HugeFloat& b)
 {
     const int n = a.precision() + b.precision();
     return a.asPrec(n) * b.asPrec(n);
 }
+
+namespace {
+
+// The place of x's lowest limb bit.
+int64_t lastBit(const HugeFloat& x)
+{
+    return static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(x.precision());
+}
+
+// Limbs that hold every bit of x and y (and a carry above).
+int64_t spanLimbs(const HugeFloat& x, const HugeFloat& y)
+{
+    const int64_t top = std::max<int64_t>(x.exponent(), y.exponent()) + 1;
+    return (top - std::min(lastBit(x), lastBit(y))) / 64 + 2;
+}
+
+}  // namespace
+
+HugeFloat imagdetail::sumWithin(const HugeFloat& x, const HugeFloat& y, int cap)
+{
+    if (x.isZero())
+        return y;
+    if (y.isZero())
+        return x;
+    const int n = static_cast<int>(std::min<int64_t>(spanLimbs(x, y), cap));
+    return x.asPrec(n) + y.asPrec(n);
+}
+
+// |z|^2 - 1 = (a^2 - 1) + b^2, each piece exact, the sum exact wherever it
+// can cancel: the pieces then lie within a few limbs of each other.
+HugeFloat imagdetail::lnModulusGuarded(const HugeFloat& a, const HugeFloat& b, int w)
+{
+    const int p = std::max(1, std::max(a.precision(), b.precision()));
+    const int cap = w + 4 * p + 8;
+    const HugeFloat a2 = exactProduct(a, a), b2 = exactProduct(b, b);
+    const HugeFloat d = sumWithin(sumWithin(a2, HugeFloat(-1, 1), cap), b2, cap);
+    if (d.isZero())
+        return HugeFloat(0, w);
+    if (d.exponent() < -1)
+        return lnOnePlus(d, w).divPow2(1);
+    return logGuarded(a2.asPrec(w + 2) + b2.asPrec(w + 2), w, false).divPow2(1);
+}
+
+bool imagdetail::exactSum(const HugeFloat& x, const HugeFloat& y, int cap, HugeFloat& out)
+{
+    if (!x.isZero() && !y.isZero() && spanLimbs(x, y) > cap)
+        return false;
+    out = sumWithin(x, y, cap);
+    return true;
+}
+
+bool imagdetail::exactNorm(const HugeImag& z, int cap, HugeFloat& out)
+{
+    return exactSum(exactProduct(z.re, z.re), exactProduct(z.im, z.im), cap, out);
+}
+
+bool imagdetail::eighthTurns(const HugeImag& z, int& k)
+{
+    const bool a0 = z.re.isZero(), b0 = z.im.isZero();
+    if (a0 && b0)
+        return false;
+    const bool aNeg = z.re.isNegative() && !a0, bNeg = z.im.isNegative() && !b0;
+    if (b0) {
+        k = aNeg ? 4 : 0;
+        return true;
+    }
+    if (a0) {
+        k = bNeg ? -2 : 2;
+        return true;
+    }
+    if (!(z.re.abs() == z.im.abs()))
+        return false;
+    k = aNeg ? (bNeg ? -3 : 3) : (bNeg ? -1 : 1);
+    return true;
+}
+
+namespace {
 
 // The sign of a + b - c for exact floats a, b, c >= 0 at a precision that
 // spans all their bits; 2 where that would pass the largest float.
@@ -85,63 +164,52 @@ struct RootSide {
     }
 };
 
+
+// pi k / 4 cut to p limbs, for a whole k (pi cut, then the exact multiple).
+HugeFloat eighthsOfPi(int k, int p)
+{
+    if (k == 0)
+        return HugeFloat(0, p);
+    return cutNeverExact(p, [&](int w) { return (HugeFloat::pi(w).asPrec(w) * HugeFloat(k, 1)).divPow2(2); });
+}
+
 }  // namespace
 
 // arg z = atan2(b, a) for a >= 0 and pi - atan2(b, |a|) for a < 0: the angle
 // from an arctangent of the smaller part over the larger, never from an
-// arcsine near 1.
+// arcsine near 1. It runs from -pi/2 to 3pi/2.
 HugeFloat HugeImag::arg() const
 {
     if (isZero())
         return HugeFloat(0, 1);  // the angle of 0 + 0i is taken as 0
-    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    const int p = limbsOf(*this);
     if (!re.isNegative() || re.isZero())
         return atan2(im, re).asPrec(p);
-    return floatdetail::cutNeverExact(p, [&](int w) {
+    int k;
+    if (eighthTurns(*this, k))
+        return eighthsOfPi(k < 0 ? k + 8 : k, p);
+    return cutNeverExact(p, [&](int w) {
         HugeFloat t = atan2(im.asPrec(w), re.abs().asPrec(w));
         return HugeFloat::pi(w).asPrec(w) - t;
     });
 }
 
+// On an axis ln z is the real logarithm of the nonzero part with the angle
+// 0, pi or +-pi/2; elsewhere ln |z| is never 0 (no point off the axes with
+// float parts has |z| = 1) nor a float.
 HugeImag HugeImag::ln() const
 {
     if (isZero())
         throw std::runtime_error("Zero can't be log");
-    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    const int p = limbsOf(*this);
+    int k;
+    if (eighthTurns(*this, k) && k % 2 == 0) {
+        const HugeFloat& part = im.isZero() ? re : im;
+        return HugeImag(part.abs().asPrec(p).ln(), eighthsOfPi(k, p));
+    }
     HugeFloat theta = atan2(im, re).asPrec(p);
-    // ln |z| is 0 for |z| = 1 (lnModulus sees that exactly) and no p-limb
-    // number otherwise
-    HugeFloat m = floatdetail::cutNeverExact(p, [&](int w) { return lnModulus(re, im, w); });
+    HugeFloat m = cutNeverExact(p, [&](int w) { return lnModulusGuarded(re, im, w); });
     return HugeImag(std::move(m), std::move(theta));
-}
-
-HugeImag HugeImag::log(const HugeImag& base) const
-{
-    return ln() / base.ln();
-}
-
-HugeImag HugeImag::pow(const HugeImag& w) const
-{
-    if (w.im.isZero() && w.re.isInteger())
-        return pow(w.re.toInteger());  // whole powers multiply
-    HugeImag t = ln() * w;
-    HugeFloat g = huge::exp(t.re);
-    return HugeImag(g * huge::cos(t.im), g * huge::sin(t.im));
-}
-
-HugeImag HugeImag::pow(const HugeFloat& p) const
-{
-    if (p.isInteger())
-        return pow(p.toInteger());
-    HugeImag t = ln() * p;
-    HugeFloat g = huge::exp(t.re);
-    return HugeImag(g * huge::cos(t.im), g * huge::sin(t.im));
-}
-
-HugeImag HugeImag::pow(const HugeInteger& n) const
-{
-    const int p = std::max(1, std::max(re.precision(), im.precision()));
-    return wholePower(HugeImag(re.asPrec(p), im.asPrec(p)), n, HugeImag(HugeFloat(1, p), HugeFloat(0, p)));
 }
 
 // Halves of the modulus: t = sqrt((|z| + |re|) / 2) is the part on the side
@@ -179,30 +247,46 @@ HugeImag HugeImag::sqrt() const
     }, RootSide{A, B, false}, RootSide{A, B, true});
 }
 
+// |z| = sqrt(a^2 + b^2). At p + 2 limbs every step truncates, so the root
+// lies at most a few units of its last place below |z|: its cut is |z|'s
+// unless its top guard limb is all ones. Then the squares are exact and the
+// sum cut at 2p + 1 limbs: a root that is a p-limb float has a square of
+// at most 2p limbs, which that sum holds exactly, and no other p-limb float
+// can lie between the roots of the sum and of its cut. On an axis it is
+// the other part.
+HugeFloat HugeImag::abs() const
+{
+    const int p = limbsOf(*this);
+    if (im.isZero())
+        return re.abs().asPrec(p);
+    if (re.isZero())
+        return im.abs().asPrec(p);
+    HugeFloat fast;
+    if (p == 1 && quad::hypot(re, im, fast))
+        return fast;
+    const HugeFloat a = re.asPrec(p + 2), b = im.asPrec(p + 2);
+    const HugeFloat near = (a * a + b * b).sqrt();
+    if (cutState(near, p) != CutState::NearAbove)
+        return near.asPrec(p);
+    const int n = 2 * p + 1;
+    const HugeFloat s = exactProduct(re, re).asPrec(n) + exactProduct(im, im).asPrec(n);
+    return s.sqrt().asPrec(p);
+}
+
 // e^(a + bi) = e^a cos b + i e^a sin b: products, nothing cancels.
 HugeImag HugeImag::exp() const
 {
-    const int p = std::max(1, std::max(re.precision(), im.precision()));
+    const int p = limbsOf(*this);
     if (im.isZero())
         return HugeImag(huge::exp(re.asPrec(p)), HugeFloat(0, p));
     if (re.isZero()) {
         const HugeFloat b = im.asPrec(p);
         return HugeImag(huge::cos(b), huge::sin(b));
     }
-    return floatdetail::cutNeverExactImag(p, [&](int w) {
+    return cutNeverExactImag(p, [&](int w) {
         const HugeFloat g = huge::exp(re.asPrec(w)), b = im.asPrec(w);
         return HugeImag(g * huge::cos(b), g * huge::sin(b));
     });
-}
-
-HugeImag log(const HugeImag& a, const HugeImag& b)
-{
-    return b.ln() / a.ln();
-}
-
-HugeImag pow(const HugeImag& z, const HugeImag& w)
-{
-    return z.pow(w);
 }
 
 }  // namespace huge

@@ -8,25 +8,19 @@
 // parts truncated exactly.
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "HugeFloatCut.h"
+#include "HugeFloatLog.h"
 #include "HugeImag.h"
+#include "HugeImagParts.h"
 
 namespace huge {
 
 using namespace floatdetail;
+using namespace imagdetail;
 
 namespace {
-
-int limbsOf(const HugeImag& z)
-{
-    return std::max(1, std::max(z.re.precision(), z.im.precision()));
-}
-
-HugeImag at(const HugeImag& z, int w)
-{
-    return HugeImag(z.re.asPrec(w), z.im.asPrec(w));
-}
 
 // Extra limbs for a result about as small as the larger part of z, against
 // the numbers near 1 it is made of.
@@ -186,9 +180,13 @@ HugeImag HugeImag::acosh() const
 }
 
 // atanh z = (ln(1 + z) - ln(1 - z)) / 2. Its real part is
-// ln(|1 + z|^2 / |1 - z|^2) / 4 = log1p(4a / ((1 - a)^2 + b^2)) / 4, which
-// does not cancel where a is small against b; the angles of 1 + z and
-// 1 - z have opposite signs, so their difference does not either.
+// ln(|1 + z|^2 / |1 - z|^2) / 4: with N = (1 + a)^2 + b^2 and
+// D = (1 - a)^2 + b^2, sums of squares of exact differences, it is
+// log1p(4a / D) / 4 where N / D is near 1 (no cancellation for a small
+// against b) and ln(N / D) / 4 elsewhere, where N or D may be tiny (z next
+// to -1 or 1, atanh(-1 + 2^-300 i) has the real part ln(2^-602) / 4). The
+// angles of 1 + z and 1 - z have opposite signs, so their difference does
+// not cancel either. At +-1 the function has its poles: "div by zero".
 HugeImag HugeImag::atanh() const
 {
     const int p = limbsOf(*this);
@@ -196,15 +194,20 @@ HugeImag HugeImag::atanh() const
         return HugeImag(HugeFloat(0, p), huge::atan(im.asPrec(p)));
     if (im.isZero() && re.abs() < HugeFloat(1, 1))
         return HugeImag(huge::atanh(re.asPrec(p)), HugeFloat(0, p));
-    return smallNearZero(*this, [](const HugeImag& z, const HugeFloat& one) {
+    if (im.isZero() && re.abs().isOne())
+        throw std::runtime_error("div by zero");
+    return smallNearZero(*this, [](const HugeImag& z, const HugeFloat&) {
         const int w = z.re.precision();
-        const HugeFloat u = one - z.re;
-        const HugeFloat q = z.re.mulPow2(2) / (u * u + z.im * z.im);
-        // 1 + q exactly, so that ln keeps the bits of a small q
-        const int64_t below = q.exponent() < 0 ? -static_cast<int64_t>(q.exponent()) : 0;
-        const HugeFloat r = (HugeFloat(1, 1) + q.asPrec(w + static_cast<int>(below / 64) + 1)).ln();
-        const HugeFloat i = atan2(z.im, one + z.re) - atan2(-z.im, u);
-        return HugeImag(r.divPow2(2).asPrec(w), i.divPow2(1));
+        // 1 + a and 1 - a exact: one more limb than a where |a| >= 1/2,
+        // and where a is smaller nothing cancels
+        const int e = z.re.exponent() < 0 ? 1 : static_cast<int>(z.re.exponent() / 64) + 2;
+        const HugeFloat up = HugeFloat(1, 1) + z.re.asPrec(w + e), um = HugeFloat(1, 1) - z.re.asPrec(w + e);
+        const HugeFloat b2 = z.im * z.im;
+        const HugeFloat d = um * um + b2;
+        const HugeFloat q = z.re.mulPow2(2) / d;
+        const HugeFloat r = q.exponent() < -1 ? lnOnePlus(q, w) : logGuarded((up * up + b2) / d, w, false);
+        const HugeFloat i = atan2(z.im, up) - atan2(-z.im, um);
+        return HugeImag(r.divPow2(2).asPrec(w), i.divPow2(1).asPrec(w));
     });
 }
 

@@ -72,8 +72,17 @@ void HugeLimbPool::trim() noexcept
 
 uint64_t* HugeLimbPool::allocate(uint64_t n)
 {
-    if (n >= kHugeLimbLimit)
-        throw std::runtime_error("Number size must less than " + std::to_string(kHugeLimbLimit));
+    if (n >= kHugeLimbLimit) {
+        if (!m_work || n >= kHugeWorkLimbLimit)
+            throw std::runtime_error("Number size must less than " + std::to_string(kHugeLimbLimit));
+        // a working block: no class, straight from the system
+        void* raw = std::malloc(8 * static_cast<size_t>(n) + 8);
+        if (!raw)
+            throw std::bad_alloc();
+        uint64_t* p = static_cast<uint64_t*>(raw) + 1;
+        setHeader(p, n);
+        return p;
+    }
     unsigned c = hugeLimbClass(n);
     uint64_t* p = m_heads[c];
     if (p) {
@@ -97,6 +106,10 @@ void HugeLimbPool::release(HugeLimbPool& pool, uint64_t* block) noexcept
     HugeLimbHeader* h = limbHeader(block);
     if (h->shares) {
         --h->shares;
+        return;
+    }
+    if (h->count >= kHugeLimbLimit) {
+        std::free(block - 1);  // a working block
         return;
     }
     unsigned c = hugeLimbClass(h->count);

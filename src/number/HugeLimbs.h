@@ -39,6 +39,12 @@ static_assert(sizeof(HugeLimbHeader) == 8, "the block header is one 8-byte word"
 // Largest block is kHugeLimbLimit - 1 limbs.
 constexpr uint64_t kHugeLimbLimit = 20800;
 
+// Working blocks: while a HugeWorkLimbs scope is open (internal/HugeWorkLimbs.h)
+// the number code may take blocks of up to kHugeWorkLimbLimit - 1 limbs for
+// values it keeps to itself, such as the guard limbs of a float function at
+// the largest precisions. They come from the system and go back to it.
+constexpr uint64_t kHugeWorkLimbLimit = 65536;  // the header's 16-bit count
+
 // Size classes: counts 0..kHugeExactClasses-1 each have their own class;
 // above, each octave (2^(k-1), 2^k] is cut in four steps of 2^(k-3) limbs.
 constexpr uint64_t kHugeExactClasses = 33;
@@ -68,19 +74,26 @@ inline uint64_t hugeLimbClassCapacity(unsigned c) noexcept
 class HugeLimbPool
 {
 public:
-    constexpr HugeLimbPool() noexcept : m_heads{}, m_free{}, m_freeBytes(0), m_closed(false) {}
+    constexpr HugeLimbPool() noexcept : m_heads{}, m_free{}, m_freeBytes(0), m_work(0), m_closed(false) {}
     ~HugeLimbPool();
     HugeLimbPool(const HugeLimbPool&) = delete;
     HugeLimbPool& operator=(const HugeLimbPool&) = delete;
 
     // A block of n limbs: header count n, sign 0, exponent 0; the limbs are
     // not cleared. Throws std::runtime_error "Number size must less than 20800"
-    // for n >= 20800, leaving the pool unchanged.
+    // for n >= 20800 (outside a working scope; inside one, for n of
+    // kHugeWorkLimbLimit and more), leaving the pool unchanged.
     uint64_t* allocate(uint64_t n);
+
+    // Opens and closes a working scope (nested scopes count); see
+    // kHugeWorkLimbLimit.
+    void openWork() noexcept { ++m_work; }
+    void closeWork() noexcept { --m_work; }
 
     // A shared block loses one holder. The last holder's block goes on the
     // free list of its class, or back to the system when that list or the
-    // pool's byte budget is full; null is ignored.
+    // pool's byte budget is full (a working block always goes back); null
+    // is ignored.
     static void release(HugeLimbPool& pool, uint64_t* block) noexcept;
     void release(uint64_t* block) noexcept { release(*this, block); }
 
@@ -95,6 +108,7 @@ private:
     uint64_t* m_heads[kHugeClassCount];
     uint32_t m_free[kHugeClassCount];  // length of each free list
     size_t m_freeBytes;
+    unsigned m_work;  // open working scopes
     bool m_closed;  // set at process exit; later releases go to the system
 };
 

@@ -116,13 +116,18 @@ HugeVariant e_(const HugeVariant* a, int n)
     return HugeVariant(HugeFloat::e(p).asPrec(p, false));
 }
 
+// The same value as the number's own ln: a negative number has the complex
+// logarithm (ln(-1) is pi i, as (-1).ln is). Other kinds are read as floats.
 HugeVariant ln_(const HugeVariant* a, int n)
 {
     if (n == 0)
         return HugeVariant();
     if (a[0].typeId() == VT_IMAG)
         return HugeVariant(a[0].toHugeImag().ln());
-    return HugeVariant(a[0].toHugeFloat().ln());
+    const HugeFloat x = a[0].toHugeFloat();
+    if (x.isNegative() && !x.isZero())
+        return HugeVariant(HugeImag(x, HugeFloat(0, 1)).ln());
+    return HugeVariant(x.ln());
 }
 
 HugeVariant sqrt_(const HugeVariant* a, int n)

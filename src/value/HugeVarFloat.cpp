@@ -47,23 +47,6 @@ HugeImag complexOf(const HugeFloat& x) { return HugeImag(x, floatZero()); }
 // a zero is as negligible as anything can be.
 bool negligible(const HugeFloat& x) { return x.isZero() || x.isSimilarZero(); }
 
-// Repeated squaring would carry the binary exponent past 32 bits without
-// noticing; a power whose result cannot be represented fails first, as the
-// exponential does.
-void checkPowerExponent(const HugeFloat& b, const HugeFloat& e)
-{
-    if (b.isZero())
-        return;
-    const int n = b.precision();
-    const double top = std::ldexp(static_cast<double>(b.mantissa()[n - 1]), -63);  // in [1, 2)
-    const double log2b = static_cast<double>(b.exponent()) + std::log2(top);
-    if (log2b == 0)
-        return;  // +-1: every power keeps the exponent
-    const double bound = e.toDouble() * log2b;
-    if (!(std::fabs(bound) < 2147483000.0))
-        throw std::runtime_error("exponent overflow");
-}
-
 [[noreturn]] void acoshDomain()
 {
     throw std::runtime_error("The definition domain of inverse hyperbolic cosine function is [1, infinite)");
@@ -222,7 +205,6 @@ void HugeVarFloat::pow(HugeVariant& result, const HugeVariant& left, const HugeV
     const HugeFloat& b = *o.l;
     const HugeFloat& e = *o.r;
     if (e.isInteger()) {
-        checkPowerExponent(b, e);
         const int prec = std::max({b.precision(), e.precision(), 1});
         result = HugeVariant(huge::pow(b.asPrec(prec, false), e.toInteger()));
     } else if (b.isNegative()) {
@@ -302,13 +284,17 @@ HugeVariant HugeVarFloat::ln() const
     return HugeVariant(huge::ln(m_value));
 }
 
-HugeVariant HugeVarFloat::log(const HugeVariant& base) const
+HugeVariant kindhelp::realLog(const HugeFloat& x, const HugeVariant& base)
 {
+    if (base.typeId() == VT_IMAG)
+        return HugeVariant(complexOf(x).log(base.toHugeImag()));
     const HugeFloat b = base.toHugeFloat();
-    if (m_value < floatZero() || b.isNegative())
-        return HugeVariant(complexOf(m_value).ln() / complexOf(b).ln());
-    return HugeVariant(m_value.log(b));
+    if ((x.isNegative() && !x.isZero()) || (b.isNegative() && !b.isZero()))
+        return HugeVariant(complexOf(x).log(complexOf(b)));
+    return HugeVariant(x.log(b));
 }
+
+HugeVariant HugeVarFloat::log(const HugeVariant& base) const { return kindhelp::realLog(m_value, base); }
 
 // ---- comparisons -------------------------------------------------------------------------
 

@@ -99,7 +99,7 @@ void HugeVarImag::callMethod(HugeVariant& result, const std::string& name, const
     } else if (name == "im") {
         result = HugeVariant(m_value.im);
     } else if (name == "abs" || name == "model") {
-        result = HugeVariant((m_value.re * m_value.re + m_value.im * m_value.im).sqrt());
+        result = HugeVariant(m_value.abs());
     } else if (name == "sqrt") {
         result = HugeVariant(m_value.sqrt());
     } else if (name == "conj") {
@@ -218,7 +218,7 @@ HugeVariant HugeVarImag::log(const HugeVariant& base) const
         holder = kindAsType(base, VT_IMAG);
         b = &holder.asImag_();
     }
-    return HugeVariant(m_value.ln() / b->ln());
+    return HugeVariant(m_value.log(*b));
 }
 
 // ---- comparison and text ------------------------------------------------------------------------

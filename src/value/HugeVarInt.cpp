@@ -277,8 +277,7 @@ HugeVariant HugeVarInt::tan() const
 {
     if (m_value.isZero())
         return HugeVariant(0);
-    const HugeFloat x = floatOf(m_value);
-    return HugeVariant(huge::sin(x) / huge::cos(x));
+    return HugeVariant(huge::tan(floatOf(m_value)));
 }
 
 HugeVariant HugeVarInt::asin() const
@@ -356,17 +355,7 @@ HugeVariant HugeVarInt::ln() const
     return HugeVariant(floatOf(m_value).ln());
 }
 
-HugeVariant HugeVarInt::log(const HugeVariant& base) const
-{
-    const bool nNeg = isNegative() && !m_value.isZero();
-    const HugeInteger b = base.toHugeInteger();
-    if (nNeg || (b.isNegative() && !b.isZero())) {
-        const HugeImag num = HugeImag(floatOf(m_value), floatZero()).ln();
-        const HugeImag den = HugeImag(base.toHugeFloat(), floatZero()).ln();
-        return HugeVariant(num / den);
-    }
-    return HugeVariant(floatOf(m_value).log(base.toHugeFloat()));
-}
+HugeVariant HugeVarInt::log(const HugeVariant& base) const { return kindhelp::realLog(floatOf(m_value), base); }
 
 // ---- comparisons --------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "HugeFloat.h"
 #include "HugeLimbs.h"
 #include "HugeVar.h"
 #include "HugeVariant.h"
@@ -60,6 +61,11 @@ struct SameKindOperands
         }
     }
 };
+
+// log_base x of a real x, the base any value: complex where x or the base
+// is negative or the base is complex, else the real logarithm (built with
+// the float kind).
+HugeVariant realLog(const HugeFloat& x, const HugeVariant& base);
 
 // A shift count: an integer as it is, any other kind through its conversion
 // to an integer (null counting as 0); the 64-bit value cut to its low 32 bits.

@@ -4,6 +4,7 @@
 // operands with awkward bit patterns.
 
 #include <gmp.h>
+#include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <cstdint>
@@ -75,6 +76,22 @@ inline double ulpError(const huge::HugeFloat& got, mpfr_srcptr ref, long scaleEx
     mpfr_abs(d, d, MPFR_RNDN);
     mpfr_mul_2si(d, d, bits - 1 - scaleExp, MPFR_RNDN);
     return mpfr_get_d(d, MPFR_RNDN);
+}
+
+// Same value and same precision as the reference (zero matches zero).
+inline ::testing::AssertionResult sameAs(const huge::HugeFloat& got, mpfr_srcptr ref, int n)
+{
+    if (got.precision() != n)
+        return ::testing::AssertionFailure() << "precision " << got.precision() << ", wanted " << n;
+    Mpfr g(64L * n);
+    toMpfr(got, g);
+    if (mpfr_equal_p(g, ref))
+        return ::testing::AssertionSuccess();
+    Mpfr d(64L * n + 64);
+    mpfr_sub(d, g, ref, MPFR_RNDN);
+    mpfr_div(d, d, ref, MPFR_RNDN);
+    return ::testing::AssertionFailure() << "relative difference " << mpfr_get_d(d, MPFR_RNDN) << " at " << n
+                                         << " limbs";
 }
 
 // HugeFloat's binary exponent of an mpfr value (value = 1.f * 2^e).

@@ -354,7 +354,9 @@ TEST(FloatArith, ExponentOverflowIsReported)
     expectOverflow([&] { (void)small.divPow2(4); });
     expectOverflow([&] { (void)HugeFloat(1, 1).mulPow2(0x80000000u); });
     expectOverflow([&] { (void)huge::pow(two, HugeInteger(int64_t(1) << 31, 1)); });
-    expectOverflow([&] { (void)huge::pow(half, HugeInteger(int64_t(1) << 32, 1)); });
+    // a power below the smallest float truncates to 0, as a function's value
+    EXPECT_TRUE(huge::pow(half, HugeInteger(int64_t(1) << 32, 1)).isZero());
+    EXPECT_TRUE(huge::pow(two, HugeInteger(-(int64_t(1) << 31) - 1, 1)).isZero());
 
     // the largest exponent itself is fine, also through repeated squaring
     HugeFloat top = huge::pow(two, HugeInteger(int64_t(INT32_MAX), 1));

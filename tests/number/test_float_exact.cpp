@@ -19,6 +19,7 @@
 #include "HugeImag.h"
 #include "HugeInteger.h"
 #include "HugeTrigTable.h"
+#include "MpmathRef.h"
 #include "XFormatRule.h"
 #include "python_ref.h"
 
@@ -34,22 +35,6 @@ HugeFloat fromText(const char* text, int n)
     HugeFloat x;
     x.fromString(text, n);
     return x;
-}
-
-// Same value and same precision as the reference (zero matches zero).
-::testing::AssertionResult sameAs(const HugeFloat& got, mpfr_srcptr ref, int n)
-{
-    if (got.precision() != n)
-        return ::testing::AssertionFailure() << "precision " << got.precision() << ", wanted " << n;
-    Mpfr g(64L * n);
-    toMpfr(got, g);
-    if (mpfr_equal_p(g, ref))
-        return ::testing::AssertionSuccess();
-    Mpfr d(64L * n + 64);
-    mpfr_sub(d, g, ref, MPFR_RNDN);
-    mpfr_div(d, d, ref, MPFR_RNDN);
-    return ::testing::AssertionFailure() << "relative difference " << mpfr_get_d(d, MPFR_RNDN) << " at " << n
-                                         << " limbs";
 }
 
 using MpfrFn1 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
@@ -244,7 +229,7 @@ TEST(FloatExact, ConstantsAtEveryPrecision)
     }
 }
 
-// Complex functions near the axes, against mpmath at three times the bits,
+// Complex functions near the axes, against mpmath at four times the bits,
 // each part truncated in Python. The angle follows the system's range
 // (-pi/2, 3pi/2]; acosh is the principal value, with a real part >= 0.
 // Beside the single cases, every function runs over a grid at 1, 2, 16 and
@@ -294,22 +279,8 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
                 items.push_back({fn, text(g.re) + ", " + text(g.im) + " at " + std::to_string(n) + " limbs",
                                  HugeImag(part(g.re), part(g.im)), n});
     }
-    std::ostringstream in;
+    std::vector<mpmathref::Case> refCases;
     std::vector<std::string> ours;
-    auto exact = [](const HugeFloat& f) {
-        if (f.isZero())
-            return std::string("0 0");
-        Mpfr m(64L * f.precision());
-        toMpfr(f, m);
-        mpz_t z;
-        mpz_init(z);
-        long e = mpfr_get_z_2exp(z, m);
-        char* s = mpz_get_str(nullptr, 10, z);
-        std::string out = std::string(s) + " " + std::to_string(e);
-        free(s);
-        mpz_clear(z);
-        return out;
-    };
     for (const Item& c : items) {
         const HugeImag& z = c.z;
         const std::string& fn = c.fn;
@@ -330,77 +301,47 @@ TEST(FloatExact, ComplexFunctionsNearTheAxes)
                    : fn == "exp"   ? z.exp()
                                    : z.sqrt();
         EXPECT_EQ(r.re.precision(), c.n) << c.fn << "(" << c.label << ")";
-        ours.push_back(exact(r.re) + " " + exact(r.im));
-        in << c.fn << " " << c.n << " " << exact(z.re) << " " << exact(z.im) << "\n";
+        ours.push_back(mpmathref::exactText(r));
+        refCases.push_back({c.fn, c.n, {z.re, z.im}});
     }
-    const std::string script = R"PY(
-import sys
-import mpmath
-from mpmath import mp, mpf, mpc
-
-def trunc(x, bits):
-    if x == 0:
-        return "0 0"
-    s = -1 if x < 0 else 1
-    m, e = mpmath.frexp(abs(x))
-    return "%d %d" % (s * int(mpmath.floor(m * mpf(2) ** bits)), e - bits)
-
-# True when x lies so near a cut that the working precision may not tell
-# its side: within 2^-(prec - 32) of itself.
-def atCut(x, bits):
-    if x == 0:
-        return False
-    m, e = mpmath.frexp(abs(x))
-    f = m * mpf(2) ** bits
-    d = f - mpmath.floor(f)
-    near = mpf(2) ** (bits + 32 - mp.prec)
-    return d < near or d > 1 - near
-
+    // tanh(-900 + 0.7i) lies 2^-2600 from -1: the reference widens its
+    // precision while a part sits at a cut
+    const std::vector<std::string> want = mpmathref::truncated(refCases, R"PY(
 fns = {"ln": mpmath.log, "asin": mpmath.asin, "acos": mpmath.acos, "acosh": mpmath.acosh,
        "asinh": mpmath.asinh, "atanh": mpmath.atanh, "sinh": mpmath.sinh, "cosh": mpmath.cosh,
        "tanh": mpmath.tanh, "sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "atan": mpmath.atan,
        "exp": mpmath.exp, "sqrt": mpmath.sqrt}
-for line in open(sys.argv[1]):
-    fn, n, ar, ae, br, be = line.split()
-    bits = 64 * int(n)
-    # three times the bits, and four times more while a part sits at a cut
-    # (tanh(-900 + 0.7i) lies 2^-2600 from -1)
-    prec = 3 * bits + 400
-    while True:
-        mp.prec = prec
-        z = mpc(mpf(int(ar)) * mpf(2) ** int(ae), mpf(int(br)) * mpf(2) ** int(be))
-        if fn == "angle":
-            t = mpmath.arg(z)
-            if z.real < 0 and z.imag < 0:
-                t += 2 * mp.pi
-            r = mpc(t, 0)
-        else:
-            r = fns[fn](z)
-        if prec > 40000 or not (atCut(r.real, bits) or atCut(r.imag, bits)):
-            break
-        prec *= 4
-    print(trunc(r.real, bits), trunc(r.imag, bits))
-)PY";
-    const std::vector<std::string> want = pyref::lines(pyref::run(script, in.str()));
+
+def evaluate(fn, a):
+    z = mpc(a[0], a[1])
+    if fn == "angle":
+        t = mpmath.arg(z)
+        if z.real < 0 and z.imag < 0:
+            t += 2 * mp.pi
+        return mpc(t, 0)
+    return fns[fn](z)
+)PY");
     ASSERT_EQ(want.size(), ours.size());
     for (size_t i = 0; i < ours.size(); ++i)
         EXPECT_EQ(ours[i], want[i]) << items[i].fn << "(" << items[i].label << ")";
 }
 
-// Work that cannot succeed fails before it starts: e^(10^100000) has no
-// 32-bit exponent, and the argument's five thousand limbs are never worked.
+// Work whose answer the argument's size decides is not done: e^(10^100000)
+// has no 32-bit exponent, e^(-10^100000) truncates to 0, and the argument's
+// five thousand limbs are never worked.
 TEST(FloatExact, HopelessExponentialFailsFirst)
 {
     HugeInteger ten(10, 1);
     HugeFloat x(ten.pow(HugeInteger(100000, 1)));
-    for (const HugeFloat& arg : {x, -x}) {
-        try {
-            (void)huge::exp(arg);
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "exponent overflow");
-        }
+    try {
+        (void)huge::exp(x);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "exponent overflow");
     }
+    const HugeFloat r = huge::exp(-x);
+    EXPECT_TRUE(r.isZero());
+    EXPECT_EQ(r.precision(), x.precision());
 }
 
 // At the largest precision a float is made at, every shape of its text

@@ -85,8 +85,10 @@ TEST(FloatFnCases, LogarithmDomainErrors)
         EXPECT_EQ(messageOf([&] { zero.log2(); }), "Zero can't be log") << n;
         EXPECT_EQ(messageOf([&] { minus.ln(); }), "NegNumber can't be log") << n;
         EXPECT_EQ(messageOf([&] { minus.log10(); }), "NegNumber can't be log") << n;
-        // a non-whole power still goes through the logarithm
-        EXPECT_EQ(messageOf([&] { huge::pow(zero, HugeFloat(0.5, n)); }), "Zero can't be log") << n;
+        // 0 to a positive power is 0, to a negative one 1 / 0
+        EXPECT_TRUE(huge::pow(zero, HugeFloat(0.5, n)).isZero()) << n;
+        EXPECT_EQ(huge::pow(zero, HugeFloat(0.5, n)).precision(), n);
+        EXPECT_EQ(messageOf([&] { huge::pow(zero, HugeFloat(-0.5, n)); }), "div by zero") << n;
         EXPECT_EQ(messageOf([&] { huge::pow(minus, HugeFloat(0.5, n)); }), "NegNumber can't be log") << n;
         EXPECT_EQ(messageOf([&] { HugeFloat(3, n).log(HugeFloat(1, n)); }), "div by zero") << n;
     }
@@ -95,21 +97,29 @@ TEST(FloatFnCases, LogarithmDomainErrors)
     EXPECT_EQ(messageOf([&] { z0.ln(); }), "Zero can't be log");
 }
 
-// Results whose binary exponent would leave 32 bits are refused instead of
-// wrapping round to a tiny or negative exponent.
+// Results whose binary exponent would pass 32 bits are refused instead of
+// wrapping round to a tiny or negative exponent; results below the
+// smallest float truncate to 0 (e^-1488522236 is 2^-2147483648.4).
 TEST(FloatFnCases, ExponentOverflowIsRefused)
 {
     ensureTables();
     for (int n : {1, 64, 100}) {
-        const char* cases[][2] = {
-            {"exp2", "2147483648"}, {"exp2", "-3000000000.5"}, {"exp2", "2147483648.5"},
-            {"exp", "1e10"}, {"exp", "-1e10"}, {"exp", "1488522236"},
+        const char* cases[][3] = {
+            {"exp2", "2147483648", "overflow"},  {"exp2", "-3000000000.5", "0"}, {"exp2", "2147483648.5", "overflow"},
+            {"exp", "1e10", "overflow"},         {"exp", "-1e10", "0"},          {"exp", "1488522236", "overflow"},
+            {"exp", "-1488522236", "0"},         {"exp2", "-2147483649", "0"},   {"exp2", "-2147483648.5", "0"},
         };
         for (auto& c : cases) {
             HugeFloat x = fromText(c[1], n);
             auto f = std::string(c[0]) == "exp" ? [](const HugeFloat& v) { return huge::exp(v); }
                                                  : [](const HugeFloat& v) { return huge::exp2(v); };
-            EXPECT_EQ(messageOf([&] { f(x); }), "exponent overflow") << c[0] << "(" << c[1] << ") at " << n;
+            if (std::string(c[2]) == "0") {
+                const HugeFloat r = f(x);
+                EXPECT_TRUE(r.isZero()) << c[0] << "(" << c[1] << ") at " << n;
+                EXPECT_EQ(r.precision(), n) << c[0] << "(" << c[1] << ")";
+            } else {
+                EXPECT_EQ(messageOf([&] { f(x); }), "exponent overflow") << c[0] << "(" << c[1] << ") at " << n;
+            }
         }
         EXPECT_EQ(messageOf([&] { huge::pow(HugeFloat(2, n), fromText("3000000000", n)); }), "exponent overflow");
         EXPECT_EQ(messageOf([&] { huge::pow(HugeFloat(10, n), fromText("1e9", n)); }), "exponent overflow");
@@ -121,6 +131,10 @@ TEST(FloatFnCases, ExponentOverflowIsRefused)
     EXPECT_EQ(big.exponent(), 2147483646);
     HugeFloat tiny = huge::exp2(fromText("-2147483646", 2));
     EXPECT_EQ(tiny.exponent(), -2147483646);
+    // the smallest float and the largest power of two, each a whole power
+    EXPECT_EQ(huge::exp2(fromText("-2147483648", 1)).exponent(), INT32_MIN);
+    EXPECT_EQ(huge::pow(HugeFloat(2, 1), fromText("2147483600", 1)).exponent(), 2147483600);
+    EXPECT_TRUE(huge::pow(HugeFloat(0.5, 1), fromText("2147483648.5", 1)).isZero());
 }
 
 // exp2 of exact arguments; an integer argument gives one limb.

@@ -163,6 +163,44 @@ TEST(Builtins, Mathematics)
     EXPECT_NEAR(call("exp", {HugeVariant(1)}).asDouble(), std::exp(1.0), 1e-12);
 }
 
+// The function and the method give the same value for every number kind:
+// a negative number has the complex logarithm (ln(-1) is pi i), a complex
+// base makes log complex (log(i, -1) = 2), and abs of a complex number is
+// its exact modulus.
+TEST(Builtins, LogarithmsAgreeWithTheMethods)
+{
+    const std::vector<HugeVariant> values = {
+        HugeVariant(-1), HugeVariant(-1.0), HugeVariant(HugeInteger(bigOf("-340282366920938463463374607431768211457"))),
+        HugeVariant(HugeFloat(-2.5, 3)), HugeVariant(HugeFloat(-1, 1), HugeFloat(0, 1)), HugeVariant(7),
+        HugeVariant(HugeFloat(0.25, 2)), HugeVariant(HugeFloat(3, 1), HugeFloat(-4, 1))};
+    for (const HugeVariant& v : values) {
+        const HugeVariant f = call("ln", {v}), m = v.callMethod("ln", nullptr, 0);
+        EXPECT_EQ(f.typeId(), m.typeId()) << v.toString();
+        EXPECT_EQ(f.toString(), m.toString()) << v.toString();
+        EXPECT_EQ(call("log", {v}).toString(), m.toString()) << v.toString();
+    }
+    const HugeVariant l = call("ln", {HugeVariant(-1)});
+    ASSERT_EQ(l.typeId(), VT_IMAG);
+    EXPECT_TRUE(l.asImag_().re.isZero());
+    EXPECT_TRUE(l.asImag_().im == HugeFloat::pi(1).asPrec(1));
+    try {
+        call("ln", {HugeVariant(0)});
+        ADD_FAILURE() << "ln(0) gave a value";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Zero can't be log");
+    }
+
+    const HugeVariant i(HugeFloat(0, 1), HugeFloat(1, 1));
+    for (const HugeVariant& minusOne : {HugeVariant(-1), HugeVariant(-1.0)}) {
+        const HugeVariant two = call("log", {i, minusOne});
+        ASSERT_EQ(two.typeId(), VT_IMAG) << minusOne.toString();
+        EXPECT_EQ(two.toString(), "2");
+    }
+    EXPECT_EQ(call("log", {HugeVariant(2), HugeVariant(-8)}).asImag_().re.toString(), "3");
+    EXPECT_EQ(call("abs", {HugeVariant(HugeFloat(0.1, 1), HugeFloat(0, 1))}).toString(),
+              HugeVariant(0.1).toString());
+}
+
 TEST(Builtins, PiAndEAtAPrecision)
 {
     for (const char* name : {"pi", "e"}) {

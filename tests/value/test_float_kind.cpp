@@ -141,10 +141,14 @@ TEST(FloatKind, Powers)
         EXPECT_EQ(r.typeName(), "HugeFloat") << c.b.toString() << " ^ " << c.e.toString();
         EXPECT_NEAR(r.asDouble(), c.want, 1e-15) << c.b.toString() << " ^ " << c.e.toString();
     }
-    // A whole power too large for the exponent fails instead of wrapping.
+    // A whole power too large for the exponent fails instead of wrapping;
+    // one below the smallest float truncates to 0, and the largest powers of
+    // two are made.
     EXPECT_THROW_TEXT(fl(1.5).pow(HugeVariant(int64_t(1) << 40)), "exponent overflow");
     EXPECT_THROW_TEXT(fl(2.0).pow(fl(2147483648.0)), "exponent overflow");
-    EXPECT_THROW_TEXT(fl(0.5).pow(fl(1e300)), "exponent overflow");
+    EXPECT_TRUE(fl(0.5).pow(fl(1e300)).isZero());
+    EXPECT_EQ(fl(2.0).pow(fl(2147483600.0)).asFloat_().exponent(), 2147483600);
+    EXPECT_EQ(fl(0.5).pow(fl(2147483648.0)).asFloat_().exponent(), INT32_MIN);
     EXPECT_EQ(fl(-1.0).pow(fl(1e300)).asDouble(), 1.0);
     EXPECT_EQ(fl(-1.0).pow(fl(1e300 + 1)).asDouble(), 1.0) << "1e300 + 1 is even as a double";
     EXPECT_EQ(fl(2.0).pow(HugeVariant(1000)).asFloat_().exponent(), 1000);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "number/FloatRef.h"
 #include "HugeImag.h"
 #include "HugeMod.h"
 #include "HugeVarInt.h"
@@ -196,6 +197,28 @@ TEST(IntKind, FunctionsAgainstMpfr)
         EXPECT_NEAR(kindtest::mpfrDouble(got.asFloat_()), want, 1e-15 * std::max(1.0, std::fabs(want)))
             << c.name << "(" << c.x << ")";
     }
+}
+
+// tan of an integer is the float tangent of the same value, truncated to
+// the last bit, at 1, 2, 8 and 64 limbs.
+TEST(IntKind, TangentIsTheFloatTangent)
+{
+    huge::initHugeTables(64);
+    std::mt19937_64 rng(gmpref::testSeed("tan of integers"));
+    for (int limbs : {1, 2, 8, 64}) {
+        for (int i = 0; i < (limbs >= 64 ? 2 : 8); ++i) {
+            const HugeVariant k = randomInt(rng, limbs);
+            const HugeFloat x(k.asInt_());
+            const HugeVariant t = k.tan();
+            ASSERT_EQ(t.typeId(), huge::VT_FLOAT);
+            EXPECT_TRUE(t.asFloat_() == HugeVariant(x).tan().asFloat_()) << "tan(" << k.toString() << ")";
+            floatref::Mpfr mx(64L * limbs), ref(64L * limbs);
+            floatref::toMpfr(x, mx);
+            mpfr_tan(ref, mx, MPFR_RNDZ);
+            EXPECT_TRUE(floatref::sameAs(t.asFloat_(), ref, limbs)) << "tan(" << k.toString() << ")";
+        }
+    }
+    EXPECT_TRUE(HugeVariant(3).tan().asFloat_() == HugeVariant(3.0).tan().asFloat_());
 }
 
 TEST(IntKind, ComplexResultsOfNegativeOperands)

@@ -9,16 +9,22 @@
 // ones, and the value is computed again with twice the guard.
 //
 // What happens to a value that stays at a boundary depends on what the
-// function knows of it. One whose value can be a p-limb number (a logarithm
-// to a base, log(10, 10**50) = 50; a whole power) takes a value that stays
-// there through 512 guard bits (all but the lowest guard limb) to lie on it
-// and rounds it there (cutExactly). One whose value is never a p-limb number
-// (a transcendental function away from the arguments it is exact at, which
-// are answered first) must not: its value only comes near a boundary, such
-// as cos x near 1 for x a multiple of a rounded 2 pi, and the guard keeps
-// doubling until it shows the side (cutNeverExact). Where the mathematics
-// tells the side at once (|cos x| < 1, e^x > 1 for x > 0) the function says
-// so and no wider guard is worked.
+// function knows of it. A whole power, whose value can be a p-limb number
+// however many bits it would take to compute exactly, takes a value that
+// stays there through 512 guard bits (all but the lowest guard limb) to lie
+// on it and rounds it there (cutExactly). Every other function must not:
+// its exact values are answered first or recognised by its side functor
+// (a logarithm to a base checks whether the boundary is its exact value,
+// log(10, 10**50) = 50), and any other value only comes near a boundary,
+// such as cos x near 1 for x a multiple of a rounded 2 pi, so the guard
+// keeps doubling until it shows the side (cutNeverExact). Where the
+// mathematics tells the side at once (|cos x| < 1, e^x > 1 for x > 0) the
+// function says so and no wider guard is worked.
+//
+// The cutters open a working scope (HugeWorkLimbs.h): a function of the
+// largest floats keeps its guard limbs although its intermediate values
+// pass the pool's limit. The guard doubles up to kMaxWorkLimbs of working
+// precision; the first guard limbs are always worked.
 
 #include <cstdint>
 #include <utility>
@@ -27,6 +33,7 @@
 #include "HugeImag.h"
 #include "HugeKernels.h"
 #include "HugeLimbs.h"
+#include "HugeWorkLimbs.h"
 #include "XCancel.h"
 
 namespace huge {
@@ -34,6 +41,17 @@ namespace floatdetail {
 
 constexpr int kFirstGuardLimbs = 2;
 constexpr int kLastGuardLimbs = 8;
+
+// The working precision the guard doubles up to; the functions' own extra
+// limbs (for small results, the reduction of large arguments) come on top,
+// and their products stay below kHugeWorkLimbLimit.
+constexpr int kMaxWorkLimbs = static_cast<int>(kHugeLimbLimit);
+
+// Whether a guard of 2g limbs may be worked for a p-limb result.
+inline bool mayWiden(int p, int g)
+{
+    return p + 2 * g <= kMaxWorkLimbs;
+}
 
 // Where the guard limbs of y (everything below its top p limbs) leave the cut.
 enum class CutState { Decided, NearBelow, NearAbove };
@@ -74,7 +92,10 @@ inline HugeFloat nextTowardZero(const HugeFloat& x, int p)
     uint64_t* m = r.mantissa();
     limbDec(m, static_cast<uint64_t>(p));
     if (!(m[p - 1] >> 63)) {
-        // x was a power of two: the next float down has all ones one place lower
+        // x was a power of two: the next float down has all ones one place
+        // lower, or is 0 below the smallest power of two
+        if (r.exponent() == INT32_MIN)
+            return HugeFloat(0, p);
         for (int i = 0; i < p; ++i)
             m[i] = ~uint64_t(0);
         r.setExponentChecked(static_cast<int64_t>(r.exponent()) - 1);
@@ -117,14 +138,31 @@ inline bool tinyForSeries(const HugeFloat& x, int p)
 template <class F>
 HugeFloat cutExactly(int p, F compute)
 {
+    const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
         xstd::XCancel::tick(p + g);
         HugeFloat y = compute(p + g);
         CutState s = cutState(y, p);
         if (s == CutState::Decided)
             return y.asPrec(p);
-        if (g >= kLastGuardLimbs)
+        if (g >= kLastGuardLimbs || !mayWiden(p, g))
             return cutLast(y, p, s);
+    }
+}
+
+// The same for both parts of a complex value (a whole power of a complex
+// number, whose parts can be floats).
+template <class F>
+HugeImag cutExactlyImag(int p, F compute)
+{
+    const HugeWorkLimbs work;
+    for (int g = kFirstGuardLimbs;; g *= 2) {
+        HugeImag z = compute(p + g);
+        const CutState sr = cutState(z.re, p), si = cutState(z.im, p);
+        if (sr == CutState::Decided && si == CutState::Decided)
+            return HugeImag(z.re.asPrec(p), z.im.asPrec(p));
+        if (g >= kLastGuardLimbs || !mayWiden(p, g))
+            return HugeImag(cutLast(z.re, p, sr), cutLast(z.im, p, si));
     }
 }
 
@@ -189,13 +227,14 @@ bool settle(const HugeFloat& y, int p, S& side, HugeFloat& out)
 template <class F, class S = NoSide>
 HugeFloat cutNeverExact(int p, F compute, S side = S())
 {
+    const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
         xstd::XCancel::tick(p + g);
         HugeFloat y = compute(p + g);
         HugeFloat r;
         if (settle(y, p, side, r))
             return r;
-        if (g >= widestGuard(p))
+        if (g >= widestGuard(p) || !mayWiden(p, g))
             return y.asPrec(p);
     }
 }
@@ -206,6 +245,7 @@ HugeFloat cutNeverExact(int p, F compute, S side = S())
 template <class F, class SR = NoSide, class SI = NoSide>
 HugeImag cutNeverExactImag(int p, F compute, SR sideRe = SR(), SI sideIm = SI())
 {
+    const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
         xstd::XCancel::tick(2 * (p + g));
         HugeImag z = compute(p + g);
@@ -213,7 +253,7 @@ HugeImag cutNeverExactImag(int p, F compute, SR sideRe = SR(), SI sideIm = SI())
         const bool doneRe = settle(z.re, p, sideRe, re), doneIm = settle(z.im, p, sideIm, im);
         if (doneRe && doneIm)
             return HugeImag(std::move(re), std::move(im));
-        if (g >= widestGuard(p))
+        if (g >= widestGuard(p) || !mayWiden(p, g))
             return HugeImag(doneRe ? re : z.re.asPrec(p), doneIm ? im : z.im.asPrec(p));
     }
 }

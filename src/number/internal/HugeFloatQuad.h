@@ -18,6 +18,11 @@ bool exp(const HugeFloat& x, HugeFloat& out);
 bool exp2(const HugeFloat& y, HugeFloat& out);
 // Natural or base-2 logarithm of a positive x.
 bool log(const HugeFloat& x, bool base2, HugeFloat& out);
+// log_b x = ln x / ln b for positive one-limb x and b (b != 1); a value at
+// a cut, such as an exact one (log(4, 8) = 1.5), is left to the caller.
+bool logRatio(const HugeFloat& x, const HugeFloat& b, HugeFloat& out);
+// sqrt(a^2 + b^2) for nonzero one-limb a and b.
+bool hypot(const HugeFloat& a, const HugeFloat& b, HugeFloat& out);
 // which: 0 sine, 1 cosine, 2 tangent.
 bool trig(const HugeFloat& x, int which, HugeFloat& out);
 bool atan(const HugeFloat& x, HugeFloat& out);

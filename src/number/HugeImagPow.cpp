@@ -1,0 +1,499 @@
+// Complex powers and logarithms to a base.
+//
+// Both are e^(w ln z) and ln z / ln b put together from real pieces with
+// guard limbs, each part cut exactly. What the guard cannot settle is found
+// first: parts that are exactly 0 (powers of numbers on an axis or a
+// diagonal, whose angle is a multiple of pi / 4), and values that are
+// floats (whole powers, roots that are exact, logarithms whose value is a
+// power's exponent).
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "HugeFloatConst.h"
+#include "HugeFloatCut.h"
+#include "HugeFloatLog.h"
+#include "HugeImag.h"
+#include "HugeImagParts.h"
+#include "HugeInteger.h"
+#include "HugePower.h"
+
+namespace huge {
+
+using namespace floatdetail;
+using namespace imagdetail;
+
+namespace {
+
+HugeImag onAxes(const HugeFloat& value, int eighths, int p)
+{
+    // value e^(i eighths pi / 4) for eighths even; for eighths odd, value
+    // times (+-1 +-i)
+    const HugeFloat zero(0, p);
+    switch (((eighths % 8) + 8) % 8) {
+    case 0: return HugeImag(value, zero);
+    case 1: return HugeImag(value, value);
+    case 2: return HugeImag(zero, value);
+    case 3: return HugeImag(-value, value);
+    case 4: return HugeImag(-value, zero);
+    case 5: return HugeImag(-value, -value);
+    case 6: return HugeImag(zero, -value);
+    default: return HugeImag(value, -value);
+    }
+}
+
+// x 2^k, 0 below the smallest float, an error above the largest.
+HugeFloat scaled(HugeFloat x, int64_t k)
+{
+    if (x.isZero())
+        return x;
+    const int64_t e = static_cast<int64_t>(x.exponent()) + k;
+    if (e < INT32_MIN)
+        return HugeFloat(0, x.precision());
+    x.setExponentChecked(e);
+    return x;
+}
+
+// n modulo 8, in 0 .. 7.
+int residue8(const HugeInteger& n)
+{
+    const int r = static_cast<int>(n.limbs()[0] & 7);
+    return n.isNegative() ? (8 - r) & 7 : r;
+}
+
+// z^n for z on an axis or a diagonal, z = c u with c > 0 and u = i^(k/2)
+// or u = (1 + i) i^((k-1)/2): u^n is 1 (axis), or 2^(n/2) or 2^((n-1)/2)
+// times a diagonal unit, so both parts come from the real power c^n, or
+// for |n| of 2^31 and more (where c^n can leave the range that |z|^n keeps)
+// from (2c^2)^floor(n/2), times c for an odd n.
+HugeImag turnPower(const HugeImag& z, int k, const HugeInteger& n, int p)
+{
+    const HugeFloat c = (z.re.isZero() ? z.im : z.re).abs().asPrec(p);
+    const bool odd = !n.isEven();
+    HugeFloat g;
+    if (k % 2 == 0) {
+        g = huge::pow(c, n);
+    } else if (n.bitLength() < 32) {
+        const int64_t n64 = n.toInt64();
+        g = scaled(huge::pow(c, n), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
+    } else {
+        const HugeFloat twoC2 = exactProduct(c, c).mulPow2(1);
+        const HugeInteger half = (odd ? n - int64_t(1) : n) / int64_t(2);
+        if (!odd)
+            g = huge::pow(twoC2, half).asPrec(p);
+        else
+            g = cutExactly(p, [&](int w) { return c.asPrec(w) * huge::pow(twoC2.asPrec(w), half); });
+    }
+    return onAxes(g, k * residue8(n), p);
+}
+
+// Whether s^2 = r exactly, for a square root s of r at r's precision: a
+// difference of squares whose bits span more than 4p + 8 limbs cannot be a
+// p-limb part.
+bool exactSquareIs(const HugeImag& s, const HugeImag& r, int p)
+{
+    if (!(exactProduct(s.re, s.im).mulPow2(1) == r.im))
+        return false;
+    HugeFloat d;
+    return exactSum(exactProduct(s.re, s.re), -exactProduct(s.im, s.im), 4 * p + 8, d) && d == r.re;
+}
+
+// z^(j / 2^m) (j odd, m >= 1) when every square root on the way is exact:
+// then the power is a whole power of a float pair (z^0.25 for z = -4 is
+// (1 + i)). A root that is not exact ends the chain: the power then has no
+// float parts.
+bool exactRationalPower(const HugeImag& z, const HugeFloat& y, int p, HugeImag& out)
+{
+    const int64_t lowest = static_cast<int64_t>(y.exponent()) + 1 - 64 * static_cast<int64_t>(y.precision()) +
+                           static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
+    const int64_t m = -lowest;
+    HugeImag r = z;
+    for (int64_t i = 0; i < m; ++i) {
+        // the norm of a square is a square: most z fail this at once
+        HugeFloat norm;
+        if (!exactNorm(r, 4 * p + 8, norm) || !mayBeSquare(norm))
+            return false;
+        HugeImag s = r.sqrt();
+        if (!exactSquareIs(s, r, p))
+            return false;
+        r = std::move(s);
+    }
+    out = r.pow(y.mulPow2(static_cast<uint32_t>(m)).toInteger());
+    return true;
+}
+
+// The bits from the top of z's larger part to the lowest bit of either.
+int64_t spanBits(const HugeImag& z)
+{
+    int64_t top = INT64_MIN, low = INT64_MAX;
+    for (const HugeFloat* x : {&z.re, &z.im}) {
+        if (x->isZero())
+            continue;
+        top = std::max<int64_t>(top, x->exponent());
+        low = std::min<int64_t>(low, static_cast<int64_t>(x->exponent()) + 1 - 64 * static_cast<int64_t>(x->precision()));
+    }
+    return top == INT64_MIN ? 0 : top - low + 1;
+}
+
+// z^e exactly (e > 0) at limbs enough for all its bits (each factor adds
+// at most z's span and one bit), or false where those pass cap.
+bool exactPower(const HugeImag& z, int64_t e, int cap, HugeImag& out)
+{
+    const int64_t limbs = (e * (spanBits(z) + 1)) / 64 + 2;
+    if (limbs > cap)
+        return false;
+    const int N = static_cast<int>(limbs);
+    out = wholePower(at(z, N), HugeInteger(e, 1), HugeImag(HugeFloat(1, N), HugeFloat(0, N)));
+    return true;
+}
+
+// Limbs beyond the result's that pieces of exponent `big` must be worked
+// with for a result of exponent `small`: one for the pieces' own last
+// units, and the whole limbs between the two.
+int limbsBetween(int64_t big, int64_t small)
+{
+    return big > small ? static_cast<int>((big - small + 63) / 64) + 1 : 1;
+}
+
+// The first working limbs of the adaptive functions below: as many as an
+// ordinary value needs, so that it takes one pass.
+constexpr int kFirstExtra = 2;
+
+int64_t exponentOf(const HugeFloat& x)
+{
+    return x.isZero() ? INT32_MIN : static_cast<int64_t>(x.exponent());
+}
+
+// z^(yr + i yi) = e^t (cos t_im, sin t_im), t = (yr + i yi) ln z, at w limbs
+// per part: e^t_re needs t_re to its absolute last place of w limbs, and a
+// cosine or sine near 0 needs t_im to as many more places as it lies below
+// 1, so the pieces are worked with the limbs those ask for.
+HugeImag powGuarded(const HugeImag& z, const HugeFloat& yr, const HugeFloat& yi, int w)
+{
+    int extra = kFirstExtra;
+    for (;;) {
+        const int W = w + extra;
+        const HugeFloat lr = lnModulusGuarded(z.re, z.im, W), li = atan2(z.im.asPrec(W), z.re.asPrec(W));
+        const HugeFloat a = yr.asPrec(W);
+        HugeFloat tr = a * lr, ti = a * li;
+        int64_t big = std::max(exponentOf(tr), exponentOf(ti));
+        if (!yi.isZero()) {
+            const HugeFloat b = yi.asPrec(W);
+            const HugeFloat bl = b * li, br = b * lr;
+            big = std::max({big, exponentOf(bl), exponentOf(br)});
+            tr = tr - bl;
+            ti = ti + br;
+        }
+        const HugeFloat c = huge::cos(ti), s = huge::sin(ti);
+        const int need = limbsBetween(std::max<int64_t>(big, 0), std::min({exponentOf(c), exponentOf(s), int64_t(0)}));
+        if (need <= extra || need > widestGuard(w) || w + need > kMaxWorkLimbs) {
+            const HugeFloat g = huge::exp(tr);
+            return HugeImag(g * c, g * s);
+        }
+        extra = need;
+    }
+}
+
+// A real exponent y (no whole number), z at p limbs.
+HugeImag powReal(const HugeImag& z, const HugeFloat& y, int p)
+{
+    if (z.isZero()) {
+        if (y.isNegative())
+            throw std::runtime_error("div by zero");
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    }
+    int k;
+    const bool turn = eighthTurns(z, k);
+    if (turn && k == 0)
+        return HugeImag(huge::pow(z.re, y), HugeFloat(0, p));
+    const HugeFloat twice = y.mulPow2(1);
+    if (turn && k == 4 && twice.isInteger()) {
+        // (-c)^(j/2) = c^(j/2) i^j, j odd: on the imaginary axis
+        return onAxes(huge::pow(z.re.abs(), y), 2 * residue8(twice.toInteger()), p);
+    }
+    if (y == HugeFloat(0.5, 1))
+        return z.sqrt();
+    HugeImag exact;
+    if (exactRationalPower(z, y, p, exact))
+        return exact;
+    return cutNeverExactImag(p, [&](int w) { return powGuarded(z, y, HugeFloat(), w); });
+}
+
+}  // namespace
+
+// A whole power of a number on an axis or a diagonal is the real power of
+// its magnitude turned by a multiple of pi / 4. Any other whole power has
+// no zero part; the squaring chain, with guard limbs for the bits its
+// truncations lose, gives it cut exactly, a part that stays at a cut taken
+// to lie on it (a whole power may be a float however many bits the other
+// part has). Its reciprocal is never a float.
+HugeImag HugeImag::pow(const HugeInteger& n) const
+{
+    const int p = limbsOf(*this);
+    if (n.bitLength() == 0)
+        return HugeImag(HugeFloat(1, p), HugeFloat(0, p));
+    if (isZero()) {
+        if (n.isNegative())
+            throw std::runtime_error("div by zero");
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    }
+    int k;
+    if (eighthTurns(*this, k))
+        return turnPower(*this, k, n, p);
+    const int extra = (n.bitLength() + 63) / 64 + 1;
+    auto chain = [&](int w) {
+        const int W = w + extra;
+        HugeInteger mag(n);
+        mag.setSign(false);
+        return wholePower(at(*this, W), mag, HugeImag(HugeFloat(1, W), HugeFloat(0, W)));
+    };
+    if (!n.isNegative())
+        return cutExactlyImag(p, chain);
+    return cutNeverExactImag(p, [&](int w) {
+        const HugeImag r = chain(w);
+        const HugeFloat q = r.re * r.re + r.im * r.im;
+        return HugeImag(r.re / q, -r.im / q);
+    });
+}
+
+HugeImag HugeImag::pow(const HugeFloat& y) const
+{
+    if (y.isInteger())
+        return pow(y.toInteger());
+    const int p = std::max(limbsOf(*this), y.precision());
+    return powReal(at(*this, p), y, p);
+}
+
+// z^w for a w off the real axis. z = 1 gives 1; z = -1 or +-i, ln z =
+// i j pi / 2, give e^(-d j pi / 2) turned by c j quarter turns (w = c + di),
+// on an axis when c j is whole; no other z gives a zero part.
+HugeImag HugeImag::pow(const HugeImag& w) const
+{
+    if (w.im.isZero()) {
+        if (w.re.isInteger())
+            return pow(w.re.toInteger());  // whole powers multiply
+        const int p = std::max(limbsOf(*this), limbsOf(w));
+        return powReal(at(*this, p), w.re, p);
+    }
+    const int p = std::max(limbsOf(*this), limbsOf(w));
+    if (isZero()) {
+        if (!w.re.isNegative() && !w.re.isZero())
+            return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+        throw std::runtime_error("Zero can't be log");
+    }
+    int k;
+    if (eighthTurns(*this, k) && k % 2 == 0 && (im.isZero() ? re : im).abs().isOne()) {
+        if (k == 0)
+            return HugeImag(HugeFloat(1, p), HugeFloat(0, p));
+        const int j = k / 2;
+        const HugeFloat cj = w.re * HugeFloat(j, 1);
+        if (cj.isInteger()) {
+            // e^x with x = -d j pi / 2: never a float, above 1 where x > 0
+            const HugeFloat dj = w.im * HugeFloat(-j, 1);
+            const HugeFloat g = cutNeverExact(p, [&](int v) {
+                return huge::exp((HugeFloat::pi(v).asPrec(v) * dj.asPrec(v)).divPow2(1));
+            }, OffOne{!dj.isNegative()});
+            return onAxes(g, 2 * residue8(cj.toInteger()), p);
+        }
+    }
+    return cutNeverExactImag(p, [&](int v) { return powGuarded(at(*this, p), w.re, w.im, v); });
+}
+
+// ---- logarithms to a base --------------------------------------------------
+
+namespace {
+
+// The side of a real part that may be exactly log_b(s) / 2.
+struct HalfLogSide {
+    bool exact;
+    ExactLogSide side;
+    Side operator()(const HugeFloat& c) const { return exact ? side(c) : Side::Unknown; }
+};
+
+// log_b z for a real base b > 0, z off the positive axis: the real part is
+// log_b |z| = log_b(|z|^2) / 2, exact where that is a float, the imaginary
+// part arg z / ln b, never 0 there and never a float. Both come from one
+// logarithm of b.
+HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
+{
+    int k;
+    const bool turn = eighthTurns(z, k);
+    if (turn && k % 2 == 0) {
+        // on an axis: log_b of the nonzero part's magnitude, exactly
+        HugeFloat re = (z.im.isZero() ? z.re : z.im).abs().asPrec(p).log(b.asPrec(p));
+        HugeFloat im = cutNeverExact(p, [&](int w) {
+            const HugeFloat theta = (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2);
+            return theta / logGuarded(b, w - 2, false);
+        });
+        return HugeImag(std::move(re), std::move(im));
+    }
+    HugeFloat s;
+    const bool exact = exactNorm(z, 4 * p + 8, s);
+    if (exact) {
+        HugeFloat ms(s), mb(b);
+        ms.setExponent(0);
+        mb.setExponent(0);
+        if (ms.isOne() && mb.isOne()) {
+            HugeFloat re = (HugeFloat(static_cast<int64_t>(s.exponent()), p) / HugeFloat(static_cast<int64_t>(b.exponent()), 1)).divPow2(1);
+            HugeFloat im = cutNeverExact(p, [&](int w) {
+                const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
+                                             : atan2(z.im.asPrec(w), z.re.asPrec(w));
+                return theta / logGuarded(b, w - 2, false);
+            });
+            return HugeImag(std::move(re), std::move(im));
+        }
+    }
+    return cutNeverExactImag(p, [&](int w) {
+        // log2 b, and ln b = log2 b ln 2
+        const HugeFloat lb = logGuarded(b, w - 2, true).asPrec(w);
+        const HugeFloat re = exact ? (logGuarded(s, w - 2, true).asPrec(w) / lb).divPow2(1)
+                                   : lnModulusGuarded(z.re, z.im, w) / (lb * ln2(w).asPrec(w));
+        const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
+                                     : atan2(z.im.asPrec(w), z.re.asPrec(w));
+        return HugeImag(re, theta / (lb * ln2(w).asPrec(w)));
+    }, HalfLogSide{exact, ExactLogSide{s, b, 1}});
+}
+
+// log_b z for b = i^j (j = 1, 2, -1): ln b = i j pi / 2, so the value is
+// (2 / (j pi)) (arg z - i ln |z|). The real part is a fraction k / 2j for a
+// z on an axis or a diagonal (arg z = k pi / 4), the imaginary part 0 for
+// |z| = 1.
+HugeImag logToUnitBase(const HugeImag& z, int j, int p)
+{
+    int k;
+    const bool turn = eighthTurns(z, k);
+    HugeFloat re = turn ? HugeFloat(k, p) / HugeFloat(2 * j, 1) : cutNeverExact(p, [&](int w) {
+        const HugeFloat q = atan2(z.im.asPrec(w), z.re.asPrec(w)) / (HugeFloat::pi(w).asPrec(w) * HugeFloat(j, 1));
+        return q.mulPow2(1);
+    });
+    const bool unit = turn && k % 2 == 0 && (z.im.isZero() ? z.re : z.im).abs().isOne();
+    HugeFloat im = unit ? HugeFloat(0, p) : cutNeverExact(p, [&](int w) {
+        const HugeFloat q = lnModulusGuarded(z.re, z.im, w) / (HugeFloat::pi(w).asPrec(w) * HugeFloat(-j, 1));
+        return q.mulPow2(1);
+    });
+    return HugeImag(std::move(re), std::move(im));
+}
+
+// A real value m / n of log_b z for a base off the positive axis. It makes
+// |z|^2 = (|b|^2)^(m/n), a ratio of two logarithms that a continued
+// fraction shows: a convergent with a denominator up to 1024 within 2^-40
+// of it (any other value has no convergent that near so soon). The
+// candidate holds when z^n = b^m exactly and m/n arg b is the angle of z
+// itself, not one a turn away (the principal logarithm).
+bool exactComplexLog(const HugeImag& z, const HugeImag& b, int p, HugeImag& out)
+{
+    HugeFloat sz, sb;
+    if (!exactNorm(z, 4 * p + 8, sz) || !exactNorm(b, 4 * p + 8, sb) || sb.isOne() || sz.isOne())
+        return false;
+    const double y = (logGuarded(sz, 2, true).asPrec(4) / logGuarded(sb, 2, true).asPrec(4)).toDouble();
+    int64_t h0 = 1, h1 = 0, k0 = 0, k1 = 1;  // convergents h / k
+    double x = y;
+    int64_t m = 0, n = 0;
+    for (int i = 0; i < 40; ++i) {
+        const double a = std::floor(x);
+        if (std::fabs(a) > 1e15)
+            break;
+        const int64_t h = static_cast<int64_t>(a) * h0 + h1, k = static_cast<int64_t>(a) * k0 + k1;
+        if (k > 1024)
+            break;
+        h1 = h0;
+        h0 = h;
+        k1 = k0;
+        k0 = k;
+        if (std::fabs(y - static_cast<double>(h) / static_cast<double>(k)) <= 0x1p-40 * std::max(1.0, std::fabs(y))) {
+            m = h;
+            n = k;
+            break;
+        }
+        if (x == a)
+            break;
+        x = 1 / (x - a);
+    }
+    if (n == 0 || m == 0)
+        return false;
+    const double turn = static_cast<double>(m) / static_cast<double>(n) * atan2(b.im, b.re).asPrec(1).toDouble();
+    if (std::fabs(turn - atan2(z.im, z.re).asPrec(1).toDouble()) > 1)
+        return false;
+    const int cap = 8 * p + 64;
+    HugeImag zn, bm;
+    if (!exactPower(z, n, cap, zn) || !exactPower(b, m < 0 ? -m : m, cap, bm))
+        return false;
+    if (m > 0) {
+        if (!(zn.re == bm.re && zn.im == bm.im))
+            return false;
+    } else {
+        // z^n b^-m = 1, formed exactly
+        const int w = cap + 2 * p + 8;
+        const HugeFloat re = sumWithin(exactProduct(zn.re, bm.re), -exactProduct(zn.im, bm.im), w);
+        const HugeFloat im = sumWithin(exactProduct(zn.re, bm.im), exactProduct(zn.im, bm.re), w);
+        if (!re.isOne() || !im.isZero())
+            return false;
+    }
+    out = HugeImag(HugeFloat(m, p) / HugeFloat(n, 1), HugeFloat(0, p));
+    return true;
+}
+
+// ln z / ln b = ((A B + T F) + i (T B - A F)) / (B^2 + F^2) at w limbs per
+// part (ln z = A + iT, ln b = B + iF): a numerator far below its products
+// has lost their leading bits, which more working limbs give back.
+HugeImag logQuotientGuarded(const HugeImag& z, const HugeImag& b, int w)
+{
+    int extra = kFirstExtra;
+    for (;;) {
+        const int W = w + extra;
+        const HugeFloat A = lnModulusGuarded(z.re, z.im, W), T = atan2(z.im.asPrec(W), z.re.asPrec(W));
+        const HugeFloat B = lnModulusGuarded(b.re, b.im, W), F = atan2(b.im.asPrec(W), b.re.asPrec(W));
+        const HugeFloat ab = A * B, tf = T * F, tb = T * B, af = A * F;
+        const HugeFloat nr = ab + tf, ni = tb - af;
+        const int64_t big = std::max({exponentOf(ab), exponentOf(tf), exponentOf(tb), exponentOf(af)});
+        int64_t small = std::min(exponentOf(nr), exponentOf(ni));
+        if (small == INT32_MIN)
+            small = std::max(exponentOf(nr), exponentOf(ni));
+        const int need = limbsBetween(big, small);
+        if (need <= extra || need > widestGuard(w) || w + need > kMaxWorkLimbs) {
+            const HugeFloat den = B * B + F * F;
+            return HugeImag(nr / den, ni / den);
+        }
+        extra = need;
+    }
+}
+
+}  // namespace
+
+HugeImag HugeImag::log(const HugeImag& base) const
+{
+    const int p = std::max(limbsOf(*this), limbsOf(base));
+    if (isZero() || base.isZero())
+        throw std::runtime_error("Zero can't be log");
+    if (base.im.isZero() && base.re.isOne())
+        throw std::runtime_error("div by zero");
+    if (im.isZero() && re.isOne())
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    if (re == base.re && im == base.im)
+        return HugeImag(HugeFloat(1, p), HugeFloat(0, p));
+    int kb;
+    if (eighthTurns(base, kb) && kb == 0) {
+        if (im.isZero() && !re.isNegative())
+            return HugeImag(re.asPrec(p).log(base.re.asPrec(p)), HugeFloat(0, p));
+        return logToRealBase(*this, base.re, p);
+    }
+    if (eighthTurns(base, kb) && kb % 2 == 0 && (base.im.isZero() ? base.re : base.im).abs().isOne())
+        return logToUnitBase(*this, kb / 2, p);
+    HugeImag exact;
+    if (exactComplexLog(*this, base, p, exact))
+        return exact;
+    return cutNeverExactImag(p, [&](int w) { return logQuotientGuarded(*this, base, w); });
+}
+
+HugeImag log(const HugeImag& a, const HugeImag& b)
+{
+    return b.log(a);
+}
+
+HugeImag pow(const HugeImag& z, const HugeImag& w)
+{
+    return z.pow(w);
+}
+
+}  // namespace huge
