@@ -46,7 +46,7 @@ bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, i
     const QByteArray text = value.toString().toUtf8();
     auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(),
                                                 xstd::XString(text.constData(), static_cast<size_t>(text.size())), false);
-    XCalcState::Scope calculating;
+    XCalcState::Scope calculating(m_table);
     try {
         undoableActions->do_(action);
     } catch (...) {

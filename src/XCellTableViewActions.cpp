@@ -34,7 +34,7 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
 
 void XCellTableView::runAction(huge::XCellAction* action)
 {
-    XCalcState::Scope calculating;
+    XCalcState::Scope calculating(cellTable());
     try {
         m_undoableActions->do_(action);
     } catch (...) {
@@ -74,7 +74,7 @@ void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableAc
 void XCellTableView::undo()
 {
     guarded(XSOURCE_LOCATION, [&] {
-        XCalcState::Scope calculating;
+        XCalcState::Scope calculating(cellTable());
         xstd::XUndoableAction* action = m_undoableActions->undo_();
         if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
             reselect(this, cellAction, xstd::XUndoableActionType::undone);
@@ -84,7 +84,7 @@ void XCellTableView::undo()
 void XCellTableView::redo()
 {
     guarded(XSOURCE_LOCATION, [&] {
-        XCalcState::Scope calculating;
+        XCalcState::Scope calculating(cellTable());
         xstd::XUndoableAction* action = m_undoableActions->redo_();
         if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
             reselect(this, cellAction, xstd::XUndoableActionType::done);
@@ -128,7 +128,7 @@ void XCellTableView::recalcSelection()
 {
     xstd::XMergedRects rects = selectedRects();
     rects.normalize();
-    XCalcState::Scope calculating;
+    XCalcState::Scope calculating(cellTable());
     xstd::XMergedRects done;
     unlessStopped([&] {
         try {

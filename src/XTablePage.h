@@ -6,17 +6,20 @@
 //   XTablePageCache.cpp   the page's entry in the per-user cache list
 
 #include <QItemSelection>
+#include <QList>
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "XCellEditor.h"
 #include "XCellTable.h"
 #include "XKVNode.h"
 #include "XPageCacheList.h"
+#include "XPageCacheMark.h"
 #include "XUndoableAction.h"
 
 class QFrame;
@@ -79,14 +82,27 @@ public:
 
     // ---- the page's entry in the cache list (XTablePageCache.cpp) ----
     // pageName, cacheFileName (empty unless withCacheFile), fileName and the
-    // two splitter sizes.
+    // two splitter sizes as last given or dragged (see setSplitterSizes).
     xstd::XKVNode toJson(bool withCacheFile) const;
+    // Gives the splitter between the formula bar and the grid these sizes,
+    // which the cache list then keeps as they are: a splitter that was never
+    // laid out (the tab was not shown) answers sizes of no meaning, and one
+    // that was fits them to its height, so its own answer would drift from
+    // start to start. Only a drag of the user changes them.
+    void setSplitterSizes(const QList<int>& sizes);
     // Saves the page into its cache file (choosing one when it has none; a
     // link is never written through) and answers its entry, which names the
     // cache file whenever the page has one, also after a failed write (the
     // next start then brings the page back modified); `saved` (when given)
-    // says whether the write succeeded.
+    // says whether the write succeeded. The file holds the cache's form of
+    // the table (see huge::XCellTableWriter), written here in one go.
     xstd::XKVNode toJsonWithCache(bool* saved = nullptr);
+    // Makes sure the page has a cache file to write (a link is forgotten, a
+    // new name chosen when it has none); false (logged) when none can be made.
+    bool prepareCacheFile();
+    // The pieces of a document file around a table's form: its length,
+    // then the grid's header sizes after theirs.
+    std::vector<std::vector<uint8_t>> documentPieces(std::vector<uint8_t> cells) const;
     // Deletes the cache file and forgets its name; a file someone else
     // removed is no error. A file that cannot be deleted is logged and its
     // name kept; answers false then.
@@ -120,8 +136,11 @@ public Q_SLOTS:
     // Restored from the cache and not yet saved (see isModified).
     void setModified(bool modified) { m_modified = modified; }
     // Changed since the page was last written to its cache file.
-    bool cacheStale() const { return m_cacheStale; }
-    void setCacheStale(bool stale) { m_cacheStale = stale; }
+    bool cacheStale() const { return m_cacheMark.stale(); }
+    void setCacheStale(bool stale) { m_cacheMark.setStale(stale); }
+    // The page's account with the cache writes.
+    XPageCacheMark& cacheMark() { return m_cacheMark; }
+    const XPageCacheMark& cacheMark() const { return m_cacheMark; }
     const QString& pageName() const { return m_pageName; }
     const QString& cacheFileName() const { return m_cacheFileName; }
     void setCacheFileName(const QString& name) { m_cacheFileName = name; }
@@ -149,7 +168,7 @@ public Q_SLOTS:
 private:
     norik* m_owner;
     bool m_modified = false;
-    bool m_cacheStale = false;
+    XPageCacheMark m_cacheMark;
     QString m_pageName;
     QString m_cacheFileName;
     QString m_fileName;
@@ -166,6 +185,7 @@ private:
     // The widget tree's top, which the tab widget shows but never deletes.
     std::unique_ptr<QWidget> m_tab;
     QSplitter* m_splitter = nullptr;
+    QList<int> m_splitterSizes;
     xstd::XUndoableActions m_undoableActions;
     xstd::XUndoableListener m_undoListener;
 
@@ -175,4 +195,6 @@ private:
     // The table block of a document: a table read whole whose formulas
     // partly fail is opened, a refused form raises.
     void readTable(const std::vector<uint8_t>& block);
+    // writeFile with the table's form made by `form`.
+    bool writeForm(const QString& name, bool refuseLink, const std::function<std::vector<uint8_t>()>& form);
 };
