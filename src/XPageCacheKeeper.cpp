@@ -48,14 +48,18 @@ struct XPageCacheKeeper::Round
     std::unique_ptr<Job> job;
     int writing = 0; // page files given to the worker, not yet told
     bool listGiven = false;
-    bool stepScheduled = false;
     // A page passed by (its document was being read): another round soon.
     bool passedBy = false;
 };
 
 XPageCacheKeeper::XPageCacheKeeper(norik* window)
-    : QObject(nullptr), m_window(window), m_writes(std::make_unique<XWriteQueue>(this))
+    : QObject(nullptr), m_window(window), m_stepTimer(new QTimer(this)), m_writes(std::make_unique<XWriteQueue>(this))
 {
+    m_stepTimer->setSingleShot(true);
+    connect(m_stepTimer, &QTimer::timeout, this, [this] {
+        if (m_round)
+            step();
+    });
 }
 
 XPageCacheKeeper::~XPageCacheKeeper() = default;
@@ -159,16 +163,11 @@ void XPageCacheKeeper::roundNow()
 
 void XPageCacheKeeper::scheduleStep()
 {
-    if (!m_round || m_round->stepScheduled)
-        return;
-    m_round->stepScheduled = true;
-    // A timer, not a call: the events that waited come first.
-    QTimer::singleShot(0, this, [this, id = m_round->id] {
-        if (m_round && m_round->id == id) {
-            m_round->stepScheduled = false;
-            step();
-        }
-    });
+    // A zero timer of its own, not a posted call: it fires once per turn of
+    // the event loop, after the input and timers that waited, so two slices
+    // never follow each other without a turn between them.
+    if (m_round)
+        m_stepTimer->start(0);
 }
 
 bool XPageCacheKeeper::startJob(XTablePage* page)
@@ -186,7 +185,6 @@ bool XPageCacheKeeper::startJob(XTablePage* page)
     job->serial = XCalcState::touches(&page->table()) ? XCalcState::serial() : 0;
     job->taken = Clock::now();
     job->writer = std::make_unique<huge::XCellTableWriter>(page->table());
-    job->writer->bytes().reserve(page->cacheMark().lastSize);
     m_round->job = std::move(job);
     return true;
 }
@@ -252,8 +250,7 @@ void XPageCacheKeeper::finishJob()
 {
     std::unique_ptr<Job> job = std::move(m_round->job);
     XTablePage* page = job->page.data();
-    page->cacheMark().lastSize = job->writer->bytes().size();
-    XWriteQueue::Pieces pieces = page->documentPieces(std::move(job->writer->bytes()));
+    XWriteQueue::Pieces pieces = page->documentPieces(job->writer->take());
     ++m_round->writing;
     m_writes->write(utf8(job->file), std::move(pieces),
                     [this, round = m_round->id, page = job->page, file = job->file, edits = job->edits,

@@ -59,7 +59,7 @@ public:
     // A failed write is tried again after this long.
     static constexpr int kRetryMs = 3000;
     // The longest slice of form-making between two turns of the event loop.
-    static constexpr int kSliceMs = 15;
+    static constexpr int kSliceMs = 10;
 
     explicit XPageCacheKeeper(norik* window);
     ~XPageCacheKeeper() override;
@@ -110,6 +110,7 @@ private:
 
     norik* m_window;
     QTimer* m_timer = nullptr;
+    QTimer* m_stepTimer;
     int m_delayMs = kDelayMs;
     int m_forceMs = kForceMs;
     int m_retryMs = kRetryMs;

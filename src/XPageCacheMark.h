@@ -5,7 +5,6 @@
 // and the outcome of the last write.
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,8 +36,6 @@ public:
     bool replacing() const { return m_replacing; }
     void setReplacing(bool replacing) { m_replacing = replacing; }
 
-    // The size of the last form written: the next one reserves as much.
-    size_t lastSize = 0;
     // Why the last write failed ("" after a success), as the log said it.
     std::string failure;
 

@@ -337,16 +337,21 @@ huge::XCellExtend* XTablePage::currentCellExtend() const
     return cell ? cell->extend() : nullptr;
 }
 
-std::vector<std::vector<uint8_t>> XTablePage::documentPieces(std::vector<uint8_t> cells) const
+std::vector<std::vector<uint8_t>> XTablePage::documentPieces(std::vector<std::vector<uint8_t>> cells) const
 {
     std::vector<uint8_t> headers = m_tableView->saveHeaderSizes();
     const auto prefix = [](size_t size) {
         const std::string length = huge::XDocumentForm::lengthPrefix(size);
         return std::vector<uint8_t>(length.begin(), length.end());
     };
+    size_t size = 0;
+    for (const std::vector<uint8_t>& piece : cells)
+        size += piece.size();
     std::vector<std::vector<uint8_t>> pieces;
-    pieces.push_back(prefix(cells.size()));
-    pieces.push_back(std::move(cells));
+    pieces.reserve(cells.size() + 3);
+    pieces.push_back(prefix(size));
+    for (std::vector<uint8_t>& piece : cells)
+        pieces.push_back(std::move(piece));
     pieces.push_back(prefix(headers.size()));
     pieces.push_back(std::move(headers));
     return pieces;
@@ -364,10 +369,15 @@ bool XTablePage::save(const QString& name)
 
 bool XTablePage::writeFile(const QString& name, bool refuseLink)
 {
-    return writeForm(name, refuseLink, [this] { return m_table.toVector(); });
+    return writeForm(name, refuseLink, [this] {
+        std::vector<std::vector<uint8_t>> form;
+        form.push_back(m_table.toVector());
+        return form;
+    });
 }
 
-bool XTablePage::writeForm(const QString& name, bool refuseLink, const std::function<std::vector<uint8_t>()>& form)
+bool XTablePage::writeForm(const QString& name, bool refuseLink,
+                           const std::function<std::vector<std::vector<uint8_t>>()>& form)
 {
     try {
         // Both blocks before the file is touched: a table that cannot be

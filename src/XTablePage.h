@@ -100,9 +100,10 @@ public:
     // Makes sure the page has a cache file to write (a link is forgotten, a
     // new name chosen when it has none); false (logged) when none can be made.
     bool prepareCacheFile();
-    // The pieces of a document file around a table's form: its length,
-    // then the grid's header sizes after theirs.
-    std::vector<std::vector<uint8_t>> documentPieces(std::vector<uint8_t> cells) const;
+    // The pieces of a document file around a table's form (given in
+    // pieces to be joined): its length, then the grid's header sizes after
+    // theirs.
+    std::vector<std::vector<uint8_t>> documentPieces(std::vector<std::vector<uint8_t>> cells) const;
     // Deletes the cache file and forgets its name; a file someone else
     // removed is no error. A file that cannot be deleted is logged and its
     // name kept; answers false then.
@@ -196,5 +197,6 @@ private:
     // partly fail is opened, a refused form raises.
     void readTable(const std::vector<uint8_t>& block);
     // writeFile with the table's form made by `form`.
-    bool writeForm(const QString& name, bool refuseLink, const std::function<std::vector<uint8_t>()>& form);
+    bool writeForm(const QString& name, bool refuseLink,
+                   const std::function<std::vector<std::vector<uint8_t>>()>& form);
 };

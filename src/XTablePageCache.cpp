@@ -61,11 +61,9 @@ xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
     const auto taken = XPageCacheMark::Clock::now();
     const bool ok = prepareCacheFile() && writeForm(m_cacheFileName, true, [this] {
         huge::XCellTableWriter writer(m_table);
-        writer.bytes().reserve(m_cacheMark.lastSize);
         while (!writer.step(size_t(1) << 20)) {
         }
-        m_cacheMark.lastSize = writer.bytes().size();
-        return std::move(writer.bytes());
+        return writer.take();
     });
     if (ok)
         m_cacheMark.written(edits, XCalcState::touches(&m_table) ? XCalcState::serial() : 0, taken);

@@ -12,6 +12,10 @@
 // styles), never a value and never a walk, and may run while a calculation
 // of the same table turns the event loop.
 //
+// The form is kept in pieces of about kPieceBytes, one after the other:
+// a form of a hundred megabytes never moves whole to grow (which would hold
+// the thread as long as a step must not).
+//
 // The table must not change between the steps except by calculating: the
 // caller starts a new writer when an edit came in between.
 
@@ -28,6 +32,8 @@ class XCellTable;
 class XCellTableWriter
 {
 public:
+    static constexpr size_t kPieceBytes = size_t(1) << 20;
+
     // Writes the header: the stored rectangle, maxRow, maxCol and base size.
     explicit XCellTableWriter(const XCellTable& table);
 
@@ -35,14 +41,18 @@ public:
     // empty row counts as one) were written; true when the table is done.
     bool step(size_t cells);
     bool done() const { return m_row > m_stored.x2; }
-    // The form written so far; whole once done.
-    std::vector<uint8_t>& bytes() { return m_out; }
+    // The form written so far, in pieces to be joined in order; whole once
+    // done. The writer is spent afterwards.
+    std::vector<std::vector<uint8_t>> take() { return std::move(m_pieces); }
+    // Bytes written so far.
+    size_t size() const { return m_size; }
 
 private:
     const XCellTable& m_table;
     xstd::XRect m_stored;
     int32_t m_row;
-    std::vector<uint8_t> m_out;
+    std::vector<std::vector<uint8_t>> m_pieces;
+    size_t m_size = 0;
 };
 
 } // namespace huge

@@ -18,11 +18,15 @@ namespace {
 std::vector<uint8_t> writeInSteps(const XCellTable& table, size_t cells)
 {
     XCellTableWriter writer(table);
-    size_t steps = 0;
-    while (!writer.step(cells))
-        ++steps;
+    while (!writer.step(cells)) {
+    }
     EXPECT_TRUE(writer.done());
-    return std::move(writer.bytes());
+    const size_t size = writer.size();
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : writer.take())
+        form.insert(form.end(), piece.begin(), piece.end());
+    EXPECT_EQ(form.size(), size);
+    return form;
 }
 
 // The table read from a form; "" for the report of a read that failed.
@@ -127,5 +131,30 @@ TEST(CellTableWriter, EmptyTablesAndEmptyRows)
     while (!writer.step(1000))
         ++steps;
     EXPECT_GE(steps, 99);
-    EXPECT_EQ(blobsOf(writer.bytes()).size(), 2u);
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : writer.take())
+        form.insert(form.end(), piece.begin(), piece.end());
+    EXPECT_EQ(blobsOf(form).size(), 2u);
+}
+
+// A form larger than a piece comes in several, none much larger than one:
+// joined, they are the form.
+TEST(CellTableWriter, ALargeFormComesInPieces)
+{
+    Page p;
+    XCellTable& t = p.table;
+    const std::string text = "\"" + std::string(100, 'x') + "\"";
+    for (int r = 0; r < 12000; ++r)
+        t.getOrCreateCell(r, 0)->setText_(&t, text);
+    XCellTableWriter writer(t);
+    while (!writer.step(1000)) {
+    }
+    const std::vector<std::vector<uint8_t>> pieces = writer.take();
+    EXPECT_GE(pieces.size(), 2u);
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : pieces) {
+        EXPECT_LE(piece.size(), XCellTableWriter::kPieceBytes + 4096);
+        form.insert(form.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(readBack(form), readBack(t.toVector()));
 }
