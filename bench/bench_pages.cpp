@@ -107,12 +107,11 @@ void report(const char* what, const Timing& t, double targetMs)
 
 std::string name(int row, int col) { return huge::XCellRef(row, col).toString(false); }
 
-// The cells straight into the table (filling is not what is measured), then
-// the header row's style through the page's own undoable style actions.
-void fillPage(XTablePage& page)
+// Rows of a number and 99 formulas, each reading its left neighbour,
+// straight into the table (filling is not what is measured).
+void fillRows(huge::XCellTable& table, int rows)
 {
-    huge::XCellTable& table = page.table();
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             huge::XCell* cell = table.getOrCreateCell(r, c);
             cell->setText_(&table, c == 0 ? std::to_string(r) : name(r, c - 1) + " + 1");
@@ -120,6 +119,14 @@ void fillPage(XTablePage& page)
         }
     }
     table.calcAll();
+}
+
+// The cells, then the header row's style through the page's own undoable
+// style actions.
+void fillPage(XTablePage& page)
+{
+    huge::XCellTable& table = page.table();
+    fillRows(table, kRows);
     const xstd::XMergedRects header({xstd::XRect(0, 0, 0, kCols - 1)});
     page.undoableActions().do_(new XActionSetFontBlod(XStyleTarget(&table), true, header));
     page.undoableActions().do_(new XActionSetBackgroundColor(XStyleTarget(&table), QColor(200, 220, 240), header));
@@ -195,19 +202,6 @@ void showLongValue()
            kBrowserTargetMs);
     if (!ok || digits != 400000)
         std::printf("  the browser did not show the value whole\n");
-}
-
-// Fills rows x 100 cells as fillPage does, straight into the table.
-void fillRows(huge::XCellTable& table, int rows)
-{
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            huge::XCell* cell = table.getOrCreateCell(r, c);
-            cell->setText_(&table, c == 0 ? std::to_string(r) : name(r, c - 1) + " + 1");
-            table.addCellRanges(cell);
-        }
-    }
-    table.calcAll();
 }
 
 struct Pause

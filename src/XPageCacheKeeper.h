@@ -55,7 +55,7 @@ public:
     // A page's edit goes into a round after this long.
     static constexpr int kDelayMs = 4000;
     // A page whose oldest unwritten edit is this old is made in one go.
-    static constexpr int kForceMs = 7000;
+    static constexpr int kForceMs = 6000;
     // A failed write is tried again after this long.
     static constexpr int kRetryMs = 3000;
     // The longest slice of form-making between two turns of the event loop.

@@ -48,6 +48,24 @@ fail() { program_fail "$@"; }
 
 start() { start_program; }
 
+# Starts another program that must refuse to run: its message window titled
+# $1 shows, Return answers it, and the program ends with code 1. $2 names it.
+refused_start() {
+  "$tmp/app/norik" >"$tmp/out2.txt" 2>"$tmp/err2.txt" &
+  pid=$!
+  local box rc=0
+  box=$(find_window "$1" 200 30) || fail "$2 showed no message window"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$2 did not end after its message"
+  wait "$pid" || rc=$?
+  [ "$rc" = 1 ] || fail "$2 ended with code $rc, not 1"
+}
+
 # Ctrl+N, the text typed (its first character moves the typing into the
 # formula bar) and committed with Ctrl+Return. From standard input: as an
 # argument "-5" would be read as an option.
@@ -123,19 +141,7 @@ start
 first=$pid
 first_main=$main
 list_before=$(sha256sum "$cache/cacheList.json")
-"$tmp/app/norik" >"$tmp/out2.txt" 2>"$tmp/err2.txt" &
-pid=$!
-box=$(find_window "norik已在运行" 200 30) || fail "the second program showed no message window"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-rc=0
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the second program did not end after its message"
-wait "$pid" || rc=$?
-[ "$rc" = 1 ] || fail "the second program ended with code $rc, not 1"
+refused_start "norik已在运行" "the second program"
 [ "$(sha256sum "$cache/cacheList.json")" = "$list_before" ] || fail "the second program changed the cache list"
 pid=$first
 main=$first_main
@@ -294,17 +300,5 @@ echo "PASS: an empty, a garbage, a dangling and a folder lock file were taken ov
 
 export APPDATA="$tmp/blocker"
 : >"$APPDATA"
-"$tmp/app/norik" >"$tmp/out.txt" 2>"$tmp/err.txt" &
-pid=$!
-box=$(find_window "norik无法启动" 200 30) || fail "no message window for a data folder that cannot be locked"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-rc=0
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after saying the folder cannot be locked"
-wait "$pid" || rc=$?
-[ "$rc" = 1 ] || fail "the program that cannot lock its folder ended with code $rc, not 1"
+refused_start "norik无法启动" "the program that cannot lock its data folder"
 echo "PASS: a data folder that cannot be locked is said so, and the program ends"
