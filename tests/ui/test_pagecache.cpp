@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSysInfo>
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <cstring>
@@ -1105,22 +1106,29 @@ TEST(PageCache, PipesAndDevicesAreNotRead)
 }
 
 // The search for a free cache file name ends at the first refusal that
-// another name would meet too (here: no descriptor left), and says why once.
+// another name would meet too (here: the names are too long for the
+// system, their folder not), and says why once however often it is tried.
 TEST(PageCache, TheFreeNameSearchEndsAtARefusalOfEveryName)
 {
     WindowFixture f;
     XTablePage* page = f.window->pageAt(0);
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
-    struct rlimit none = old;
-    none.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    // A data folder whose cache folder's path is 4,090 bytes long: it can
+    // be made, "<cache folder>/page<n>.norik" is too long to be created.
+    const int length = PATH_MAX - 6 - int(std::strlen("/norik/cache"));
+    QString deep = f.dir.path();
+    while (deep.size() + 203 <= length)
+        deep += "/" + QString(200, 'd');
+    deep += "/" + QString(length - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size(), length);
+    qputenv("APPDATA", deep.toUtf8());
     const QString first = page->newCacheFileName();
     const QString second = page->newCacheFileName();
-    setrlimit(RLIMIT_NOFILE, &old);
+    const QString folder = QString::fromStdString(norik::cacheDir(false));
+    qputenv("APPDATA", f.appData.path().toUtf8());
     EXPECT_EQ(first, "");
     EXPECT_EQ(second, "");
-    EXPECT_EQ(f.log().count("无法创建缓存文件：" + f.appData.cacheDir()), 1) << f.log().toStdString();
-    EXPECT_TRUE(f.log().contains(QString::fromStdString(std::strerror(EMFILE)))) << f.log().toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder itself could be made";
+    EXPECT_EQ(f.log().count("无法创建缓存文件："), 1) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains(QString::fromStdString(std::strerror(ENAMETOOLONG)))) << f.log().toStdString();
     EXPECT_EQ(page->newCacheFileName(), f.appData.cacheDir() + "/page1.norik");
 }
