@@ -2,8 +2,9 @@
 //
 // Start-up: the program's folder becomes the working folder, the
 // application object comes up and takes the lock of the per-user cache
-// folder (a second program with the same data folder says so and ends
-// before it reads or writes the cache), the splash screen comes up, the locale codec becomes
+// folder (a second program with the same data folder, or one that cannot
+// lock it, says so and ends before it reads or writes the cache), the
+// splash screen comes up, the locale codec becomes
 // UTF-8 and the crash reporter is installed, the float tables are deferred
 // (built at their first read, or at the loop's first idle moment), the main
 // window is built and shown; then the event loop runs under a guard that
@@ -11,7 +12,6 @@
 // Only a normal return of the loop ends the program.
 
 #include <QFont>
-#include <QLockFile>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QTextCodec>
@@ -25,6 +25,7 @@
 #include "XCalcProgress.h"
 #include "XCrashReport.h"
 #include "XException.h"
+#include "XFileLock.h"
 #include "XMessBox.h"
 #include "XSystem.h"
 #include "norik.h"
@@ -79,17 +80,24 @@ int main(int argc, char* argv[])
     // The window speaks Chinese; Qt's own dialogs and buttons should too.
     app.loadQtTranslations();
 
-    // Two programs on one cache would overwrite each other's list and pages.
-    // A folder that cannot be locked for another reason (it cannot be made)
-    // starts all the same: its first write fails and is reported.
-    bool heldElsewhere = false;
-    const std::unique_ptr<QLockFile> cacheLock = norik::lockCacheFolder(&heldElsewhere);
-    if (heldElsewhere) {
-        const QString folder = QString::fromStdString(xstd::userDataDir());
-        XMessBox::showMessage("norik已经在运行，正在使用这个数据文件夹：",
-                              QString::fromStdString(xstd::escapeHtml(folder.toStdString())) +
-                                  "<br>同一个数据文件夹只能由一个norik使用，本程序将退出。",
-                              "norik已在运行");
+    // Two programs on one cache would overwrite each other's list and pages;
+    // a program that cannot lock the folder could not keep the user's pages
+    // in it either. Either way it says so, naming the folder, and ends
+    // before it reads or writes the cache.
+    const std::unique_ptr<xstd::XFileLock> cacheLock = norik::lockCacheFolder();
+    if (!cacheLock->isLocked()) {
+        const std::string folder = xstd::escapeHtml(xstd::userDataDir());
+        if (cacheLock->state() == xstd::XFileLock::State::heldElsewhere) {
+            XMessBox::showMessage("norik已经在运行，正在使用这个数据文件夹：",
+                                  QString::fromStdString(folder) + "<br>同一个数据文件夹只能由一个norik使用，本程序将退出。",
+                                  "norik已在运行");
+        } else {
+            XMessBox::showMessage("无法锁定这个数据文件夹：",
+                                  QString::fromStdString(xstd::escapeHtml(norik::cacheDir(false)) + "<br>(" +
+                                                         xstd::escapeHtml(cacheLock->error()) + ")") +
+                                      "<br>norik要在这里保存各页未保存的修改，请让它可以写入后再启动。本程序将退出。",
+                                  "norik无法启动");
+        }
         return 1;
     }
 

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 # The user interface's tests need Xvfb, xdotool, xclip (to read what the
-# program copies), a CJK font, Qt's Chinese
+# program copies), prlimit (util-linux: a full disk for the running program),
+# a CJK font, Qt's Chinese
 # texts and Xlib (the screen helper loads libX11 itself) besides Qt; the guide
 # is typeset with the CJK and the DejaVu fonts and read back by poppler's
 # pdftotext and pdftohtml. The number tests check complex
@@ -12,7 +13,7 @@ cd "$(dirname "$0")"
 # sources; Python runs as Debian's /usr/bin/python3, so its modules come as
 # python3-* packages.
 qt=()
-ui=(xvfb xauth xdotool xclip fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n libx11-6 poppler-utils)
+ui=(xvfb xauth xdotool xclip util-linux fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n libx11-6 poppler-utils)
 for a in "$@"; do
   if [[ "$a" =~ ^-DNORIK_WITH_QT(:BOOL)?=(OFF|0|NO|FALSE)$ ]]; then qt=(--no-qt); ui=(); fi
 done

@@ -14,19 +14,36 @@
 // and the best and the median are shown. `bench_pages s 20` runs only the
 // save 20 times, `o` only the open (for profiling).
 //
-// Last, the value browser beside the formula bar: making a cell of 400,000
+// Then the value browser beside the formula bar: making a cell of 400,000
 // digits current and painting the browser that shows it whole (target: under
 // 100 ms); `v` runs only this.
+//
+// Last, the page cache's periodic write while the user types (`c`): a main
+// window offscreen, in temporary folders, with one changed page of 100,000
+// and of 1,000,000 cells (rows of a number and 99 formulas); a key goes to
+// the formula bar every 30 ms and a 2 ms timer measures how long the window
+// does not answer while a round of the cache writes makes the page's form
+// and writes it. Printed: the longest pause (target: under 100 ms), the time
+// from the round's start to the file on disk, and beside them the pause
+// that writing the page in one go on the window's thread costs (as the
+// periodic write did before).
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +54,10 @@
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XCellScriptEditor.h"
+#include "XPageCacheKeeper.h"
 #include "XTablePage.h"
+#include "norik.h"
 
 namespace {
 
@@ -87,12 +107,11 @@ void report(const char* what, const Timing& t, double targetMs)
 
 std::string name(int row, int col) { return huge::XCellRef(row, col).toString(false); }
 
-// The cells straight into the table (filling is not what is measured), then
-// the header row's style through the page's own undoable style actions.
-void fillPage(XTablePage& page)
+// Rows of a number and 99 formulas, each reading its left neighbour,
+// straight into the table (filling is not what is measured).
+void fillRows(huge::XCellTable& table, int rows)
 {
-    huge::XCellTable& table = page.table();
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             huge::XCell* cell = table.getOrCreateCell(r, c);
             cell->setText_(&table, c == 0 ? std::to_string(r) : name(r, c - 1) + " + 1");
@@ -100,6 +119,14 @@ void fillPage(XTablePage& page)
         }
     }
     table.calcAll();
+}
+
+// The cells, then the header row's style through the page's own undoable
+// style actions.
+void fillPage(XTablePage& page)
+{
+    huge::XCellTable& table = page.table();
+    fillRows(table, kRows);
     const xstd::XMergedRects header({xstd::XRect(0, 0, 0, kCols - 1)});
     page.undoableActions().do_(new XActionSetFontBlod(XStyleTarget(&table), true, header));
     page.undoableActions().do_(new XActionSetBackgroundColor(XStyleTarget(&table), QColor(200, 220, 240), header));
@@ -177,13 +204,105 @@ void showLongValue()
         std::printf("  the browser did not show the value whole\n");
 }
 
+struct Pause
+{
+    double cpu = 0, wall = 0;
+};
+
+// Measures the event loop's pauses while `busy` holds: the longest gap
+// between two turns of a 2 ms timer, with a key typed every 30 ms, in the
+// thread's CPU time (what the window's thread did without answering) and in
+// wall time (which on a shared machine adds the other processes' turns).
+Pause longestPause(QWidget* typedInto, const std::function<bool()>& busy)
+{
+    QTimer probe, typist;
+    double lastWall = wallMs(), lastCpu = benchtime::threadMs();
+    Pause longest;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const double wall = wallMs(), cpu = benchtime::threadMs();
+        longest.wall = std::max(longest.wall, wall - lastWall);
+        longest.cpu = std::max(longest.cpu, cpu - lastCpu);
+        lastWall = wall;
+        lastCpu = cpu;
+    });
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        QApplication::postEvent(typedInto, new QKeyEvent(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1"));
+        QApplication::postEvent(typedInto, new QKeyEvent(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, "1"));
+    });
+    // The formula bar starts empty each time: what is measured must not grow.
+    if (auto* editor = qobject_cast<QTextEdit*>(typedInto))
+        editor->clear();
+    probe.start(2);
+    typist.start(30);
+    lastWall = wallMs();
+    lastCpu = benchtime::threadMs();
+    while (busy())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    return longest;
+}
+
+void cachePauses(int rows)
+{
+    QTemporaryDir work, appData;
+    const QString oldWork = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    qputenv("APPDATA", appData.path().toUtf8());
+    QDir().mkpath(appData.path() + "/norik/cache");
+    {
+        QFile list(appData.path() + "/norik/cache/cacheList.json");
+        if (list.open(QIODevice::WriteOnly))
+            list.write("{activeIndex: 0, pages: [{pageName: 'bench'}]}");
+    }
+    auto window = std::make_unique<norik>(nullptr);
+    mainWindow = window.get();
+    window->resize(1200, 800);
+    window->show();
+    XTablePage* page = window->pageAt(0);
+    fillRows(page->table(), rows);
+    const std::string label = std::to_string(rows * kCols) + " cells";
+
+    std::vector<double> cpuPauses, wallPauses, rounds, oneGo, typingCpu, typingWall;
+    for (int i = 0; i < g_repeat; ++i) {
+        const double t0 = wallMs();
+        const Pause typing = longestPause(page->teCellScript(), [&] { return wallMs() - t0 < 1000; });
+        typingCpu.push_back(typing.cpu);
+        typingWall.push_back(typing.wall);
+        page->tableView()->pushSetTextAction(rows, 0, std::to_string(i), false);
+        const double w0 = wallMs();
+        window->keepPagesCached();
+        const Pause round = longestPause(page->teCellScript(), [&] { return window->cacheKeeper()->busy(); });
+        rounds.push_back(wallMs() - w0);
+        cpuPauses.push_back(round.cpu);
+        wallPauses.push_back(round.wall);
+        const double c0 = wallMs();
+        page->writeFile("whole.norik", true);
+        oneGo.push_back(wallMs() - c0);
+    }
+    const benchtime::Stats cpu = benchtime::stats(cpuPauses), wall = benchtime::stats(wallPauses),
+                           round = benchtime::stats(rounds), whole = benchtime::stats(oneGo),
+                           aloneCpu = benchtime::stats(typingCpu), aloneWall = benchtime::stats(typingWall);
+    // Judged on the CPU time, as the other page benchmarks are.
+    std::printf("cache write, %-14s longest pause cpu median %6.1f worst %6.1f ms   wall median %6.1f worst %6.1f ms"
+                "   target < 100 ms %s\n",
+                label.c_str(), cpu.median, cpu.worst, wall.median, wall.worst, cpu.worst < 100 ? "(met)" : "(MISSED)");
+    std::printf("cache write, %-14s typing alone: longest pause cpu median %6.1f worst %6.1f ms   wall median %6.1f "
+                "worst %6.1f ms\n",
+                label.c_str(), aloneCpu.median, aloneCpu.worst, aloneWall.median, aloneWall.worst);
+    std::printf("cache write, %-14s round to disk median %7.1f ms; the page written in one go on the window's "
+                "thread: median %7.1f ms\n",
+                label.c_str(), round.median, whole.median);
+    mainWindow = nullptr;
+    window.reset();
+    QDir::setCurrent(oldWork);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string pick = argc > 1 ? argv[1] : "sov";
+    const std::string pick = argc > 1 ? argv[1] : "sovc";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
     const bool save = pick.find('s') != std::string::npos, open = pick.find('o') != std::string::npos;
@@ -191,5 +310,9 @@ int main(int argc, char** argv)
         saveAndOpen(save, open);
     if (pick.find('v') != std::string::npos)
         showLongValue();
+    if (pick.find('c') != std::string::npos) {
+        cachePauses(1000);
+        cachePauses(10000);
+    }
     return 0;
 }

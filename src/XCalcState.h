@@ -10,6 +10,13 @@
 // recalculation, opening a document, the pages loaded at start-up) runs
 // inside a Scope. The outermost scope starts with no stop requested and
 // tells the listener (the progress display) when it begins and ends.
+//
+// A scope names what it calculates (the cell table; none where several or
+// unknown ones may change): the page cache, which keeps writing pages while
+// a calculation runs, then knows which page's texts the calculation may
+// still change and that it must write that page again once it began.
+
+#include <cstdint>
 
 #include "XCancel.h"
 
@@ -17,6 +24,11 @@ class XCalcState
 {
 public:
     static bool running() { return s_depth > 0; }
+    // Counts the calculations begun (outermost scopes), from 1.
+    static uint64_t serial() { return s_serial; }
+    // Whether the running calculation may change what `subject` names (a
+    // scope that named nothing may change anything); false when none runs.
+    static bool touches(const void* subject) { return running() && (!s_subject || s_subject == subject); }
 
     // Told true when the outermost scope begins, false when it ends.
     using Listener = void (*)(bool begins);
@@ -27,9 +39,11 @@ public:
     class Scope
     {
     public:
-        Scope()
+        explicit Scope(const void* subject = nullptr)
         {
             if (s_depth++ == 0) {
+                ++s_serial;
+                s_subject = subject;
                 xstd::XCancel::clear();
                 if (s_listener)
                     s_listener(true);
@@ -55,5 +69,7 @@ public:
 private:
     // UI thread only, like the engine itself.
     static inline int s_depth = 0;
+    static inline uint64_t s_serial = 0;
+    static inline const void* s_subject = nullptr;
     static inline Listener s_listener = nullptr;
 };

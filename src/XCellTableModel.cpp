@@ -94,7 +94,7 @@ bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, i
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(), utf8(value.toString()), false);
-    XCalcState::Scope calculating;
+    XCalcState::Scope calculating(m_table);
     try {
         m_undoableActions->do_(action);
     } catch (...) {

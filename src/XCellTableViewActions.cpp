@@ -35,7 +35,7 @@ void XCellTableView::runAction(huge::XCellAction* action, bool select)
 {
     std::exception_ptr failure;
     {
-        XCalcState::Scope calculating;
+        XCalcState::Scope calculating(cellTable());
         try {
             m_undoableActions->do_(action);
         } catch (...) {
@@ -82,7 +82,7 @@ void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableAc
 void XCellTableView::undo()
 {
     guarded(XSOURCE_LOCATION, [&] {
-        XCalcState::Scope calculating;
+        XCalcState::Scope calculating(cellTable());
         xstd::XUndoableAction* action = m_undoableActions->undo_();
         if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
             reselect(this, cellAction, xstd::XUndoableActionType::undone);
@@ -92,7 +92,7 @@ void XCellTableView::undo()
 void XCellTableView::redo()
 {
     guarded(XSOURCE_LOCATION, [&] {
-        XCalcState::Scope calculating;
+        XCalcState::Scope calculating(cellTable());
         xstd::XUndoableAction* action = m_undoableActions->redo_();
         if (auto* cellAction = dynamic_cast<huge::XCellAction*>(action))
             reselect(this, cellAction, xstd::XUndoableActionType::done);
@@ -136,7 +136,7 @@ void XCellTableView::recalcSelection()
 {
     xstd::XMergedRects rects = selectedRects();
     rects.normalize();
-    XCalcState::Scope calculating;
+    XCalcState::Scope calculating(cellTable());
     xstd::XMergedRects done;
     unlessStopped([&] {
         try {

@@ -2,7 +2,6 @@
 
 #include "XTablePage.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +13,10 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
 
 #include "KeyWordHint.h"
 #include "KeyWordModel.h"
@@ -40,7 +43,9 @@ XTablePage::XTablePage(norik* owner_, const QString& pageName_)
       m_undoableActions(50)
 {
     setupUi();
-    m_splitter->setSizes({1000, 9000});
+    setSplitterSizes({1000, 9000});
+    // What the user drags is what the cache list keeps.
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_splitterSizes = m_splitter->sizes(); });
     m_model = std::make_unique<XCellTableModel>(&m_table, nullptr);
     m_tableView->setModel(m_model.get());
     m_tableView->setCellEditor(&m_cellEditor);
@@ -283,6 +288,12 @@ QString XTablePage::selectionRangeName(bool lastOnly) const
     return joined;
 }
 
+void XTablePage::setSplitterSizes(const QList<int>& sizes)
+{
+    m_splitter->setSizes(sizes);
+    m_splitterSizes = sizes;
+}
+
 bool XTablePage::isModified() const { return m_modified || m_undoableActions.isModified(); }
 
 void XTablePage::updateTabColor()
@@ -342,14 +353,25 @@ huge::XCellExtend* XTablePage::currentCellExtend() const
     return cell ? cell->extend() : nullptr;
 }
 
-namespace {
-
-std::string_view bytesOf(const std::vector<uint8_t>& block)
+std::vector<std::vector<uint8_t>> XTablePage::documentPieces(std::vector<std::vector<uint8_t>> cells) const
 {
-    return std::string_view(reinterpret_cast<const char*>(block.data()), block.size());
+    std::vector<uint8_t> headers = m_tableView->saveHeaderSizes();
+    const auto prefix = [](size_t size) {
+        const std::string length = huge::XDocumentForm::lengthPrefix(size);
+        return std::vector<uint8_t>(length.begin(), length.end());
+    };
+    size_t size = 0;
+    for (const std::vector<uint8_t>& piece : cells)
+        size += piece.size();
+    std::vector<std::vector<uint8_t>> pieces;
+    pieces.reserve(cells.size() + 3);
+    pieces.push_back(prefix(size));
+    for (std::vector<uint8_t>& piece : cells)
+        pieces.push_back(std::move(piece));
+    pieces.push_back(prefix(headers.size()));
+    pieces.push_back(std::move(headers));
+    return pieces;
 }
-
-} // namespace
 
 bool XTablePage::save(const QString& name)
 {
@@ -364,16 +386,24 @@ bool XTablePage::save(const QString& name)
 
 bool XTablePage::writeFile(const QString& name, bool refuseLink)
 {
+    return writeForm(name, refuseLink, [this] {
+        std::vector<std::vector<uint8_t>> form;
+        form.push_back(m_table.toVector());
+        return form;
+    });
+}
+
+bool XTablePage::writeForm(const QString& name, bool refuseLink,
+                           const std::function<std::vector<std::vector<uint8_t>>()>& form)
+{
     try {
         // Both blocks before the file is touched: a table that cannot be
         // written leaves the old document as it was.
-        const std::vector<uint8_t> cells = m_table.toVector();
-        const std::vector<uint8_t> headers = m_tableView->saveHeaderSizes();
-        const std::string cellsLength = huge::XDocumentForm::lengthPrefix(cells.size());
-        const std::string headersLength = huge::XDocumentForm::lengthPrefix(headers.size());
-        const std::string why = xstd::XFile::replaceWhole(utf8(name),
-                                                          {cellsLength, bytesOf(cells), headersLength, bytesOf(headers)},
-                                                          refuseLink);
+        const std::vector<std::vector<uint8_t>> pieces = documentPieces(form());
+        std::vector<std::string_view> views;
+        for (const std::vector<uint8_t>& p : pieces)
+            views.emplace_back(reinterpret_cast<const char*>(p.data()), p.size());
+        const std::string why = xstd::XFile::replaceWhole(utf8(name), views, refuseLink);
         if (!why.empty())
             throw std::runtime_error("write to " + utf8(name) + " failed: " + why);
     } catch (const std::exception& e) {
@@ -415,23 +445,37 @@ bool XTablePage::open(const QString& name)
 // false with lastError set when it cannot be read or is damaged.
 bool XTablePage::readFile(const QString& name)
 {
+    // The cache writes pass the page by while its cells are half read.
+    struct Replacing
+    {
+        XPageCacheMark& mark;
+        explicit Replacing(XPageCacheMark& m) : mark(m) { mark.setReplacing(true); }
+        ~Replacing() { mark.setReplacing(false); }
+    } replacing(m_cacheMark);
     std::vector<uint8_t> headers;
     {
         const XCellTableModel::Reset reset(*m_model);
         m_table.clear();
         m_undoableActions.clear();
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_lastError = file.errorString();
+        // Only a regular file is read: a pipe or a device named in a list or
+        // chosen by mistake would block the window or never end.
+        xstd::XFile file(utf8(name));
+        try {
+            file.openRegular();
+        } catch (const std::exception& e) {
+            const auto* system = dynamic_cast<const std::system_error*>(&e);
+            m_lastError = QString::fromStdString(system ? system->code().message() : std::string(e.what()));
             return false;
         }
         try {
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw std::runtime_error("read of " + utf8(name) + " failed: " + utf8(file.errorString()));
+            errno = 0;
+            const xstd::XString bytes = file.readAll();
+            if (int64_t(bytes.size()) < file.size())
+                throw std::runtime_error("read of " + utf8(name) + " failed: " +
+                                         (errno ? std::strerror(errno) : "the file became shorter while it was read"));
             huge::XDocumentForm::Blocks blocks =
-                huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-            XCalcState::Scope calculating;
+                huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            XCalcState::Scope calculating(&m_table);
             readTable(blocks.table);
             headers = std::move(blocks.headers);
         } catch (const std::exception& e) {
@@ -515,7 +559,7 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 // is. The action and its kind are not read.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
 {
-    m_cacheStale = true;
+    m_cacheMark.edited();
     if (m_owner) {
         if (m_owner->undoButton())
             m_owner->undoButton()->setEnabled(stack.canUndo());

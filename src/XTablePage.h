@@ -6,18 +6,21 @@
 //   XTablePageCache.cpp   the page's entry in the per-user cache list
 
 #include <QItemSelection>
+#include <QList>
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "XCellEditor.h"
 #include "XCellTable.h"
 #include "XFileStamp.h"
 #include "XKVNode.h"
 #include "XPageCacheList.h"
+#include "XPageCacheMark.h"
 #include "XUndoableAction.h"
 
 class QFrame;
@@ -91,14 +94,28 @@ public:
 
     // ---- the page's entry in the cache list (XTablePageCache.cpp) ----
     // pageName, cacheFileName (empty unless withCacheFile), fileName and the
-    // two splitter sizes.
+    // two splitter sizes as last given or dragged (see setSplitterSizes).
     xstd::XKVNode toJson(bool withCacheFile) const;
+    // Gives the splitter between the formula bar and the grid these sizes,
+    // which the cache list then keeps as they are: a splitter that was never
+    // laid out (the tab was not shown) answers sizes of no meaning, and one
+    // that was fits them to its height, so its own answer would drift from
+    // start to start. Only a drag of the user changes them.
+    void setSplitterSizes(const QList<int>& sizes);
     // Saves the page into its cache file (choosing one when it has none; a
     // link is never written through) and answers its entry, which names the
     // cache file whenever the page has one, also after a failed write (the
     // next start then brings the page back modified); `saved` (when given)
-    // says whether the write succeeded.
+    // says whether the write succeeded. The file holds the cache's form of
+    // the table (see huge::XCellTableWriter), written here in one go.
     xstd::XKVNode toJsonWithCache(bool* saved = nullptr);
+    // Makes sure the page has a cache file to write (a link is forgotten, a
+    // new name chosen when it has none); false (logged) when none can be made.
+    bool prepareCacheFile();
+    // The pieces of a document file around a table's form (given in
+    // pieces to be joined): its length, then the grid's header sizes after
+    // theirs.
+    std::vector<std::vector<uint8_t>> documentPieces(std::vector<std::vector<uint8_t>> cells) const;
     // Deletes the cache file and forgets its name; a file someone else
     // removed is no error. A file that cannot be deleted is logged and its
     // name kept; answers false then.
@@ -128,8 +145,11 @@ public:
     // Restored from the cache and not yet saved (see isModified).
     void setModified(bool modified) { m_modified = modified; }
     // Changed since the page was last written to its cache file.
-    bool cacheStale() const { return m_cacheStale; }
-    void setCacheStale(bool stale) { m_cacheStale = stale; }
+    bool cacheStale() const { return m_cacheMark.stale(); }
+    void setCacheStale(bool stale) { m_cacheMark.setStale(stale); }
+    // The page's account with the cache writes.
+    XPageCacheMark& cacheMark() { return m_cacheMark; }
+    const XPageCacheMark& cacheMark() const { return m_cacheMark; }
     const QString& pageName() const { return m_pageName; }
     const QString& cacheFileName() const { return m_cacheFileName; }
     void setCacheFileName(const QString& name) { m_cacheFileName = name; }
@@ -161,7 +181,7 @@ public Q_SLOTS:
 private:
     norik* m_owner;
     bool m_modified = false;
-    bool m_cacheStale = false;
+    XPageCacheMark m_cacheMark;
     QString m_pageName;
     QString m_cacheFileName;
     QString m_fileName;
@@ -181,6 +201,7 @@ private:
     // The widget tree's top, which the tab widget shows but never deletes.
     std::unique_ptr<QWidget> m_tab;
     QSplitter* m_splitter = nullptr;
+    QList<int> m_splitterSizes;
     xstd::XUndoableActions m_undoableActions;
     xstd::XUndoableListener m_undoListener;
 
@@ -194,4 +215,7 @@ private:
     // The edit, the value browser and the tool panel follow the cell at
     // `current`; `moved`: it just became current.
     void followCell(const QModelIndex& current, bool moved);
+    // writeFile with the table's form made by `form`.
+    bool writeForm(const QString& name, bool refuseLink,
+                   const std::function<std::vector<std::vector<uint8_t>>()>& form);
 };

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "XCalcState.h"
 #include "XCell.h"
 #include "XCellRef.h"
+#include "XCellTableWriter.h"
 #include "XException.h"
 #include "XFile.h"
 #include "norik.h"
@@ -38,22 +40,33 @@ xstd::XKVNode XTablePage::toJson(bool withCacheFile) const
     entry["pageName"] = utf8(m_pageName);
     entry["cacheFileName"] = withCacheFile ? utf8(m_cacheFileName) : std::string();
     entry["fileName"] = utf8(m_fileName.isEmpty() ? m_copiedFrom : m_fileName);
-    const QList<int> sizes = m_splitter->sizes();
-    entry["splitteSize1"] = static_cast<int32_t>(sizes.value(0));
-    entry["splitteSize2"] = static_cast<int32_t>(sizes.value(1));
+    entry["splitteSize1"] = static_cast<int32_t>(m_splitterSizes.value(0));
+    entry["splitteSize2"] = static_cast<int32_t>(m_splitterSizes.value(1));
     return entry;
 }
 
-xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
+bool XTablePage::prepareCacheFile()
 {
     forgetLinkedCacheFile();
     if (m_cacheFileName.isEmpty())
         m_cacheFileName = newCacheFileName();
+    return !m_cacheFileName.isEmpty();
+}
+
+xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
+{
     // Written without a save marker: the page stays modified until a save
     // to its document, so a close the user cancels drops nothing.
-    const bool ok = !m_cacheFileName.isEmpty() && writeFile(m_cacheFileName, true);
+    const uint64_t edits = m_cacheMark.edits();
+    const auto taken = XPageCacheMark::Clock::now();
+    const bool ok = prepareCacheFile() && writeForm(m_cacheFileName, true, [this] {
+        huge::XCellTableWriter writer(m_table);
+        while (!writer.step(size_t(1) << 20)) {
+        }
+        return writer.take();
+    });
     if (ok)
-        m_cacheStale = false;
+        m_cacheMark.written(edits, XCalcState::touches(&m_table) ? XCalcState::serial() : 0, taken);
     if (saved)
         *saved = ok;
     // A failed write keeps the file named: the next start then brings the
@@ -77,6 +90,9 @@ bool XTablePage::removeCacheFile()
     // A link is left alone: only the cache's own files are ever deleted.
     if (m_cacheFileName.isEmpty() || forgetLinkedCacheFile())
         return true;
+    // A write of the file under way would bring it back after the removal.
+    if (m_owner)
+        m_owner->waitForCacheWrites();
     const std::error_code ec = xstd::XFile(utf8(m_cacheFileName)).remove(); // a missing file is no error
     if (ec) {
         if (m_owner)
@@ -106,7 +122,7 @@ void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
         if (m_owner)
             m_owner->logError(what + xstd::escapeHtml(name));
     }
-    m_splitter->setSizes({entry.splitter1, entry.splitter2});
+    setSplitterSizes({entry.splitter1, entry.splitter2});
 
     if (!m_cacheFileName.isEmpty()) {
         // A link is neither followed nor kept: the page is restored as from
@@ -130,7 +146,7 @@ void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
             m_cacheFileName.clear();
         // What the file holds needs no second write; a page without a file
         // of its own is written into a new one at the next turn.
-        m_cacheStale = m_cacheFileName.isEmpty();
+        setCacheStale(m_cacheFileName.isEmpty());
         return;
     }
     if (m_fileName.isEmpty())
@@ -162,14 +178,22 @@ QString XTablePage::newCacheFileName()
             // O_EXCL: a file that appeared since the test is never truncated.
             xstd::XFile(utf8(name)).open(O_WRONLY | O_CREAT | O_EXCL);
             return name;
-        } catch (const std::exception& e) {
-            // A name that cannot be made need not stop the search (it may
-            // have appeared meanwhile); the last reason is the one reported.
+        } catch (const std::system_error& e) {
             why = QString::fromUtf8(e.what());
+            // Only a name taken meanwhile sends the search on: any other
+            // refusal (no right to write, a full disk, no folder) would
+            // refuse every other name too.
+            if (e.code() != std::errc::file_exists)
+                break;
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+            break;
         }
     }
-    if (m_owner)
+    // Once per reason: the periodic writes try again every few seconds.
+    if (m_owner && m_cacheMark.failure != utf8(why))
         m_owner->logError("\n无法创建缓存文件：" + xstd::escapeHtml(utf8(folder)) + " (" + xstd::escapeHtml(utf8(why)) +
                         ")");
+    m_cacheMark.failure = utf8(why);
     return QString();
 }

@@ -10,6 +10,7 @@
 
 #include "FrmExit.h"
 #include "KeyWordHint.h"
+#include "XPageCacheKeeper.h"
 #include "XCalcState.h"
 #include "XScriptEnv.h"
 #include "XSystem.h"
@@ -50,13 +51,19 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &norik::onPageBarChanged);
     connect(m_tabWidget, &QTabWidget::tabCloseRequested, this, &norik::tabCloseRequested);
 
+    // Before the first page: a page reaches it to wait for its writes.
+    m_cacheKeeper = std::make_unique<XPageCacheKeeper>(this);
     initCache();
     {
         // One calculation: a stop ends the start-up's calculations, every
         // page still comes with all its texts.
         XCalcState::Scope calculating;
+        std::vector<std::string> listed;
+        const bool loaded = cacheListExists() && loadPages(cacheListFile(), &listed);
+        // Pages whose files a kill left unlisted come back too.
+        recoverOrphanCacheFiles(listed);
         // A list that cannot be read still leaves the user a page to work on.
-        if (!cacheListExists() || !loadCacheList())
+        if (!loaded && m_tabWidget->count() == 0)
             addPage(0, newPageName());
     }
     startKeepingPages();
@@ -71,6 +78,9 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
 
 norik::~norik()
 {
+    // No cache write may see the pages go (an empty list), and every write
+    // given is made.
+    m_cacheKeeper->stop();
     // The pages first: their edit controllers still point at the pop-up.
     closeAllPages();
     m_keyWordHint.reset();
@@ -144,6 +154,8 @@ void norik::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The list just written stays the last: no round may see the tabs go.
+    m_cacheKeeper->stop();
     closeAllPages();
     saveLayout(kLayoutFile);
 }

@@ -35,7 +35,6 @@
 class KeyWordHint;
 class QFrame;
 class QGridLayout;
-class QLockFile;
 class QTimer;
 class QSplashScreen;
 class QSplitter;
@@ -48,6 +47,7 @@ class QToolButton;
 class QVBoxLayout;
 class XCellTableModel;
 class XCellTableView;
+class XPageCacheKeeper;
 class XTablePage;
 class XBackgroundColor;
 class XComboBox;
@@ -58,6 +58,7 @@ class XCellExtend;
 class XCellTable;
 }
 namespace xstd {
+class XFileLock;
 class XUndoableActions;
 struct XRect;
 class XMergedRects;
@@ -247,10 +248,11 @@ public:
     // The name itself is a symbolic link (dangling or not).
     static bool isSymbolicLink(const QString& name);
     // Locks the cache folder (made when missing) for one program; the lock
-    // holds while the answer lives. Null when it cannot be taken:
-    // `heldElsewhere` then says whether a living program holds it (a lock
-    // left by a program that died is taken over).
-    static std::unique_ptr<QLockFile> lockCacheFolder(bool* heldElsewhere);
+    // holds while the answer lives. Its state says whether it was taken, is
+    // held by a living program, or failed (a folder that cannot be made or
+    // written; its error() says why). A lock file that no living program
+    // holds, whatever it holds or is, is taken over (see xstd::XFileLock).
+    static std::unique_ptr<xstd::XFileLock> lockCacheFolder();
     bool cacheListExists();
     // Removes what writes interrupted by a kill left in the cache folder:
     // plain files "page<n>.norik.XXXXXX" and "cacheList.json.XXXXXX" only.
@@ -259,24 +261,34 @@ public:
     // Removes those temporary files, then makes the folder and the default
     // list when there is no list.
     void initCache();
-    // Builds the list from the tabs (caching modified pages, dropping the
-    // cache files of clean ones) and writes it when `write` is set. Every
-    // failure is logged and, when `failures` is given, added to it. With
-    // `changedOnly` (the periodic write) only pages changed since their last
-    // cache write are written, the list only when its text changed, and a
-    // failure is logged once rather than at every turn.
-    xstd::XKVNode saveCacheList(const xstd::XString& file, bool write, QStringList* failures = nullptr,
-                                bool changedOnly = false);
-    // One turn of keeping the pages cached while the window works: writes
-    // what changed (see saveCacheList), unless a calculation runs or a modal
-    // window is open, when it asks again shortly. startKeepingPages starts
-    // the turns (every few seconds; the constructor calls it).
+    // Builds the list from the tabs (caching every modified page, dropping
+    // the cache files of clean ones) and writes it when `write` is set, all
+    // before it returns (the close): the periodic writes are stopped and
+    // waited for first. Every failure is logged and, when `failures` is
+    // given, added to it.
+    xstd::XKVNode saveCacheList(const xstd::XString& file, bool write, QStringList* failures = nullptr);
+    // The list of the tabs as they stand: every modified page's entry names
+    // its cache file (when it has one), a clean page's none. With
+    // `dropClean` the cache files of clean pages are deleted first.
+    xstd::XKVNode cacheListDocument(bool dropClean);
+    // Keeping the pages cached while the window works (see
+    // XPageCacheKeeper): keepPagesCached begins a round at once (unless one
+    // runs), startKeepingPages starts the periodic turns (the constructor
+    // calls it), waitForCacheWrites waits until no cache file is being written.
     void keepPagesCached();
     void startKeepingPages();
+    void waitForCacheWrites();
+    XPageCacheKeeper* cacheKeeper() const { return m_cacheKeeper.get(); }
+    // At start, after the list: a page file in the cache folder that no
+    // entry of the list names (a kill came between the file and the list)
+    // comes back as a modified page when it holds anything and is removed
+    // when it is empty. Files named by `listed` (the list's names) are not
+    // touched. Answers how many pages came back.
+    int recoverOrphanCacheFiles(const std::vector<std::string>& listed);
     xstd::XKVNode saveCacheListFile(bool write, QStringList* failures = nullptr);
     // Rebuilds the tabs from a list; false (logged, no tab added) when the
     // list cannot be read or is not a list.
-    bool loadPages(const xstd::XString& file);
+    bool loadPages(const xstd::XString& file, std::vector<std::string>* listed = nullptr);
     bool loadCacheList();
 
     // Shows a start-up step on the splash screen while there is one.
@@ -353,10 +365,9 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QToolBar* m_toolBar = nullptr;
 
-    // The periodic cache write and the list text it last wrote (or failed to).
-    QTimer* m_keepTimer = nullptr;
-    std::string m_writtenCacheList;
-    std::string m_failedCacheList;
+    // The periodic cache writes; made before the first page and stopped
+    // before the last one goes.
+    std::unique_ptr<XPageCacheKeeper> m_cacheKeeper;
 
     // The built-ins "print" and "printline" that the window's own replaced;
     // put back by the destructor, so that no script calls into a window that is gone.

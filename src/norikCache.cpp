@@ -8,23 +8,22 @@
 // in it that is a symbolic link is never followed, written or deleted, and
 // one program at a time uses it (lockCacheFolder).
 
-#include <QApplication>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QTimer>
-#include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 
-#include "XCalcState.h"
 #include "XException.h"
 #include "XFile.h"
+#include "XFileLock.h"
 #include "XFileName.h"
 #include "XJsonDecoder.h"
 #include "XMessBox.h"
+#include "XPageCacheKeeper.h"
 #include "XPageCacheList.h"
 #include "XSystem.h"
 #include "XTablePage.h"
@@ -37,10 +36,6 @@ namespace {
 const int64_t kMaxListBytes = 16 * 1024 * 1024;
 
 QString qtext(const xstd::XString& text) { return QString::fromStdString(text); }
-// Edits reach the cache file within this long of the last cache write
-// while no calculation runs; a turn that finds one running asks again soon.
-const int kKeepIntervalMs = 5000;
-const int kKeepRetryMs = 250;
 
 // Replaces the file only when every byte was written; a link is left alone.
 bool writeWhole(const xstd::XString& name, const std::string& bytes, QString& why)
@@ -148,7 +143,7 @@ void norik::initCache()
         logError("\n保存文件：" + xstd::escapeHtml(list) + "失败！ (" + xstd::escapeHtml(utf8(why)) + ")");
 }
 
-xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStringList* failures, bool changedOnly)
+xstd::XKVNode norik::cacheListDocument(bool dropClean)
 {
     // Stays an empty object when no tab is open, as the reader expects.
     xstd::XKVNode pagesNode;
@@ -156,79 +151,61 @@ xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStrin
         XTablePage* page = pageAt(i);
         if (!page)
             continue;
-        if (!page->isModified()) {
-            // A stale file that cannot go is logged by the page; the close goes on.
+        if (page->isModified()) {
+            pagesNode.append(page->toJson(!page->cacheFileName().isEmpty()));
+            continue;
+        }
+        // A stale file that cannot go is logged by the page; the list goes on.
+        if (dropClean)
             page->removeCacheFile();
-            pagesNode.append(page->toJson(false));
-            continue;
-        }
-        if (changedOnly && !page->cacheStale()) {
-            pagesNode.append(page->toJson(true));
-            continue;
-        }
-        bool saved = false;
-        pagesNode.append(page->toJsonWithCache(&saved));
-        // Written again after the next edit, and at the close in any case:
-        // not every few seconds into the log.
-        if (!saved && changedOnly)
-            page->setCacheStale(false);
-        if (!saved && failures)
-            failures->append(QString("页面[%1]的未保存修改无法写入用户缓存").arg(m_tabWidget->tabText(i)));
+        pagesNode.append(page->toJson(false));
     }
     xstd::XKVNode root;
     root["activeIndex"] = static_cast<int32_t>(currentIndex());
     root.set("pages", pagesNode);
-    const std::string text = root.toJson(0, 4);
-    if (!write || (changedOnly && text == m_writtenCacheList))
+    return root;
+}
+
+xstd::XKVNode norik::saveCacheList(const xstd::XString& file, bool write, QStringList* failures)
+{
+    // One writer at a time: the periodic one stops and its writes land first.
+    m_cacheKeeper->settle();
+    for (int i = 0; i < m_tabWidget->count(); ++i) {
+        XTablePage* page = pageAt(i);
+        if (!page || !page->isModified())
+            continue;
+        bool saved = false;
+        page->toJsonWithCache(&saved);
+        if (!saved && failures)
+            failures->append(QString("页面[%1]的未保存修改无法写入用户缓存").arg(m_tabWidget->tabText(i)));
+    }
+    const xstd::XKVNode root = cacheListDocument(true);
+    if (!write)
         return root;
+    const std::string text = root.toJson(0, 4);
     QString why;
     if (writeWhole(file, text, why)) {
-        m_writtenCacheList = text;
+        if (file == cacheListFile())
+            m_cacheKeeper->listWritten(text);
     } else {
-        // The same list fails again at the next turn: it is logged once.
-        if (!changedOnly || m_failedCacheList != text)
-            logError("\n无法写入用户缓冲文件列表：" + xstd::escapeHtml(file) + " (" + xstd::escapeHtml(utf8(why)) + ")");
-        m_failedCacheList = text;
+        logError("\n无法写入用户缓冲文件列表：" + xstd::escapeHtml(file) + " (" + xstd::escapeHtml(utf8(why)) + ")");
         if (failures)
             failures->append(QString("用户缓冲文件列表无法写入：%1 (%2)").arg(qtext(file), why));
     }
     return root;
 }
 
-void norik::keepPagesCached()
-{
-    // A calculation turns the event loop now and then, and a modal window
-    // may be open in the middle of a command: the pages wait for a quiet turn.
-    if (XCalcState::running() || QApplication::activeModalWidget()) {
-        m_keepTimer->start(kKeepRetryMs);
-        return;
-    }
-    m_keepTimer->start(kKeepIntervalMs);
-    saveCacheList(cacheListFile(), true, nullptr, true);
-}
+void norik::keepPagesCached() { m_cacheKeeper->roundNow(); }
 
-void norik::startKeepingPages()
-{
-    if (!m_keepTimer) {
-        m_keepTimer = new QTimer(this);
-        m_keepTimer->setSingleShot(true);
-        connect(m_keepTimer, &QTimer::timeout, this, [this] { keepPagesCached(); });
-    }
-    m_keepTimer->start(kKeepIntervalMs);
-}
+void norik::startKeepingPages() { m_cacheKeeper->start(); }
 
-std::unique_ptr<QLockFile> norik::lockCacheFolder(bool* heldElsewhere)
+void norik::waitForCacheWrites() { m_cacheKeeper->waitForWrites(); }
+
+std::unique_ptr<xstd::XFileLock> norik::lockCacheFolder()
 {
-    *heldElsewhere = false;
-    const QString folder = qtext(cacheDir(true));
-    auto lock = std::make_unique<QLockFile>(folder + "/norik.lock");
-    // Never stale while its program lives, however long it runs; the lock of
-    // a program that died is taken over (QLockFile checks its process).
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    *heldElsewhere = lock->error() == QLockFile::LockFailedError;
-    return nullptr;
+    auto lock = std::make_unique<xstd::XFileLock>(cacheDir(true) + "/norik.lock");
+    lock->lock();
+    return lock;
 }
 
 xstd::XKVNode norik::saveCacheListFile(bool write, QStringList* failures)
@@ -236,7 +213,7 @@ xstd::XKVNode norik::saveCacheListFile(bool write, QStringList* failures)
     return saveCacheList(cacheListFile(), write, failures);
 }
 
-bool norik::loadPages(const xstd::XString& file)
+bool norik::loadPages(const xstd::XString& file, std::vector<std::string>* listed)
 {
     xstd::XFile in(file);
     if (isSymbolicLink(qtext(file))) {
@@ -245,14 +222,18 @@ bool norik::loadPages(const xstd::XString& file)
     }
     if (!in.exists())
         return false;
-    // Only a plain file is read (a folder or a pipe in its place is not).
+    // Only a plain file is read: a pipe or a device in its place would
+    // block the start or never end.
+    std::string why;
     try {
-        if (std::filesystem::is_regular_file(in.status()))
-            in.open(O_RDONLY);
-    } catch (const std::exception&) {
+        in.openRegular();
+    } catch (const std::exception& e) {
+        why = e.what();
     }
-    if (!in.isOpen() || in.size() > kMaxListBytes) {
-        logError("\n无法读取用户缓冲文件列表：" + xstd::escapeHtml(file));
+    if (in.isOpen() && in.size() > kMaxListBytes)
+        why = "larger than " + std::to_string(kMaxListBytes) + " bytes";
+    if (!why.empty()) {
+        logError("\n无法读取用户缓冲文件列表：" + xstd::escapeHtml(file) + " (" + xstd::escapeHtml(why) + ")");
         return false;
     }
     const xstd::XString bytes = in.readAll();
@@ -272,6 +253,12 @@ bool norik::loadPages(const xstd::XString& file)
     const huge::XPageCacheList list = huge::XPageCacheList::read(root, cacheDir(false));
     int added = 0;
     for (const huge::XPageCacheList::Entry& entry : list.pages) {
+        if (listed) {
+            listed->push_back(entry.cacheFileName);
+            listed->push_back(entry.fileName);
+            for (const auto& dropped : entry.dropped)
+                listed->push_back(dropped.second);
+        }
         XTablePage* page = addPage(added++, QString::fromStdString(entry.pageName));
         if (!page)
             break;
@@ -289,6 +276,62 @@ bool norik::loadPages(const xstd::XString& file)
 }
 
 bool norik::loadCacheList() { return loadPages(cacheListFile()); }
+
+int norik::recoverOrphanCacheFiles(const std::vector<std::string>& listed)
+{
+    namespace fs = std::filesystem;
+    // Files are told apart by what they are, not by how they are spelt.
+    std::set<std::pair<dev_t, ino_t>> named;
+    for (const std::string& name : listed) {
+        struct stat st;
+        if (!name.empty() && ::stat(name.c_str(), &st) == 0)
+            named.emplace(st.st_dev, st.st_ino);
+    }
+    static const QRegularExpression pattern("^page([0-9]{1,9})\\.norik$");
+    std::map<long long, std::string> orphans; // by number: they come back in the order they were made
+    std::error_code ec;
+    for (fs::directory_iterator it(static_cast<const std::string&>(cacheDir(false)), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const QRegularExpressionMatch match = pattern.match(QString::fromStdString(it->path().filename().string()));
+        struct stat st;
+        // Only plain files of the cache's own names: never a link or a folder.
+        if (!match.hasMatch() || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            named.count({st.st_dev, st.st_ino}))
+            continue;
+        if (st.st_size == 0) {
+            // Made for a write that a kill cut off before any byte.
+            std::error_code gone;
+            if (fs::remove(it->path(), gone))
+                logText("\n删除了空的缓存文件：" + it->path().string());
+            continue;
+        }
+        orphans.emplace(match.captured(1).toLongLong(), it->path().string());
+    }
+    int recovered = 0;
+    for (const auto& [number, name] : orphans) {
+        if (m_tabWidget->count() >= static_cast<int>(huge::XPageCacheList::kMaxPages)) {
+            logError("\n页面太多，未恢复缓存文件：" + xstd::escapeHtml(name));
+            continue;
+        }
+        const QString title = QString("page%1（恢复）").arg(number);
+        XTablePage* page = addPage(m_tabWidget->count(), title);
+        huge::XPageCacheList::Entry entry;
+        entry.pageName = utf8(title);
+        entry.cacheFileName = name;
+        page->restore(entry);
+        // A file that cannot be read stays for the user, without a page
+        // that would only be empty.
+        if (page->cacheFileName().isEmpty()) {
+            removePage(page->tabIndex());
+            logError("\n缓存文件无法恢复，已保留：" + xstd::escapeHtml(name));
+            continue;
+        }
+        setTabTextColor(page->tabIndex(), Qt::red);
+        logText("\n恢复了用户缓冲文件列表中没有的缓存文件：" + name);
+        ++recovered;
+    }
+    return recovered;
+}
 
 bool norik::confirmCacheFailures(const QStringList& failures)
 {

@@ -12,10 +12,13 @@ namespace {
 QString utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 } // namespace
 
+// A new line scrolls into view: the log says why something failed (a cache
+// write that waits for room on the disk) while the user works elsewhere.
 void norik::logError(const xstd::XString& text)
 {
     m_tbSysInfo->moveCursor(QTextCursor::End);
     m_tbSysInfo->insertHtml(QString("<br><span style=\"color:%1\">%2</span>").arg("#FF0000").arg(utf8(text)));
+    m_tbSysInfo->ensureCursorVisible();
 }
 
 void norik::logText(const xstd::XString& text)
@@ -24,6 +27,7 @@ void norik::logText(const xstd::XString& text)
     // Plain text in the log's own format, not in the red of an error line before it.
     m_tbSysInfo->setCurrentCharFormat(QTextCharFormat());
     m_tbSysInfo->insertPlainText(utf8(text));
+    m_tbSysInfo->ensureCursorVisible();
 }
 
 void norik::checkScript(const xstd::XString& script, int row, short col)

@@ -174,11 +174,16 @@ void norik::removePage(int index)
     const int at = indexOfPage(m_tabWidget->widget(index));
     if (at < 0)
         return;
+    // The user closed the tab with its edits saved or dropped: its cache
+    // file goes too, or the next start would bring it back as a page whose
+    // file no list names. The list follows at once.
+    m_pages[static_cast<size_t>(at)]->removeCacheFile();
     // Still listed while its tab goes (the tab change looks pages up);
     // deleted after it has left the list.
     m_tabWidget->removeTab(index);
     const std::unique_ptr<XTablePage> page = std::move(m_pages[static_cast<size_t>(at)]);
     m_pages.erase(m_pages.begin() + at);
+    keepPagesCached();
 }
 
 void norik::closeAllPages()

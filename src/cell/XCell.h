@@ -154,9 +154,11 @@ public:
     // Paste modes: which parts of a stored cell a reader takes. Every mode
     // takes the state flags; other numbers take only them.
     enum PasteMode : uint32_t { pasteValues = 1, pasteTexts = 2, pasteStyles = 3, pasteAll = 4 };
-    // The cell blob (XCellBlob) of this cell.
+    // The cell blob (XCellBlob) of this cell. Without `withValue` its value
+    // text stays empty: the value is neither read nor formatted, so the blob
+    // holds only what an edit settles before the cell is calculated.
     std::vector<uint8_t> toVector() const;
-    XCellBlob toBlob() const;
+    XCellBlob toBlob(bool withValue = true) const;
     // Reads a blob into this cell, whose position stays: the blob's row and
     // column are the compile position of its text, so relative references
     // move by the difference. A damaged blob raises its report and leaves

@@ -12,13 +12,14 @@
 
 namespace huge {
 
-XCellBlob XCell::toBlob() const
+XCellBlob XCell::toBlob(bool withValue) const
 {
     XCellBlob b;
     b.row = m_row;
     b.col = m_col;
     b.text = scriptText(false);
-    b.valueText = m_value.isNull() ? std::string() : std::string(m_value.fmt(XFormatRule()));
+    if (withValue && !m_value.isNull())
+        b.valueText = std::string(m_value.fmt(XFormatRule()));
     b.state = m_state;
     if (m_script) {
         // The shared script's references, each carrying the broken mark of

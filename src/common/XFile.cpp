@@ -1,13 +1,17 @@
 #include "XFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace xstd {
 
@@ -22,8 +26,6 @@ std::error_code makeParentDirectories(const fs::path& target)
         fs::create_directories(parent, ec);
     return ec;
 }
-
-std::string errnoMessage(int e) { return "(ErrNo: " + std::to_string(e) + "): " + std::strerror(e); }
 
 // The same, throwing filesystem_error "create_directories" on failure.
 void makeParents(const fs::path& file)
@@ -80,11 +82,34 @@ bool writeAll(int fd, const char* bytes, size_t length)
     return true;
 }
 
-mode_t newFileMode()
+// Creates "<target>.XXXXXX" (six letters and digits) exclusively, with the
+// permissions the umask allows: the system applies the umask as it creates
+// the file, so the umask is never read (reading it means setting it, which
+// another thread creating a file at that moment would see). -1 with errno
+// set when it cannot be made.
+int createTemporary(const std::string& target, std::string& temporary)
 {
-    const mode_t mask = ::umask(0); // the engine's one thread: nothing reads it meanwhile
-    ::umask(mask);
-    return 0666 & ~mask;
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        static_cast<uint64_t>(Clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + ".";
+        for (int i = 0; i < 6; ++i)
+            temporary += kChars[random() % (sizeof kChars - 1)];
+        int fd;
+        do
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        while (fd == -1 && errno == EINTR);
+        if (fd != -1 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+[[noreturn]] void throwErrno(int e)
+{
+    throw std::system_error(std::error_code(e, std::generic_category()), "(ErrNo: " + std::to_string(e) + ")");
 }
 
 } // namespace
@@ -97,13 +122,13 @@ std::string XFile::replaceWhole(const std::string& name, const std::vector<std::
     const std::string target = refuseLink ? name : linkTarget(name);
     if (target.empty())
         return std::strerror(errno);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = createTemporary(target, temporary);
     if (fd < 0)
         return std::strerror(errno);
+    // A replaced file keeps its own permissions; a new one has the umask's.
     struct stat old;
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
-    bool ok = ::fchmod(fd, mode) == 0;
+    bool ok = ::stat(target.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
     for (size_t i = 0; ok && i < pieces.size(); ++i)
         ok = writeAll(fd, pieces[i].data(), pieces[i].size());
     ok = ok && ::fsync(fd) == 0;
@@ -146,12 +171,33 @@ XFile& XFile::open(int flags)
     const std::string abs = fs::absolute(path_).string();
     int fd;
     do
-        fd = ::open(abs.c_str(), flags, 0666);
+        fd = ::open(abs.c_str(), flags | O_CLOEXEC, 0666);
     while (fd == -1 && errno == EINTR);
     if (fd == -1)
-        throw std::runtime_error(errnoMessage(errno));
+        throwErrno(errno);
+    // The size of what was opened, not of what the name holds a moment later.
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        throwErrno(e);
+    }
     fd_ = fd;
-    size_ = static_cast<int64_t>(fs::file_size(abs));
+    size_ = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    return *this;
+}
+
+XFile& XFile::openRegular()
+{
+    if (isOpen())
+        return *this;
+    // Without O_NONBLOCK a FIFO would wait for a writer inside open itself.
+    open(O_RDONLY | O_NONBLOCK);
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        throw std::runtime_error("not a regular file");
+    }
     return *this;
 }
 

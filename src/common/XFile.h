@@ -28,11 +28,18 @@ public:
     XFile& operator=(XFile&& o) noexcept;
 
     bool isOpen() const { return fd_ != -1; }
-    // Opens the path with open(2) flags (O_RDONLY, O_RDWR | O_CREAT, ...);
-    // nothing happens when the file is open already. O_CREAT creates the
-    // missing parent folders first. Throws std::runtime_error
-    // "(ErrNo: n): message" when the system refuses.
+    // Opens the path with open(2) flags (O_RDONLY, O_RDWR | O_CREAT, ...;
+    // the descriptor is always close-on-exec); nothing happens when the file
+    // is open already. O_CREAT creates the missing parent folders first.
+    // Throws std::system_error "(ErrNo: n): message" (its code the errno)
+    // when the system refuses.
     XFile& open(int flags);
+    // Opens the path for reading only when it names a regular file (through
+    // links): a FIFO, a device or a folder in its place throws
+    // std::runtime_error "not a regular file" at once, without waiting for a
+    // writer or reading without end. The test is made on the descriptor
+    // opened, so nothing swapped in after it is read.
+    XFile& openRegular();
     // Closes an open file, takes the new name and opens it.
     XFile& open(const XString& fileName, int flags);
     // Opens read-write, creating the file and its folders; answers isOpen().
@@ -106,7 +113,8 @@ public:
     // leads, unless `refuseLink`: the link is then left alone and the write
     // fails. A new file gets the permissions the umask allows, a replaced
     // one keeps its own. Answers "" on success, else why it failed in the
-    // system's words ("No space left on device").
+    // system's words ("No space left on device"). It touches no state of the
+    // process (not even the umask), so any thread may call it.
     static std::string replaceWhole(const std::string& name, const std::vector<std::string_view>& pieces,
                                     bool refuseLink);
 

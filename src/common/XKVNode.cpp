@@ -138,6 +138,22 @@ void XKVNode::adoptChildren()
     }
 }
 
+void XKVNode::grow(size_t size)
+{
+    // Only the new elements need their parent link, unless the storage
+    // moved: adopting every element at each step would make a list of n
+    // index keys ("pages[i].pageName") cost n * n.
+    const XKVNode* oldData = arr_->data();
+    const size_t oldSize = arr_->size();
+    arr_->resize(size, XKVNode(XKVNodeType::Null, nullptr));
+    if (arr_->data() != oldData) {
+        adoptChildren();
+        return;
+    }
+    for (size_t i = oldSize; i < size; ++i)
+        (*arr_)[i].parent_ = this;
+}
+
 void XKVNode::installValue(XKVNodeType kind, bool b, int64_t i, double d, int64_t ticks, XString s,
                            std::unique_ptr<Array> arr, std::unique_ptr<Object> obj)
 {
@@ -358,8 +374,7 @@ XKVNode& XKVNode::child(const XKVPathSegment& seg, bool create)
         if (index > maxCreatedIndex)
             throw std::length_error("path index is too large: " + std::string(seg.text));
         setType(XKVNodeType::Array);
-        arr_->resize(static_cast<size_t>(index) + 1, XKVNode(XKVNodeType::Null, nullptr));
-        adoptChildren();
+        grow(static_cast<size_t>(index) + 1);
         return (*arr_)[static_cast<size_t>(index)];
     }
     return none();

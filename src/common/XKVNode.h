@@ -240,6 +240,9 @@ private:
                       std::unique_ptr<Array> arr, std::unique_ptr<Object> obj);
     // Points every direct child's parent link at this node.
     void adoptChildren();
+    // Grows the Array to `size` Null elements (size above the current one),
+    // keeping the parent links in amortised constant time per element.
+    void grow(size_t size);
     void writeJson(std::string& out, uint64_t depth, uint64_t indent) const;
 
     XKVNodeType kind_ = XKVNodeType::Object;

@@ -15,6 +15,7 @@
 #include "HugeScratch.h"
 #include "HugeSqrtRem.h"
 #include "HugeTuning.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -874,6 +875,8 @@ HugeFloat wideChain(const HugeFloat& x, const HugeInteger& n, int w)
     const uint64_t bits = static_cast<uint64_t>(n.bitLength());
     const uint64_t* l = n.limbs();
     for (uint64_t i = 0; i < bits; ++i) {
+        // The long products count their limbs themselves.
+        xstd::XCancel::tick();
         if ((l[i / 64] >> (i % 64)) & 1) {
             r = r * b;
             er += eb + r.exponent();

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <fstream>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -149,6 +152,52 @@ TEST_F(FileTest, OpeningRules)
     EXPECT_FALSE(f.isOpen());
 }
 
+// openRegular reads only what is a regular file (through links), deciding
+// on the opened descriptor: a FIFO with no writer, a device and a folder are
+// refused at once, without waiting or reading without end. A refusal of the
+// system carries its errno as the error's code.
+TEST_F(FileTest, OnlyRegularFilesAreOpenedForReading)
+{
+    put("doc.norik", "payload");
+    fs::create_symlink(dir / "doc.norik", dir / "link.norik");
+    ASSERT_EQ(mkfifo((dir / "fifo.norik").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder.norik");
+    const struct
+    {
+        std::string name;
+        const char* error; // "" when it opens
+    } cases[] = {
+        {at("doc.norik"), ""},
+        {at("link.norik"), ""},
+        {at("fifo.norik"), "not a regular file"},
+        {at("folder.norik"), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        XFile f(c.name);
+        std::string error;
+        try {
+            f.openRegular();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(f.isOpen(), error.empty()) << c.name;
+        if (f.isOpen()) {
+            EXPECT_EQ(f.readAll(), "payload");
+        }
+    }
+    XFile missing(at("missing.norik"));
+    try {
+        missing.openRegular();
+        FAIL() << "opened a missing file";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(std::string(e.what()), "(ErrNo: " + std::to_string(ENOENT) + "): " + std::strerror(ENOENT));
+    }
+}
+
 TEST_F(FileTest, PathOperations)
 {
     put("doc.norik", "payload");
@@ -223,4 +272,28 @@ TEST_F(FileTest, ReplaceWhole)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"folder.norik", "kept.norik", "link.norik", "plain.norik", "target.norik"}));
+}
+
+// The cache writes replace files on a thread of their own while the window
+// creates files on its: a replacement never changes the umask that the
+// other thread's new files get, and its own new files get it too.
+TEST_F(FileTest, ReplaceWholeFromAnotherThread)
+{
+    const mode_t mask = umask(027);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i)
+            EXPECT_EQ(XFile::replaceWhole((dir / ("w" + std::to_string(i % 4))).string(), {"x"}, true), "");
+    });
+    for (int i = 0; i < 300; ++i) {
+        const fs::path p = dir / ("main" + std::to_string(i));
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        EXPECT_EQ(fs::status(p).permissions(), fs::perms(0640)) << i;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(fs::status(dir / "w0").permissions(), fs::perms(0640));
+    umask(mask);
 }

@@ -150,6 +150,24 @@ TEST(Ini, IndexKeysAreHeldToTheTextsSize)
     }
 }
 
+// Many index keys build their Array one element at a time, each element
+// linked to its holder.
+TEST(Ini, ManyIndexKeysBuildOneLinkedArray)
+{
+    const int n = 50000;
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "[pages[" + std::to_string(i) + "]]\nname = p" + std::to_string(i) + "\n";
+    XKVNode root;
+    XIniDecoder::decode(root, XString(text));
+    const XKVNode& pages = root["pages"];
+    ASSERT_EQ(pages.size(), uint64_t(n));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(pages.at(i).parent(), &pages) << i;
+        ASSERT_EQ(pages.at(i)["name"].toString(), "p" + std::to_string(i));
+    }
+}
+
 TEST(Ini, StrayBytesAreSkippedAndTheReaderEnds)
 {
     const std::string texts[] = {

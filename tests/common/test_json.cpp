@@ -296,6 +296,33 @@ TEST(Json, IndexKeysAreHeldToTheTextsSize)
     EXPECT_EQ(parse("{'a[2000]': 1, 'a[2000]': 2, 'a[7]': 3}")["a[2000]"].toInt64(), 2);
 }
 
+// A list of many index keys, as a cache list of many pages may be written
+// ("pages[i].pageName"), builds its Array one element at a time: every node
+// is linked to its holder and holds its value. (Each key once adopted every
+// element again: 320,000 keys took two minutes.)
+TEST(Json, ManyIndexKeysBuildOneLinkedArray)
+{
+    const int n = 100000;
+    std::string text = "{";
+    for (int i = 0; i < n; ++i)
+        text += "'pages[" + std::to_string(i) + "].pageName': 'p" + std::to_string(i) + "', 'pages[" +
+                std::to_string(i) + "].size': " + std::to_string(i) + ", ";
+    text += "}";
+    const XKVNode root = parse(text);
+    const XKVNode& pages = root["pages"];
+    ASSERT_TRUE(pages.isArray());
+    ASSERT_EQ(pages.size(), uint64_t(n));
+    EXPECT_EQ(pages.parent(), &root);
+    for (int i = 0; i < n; ++i) {
+        const XKVNode& page = pages.at(i);
+        ASSERT_EQ(page.parent(), &pages) << i;
+        ASSERT_EQ(page["pageName"].parent(), &page) << i;
+        ASSERT_EQ(page["pageName"].toString(), "p" + std::to_string(i));
+        ASSERT_EQ(page["size"].toInt64(), i);
+    }
+    EXPECT_EQ(pages.at(n - 1)["pageName"].path(), "pages[" + std::to_string(n - 1) + "].pageName");
+}
+
 TEST(Json, CacheListRoundTrip)
 {
     XJson list;

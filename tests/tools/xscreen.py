@@ -62,11 +62,29 @@ def stats(path, png=None):
     print(len(counts), "%.4f" % (1 - background / total))
 
 
+# Xlib's own handler ends the process at any X error. A window that closes
+# between the listing of the tree and the question about it (the splash
+# screen, a dialog) answers BadWindow: that window is simply gone, so the
+# error is noted and the caller's call fails as for a window that is not
+# there. Kept at module level: the handler must outlive every call.
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+x_errors = []
+
+
+@X_ERROR_HANDLER
+def note_x_error(display, event):
+    x_errors.append(event)
+    return 0
+
+
 def open_display():
     x = ctypes.cdll.LoadLibrary("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XInternAtom.restype = ctypes.c_ulong
     x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSetErrorHandler.restype = ctypes.c_void_p
+    x.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+    x.XSetErrorHandler(note_x_error)
     display = x.XOpenDisplay(None)
     if not display:
         raise SystemExit("cannot open the display")

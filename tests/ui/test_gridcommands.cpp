@@ -252,7 +252,7 @@ TEST(GridClipboard, TextFromAnotherProgramWritesEveryCell)
     const QString before = g.shown(9, 6);
     QGuiApplication::clipboard()->setText("hello world\t2\n3\t4");
     select(g, {xstd::XRect(7, 4, 7, 4)}); // E8
-    EXPECT_THROW(g.view->paste(4), xstd::XExceptionItems); // "hello world" does not compile
+    EXPECT_THROW(g.view->paste(XPasteMode::all), xstd::XExceptionItems); // "hello world" does not compile
     EXPECT_TRUE(g.shown(7, 4).startsWith("valueError: ")) << g.shown(7, 4).toStdString();
     EXPECT_EQ(std::string(g.table.getCell(7, 4)->text(true)), "hello world");
     EXPECT_EQ(g.shown(7, 5), "2");

@@ -5,28 +5,43 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSysInfo>
+#include <climits>
 #include <csignal>
+#include <functional>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <sys/stat.h>
 
 #include "FrmExit.h"
+#include "XCalcProgress.h"
 #include "XCalcState.h"
+#include "XCancel.h"
+#include "XCellBlob.h"
+#include "XCellRef.h"
+#include "XDocumentForm.h"
 #include "XCell.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XFileLock.h"
 #include "XJsonDecoder.h"
 #include "XMBAction.h"
+#include "XPageCacheKeeper.h"
 #include "XTablePage.h"
 #include "ui_test_util.h"
 
@@ -514,25 +529,37 @@ QString listedCacheFile(const QString& list, int page)
     return QString::fromStdString(parse(readAll(list))["pages[" + std::to_string(page) + "].cacheFileName"].toString());
 }
 
+// Runs the events until the condition holds (at most 20 s).
+void waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// One round of the periodic cache writes, begun now and run to its end.
+void keepNow(norik* w)
+{
+    w->keepPagesCached();
+    waitFor([w] { return !w->cacheKeeper()->busy(); });
+    ASSERT_FALSE(w->cacheKeeper()->busy());
+}
+
 } // namespace
 
-// While the window works, a turn of the periodic write puts every page
+// While the window works, a round of the periodic writes puts every page
 // changed since its last cache write into its cache file and updates the
 // list, as the close would; the page stays modified. Unchanged pages are not
-// written again, nothing is written while a calculation runs, and a window
-// that then ends without its close (a kill) comes back with the page.
+// written again, and a window that then ends without its close (a kill)
+// comes back with the page.
 TEST(PageCache, PagesAreKeptWhileTheWindowWorks)
 {
     WindowFixture f;
     norik* w = f.window;
     const QString list = f.appData.cacheList();
     edit(w->pageAt(0), "2 ** 100");
-    {
-        XCalcState::Scope calculating;
-        w->keepPagesCached();
-        EXPECT_EQ(listedCacheFile(list, 0), "") << "written while a calculation ran";
-    }
-    w->keepPagesCached();
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
     const QString file = listedCacheFile(list, 0);
     ASSERT_EQ(file, f.appData.cacheDir() + "/page1.norik");
     EXPECT_TRUE(w->pageAt(0)->isModified());
@@ -543,11 +570,11 @@ TEST(PageCache, PagesAreKeptWhileTheWindowWorks)
     makeOld(file);
     makeOld(list);
     const FileState pageBefore = stateOf(file), listBefore = stateOf(list);
-    w->keepPagesCached();
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
     EXPECT_TRUE(stateOf(file) == pageBefore);
     EXPECT_TRUE(stateOf(list) == listBefore);
     edit(w->pageAt(0), "7");
-    w->keepPagesCached();
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
     EXPECT_FALSE(stateOf(file) == pageBefore);
     EXPECT_TRUE(stateOf(list) == listBefore) << "the list did not change";
 
@@ -560,27 +587,27 @@ TEST(PageCache, PagesAreKeptWhileTheWindowWorks)
     // Saved to a document, the page is clean and its cache file goes.
     FileAnswers answers({"kept"});
     f.window->savePage(0);
-    f.window->keepPagesCached();
+    ASSERT_NO_FATAL_FAILURE(keepNow(f.window));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(listedCacheFile(list, 0), "");
 }
 
 // One program per data folder: a second lock of the cache folder fails
-// while the first lives, and a lock left by a program that died is taken over.
+// while the first lives, and a lock left by a program that died is taken
+// over. A folder that cannot be made is no lock held elsewhere: the lock
+// fails and says why.
 TEST(PageCache, OneProgramPerCacheFolder)
 {
     TempAppData data;
-    bool elsewhere = true;
     {
-        std::unique_ptr<QLockFile> first = norik::lockCacheFolder(&elsewhere);
-        ASSERT_NE(first, nullptr);
-        EXPECT_FALSE(elsewhere);
-        EXPECT_EQ(norik::lockCacheFolder(&elsewhere), nullptr);
-        EXPECT_TRUE(elsewhere);
+        std::unique_ptr<xstd::XFileLock> first = norik::lockCacheFolder();
+        ASSERT_TRUE(first->isLocked());
+        EXPECT_EQ(norik::lockCacheFolder()->state(), xstd::XFileLock::State::heldElsewhere);
     }
-    EXPECT_NE(norik::lockCacheFolder(&elsewhere), nullptr);
+    EXPECT_TRUE(norik::lockCacheFolder()->isLocked());
 
-    // The lock of a process that has ended: its number, then name and host.
+    // The lock of a process that has ended, as the older lock files wrote
+    // it: its number, then name and host.
     const pid_t child = fork();
     if (child == 0)
         _exit(0);
@@ -588,8 +615,27 @@ TEST(PageCache, OneProgramPerCacheFolder)
     waitpid(child, nullptr, 0);
     writeAll(data.cacheDir() + "/norik.lock",
              QString("%1\nnorik\n%2\n").arg(child).arg(QSysInfo::machineHostName()).toUtf8());
-    EXPECT_NE(norik::lockCacheFolder(&elsewhere), nullptr);
-    EXPECT_FALSE(elsewhere);
+    EXPECT_TRUE(norik::lockCacheFolder()->isLocked());
+    // Nothing, garbage, a dangling link, a folder: nobody's lock.
+    const QString lock = data.cacheDir() + "/norik.lock";
+    const std::function<void()> leftovers[] = {
+        [&] { writeAll(lock, ""); },
+        [&] { writeAll(lock, QByteArray("\x01\x02garbage", 9)); },
+        [&] { QFile::link(data.path() + "/gone", lock); },
+        [&] { QDir().mkpath(lock); },
+    };
+    for (const auto& make : leftovers) {
+        make();
+        std::unique_ptr<xstd::XFileLock> taken = norik::lockCacheFolder();
+        EXPECT_TRUE(taken->isLocked()) << taken->error();
+    }
+
+    const QString blocker = data.path() + "/blocker";
+    writeAll(blocker, "not a folder");
+    qputenv("APPDATA", blocker.toUtf8());
+    std::unique_ptr<xstd::XFileLock> refused = norik::lockCacheFolder();
+    EXPECT_EQ(refused->state(), xstd::XFileLock::State::failed);
+    EXPECT_EQ(refused->error(), std::strerror(ENOTDIR));
 }
 
 // The cache folder is the program's own: a cache file that is a link to a
@@ -630,7 +676,7 @@ TEST(PageCache, SymbolicLinksInTheCacheAreLeftAlone)
         EXPECT_EQ(w->pageAt(i)->cacheFileName(), "");
     }
     // A link someone puts in place of a page's file meanwhile.
-    w->keepPagesCached();
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
     const QString ownFile = w->pageAt(0)->cacheFileName();
     EXPECT_TRUE(norik::isCacheFileName(ownFile) && !links->contains(ownFile)) << ownFile.toStdString();
     ASSERT_TRUE(QFile::remove(ownFile) && QFile::link(victimFile, ownFile));
@@ -668,7 +714,7 @@ TEST(PageCache, SymbolicLinksInTheCacheAreLeftAlone)
     f.restart();
     EXPECT_TRUE(f.log().contains("用户缓冲文件列表是符号链接，已忽略：")) << f.log().toStdString();
     edit(f.window->pageAt(0), "9");
-    f.window->keepPagesCached();
+    ASSERT_NO_FATAL_FAILURE(keepNow(f.window));
     EXPECT_TRUE(closeWindow(f.window).contains("用户缓冲文件列表无法写入"));
     EXPECT_TRUE(stateOf(listTarget) == listBefore);
     EXPECT_TRUE(QFileInfo(f.appData.cacheList()).isSymLink());
@@ -746,4 +792,343 @@ TEST(PageCache, AFailedWriteSaysWhy)
     for (const QString& name : left)
         EXPECT_FALSE(QRegularExpression("\\.[A-Za-z0-9]{6}$").match(name).hasMatch()) << name.toStdString();
     EXPECT_TRUE(w->pageAt(0)->isModified());
+}
+
+namespace {
+
+// The texts of the cells a page file holds, by cell name, read without
+// calculating anything (a text may loop without end).
+std::map<std::string, std::string> cachedTexts(const QString& file)
+{
+    std::map<std::string, std::string> texts;
+    const QByteArray bytes = readAll(file);
+    const huge::XDocumentForm::Blocks blocks =
+        huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    const std::vector<uint8_t>& t = blocks.table;
+    for (size_t at = 28; at + 4 <= t.size();) {
+        const size_t n = t[at] | t[at + 1] << 8 | t[at + 2] << 16 | size_t(t[at + 3]) << 24;
+        const huge::XCellBlob b = huge::XCellBlob::read(t.data() + at + 4, n);
+        texts[std::string(huge::XCellRef(b.row, b.col).toString(false))] = b.text;
+        at += 4 + n;
+    }
+    return texts;
+}
+
+// The progress display with no delays, its test hook answering every turn.
+class Progress
+{
+public:
+    explicit Progress(XCalcProgress::Hook hook)
+    {
+        XCalcProgress::install();
+        XCalcProgress::setDelays(0, 0, 0);
+        XCalcProgress::setHook(std::move(hook));
+    }
+    ~Progress()
+    {
+        XCalcProgress::setHook(XCalcProgress::Hook());
+        XCalcProgress::setDelays(-1, -1, -1);
+        XCalcProgress::uninstall();
+    }
+};
+
+const char kEndless[] = "var t = 0; for (var i = 0; true; i += 1) { t = i }; t";
+
+} // namespace
+
+// A calculation that runs long turns the event loop, and the page it
+// calculates is written meanwhile: the edit that started it (its text; the
+// values are calculated again at the open) and every edit before reach the
+// cache while it runs, so a kill then loses neither.
+TEST(PageCache, AnEditReachesTheCacheWhileItsCalculationRuns)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(0, -1, -1, -1);
+    XTablePage* page = w->pageAt(0);
+    edit(page, "12345");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString file = page->cacheFileName();
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_FALSE(page->cacheStale());
+
+    std::map<std::string, std::string> during;
+    QString listDuring;
+    {
+        Progress progress([&](QDialog*) {
+            // The turns of the periodic writes come by themselves.
+            if (during.empty() && !w->cacheKeeper()->busy() && cachedTexts(file).count("A2")) {
+                during = cachedTexts(file);
+                listDuring = listedCacheFile(f.appData.cacheList(), 0);
+                xstd::XCancel::request();
+            }
+        });
+        EXPECT_ANY_THROW(page->tableView()->pushSetTextAction(1, 0, kEndless, false));
+    }
+    EXPECT_EQ(during["A1"], "12345");
+    EXPECT_EQ(during["A2"], kEndless);
+    EXPECT_EQ(listDuring, file);
+
+    // As after a kill: the page comes back with both texts (its endless
+    // calculation stopped at once).
+    w->cacheKeeper()->settle();
+    {
+        Progress stop([](QDialog*) { xstd::XCancel::request(); });
+        f.restart();
+    }
+    XTablePage* back = f.window->pageAt(0);
+    ASSERT_NE(back->table().getCell(1, 0), nullptr);
+    EXPECT_EQ(back->table().getCell(1, 0)->scriptText(false), kEndless);
+    EXPECT_EQ(cellText(back), "12345");
+    EXPECT_TRUE(back->isModified());
+}
+
+// A page's form is made in slices between events; an edit that comes in
+// between starts it again, so the file holds the page as it stood at one
+// moment, with the edit.
+TEST(PageCache, APageEditedWhileItsFormIsMadeIsMadeAgain)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(-1, -1, -1, 0);
+    XTablePage* page = w->pageAt(0);
+    huge::XCellTable& table = page->table();
+    for (int r = 0; r < 3000; ++r) {
+        table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
+        table.getOrCreateCell(r, 1)->setText_(&table, "1");
+    }
+    edit(page, "first");
+    w->keepPagesCached();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->cacheKeeper()->busy()) << "made in one slice";
+    page->tableView()->pushSetTextAction(2999, 1, "\"last\"", false);
+    page->tableView()->pushSetTextAction(0, 0, "\"new first\"", false);
+    waitFor([w] { return !w->cacheKeeper()->busy(); });
+    ASSERT_FALSE(w->cacheKeeper()->busy());
+    const std::map<std::string, std::string> texts = cachedTexts(page->cacheFileName());
+    EXPECT_EQ(texts.size(), 6000u);
+    EXPECT_EQ(texts.at("A1"), "\"new first\"");
+    EXPECT_EQ(texts.at("B3000"), "\"last\"");
+    EXPECT_EQ(texts.at("A1500"), "1499");
+}
+
+// Edits that come faster than the form is made would start it again for
+// ever: once the oldest unwritten edit is old enough, the page is made in one
+// go and written with the edits up to then.
+TEST(PageCache, EditsFasterThanTheFormStillReachTheCache)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(-1, 300, -1, 0);
+    XTablePage* page = w->pageAt(0);
+    huge::XCellTable& table = page->table();
+    for (int r = 0; r < 3000; ++r)
+        table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
+    page->tableView()->pushSetTextAction(0, 1, "0", false);
+    w->keepPagesCached();
+    int edits = 0;
+    while (w->cacheKeeper()->busy() && edits < 100000) {
+        QCoreApplication::processEvents();
+        page->tableView()->pushSetTextAction(0, 1, std::to_string(++edits), false);
+    }
+    ASSERT_FALSE(w->cacheKeeper()->busy());
+    EXPECT_GT(edits, 1);
+    const int written = std::stoi(cachedTexts(page->cacheFileName()).at("B1"));
+    EXPECT_GE(written, 1);
+    EXPECT_LE(written, edits);
+}
+
+// A write that fails (a full disk; here the file size limit) leaves the old
+// file and is tried again every few seconds until it succeeds, without a
+// further edit; the log says why once, in view, and says when it worked
+// again. A kill after that loses nothing.
+TEST(PageCache, AFailedWriteIsTriedAgainUntilItSucceeds)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->show();
+    w->cacheKeeper()->setTimings(0, -1, 50, -1);
+    for (int i = 0; i < 200; ++i)
+        w->logText("\nfilling the log");
+    edit(w->pageAt(0), "103");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString file = w->pageAt(0)->cacheFileName();
+    ASSERT_EQ(cachedTexts(file)["A1"], "103");
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit low = old;
+    low.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    w->pageAt(0)->tableView()->pushSetTextAction(1, 0, "104", false);
+    const QString why = QString::fromStdString(std::strerror(EFBIG));
+    waitFor([&] { return f.log().count(why) >= 1; });
+    QElapsedTimer retries;
+    retries.start();
+    waitFor([&] { return retries.elapsed() > 400; });
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(f.log().count("无法写入缓存文件：" + file), 1) << f.log().toStdString();
+    EXPECT_EQ(f.log().count(why), 1) << f.log().toStdString();
+    EXPECT_EQ(cachedTexts(file)["A1"], "103") << "the old file stays";
+    EXPECT_TRUE(w->pageAt(0)->cacheStale());
+    QTextBrowser* log = w->sysInfo();
+    EXPECT_GT(log->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect())) << "the reason is out of view";
+
+    waitFor([&] { return !w->pageAt(0)->cacheStale() && !w->cacheKeeper()->busy(); });
+    EXPECT_FALSE(w->pageAt(0)->cacheStale());
+    EXPECT_TRUE(f.log().contains("缓存文件又可以写入了：" + file)) << f.log().toStdString();
+    EXPECT_EQ(cachedTexts(file)["A2"], "104");
+
+    f.restart(); // no close: as after a kill
+    ASSERT_NE(f.window->pageAt(0)->table().getCell(1, 0), nullptr);
+    EXPECT_EQ(f.window->pageAt(0)->table().getCell(1, 0)->scriptText(false), "104");
+}
+
+// A kill between a new page file and the list that names it leaves a file
+// no list names: at the next start it comes back as a modified page (an
+// empty one is removed, one that cannot be read stays for the user, links
+// and names not the cache's own are left alone), and the next list names
+// it. Closing the tab without saving removes its file, so it does not come
+// back again.
+TEST(PageCache, PageFilesNoListNamesComeBack)
+{
+    WindowFixture f;
+    const QString cache = f.appData.cacheDir();
+    const QString victim = f.dir.path("victim.norik");
+    ASSERT_NO_FATAL_FAILURE(writeDocument(victim, "5"));
+    ASSERT_NO_FATAL_FAILURE(writeDocument(cache + "/page2.norik", "7"));
+    ASSERT_NO_FATAL_FAILURE(writeDocument(cache + "/page6.norik", "6"));
+    ASSERT_NO_FATAL_FAILURE(writeDocument(cache + "/notes.norik", "8"));
+    writeAll(cache + "/page3.norik", "");
+    writeAll(cache + "/page4.norik", "damaged bytes");
+    ASSERT_TRUE(QFile::link(victim, cache + "/page5.norik"));
+    const QByteArray victimBefore = readAll(victim);
+    // The document open in the second tab lies in the cache folder.
+    f.appData.writeList(("{activeIndex: 0, pages: [{pageName: 'page1'}, {pageName: 'doc', fileName: '" + cache +
+                         "/page6.norik'}]}")
+                            .toUtf8());
+    f.restart();
+    norik* w = f.window;
+    ASSERT_EQ(tabTexts(w), (QStringList{"page1", "doc", "page2（恢复）"}));
+    XTablePage* recovered = w->pageAt(2);
+    EXPECT_EQ(cellText(recovered), "7");
+    EXPECT_TRUE(recovered->isModified());
+    EXPECT_EQ(tabColor(w, 2), QColor(Qt::red));
+    EXPECT_EQ(recovered->cacheFileName(), cache + "/page2.norik");
+    EXPECT_FALSE(QFileInfo::exists(cache + "/page3.norik"));
+    EXPECT_EQ(readAll(cache + "/page4.norik"), "damaged bytes");
+    EXPECT_TRUE(f.log().contains("缓存文件无法恢复，已保留：" + cache + "/page4.norik")) << f.log().toStdString();
+    EXPECT_TRUE(QFileInfo(cache + "/page5.norik").isSymLink());
+    EXPECT_EQ(readAll(victim), victimBefore);
+    EXPECT_EQ(cellText(w->pageAt(1)), "6");
+    EXPECT_FALSE(w->pageAt(1)->isModified());
+
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    EXPECT_EQ(listedCacheFile(f.appData.cacheList(), 2), cache + "/page2.norik");
+    // A new page's file takes the first free number: the empty one's.
+    edit(w->pageAt(0), "1");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    EXPECT_EQ(w->pageAt(0)->cacheFileName(), cache + "/page1.norik");
+
+    {
+        ModalAnswers answers([](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d))
+                box->button(QMessageBox::No)->click();
+        });
+        w->closePagePrompt(2);
+    }
+    EXPECT_FALSE(QFileInfo::exists(cache + "/page2.norik"));
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    f.restart();
+    EXPECT_EQ(tabTexts(f.window), (QStringList{"page1", "doc"}));
+}
+
+// Splitter sizes are kept as given or dragged, for the tab shown and for
+// the tabs never shown alike: starting and closing again and again leaves
+// them as they were.
+TEST(PageCache, SplitterSizesDoNotDrift)
+{
+    WindowFixture f("{activeIndex: 0, pages: [{pageName: 'a', splitteSize1: 264, splitteSize2: 329}, "
+                    "{pageName: 'b', splitteSize1: 13, splitteSize2: 700}, {pageName: 'c'}]}");
+    for (int run = 0; run < 3; ++run) {
+        f.window->resize(900, 700);
+        EXPECT_EQ(closeWindow(f.window), "");
+        const xstd::XKVNode list = parse(readAll(f.appData.cacheList()));
+        const std::pair<int64_t, int64_t> expected[] = {{264, 329}, {13, 700}, {30, 1000}};
+        for (int i = 0; i < 3; ++i) {
+            const std::string at = "pages[" + std::to_string(i) + "].";
+            EXPECT_EQ(list[at + "splitteSize1"].toInt64(), expected[i].first) << run << " " << i;
+            EXPECT_EQ(list[at + "splitteSize2"].toInt64(), expected[i].second) << run << " " << i;
+        }
+        f.restart();
+    }
+    // What the user drags is kept as the splitter shows it.
+    f.window->show();
+    QSplitter* splitter = f.window->pageAt(0)->splitter();
+    splitter->setSizes({120, 400});
+    splitter->splitterMoved(120, 1); // as a drag of its handle tells
+    const QList<int> dragged = splitter->sizes();
+    EXPECT_EQ(closeWindow(f.window), "");
+    const xstd::XKVNode list = parse(readAll(f.appData.cacheList()));
+    EXPECT_EQ(list["pages[0].splitteSize1"].toInt64(), dragged.value(0));
+    EXPECT_EQ(list["pages[0].splitteSize2"].toInt64(), dragged.value(1));
+}
+
+// Only regular files are read: a list, a cache file or a document that is
+// a FIFO or a device is refused at once (the start would wait for a writer
+// or read without end), logged, and the start goes on.
+TEST(PageCache, PipesAndDevicesAreNotRead)
+{
+    WindowFixture f;
+    const QString cache = f.appData.cacheDir();
+    ASSERT_EQ(mkfifo((cache + "/page2.norik").toUtf8().constData(), 0644), 0);
+    ASSERT_EQ(mkfifo(f.dir.path("pipe.norik").toUtf8().constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", f.dir.path("zero.norik")));
+    f.appData.writeList(("{activeIndex: 0, pages: [{pageName: 'c', cacheFileName: '" + cache +
+                         "/page2.norik'}, {pageName: 'p', fileName: '" + f.dir.path("pipe.norik") +
+                         "'}, {pageName: 'z', fileName: '" + f.dir.path("zero.norik") + "'}]}")
+                            .toUtf8());
+    f.restart();
+    ASSERT_EQ(tabTexts(f.window), (QStringList{"c", "p", "z"}));
+    EXPECT_EQ(f.log().count("not a regular file"), 3) << f.log().toStdString();
+    EXPECT_EQ(f.window->pageAt(1)->fileName(), ""); // never saved over the pipe
+
+    ASSERT_TRUE(QFile::remove(f.appData.cacheList()));
+    ASSERT_EQ(mkfifo(f.appData.cacheList().toUtf8().constData(), 0644), 0);
+    f.restart();
+    EXPECT_EQ(tabTexts(f.window), QStringList{"page1"});
+    EXPECT_TRUE(f.log().contains("无法读取用户缓冲文件列表：" + f.appData.cacheList() + " (not a regular file)"))
+        << f.log().toStdString();
+}
+
+// The search for a free cache file name ends at the first refusal that
+// another name would meet too (here: the names are too long for the
+// system, their folder not), and says why once however often it is tried.
+TEST(PageCache, TheFreeNameSearchEndsAtARefusalOfEveryName)
+{
+    WindowFixture f;
+    XTablePage* page = f.window->pageAt(0);
+    // A data folder whose cache folder's path is 4,090 bytes long: it can
+    // be made, "<cache folder>/page<n>.norik" is too long to be created.
+    const int length = PATH_MAX - 6 - int(std::strlen("/norik/cache"));
+    QString deep = f.dir.path();
+    while (deep.size() + 203 <= length)
+        deep += "/" + QString(200, 'd');
+    deep += "/" + QString(length - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size(), length);
+    qputenv("APPDATA", deep.toUtf8());
+    const QString first = page->newCacheFileName();
+    const QString second = page->newCacheFileName();
+    const QString folder = QString::fromStdString(norik::cacheDir(false));
+    qputenv("APPDATA", f.appData.path().toUtf8());
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second, "");
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder itself could be made";
+    EXPECT_EQ(f.log().count("无法创建缓存文件："), 1) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains(QString::fromStdString(std::strerror(ENAMETOOLONG)))) << f.log().toStdString();
+    EXPECT_EQ(page->newCacheFileName(), f.appData.cacheDir() + "/page1.norik");
 }

@@ -118,6 +118,30 @@ cell_values() {
   cell_field 3 "$@"
 }
 
+# The texts of the named cells in a page document, one a line, read from
+# its cell blobs without calculating anything (a text may loop for ever).
+#   cell_texts <document> A1 A2 ...
+cell_texts() {
+  python3 - "$@" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+(n,) = struct.unpack("<I", data[:4])
+table = data[4:4 + n]
+texts, at = {}, 28
+while at + 4 <= len(table):
+    (size,) = struct.unpack("<I", table[at:at + 4])
+    row, col, length = struct.unpack("<iiI", table[at + 4:at + 16])
+    name, c = "", col + 1
+    while c:
+        c, r = divmod(c - 1, 26)
+        name = chr(65 + r) + name
+    texts[name + str(row + 1)] = table[at + 16:at + 16 + length].decode("utf-8")
+    at += 4 + size
+for cell in sys.argv[2:]:
+    print(texts.get(cell, ""))
+EOF
+}
+
 # A1's value in a page document.
 value_of_a1() {
   cell_values "$1" A1

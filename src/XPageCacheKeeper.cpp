@@ -1,0 +1,336 @@
+#include "XPageCacheKeeper.h"
+
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
+
+#include "XCalcState.h"
+#include "XCellTableWriter.h"
+#include "XException.h"
+#include "XTablePage.h"
+#include "XUtf8.h"
+#include "XWriteQueue.h"
+#include "norik.h"
+
+namespace {
+
+using Clock = XPageCacheMark::Clock;
+
+// Cells made between two looks at the clock: some tenths of a millisecond.
+constexpr size_t kCellsPerLook = 512;
+
+int64_t msSince(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+} // namespace
+
+// The page whose form is being made.
+struct XPageCacheKeeper::Job
+{
+    QPointer<XTablePage> page;
+    QString file;
+    uint64_t edits = 0;
+    uint64_t serial = 0; // the calculation touching the page when begun (0: none)
+    Clock::time_point taken;
+    std::unique_ptr<huge::XCellTableWriter> writer;
+    bool restarted = false; // an edit came while its form was made
+};
+
+struct XPageCacheKeeper::Round
+{
+    uint64_t id = 0;
+    std::deque<QPointer<XTablePage>> pages; // still to write, in tab order
+    std::unique_ptr<Job> job;
+    int writing = 0; // page files given to the worker, not yet told
+    bool listGiven = false;
+    // A page passed by (its document was being read): another round soon.
+    bool passedBy = false;
+};
+
+XPageCacheKeeper::XPageCacheKeeper(norik* window)
+    : QObject(nullptr), m_window(window), m_stepTimer(new QTimer(this)), m_writes(std::make_unique<XWriteQueue>(this))
+{
+    m_stepTimer->setSingleShot(true);
+    connect(m_stepTimer, &QTimer::timeout, this, [this] {
+        if (m_round)
+            step();
+    });
+}
+
+XPageCacheKeeper::~XPageCacheKeeper() = default;
+
+void XPageCacheKeeper::setTimings(int delayMs, int forceMs, int retryMs, int sliceMs)
+{
+    m_delayMs = delayMs < 0 ? kDelayMs : delayMs;
+    m_forceMs = forceMs < 0 ? kForceMs : forceMs;
+    m_retryMs = retryMs < 0 ? kRetryMs : retryMs;
+    m_sliceMs = sliceMs < 0 ? kSliceMs : sliceMs;
+    // A turn every second with the program's own delay.
+    m_turnMs = std::clamp(m_delayMs / 4, 20, 1000);
+    if (m_timer && m_timer->isActive())
+        m_timer->start(m_turnMs);
+}
+
+void XPageCacheKeeper::start()
+{
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        connect(m_timer, &QTimer::timeout, this, [this] { turn(); });
+    }
+    m_timer->start(m_turnMs);
+}
+
+void XPageCacheKeeper::stop()
+{
+    if (m_timer)
+        m_timer->stop();
+    settle();
+}
+
+void XPageCacheKeeper::waitForWrites() { m_writes->waitIdle(); }
+
+void XPageCacheKeeper::settle()
+{
+    m_round.reset();
+    waitForWrites();
+}
+
+void XPageCacheKeeper::listWritten(const std::string& text)
+{
+    m_writtenList = text;
+    m_listFailure.clear();
+}
+
+// ---- when a round begins --------------------------------------------------------
+
+bool XPageCacheKeeper::needsWrite(const XTablePage* page)
+{
+    if (!page || !page->isModified() || page->cacheMark().replacing())
+        return false;
+    if (page->cacheStale())
+        return true;
+    return XCalcState::touches(&page->table()) && page->cacheMark().writtenSerial() != XCalcState::serial();
+}
+
+bool XPageCacheKeeper::roundDue()
+{
+    if (m_retry && Clock::now() >= m_retryAt)
+        return true;
+    QTabWidget* tabs = m_window->tabWidget();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const XTablePage* page = m_window->pageAt(i);
+        if (!needsWrite(page))
+            continue;
+        // A failure waits for its retry; the rest for their delay.
+        if (!page->cacheMark().failure.empty())
+            continue;
+        // A page only touched by a calculation waits as long from its start.
+        if (page->cacheMark().staleMs() >= m_delayMs || (!page->cacheStale() && msSince(m_seenAt) >= m_delayMs))
+            return true;
+    }
+    return m_listFailure.empty() && m_window->cacheListDocument(false).toJson(0, 4) != m_writtenList;
+}
+
+void XPageCacheKeeper::turn()
+{
+    if (XCalcState::running() && XCalcState::serial() != m_seenSerial) {
+        m_seenSerial = XCalcState::serial();
+        m_seenAt = Clock::now();
+    }
+    if (!m_round && roundDue())
+        roundNow();
+}
+
+void XPageCacheKeeper::roundNow()
+{
+    if (m_round)
+        return;
+    m_retry = false;
+    m_round = std::make_unique<Round>();
+    m_round->id = ++m_rounds;
+    QTabWidget* tabs = m_window->tabWidget();
+    for (int i = 0; i < tabs->count(); ++i)
+        m_round->pages.emplace_back(m_window->pageAt(i));
+    scheduleStep();
+}
+
+// ---- the round ------------------------------------------------------------------
+
+void XPageCacheKeeper::scheduleStep()
+{
+    // A zero timer of its own, not a posted call: it fires once per turn of
+    // the event loop, after the input and timers that waited, so two slices
+    // never follow each other without a turn between them.
+    if (m_round)
+        m_stepTimer->start(0);
+}
+
+bool XPageCacheKeeper::startJob(XTablePage* page)
+{
+    if (!page->prepareCacheFile()) {
+        // Logged and noted by the page; the next try comes with the retries.
+        m_retry = true;
+        m_retryAt = Clock::now() + std::chrono::milliseconds(m_retryMs);
+        return false;
+    }
+    auto job = std::make_unique<Job>();
+    job->page = page;
+    job->file = page->cacheFileName();
+    job->edits = page->cacheMark().edits();
+    job->serial = XCalcState::touches(&page->table()) ? XCalcState::serial() : 0;
+    job->taken = Clock::now();
+    job->writer = std::make_unique<huge::XCellTableWriter>(page->table());
+    m_round->job = std::move(job);
+    return true;
+}
+
+bool XPageCacheKeeper::jobOutdated() const
+{
+    const Job& job = *m_round->job;
+    XTablePage* page = job.page.data();
+    if (page->cacheMark().edits() != job.edits || page->cacheFileName() != job.file || page->cacheMark().replacing())
+        return true;
+    // A calculation of the page that began since: its texts may have changed.
+    return XCalcState::touches(&page->table()) && XCalcState::serial() != job.serial;
+}
+
+void XPageCacheKeeper::step()
+{
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(m_sliceMs);
+    while (m_round) {
+        if (!m_round->job) {
+            if (m_round->pages.empty()) {
+                // The list names the files: it goes once they are written.
+                if (m_round->writing == 0)
+                    writeList();
+                return;
+            }
+            XTablePage* page = m_round->pages.front().data();
+            m_round->pages.pop_front();
+            if (page && page->cacheMark().replacing())
+                m_round->passedBy = true;
+            if (!needsWrite(page) || !startJob(page))
+                continue;
+        }
+        Job& job = *m_round->job;
+        if (!job.page) {
+            m_round->job.reset();
+            continue;
+        }
+        if (jobOutdated()) {
+            XTablePage* page = job.page.data();
+            m_round->job.reset();
+            if (needsWrite(page) && startJob(page))
+                m_round->job->restarted = true;
+            continue;
+        }
+        // Edits that keep coming faster than the form is made: the page is
+        // made in one go before the promise runs out. (A page whose writes
+        // fail is not: its form would only fail again.)
+        const XPageCacheMark& mark = job.page->cacheMark();
+        const bool force = job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs;
+        bool done = false;
+        while (!(done = job.writer->step(kCellsPerLook)) && (force || Clock::now() < until)) {
+        }
+        if (done)
+            finishJob();
+        if (Clock::now() >= until) {
+            scheduleStep();
+            return;
+        }
+    }
+}
+
+void XPageCacheKeeper::finishJob()
+{
+    std::unique_ptr<Job> job = std::move(m_round->job);
+    XTablePage* page = job->page.data();
+    XWriteQueue::Pieces pieces = page->documentPieces(job->writer->take());
+    ++m_round->writing;
+    m_writes->write(utf8(job->file), std::move(pieces),
+                    [this, round = m_round->id, page = job->page, file = job->file, edits = job->edits,
+                     serial = job->serial, taken = job->taken](const std::string& why) {
+                        pageWritten(round, page, file, edits, serial, taken, why);
+                    });
+}
+
+void XPageCacheKeeper::pageWritten(uint64_t round, const QPointer<XTablePage>& page, const QString& file,
+                                   uint64_t edits, uint64_t serial, Clock::time_point taken, const std::string& why)
+{
+    // What happened to the file counts even after the round was dropped.
+    if (page && page->cacheFileName() == file) {
+        XPageCacheMark& mark = page->cacheMark();
+        if (why.empty()) {
+            mark.written(edits, serial, taken);
+            if (!mark.failure.empty())
+                m_window->logText("\n缓存文件又可以写入了：" + utf8(file));
+            mark.failure.clear();
+        } else {
+            if (mark.failure != why)
+                m_window->logError("\n无法写入缓存文件：" + xstd::escapeHtml(utf8(file)) + " (" + xstd::escapeHtml(why) +
+                                   ")，稍后会再试");
+            mark.failure = why;
+            m_retry = true;
+            m_retryAt = Clock::now() + std::chrono::milliseconds(m_retryMs);
+        }
+    }
+    if (!m_round || m_round->id != round)
+        return;
+    --m_round->writing;
+    if (m_round->writing == 0 && m_round->pages.empty() && !m_round->job)
+        scheduleStep();
+}
+
+void XPageCacheKeeper::writeList()
+{
+    if (m_round->listGiven)
+        return;
+    m_round->listGiven = true;
+    // No write of this keeper is under way now: a clean page's file may go.
+    const std::string text = m_window->cacheListDocument(true).toJson(0, 4);
+    if (text == m_writtenList) {
+        endRound();
+        return;
+    }
+    m_writes->write(m_window->cacheListFile(), {bytesOf(text)},
+                    [this, round = m_round->id, text](const std::string& why) { listDone(round, text, why); });
+}
+
+void XPageCacheKeeper::listDone(uint64_t round, const std::string& text, const std::string& why)
+{
+    if (why.empty()) {
+        if (!m_listFailure.empty())
+            m_window->logText("\n用户缓冲文件列表又可以写入了：" + m_window->cacheListFile());
+        listWritten(text);
+    } else {
+        noteListFailure(why);
+    }
+    if (m_round && m_round->id == round)
+        endRound();
+}
+
+void XPageCacheKeeper::noteListFailure(const std::string& why)
+{
+    if (m_listFailure != why)
+        m_window->logError("\n无法写入用户缓冲文件列表：" + xstd::escapeHtml(m_window->cacheListFile()) + " (" +
+                           xstd::escapeHtml(why) + ")，稍后会再试");
+    m_listFailure = why;
+    m_retry = true;
+    m_retryAt = Clock::now() + std::chrono::milliseconds(m_retryMs);
+}
+
+void XPageCacheKeeper::endRound()
+{
+    const bool again = m_round->passedBy;
+    m_round.reset();
+    // A page passed by is written as soon as its document is read.
+    if (again) {
+        m_retry = true;
+        m_retryAt = Clock::now();
+    }
+}

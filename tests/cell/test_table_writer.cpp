@@ -1,0 +1,160 @@
+// The page cache's form of a table, written a few cells at a step: it reads
+// back into the same table as the document form, whatever the step size,
+// and holds no value, so that making it never reads one.
+
+#include <gtest/gtest.h>
+
+#include "XCellBlob.h"
+#include "XCellTableWriter.h"
+#include "cell_snapshot.h"
+
+using namespace huge;
+using celltest::Page;
+using celltest::StoredStyle;
+using celltest::snapshot;
+
+namespace {
+
+std::vector<uint8_t> writeInSteps(const XCellTable& table, size_t cells)
+{
+    XCellTableWriter writer(table);
+    while (!writer.step(cells)) {
+    }
+    EXPECT_TRUE(writer.done());
+    const size_t size = writer.size();
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : writer.take())
+        form.insert(form.end(), piece.begin(), piece.end());
+    EXPECT_EQ(form.size(), size);
+    return form;
+}
+
+// The table read from a form; "" for the report of a read that failed.
+std::string readBack(const std::vector<uint8_t>& form, std::string* report = nullptr)
+{
+    Page q;
+    q.table.setExtend(new StoredStyle(0));
+    try {
+        q.table.fromVector(form, 4);
+    } catch (const xstd::XExceptionItems& e) {
+        if (report)
+            *report = e.mess();
+    }
+    return snapshot(q.table);
+}
+
+// Every blob of a form, in order.
+std::vector<XCellBlob> blobsOf(const std::vector<uint8_t>& form)
+{
+    std::vector<XCellBlob> blobs;
+    for (size_t at = 28; at + 4 <= form.size();) {
+        const size_t n = form[at] | form[at + 1] << 8 | form[at + 2] << 16 | size_t(form[at + 3]) << 24;
+        blobs.push_back(XCellBlob::read(form.data() + at + 4, n));
+        at += 4 + n;
+    }
+    return blobs;
+}
+
+} // namespace
+
+// Random tables of texts, formulas, styles and flags: the form in steps of
+// one cell, of a few and in one go reads back as the document form does,
+// the header equal to it, the cells row by row without a value text.
+TEST(CellTableWriter, ReadsBackAsTheDocumentForm)
+{
+    const uint32_t seed = celltest::propertySeed("cache form");
+    for (uint32_t round = 0; round < 20; ++round) {
+        std::mt19937 rng(seed + round);
+        SCOPED_TRACE(seed + round);
+        Page p;
+        celltest::fillRandom(p, rng, 8, 6);
+        const std::vector<uint8_t> document = p.table.toVector();
+        const std::string expected = readBack(document);
+        ASSERT_EQ(expected, snapshot(p.table));
+        for (size_t cells : {size_t(1), size_t(5), size_t(1) << 20}) {
+            const std::vector<uint8_t> form = writeInSteps(p.table, cells);
+            EXPECT_EQ(std::vector<uint8_t>(form.begin(), form.begin() + 28),
+                      std::vector<uint8_t>(document.begin(), document.begin() + 28));
+            EXPECT_EQ(readBack(form), expected) << cells;
+            int32_t lastRow = -1, lastCol = -1;
+            for (const XCellBlob& b : blobsOf(form)) {
+                EXPECT_TRUE(b.row > lastRow || (b.row == lastRow && b.col > lastCol)) << b.row << "," << b.col;
+                lastRow = b.row;
+                lastCol = b.col;
+                EXPECT_EQ(b.valueText, "");
+            }
+        }
+    }
+}
+
+// What only the texts hold comes back too: broken references, a cell that
+// a refused edit left holding a cycle, a failing text, cells far apart.
+TEST(CellTableWriter, KeepsWhatTheTextsHold)
+{
+    Page p;
+    p.table.setExtend(new StoredStyle(0));
+    p.put("A1", "5");
+    p.put("B1", "count(A1:A2)");
+    XCell* b1 = p.cell("B1");
+    p.table.removeCellRanges(b1);
+    for (XCellRange& r : *b1->ranges())
+        r.ref.addRefError(true);
+    p.table.addCellRanges(b1);
+    p.put("C1", "D1 + 1");
+    EXPECT_NE(p.set("D1", "C1 * 2"), ""); // refused: kept, shows the cycle error
+    EXPECT_NE(p.set("E1", "1 / 0"), "");
+    EXPECT_NE(p.set("F1", "2 +"), "");
+    p.put("Z900", "A1 * 3");
+    EXPECT_THROW(p.table.calcAll(), xstd::XExceptionItems); // E1 fails, the others are calculated
+
+    std::string fromDocument, fromCache;
+    const std::string expected = readBack(p.table.toVector(), &fromDocument);
+    EXPECT_EQ(readBack(writeInSteps(p.table, 2), &fromCache), expected);
+    EXPECT_NE(expected.find("count(#REF#)"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("C1 * 2"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("Z900 | A1 * 3 | 15"), std::string::npos) << expected;
+    EXPECT_EQ(fromCache.empty(), fromDocument.empty());
+}
+
+// A table with no cell is its header alone; empty rows count toward a
+// step, so a step over a long run of them ends.
+TEST(CellTableWriter, EmptyTablesAndEmptyRows)
+{
+    XCellTable empty(xstd::XRect(0, 0, 99, 25), 8);
+    EXPECT_EQ(writeInSteps(empty, 1), empty.toVector());
+
+    XCellTable far(xstd::XRect(0, 0, 3, 3), 4);
+    far.getOrCreateCell(0, 0)->setText_(&far, "1");
+    far.getOrCreateCell(100000, 2)->setText_(&far, "2");
+    XCellTableWriter writer(far);
+    int steps = 0;
+    while (!writer.step(1000))
+        ++steps;
+    EXPECT_GE(steps, 99);
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : writer.take())
+        form.insert(form.end(), piece.begin(), piece.end());
+    EXPECT_EQ(blobsOf(form).size(), 2u);
+}
+
+// A form larger than a piece comes in several, none much larger than one:
+// joined, they are the form.
+TEST(CellTableWriter, ALargeFormComesInPieces)
+{
+    Page p;
+    XCellTable& t = p.table;
+    const std::string text = "\"" + std::string(100, 'x') + "\"";
+    for (int r = 0; r < 12000; ++r)
+        t.getOrCreateCell(r, 0)->setText_(&t, text);
+    XCellTableWriter writer(t);
+    while (!writer.step(1000)) {
+    }
+    const std::vector<std::vector<uint8_t>> pieces = writer.take();
+    EXPECT_GE(pieces.size(), 2u);
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : pieces) {
+        EXPECT_LE(piece.size(), XCellTableWriter::kPieceBytes + 4096);
+        form.insert(form.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(readBack(form), readBack(t.toVector()));
+}
