@@ -53,17 +53,9 @@ start() { start_program; }
 refused_start() {
   "$tmp/app/norik" >"$tmp/out2.txt" 2>"$tmp/err2.txt" &
   pid=$!
-  local box rc=0
+  local box
   box=$(find_window "$1" 200 30) || fail "$2 showed no message window"
-  xdotool windowfocus --sync "$box"
-  xdotool key Return
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$2 did not end after its message"
-  wait "$pid" || rc=$?
-  [ "$rc" = 1 ] || fail "$2 ended with code $rc, not 1"
+  answer_and_expect_exit "$box" 1 "$2"
 }
 
 # Ctrl+N, the text typed (its first character moves the typing into the

@@ -147,22 +147,28 @@ value_of_a1() {
   cell_values "$1" A1
 }
 
+# Answers the window $1 with Return and checks that the program $pid then
+# ends, within 10 s, with exit code $2; $3 names the program in a failure.
+answer_and_expect_exit() {
+  xdotool windowfocus --sync "$1"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$3 did not end after its window was answered"
+  local rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" = "$2" ] || fail "$3 ended with code $rc, not $2"
+}
+
 # Closes the main window $main of the program $pid through the exit dialog
 # ("退出") and checks that it ends with exit code 0.
 close_through_exit_dialog() {
   python3 "$here/../tools/xscreen.py" close "$main"
   local dialog
   dialog=$(find_window "退出提示" 300 10) || fail "no exit dialog after WM_DELETE_WINDOW"
-  xdotool windowfocus --sync "$dialog"
-  xdotool key Return
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "norik did not end after 退出"
-  local rc=0
-  wait "$pid" || rc=$?
-  [ "$rc" = 0 ] || fail "exit code $rc"
+  answer_and_expect_exit "$dialog" 0 norik
 }
 
 # The scripts that run the program itself: a failure names itself, ends the
