@@ -51,6 +51,8 @@ bool XCellBuilder::isRangeName(const std::string& text)
 
 bool XCellBuilder::looksLikeReference(const std::string& text)
 {
+    if (text == XCellRangeRef::kLostText)
+        return true;
     if (text.size() >= 2 && text[1] == ':' && (text[0] == 'r' || text[0] == 'c' || text[0] == 'n'))
         return true;
     const size_t colon = text.find(':');
@@ -87,8 +89,9 @@ XScriptExtendData XCellBuilder::stringToExtend(const od_extend& rec)
         return XScriptBuilder::stringToExtend(rec);
     if (rec.name.size() > static_cast<size_t>(INT16_MAX))
         refuse(rec, "the word is too long");
-    XCellRangeRef ref;
-    if (!ref.parse(rec.name))
+    // "#REF#" is the reference that names no cell, as texts write it.
+    XCellRangeRef ref = rec.name == XCellRangeRef::kLostText ? XCellRangeRef::lost() : XCellRangeRef();
+    if (!ref.isBroken() && !ref.parse(rec.name))
         refuse(rec, "rows run from 1 to 1048576 and columns from A to AVLH");
     ref.id = static_cast<uint32_t>(m_ranges->size());
     ref.pos = static_cast<int32_t>(rec.textPos);
