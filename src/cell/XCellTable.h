@@ -249,8 +249,9 @@ public:
     // held out of the index last).
     std::vector<uint8_t> toVector() const;
     // Replaces the table by a document form. The whole form is checked
-    // first: a damaged one raises a "cellTable" report and leaves the table
-    // as it was. Cells whose text fails keep their error value; cells that
+    // first (every length and position, and an area that starts at A1 and
+    // holds every stored cell, as the writer keeps it): a damaged one raises
+    // a "cellTable" report and leaves the table as it was. Cells whose text fails keep their error value; cells that
     // close a reference cycle keep their text with the cycle's error and
     // are held out of the index. After the recalculation one report names
     // every such cell with its text and reason, and the other cells stay.
@@ -262,8 +263,8 @@ public:
     std::vector<uint8_t> saveRectsToVector(const xstd::XMergedRects& rects) const;
     // Reads a clipboard form into its rects (normalised) and the blobs by
     // source position (a later blob for a position replaces an earlier
-    // one). Checked like fromVector; on a report rects and blobs are left
-    // as they were. Answers true.
+    // one). Checked like fromVector, a blob outside the rects included; on a
+    // report rects and blobs are left as they were. Answers true.
     bool loadRectsFromVector(const std::vector<uint8_t>& data, xstd::XMergedRects& rects,
                              std::map<uint64_t, std::vector<uint8_t>>& blobs) const;
     xstd::XMergedRects loadRects(const std::vector<uint8_t>& data) const;
