@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "XCellBuilder.h"
 #include "XCellRef.h"
 #include "XException.h"
 
@@ -85,25 +86,6 @@ std::string rawText(const XCellRangeRef& r)
     return r.from.toString(true) + ":" + r.to.toString(true);
 }
 
-// "$"? capitals "$"? digits.
-size_t cellEndLength(const std::string& text, size_t at)
-{
-    size_t p = at;
-    if (p < text.size() && text[p] == '$')
-        ++p;
-    const size_t letters = p;
-    while (p < text.size() && text[p] >= 'A' && text[p] <= 'Z')
-        ++p;
-    if (p == letters)
-        return 0;
-    if (p < text.size() && text[p] == '$')
-        ++p;
-    const size_t digits = p;
-    while (p < text.size() && text[p] >= '0' && text[p] <= '9')
-        ++p;
-    return p == digits ? 0 : p - at;
-}
-
 // The length of the reference word at `at`: a cell end, or two joined by
 // ":"; or r:, c:, n: and a signed number. 0 when none stands there.
 size_t wordLength(const std::string& text, size_t at, bool cell)
@@ -119,10 +101,10 @@ size_t wordLength(const std::string& text, size_t at, bool cell)
             ++p;
         return p == digits ? 0 : p - at;
     }
-    const size_t first = cellEndLength(text, at);
+    const size_t first = XCellBuilder::cellEndLength(text, at);
     if (first == 0 || at + first >= text.size() || text[at + first] != ':')
         return first;
-    const size_t second = cellEndLength(text, at + first + 1);
+    const size_t second = XCellBuilder::cellEndLength(text, at + first + 1);
     return second == 0 ? first : first + 1 + second;
 }
 

@@ -11,25 +11,27 @@ namespace huge {
 
 namespace {
 
-bool isRefWordShape(const std::string& w)
-{
-    size_t p = 0;
-    if (p < w.size() && w[p] == '$')
-        ++p;
-    const size_t letters = p;
-    while (p < w.size() && w[p] >= 'A' && w[p] <= 'Z')
-        ++p;
-    if (p == letters)
-        return false;
-    if (p < w.size() && w[p] == '$')
-        ++p;
-    const size_t digits = p;
-    while (p < w.size() && w[p] >= '0' && w[p] <= '9')
-        ++p;
-    return p > digits && p == w.size();
-}
+bool isRefWordShape(const std::string& w) { return !w.empty() && XCellBuilder::cellEndLength(w, 0) == w.size(); }
 
 }  // namespace
+
+size_t XCellBuilder::cellEndLength(const std::string& text, size_t at)
+{
+    size_t p = at;
+    if (p < text.size() && text[p] == '$')
+        ++p;
+    const size_t letters = p;
+    while (p < text.size() && text[p] >= 'A' && text[p] <= 'Z')
+        ++p;
+    if (p == letters)
+        return 0;
+    if (p < text.size() && text[p] == '$')
+        ++p;
+    const size_t digits = p;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+        ++p;
+    return p == digits ? 0 : p - at;
+}
 
 uint8_t XCellBuilder::tagOf(uint8_t kind)
 {

@@ -615,12 +615,12 @@ TEST(CellTableForm, DamagedFormsLeaveTheTable)
     putField(v, blobOf(0, XCellRef::kMaxCol + 1, "1"));
     bad.push_back(v);
     // The area the writer keeps starts at A1 and holds every stored cell.
-    for (const xstd::XRect area : {xstd::XRect(1, 0, 9, 9), xstd::XRect(0, 2, 9, 9)}) {
+    for (const xstd::XRect& area : {xstd::XRect(1, 0, 9, 9), xstd::XRect(0, 2, 9, 9)}) {
         v = header(area, 0, 0, 4);
         putField(v, blobOf(5, 5, "1"));
         bad.push_back(v);
     }
-    for (const std::pair<int32_t, int32_t> outside : {std::make_pair(10, 0), std::make_pair(3, 10)}) {
+    for (const auto& outside : {std::make_pair(10, 0), std::make_pair(3, 10)}) {
         v = header(ok, 0, 0, 4);
         putField(v, blobOf(0, 0, "1"));
         putField(v, blobOf(outside.first, outside.second, "A1+1"));
