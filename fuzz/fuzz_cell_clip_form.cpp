@@ -28,6 +28,7 @@ std::string look(const huge::XCellTable& t)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> form(data, data + size);
+    fuzzcell::StopAfter stop(std::chrono::seconds(2));
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     table.setExtend(new fuzzcell::Style);
     xstd::XUndoableActions undo(50);
@@ -49,11 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string before = look(table);
     const uint32_t mode = static_cast<uint32_t>(size % 4) + 1;
     const xstd::XMergedRects dest({size % 3 ? xstd::XRect(1, 1, 1, 1) : xstd::XRect(0, 0, 4, 3)});
+    stop.arm();
     try {
         undo.do_(new huge::XCellActionSetDatas(&table, dest, rects, blobs, mode));
     } catch (const xstd::XExceptionItems&) {
         // A cycle refused or a cell that fails to calculate: the edit stays recorded.
     }
+    stop.arm();
     try {
         undo.undo_();
     } catch (const xstd::XExceptionItems&) {

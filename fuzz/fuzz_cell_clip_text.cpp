@@ -25,16 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzcell::check(fields == size_t(std::count(text.begin(), text.end(), '\n')) +
                                   size_t(std::count(text.begin(), text.end(), '\t')) + 1,
                     "fields lost or made up");
+    fuzzcell::StopAfter stop(std::chrono::seconds(2));
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     xstd::XUndoableActions undo(50);
     table.getOrCreateCell(0, 0)->setText_(&table, "3");
     const int32_t rows = static_cast<int32_t>(std::min<size_t>(matrix.size(), huge::XCellRef::kMaxRow));
     const int32_t cols = static_cast<int32_t>(std::min<size_t>(width, huge::XCellRef::kMaxCol));
     const xstd::XMergedRects dest({xstd::XRect(1, 1, rows, cols)});
+    stop.arm();
     try {
         undo.do_(new huge::XCellActionSetTexts(&table, dest, matrix));
     } catch (const xstd::XExceptionItems&) {
     }
+    stop.arm();
     try {
         undo.undo_();
     } catch (const xstd::XExceptionItems&) {

@@ -11,12 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> form(data, data + size);
+    fuzzcell::StopAfter stop(std::chrono::seconds(2));
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     table.setExtend(new fuzzcell::Style);
     try {
         table.fromVector(form, 4);
     } catch (const xstd::XExceptionItems& e) {
-        if (e.mess().find("damaged") != std::string::npos)
+        if (fuzzcell::isDamage(e))
             return 0;
     }
     std::vector<uint8_t> saved;
@@ -27,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     huge::XCellTable again(xstd::XRect(0, 0, 9, 9), 1);
     again.setExtend(new fuzzcell::Style);
+    stop.arm();
     try {
         again.fromVector(saved, 4);
     } catch (const xstd::XExceptionItems& e) {
-        fuzzcell::check(e.mess().find("damaged") == std::string::npos, "a saved table reads as damaged");
+        fuzzcell::check(!fuzzcell::isDamage(e), "a saved table reads as damaged");
     }
     return 0;
 }

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzcell::check(reread.columns == sizes.columns && reread.rows == sizes.rows, "header sizes do not round-trip");
     } catch (const std::runtime_error&) {
     }
+    fuzzcell::StopAfter stop(std::chrono::seconds(2));
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     table.setExtend(new fuzzcell::Style);
     try {

@@ -65,6 +65,33 @@ int main(int argc, char** argv)
         write(dir + "/fuzz_cell_clip_form/c" + id, str(t.saveRectsToVector(rects)));
         write(dir + "/fuzz_cell_clip_text/x" + id, t.rectsToText(rects));
     }
+    // References a copy carried past their "$" corner or off the table,
+    // and the word "#REF#" written in a text.
+    {
+        huge::XCellTable t(xstd::XRect(0, 0, 1024, 256), 4);
+        put(t, 1, 0, "1");
+        put(t, 1, 1, "10");
+        put(t, 0, 5, "sum($B2:F3)");
+        put(t, 2, 2, "A1 + 7 + B2");
+        put(t, 3, 0, "#REF# * 2 + count(#REF#)");
+        const xstd::XOptions whole{huge::CO_WHOLE};
+        t.copyRects(xstd::XMergedRects({xstd::XRect(0, 0, 0, 0)}), xstd::XMergedRects({xstd::XRect(0, 5, 0, 5)}), whole);
+        t.copyRects(xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)}), xstd::XMergedRects({xstd::XRect(2, 2, 2, 2)}), whole);
+        for (huge::XCell* cell : {t.getCell(0, 0), t.getCell(0, 1)})
+            t.addCellRanges(cell);
+        try {
+            t.calcAll();
+        } catch (const std::exception&) {
+        }
+        std::vector<uint8_t> form = t.toVector();
+        write(dir + "/fuzz_cell_table_form/lost", str(form));
+        // The same with an area that starts below A1: damaged, refused.
+        form[0] = 1;
+        write(dir + "/fuzz_cell_table_form/area_below_a1", str(form));
+        const xstd::XMergedRects rects({xstd::XRect(0, 0, 3, 5)});
+        write(dir + "/fuzz_cell_clip_form/lost", str(t.saveRectsToVector(rects)));
+        write(dir + "/fuzz_cell_clip_text/lost", t.rectsToText(rects));
+    }
     write(dir + "/fuzz_cell_clip_text/plain", "1\t2\n\"a\\tb\"\tnone\nA1+1\n");
     return 0;
 }

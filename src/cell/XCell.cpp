@@ -130,8 +130,10 @@ XCellRanges XCell::makeRanges(XCellTable* table, const XCellRangeRefMap& refs)
 {
     XCellRanges list;
     list.list.reserve(refs.size());
+    // Placed elsewhere than where it was compiled (a paste), a reference
+    // may leave the table or turn inside out like a copied one.
     for (const auto& entry : refs)
-        list.list.emplace_back(table, this, entry.second.offsetted(m_row, m_col, false));
+        list.list.emplace_back(table, this, entry.second.offsetted(m_row, m_col, false).settle());
     return list;
 }
 

@@ -104,7 +104,8 @@ public:
     void clearValueText() { m_valueText.reset(); }
 
     // ---- references ----
-    // A list of the relative references placed at this cell ("$" staying).
+    // A list of the relative references placed at this cell ("$" staying),
+    // each settled (XCellRangeRef::settle).
     XCellRanges makeRanges(XCellTable* table, const XCellRangeRefMap& refs);
     // Installs the list (owned from now on, entries re-owned); returns the
     // previous one, whose ownership passes to the caller.

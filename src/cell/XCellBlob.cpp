@@ -1,5 +1,9 @@
 #include "XCellBlob.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "XCellBuilder.h"
 #include "XCellRef.h"
 #include "XException.h"
 
@@ -73,7 +77,87 @@ std::vector<XCellRangeRef> refsFromBlock(const uint8_t* block, size_t size, size
     return refs;
 }
 
+// A reference as older versions printed every cell reference: the
+// coordinates of its ends, whatever they were.
+std::string rawText(const XCellRangeRef& r)
+{
+    if (!r.isCellRef() || r.from == r.to)
+        return r.from.toString(true);
+    return r.from.toString(true) + ":" + r.to.toString(true);
+}
+
+// The length of the reference word at `at`: a cell end, or two joined by
+// ":"; or r:, c:, n: and a signed number. 0 when none stands there.
+size_t wordLength(const std::string& text, size_t at, bool cell)
+{
+    if (!cell) {
+        if (text.compare(at, 2, "r:") != 0 && text.compare(at, 2, "c:") != 0 && text.compare(at, 2, "n:") != 0)
+            return 0;
+        size_t p = at + 2;
+        if (p < text.size() && text[p] == '-')
+            ++p;
+        const size_t digits = p;
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+            ++p;
+        return p == digits ? 0 : p - at;
+    }
+    const size_t first = XCellBuilder::cellEndLength(text, at);
+    if (first == 0 || at + first >= text.size() || text[at + first] != ':')
+        return first;
+    const size_t second = XCellBuilder::cellEndLength(text, at + first + 1);
+    return second == 0 ? first : first + 1 + second;
+}
+
 }  // namespace
+
+std::string XCellBlob::readableText() const
+{
+    const auto carriedOff = [this](const XCellRangeRef& r) {
+        return r.isCellRef() && r.isBroken() && r.offsetted(row, col, false).isLost();
+    };
+    if (std::none_of(refs.begin(), refs.end(), carriedOff))
+        return text;
+    // The text is the script's own with each reference word replaced by
+    // the cell's reference: between two references it is the script's, as
+    // long as the stored positions say. Each word is found where the gap
+    // before it ends, and its length is that of the text it was printed as,
+    // or of the reference word standing there; where neither tells, the
+    // rest stays as it is.
+    std::vector<const XCellRangeRef*> byPos;
+    for (const XCellRangeRef& r : refs)
+        byPos.push_back(&r);
+    std::stable_sort(byPos.begin(), byPos.end(),
+                     [](const XCellRangeRef* a, const XCellRangeRef* b) { return a->pos < b->pos; });
+    std::string out;
+    size_t done = 0;
+    int64_t scriptAt = 0;
+    for (const XCellRangeRef* r : byPos) {
+        if (r->pos < scriptAt || r->len <= 0)
+            break;
+        const uint64_t start = done + uint64_t(r->pos - scriptAt);
+        if (start > text.size())
+            break;
+        const std::string raw = rawText(r->offsetted(row, col, false));
+        size_t n = 0;
+        bool lost = false;
+        if (text.compare(start, std::strlen(XCellRangeRef::kLostText), XCellRangeRef::kLostText) == 0) {
+            n = std::strlen(XCellRangeRef::kLostText);
+        } else if (text.compare(start, raw.size(), raw) == 0) {
+            n = raw.size();
+            lost = carriedOff(*r);
+        } else {
+            n = wordLength(text, start, r->isCellRef());
+        }
+        if (n == 0)
+            break;
+        out.append(text, done, start - done);
+        out.append(lost ? std::string(XCellRangeRef::kLostText) : text.substr(start, n));
+        done = start + n;
+        scriptAt = int64_t(r->pos) + r->len;
+    }
+    out.append(text, done, std::string::npos);
+    return out;
+}
 
 std::vector<uint8_t> XCellBlob::write() const
 {

@@ -43,6 +43,15 @@ public:
     // The position only (the first two fields), checked the same way.
     static void readPosition(const uint8_t* data, size_t size, int32_t& row, int32_t& col);
 
+    // The text to compile. Blobs written before lost references printed as
+    // "#REF#" hold the raw coordinates a copy carried them to ("@-1", "E0",
+    // "$D0"), which read as something else or not at all. Where the stored
+    // references tell such a word apart (a broken cell reference that, placed
+    // at the blob's position, lies off the table and prints as the word that
+    // stands at its place in the text), the word reads as "#REF#" again; the
+    // rest of the text is the blob's own.
+    std::string readableText() const;
+
     // Bytes a blob takes at least: its row and column.
     static constexpr size_t kMinSize = 8;
 };

@@ -11,25 +11,27 @@ namespace huge {
 
 namespace {
 
-bool isRefWordShape(const std::string& w)
-{
-    size_t p = 0;
-    if (p < w.size() && w[p] == '$')
-        ++p;
-    const size_t letters = p;
-    while (p < w.size() && w[p] >= 'A' && w[p] <= 'Z')
-        ++p;
-    if (p == letters)
-        return false;
-    if (p < w.size() && w[p] == '$')
-        ++p;
-    const size_t digits = p;
-    while (p < w.size() && w[p] >= '0' && w[p] <= '9')
-        ++p;
-    return p > digits && p == w.size();
-}
+bool isRefWordShape(const std::string& w) { return !w.empty() && XCellBuilder::cellEndLength(w, 0) == w.size(); }
 
 }  // namespace
+
+size_t XCellBuilder::cellEndLength(const std::string& text, size_t at)
+{
+    size_t p = at;
+    if (p < text.size() && text[p] == '$')
+        ++p;
+    const size_t letters = p;
+    while (p < text.size() && text[p] >= 'A' && text[p] <= 'Z')
+        ++p;
+    if (p == letters)
+        return 0;
+    if (p < text.size() && text[p] == '$')
+        ++p;
+    const size_t digits = p;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+        ++p;
+    return p == digits ? 0 : p - at;
+}
 
 uint8_t XCellBuilder::tagOf(uint8_t kind)
 {
@@ -51,6 +53,8 @@ bool XCellBuilder::isRangeName(const std::string& text)
 
 bool XCellBuilder::looksLikeReference(const std::string& text)
 {
+    if (text == XCellRangeRef::kLostText)
+        return true;
     if (text.size() >= 2 && text[1] == ':' && (text[0] == 'r' || text[0] == 'c' || text[0] == 'n'))
         return true;
     const size_t colon = text.find(':');
@@ -87,8 +91,9 @@ XScriptExtendData XCellBuilder::stringToExtend(const od_extend& rec)
         return XScriptBuilder::stringToExtend(rec);
     if (rec.name.size() > static_cast<size_t>(INT16_MAX))
         refuse(rec, "the word is too long");
-    XCellRangeRef ref;
-    if (!ref.parse(rec.name))
+    // "#REF#" is the reference that names no cell, as texts write it.
+    XCellRangeRef ref = rec.name == XCellRangeRef::kLostText ? XCellRangeRef::lost() : XCellRangeRef();
+    if (!ref.isBroken() && !ref.parse(rec.name))
         refuse(rec, "rows run from 1 to 1048576 and columns from A to AVLH");
     ref.id = static_cast<uint32_t>(m_ranges->size());
     ref.pos = static_cast<int32_t>(rec.textPos);

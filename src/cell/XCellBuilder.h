@@ -48,6 +48,9 @@ public:
     static bool looksLikeReference(const std::string& text);
     // The tag of a reference whose first end has the kind.
     static uint8_t tagOf(uint8_t kind);
+    // The length of the run shaped like one end of a cell reference at
+    // `at` ("$"? capitals "$"? digits), 0 when none starts there.
+    static size_t cellEndLength(const std::string& text, size_t at);
 
     int32_t row() const { return m_row; }
     int32_t col() const { return m_col; }

@@ -1,5 +1,9 @@
 #include "XCellDecoder.h"
 
+#include <cstring>
+
+#include "XCellRangeRef.h"
+
 namespace huge {
 
 bool XCellDecoder::isCellName(const std::string& text)
@@ -24,6 +28,19 @@ bool XCellDecoder::isCellName(const std::string& text)
 }
 
 xstd::XToken XCellDecoder::readWord() { return XScriptDecoder::readIdentifier(); }
+
+xstd::XToken XCellDecoder::next()
+{
+    skipBlank();
+    const int32_t n = static_cast<int32_t>(std::strlen(XCellRangeRef::kLostText));
+    if (isEnd() || current() != '#' || !startsWith(XCellRangeRef::kLostText, n))
+        return XScriptDecoder::next();
+    xstd::XToken token = makeToken(XTokenType::Label);
+    token.text = XCellRangeRef::kLostText;
+    token.size = static_cast<uint32_t>(n);
+    skip(n);
+    return token;
+}
 
 xstd::XToken XCellDecoder::readIdentifier()
 {

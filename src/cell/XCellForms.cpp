@@ -71,23 +71,7 @@ void XCell::markBroken(const std::vector<XCellRangeRef>& stored)
             own->ref.refErrors = s.refErrors;
     }
     // A relative reference carried past the table's edge (a formula pasted
-    // near the top or the left) names no cell: it breaks, and its ends are
-    // kept inside the table so that its stored text still reads back.
-    const auto inside = [](const XCellRef& e) {
-        return e.row() >= 0 && e.row() <= XCellRef::kMaxRow && e.col() >= 0 && e.col() <= XCellRef::kMaxCol;
-    };
-    const auto clampEnd = [](XCellRef& e) {
-        e.setRaw(std::min(std::max(e.row(), 0), XCellRef::kMaxRow), std::max<int32_t>(e.col(), 0));
-    };
-    for (XCellRange& own : *m_ranges) {
-        XCellRangeRef& r = own.ref;
-        if (!r.isCellRef() || (inside(r.from) && inside(r.to)))
-            continue;
-        clampEnd(r.from);
-        clampEnd(r.to);
-        if (!r.isBroken())
-            r.refErrors = 1;
-    }
+    // near the top or the left) was lost when the list was made.
 }
 
 void XCell::setValueText(XCellTable* table, const xstd::XString& valueText, int32_t row, int32_t col)
@@ -121,7 +105,7 @@ XCell& XCell::fromBlob(XCellTable* table, const XCellBlob& b, uint32_t mode, con
     if (mode == pasteStyles || mode == pasteAll)
         readStyle(b.style, prototype);
     if (mode == pasteTexts || mode == pasteAll) {
-        compileText_(table, b.text, b.row, b.col, false);
+        compileText_(table, b.readableText(), b.row, b.col, false);
         markBroken(b.refs);
     } else if (mode == pasteValues) {
         setValueText(table, b.valueText, b.row, b.col);

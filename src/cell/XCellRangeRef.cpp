@@ -55,23 +55,51 @@ xstd::XString XCellRangeRef::endsText(const XCellRef& a, const XCellRef& b) cons
     return a.toString(true) + ":" + b.toString(true);
 }
 
+XCellRangeRef XCellRangeRef::lost()
+{
+    XCellRangeRef r(CRK_CELL);
+    r.refErrors = 1;
+    r.from.setRaw(-1, -1);
+    r.from.setFlags(0x11);
+    r.to = r.from;
+    return r;
+}
+
+XCellRangeRef& XCellRangeRef::settle()
+{
+    if (!isCellRef())
+        return *this;
+    normalize();
+    if (isLost()) {
+        const XCellRangeRef none = lost();
+        from = none.from;
+        to = none.to;
+        if (!isBroken())
+            refErrors = 1;
+    }
+    return *this;
+}
+
 xstd::XString XCellRangeRef::toString(bool showRefErrors) const
 {
-    if (showRefErrors && isBroken())
-        return "#REF#";
+    if ((showRefErrors && isBroken()) || isLost())
+        return kLostText;
     return endsText(from, to);
 }
 
 xstd::XString XCellRangeRef::toRelString(int32_t row, int32_t col, bool showRefErrors) const
 {
     if (showRefErrors && isBroken())
-        return "#REF#";
+        return kLostText;
     return offsetted(row, col, false).toString(false);
 }
 
 xstd::XString XCellRangeRef::toDebugString() const
 {
-    return "(" + std::to_string(pos) + ", " + std::to_string(len) + ", " + endsText(from, to) + ")";
+    // Relative records list with their raw coordinates; only "#REF#" itself
+    // (broken from the start) has no others to show.
+    const xstd::XString ends = isBroken() && isLost() ? xstd::XString(kLostText) : endsText(from, to);
+    return "(" + std::to_string(pos) + ", " + std::to_string(len) + ", " + ends + ")";
 }
 
 xstd::XString XCellRangeRef::toRelDebugString(int32_t row, int32_t col) const

@@ -49,6 +49,23 @@ public:
     bool isCellRef() const { return from.isCell(); }
     bool isBroken() const { return refErrors > 0; }
 
+    // What a reference that names no cell reads as in every text.
+    static constexpr const char* kLostText = "#REF#";
+    // A cell reference with an end off the table names no cell: a copy
+    // carried it past the table's edge, or it was written "#REF#". It prints
+    // "#REF#" in every text, so that what a document or the clipboard keeps
+    // reads back as the same broken reference.
+    bool isLost() const { return isCellRef() && !(from.insideTable() && to.insideTable()); }
+    // The record "#REF#" compiles to: a broken cell reference whose ends sit
+    // one position off the table, both coordinates fixed ("$"), so that no
+    // copy carries it back onto the table.
+    static XCellRangeRef lost();
+    // An absolute cell reference after a copy moved its coordinates without
+    // "$" and kept the others: its corners are ordered again (a corner
+    // carried past the fixed one spans the rectangle between them), and one
+    // that left the table is lost (broken, its ends those of lost()).
+    XCellRangeRef& settle();
+
     // "A1", "$A$1:B7", "r:5"... into this record, which the caller zeroes
     // first; the ends of a cell range are normalised. False for a text that
     // is no reference or names a position out of bounds.
@@ -57,8 +74,9 @@ public:
     // each carrying its "$" flag.
     XCellRangeRef& normalize();
 
-    // "#REF#" for a broken reference when asked; else the first end, or
-    // both ends joined by ":" when they differ, with their "$" marks.
+    // "#REF#" for a broken reference when asked and for a lost one always;
+    // else the first end, or both ends joined by ":" when they differ, with
+    // their "$" marks.
     xstd::XString toString(bool showRefErrors) const;
     // The same for a relative record as it reads at the cell (row, col).
     xstd::XString toRelString(int32_t row, int32_t col, bool showRefErrors) const;

@@ -117,25 +117,13 @@ std::vector<XCell*> XCellRanges::createCells(bool withBroken) const
 
 XCellRanges& XCellRanges::offset(int32_t dRow, int32_t dCol, bool force)
 {
-    for (XCellRange& r : list) {
-        r.ref.offset(dRow, dCol, force);
-        // A formula copied so far that a reference leaves the table refers
-        // to nothing: the reference breaks, as one to a removed cell does,
-        // instead of naming a position no edit or walk can follow.
-        if (r.ref.isCellRef() && !r.ref.isBroken() && !insideTable(r.ref))
-            r.ref.addRefError(true);
-    }
+    // A formula copied so far that a reference leaves the table refers to
+    // nothing: the reference is lost, instead of naming a position no edit
+    // or walk can follow. One whose relative corner passed its "$" corner
+    // spans the rectangle between them.
+    for (XCellRange& r : list)
+        r.ref.offset(dRow, dCol, force).settle();
     return *this;
-}
-
-bool XCellRanges::insideTable(const XCellRangeRef& ref)
-{
-    const XCellRef* ends[2] = {&ref.from, &ref.to};
-    for (const XCellRef* e : ends) {
-        if (e->row() < 0 || e->row() > XCellRef::kMaxRow || e->col() < 0 || e->col() > XCellRef::kMaxCol)
-            return false;
-    }
-    return true;
 }
 
 XCellRanges XCellRanges::offsetted(int32_t dRow, int32_t dCol, bool force) const

@@ -50,11 +50,10 @@ public:
     // The same positions, cells created when missing.
     std::vector<XCell*> createCells(bool withBroken) const;
 
-    // Moves every reference; a cell reference that leaves the table's
-    // bounds breaks (it prints "#REF#").
+    // Moves every reference and settles it (XCellRangeRef::settle): a cell
+    // reference that leaves the table's bounds is lost (it prints "#REF#"),
+    // one turned inside out spans its corners' rectangle.
     XCellRanges& offset(int32_t dRow, int32_t dCol, bool force);
-    // Both ends of the reference lie within the table's bounds.
-    static bool insideTable(const XCellRangeRef& ref);
     XCellRanges offsetted(int32_t dRow, int32_t dCol, bool force) const;
     XCellRanges& setOwner(XCell* owner);
 };

@@ -70,6 +70,8 @@ public:
     uint8_t kind() const { return m_kind; }
     bool isCell() const { return m_kind == CRK_CELL; }
     bool isNumber() const { return m_kind == CRK_ROW || m_kind == CRK_COL || m_kind == CRK_NUMBER; }
+    // Kind 1: the position lies within the table's bounds.
+    bool insideTable() const { return m_row >= 0 && m_row <= kMaxRow && m_col >= 0; }
     bool rowFixed() const { return (m_flags & 0x0F) != 0; }
     bool colFixed() const { return (m_flags & 0xF0) != 0; }
     void setFlags(uint8_t f) { m_flags = f; }

@@ -241,12 +241,14 @@ public:
     // cells of a cycle, and those reading them, last).
     std::vector<uint8_t> toVector() const;
     // Replaces the table by a document form. The whole form is checked
-    // first: a damaged one raises a "cellTable" report and leaves the table
-    // as it was. Cells whose text fails keep their error value; the cells
-    // of a reference cycle keep their texts with the cycle's error. After
-    // the recalculation one report names such cells with their texts and
-    // reasons (a cycle once, by its first cell; a long list by its first
-    // entries and their count), and the other cells stay.
+    // first (every length and position, and an area that starts at A1 and
+    // holds every stored cell, as the writer keeps it): a damaged one raises
+    // a "cellTable" report and leaves the table as it was. Cells whose text
+    // fails keep their error value; the cells of a reference cycle keep their
+    // texts with the cycle's error. After the recalculation one report names
+    // such cells with their texts and reasons (a cycle once, by its first
+    // cell; a long list by its first entries and their count), and the other
+    // cells stay.
     // A stopped read keeps every text: the cells not calculated hold the
     // cancelled value and the report says "calculation cancelled".
     void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
@@ -255,8 +257,8 @@ public:
     std::vector<uint8_t> saveRectsToVector(const xstd::XMergedRects& rects) const;
     // Reads a clipboard form into its rects (normalised) and the blobs by
     // source position (a later blob for a position replaces an earlier
-    // one). Checked like fromVector; on a report rects and blobs are left
-    // as they were. Answers true.
+    // one). Checked like fromVector, a blob outside the rects included; on a
+    // report rects and blobs are left as they were. Answers true.
     bool loadRectsFromVector(const std::vector<uint8_t>& data, xstd::XMergedRects& rects,
                              std::map<uint64_t, std::vector<uint8_t>>& blobs) const;
     xstd::XMergedRects loadRects(const std::vector<uint8_t>& data) const;

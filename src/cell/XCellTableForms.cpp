@@ -148,11 +148,21 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     const int32_t baseSize = r.readInt32();
     if (!inBounds(main))
         damagedForm("the main rectangle is not a rectangle of the table", data.size());
+    // The writer stores the area from A1 to the last stored cell; an area
+    // that starts elsewhere, or a cell outside it, is no table it wrote, and
+    // a table opened from it would lose cells at its next save.
+    if (main.x1 != 0 || main.y1 != 0)
+        damagedForm("the table's area does not start at A1", data.size());
     if (maxRow < 0 || maxRow > XCellRef::kMaxRow || maxCol < 0)
         damagedForm("the last row or column is out of bounds", data.size());
     if (baseSize < 1 || baseSize > XCellRef::kMaxRow + 1)
         damagedForm("the index base size is out of bounds", data.size());
     const std::vector<XCellBlob> blobs = readBlobs(data, kHeaderSize);
+    for (const XCellBlob& b : blobs) {
+        if (!main.contains(xstd::XRect(b.row, b.col, b.row, b.col)))
+            damagedForm("the cell " + XCellRef(b.row, b.col).toString(false) + " lies outside the table's area",
+                        data.size());
+    }
 
     clear();
     m_maxRow = maxRow;
@@ -227,10 +237,12 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     if (failures.size() > kNamed)
         failures.resize(kNamed);
     for (const Failure& f : failures) {
-        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cell")
-                          .setMess(f.reason)
-                          .setExtend("cellName", std::string(f.name))
-                          .setExtend("text", f.text));
+        xstd::XExceptionItem item(XSOURCE_LOCATION, "cell");
+        item.setMess(f.reason);
+        // A stop is no cell's failure.
+        if (!f.name.empty())
+            item.setExtend("cellName", std::string(f.name)).setExtend("text", f.text);
+        report.append(item);
     }
     throw report;
 }
@@ -289,6 +301,10 @@ bool XCellTable::loadRectsFromVector(const std::vector<uint8_t>& data, xstd::XMe
             damagedForm("a cell runs past the end", data.size());
         if (len != 0) {
             const XCellBlob b = XCellBlob::read(data.data() + at, len);
+            // The writer stores the cells inside the copied rectangles only.
+            if (!readRects.contains(b.row, b.col))
+                damagedForm("the cell " + XCellRef(b.row, b.col).toString(false) + " lies outside the copied area",
+                            data.size());
             readBlobs[XCellRef::positionKey(b.row, b.col)].assign(data.begin() + static_cast<std::ptrdiff_t>(at),
                                                                   data.begin() + static_cast<std::ptrdiff_t>(at + len));
         }
@@ -382,6 +398,8 @@ void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
         baseSize = 4;
     if (!inBounds(rect) || baseSize < 1 || baseSize > XCellRef::kMaxRow + 1)
         damagedForm("the main rectangle or base size is out of bounds", 0);
+    if (rect.x1 != 0 || rect.y1 != 0)
+        damagedForm("the table's area does not start at A1", 0);
     clear();
     resetRangeTree(rect, static_cast<int32_t>(baseSize));
     const xstd::XJson& levels = node["cells"];

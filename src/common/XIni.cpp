@@ -81,6 +81,10 @@ XKVNode& XIniDecoder::pathNode(XKVNode& target, const XString& path, int& depth)
     try {
         XKVNode& node = detail::createKeyPath(target, path, left);
         m_indexesAdded += before - left;
+        // A path that leads nowhere (a negative or unclosed index) would
+        // leave a node no text stored into.
+        if (node.isNone())
+            fail("The name is no path to an entry");
         return node;
     } catch (const std::length_error& e) {
         fail(e.what());
@@ -178,6 +182,9 @@ std::string sectionText(const XString& name)
 
 std::string entryLine(const XString& key, const XKVNode& v)
 {
+    // A null would come back as the empty text.
+    if (v.isNull())
+        refuse("null value of the key", key);
     return keyText(key) + " = " + valueText(v);
 }
 

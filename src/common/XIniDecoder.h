@@ -13,9 +13,12 @@
 // Errors are std::runtime_error with the message, ": " and
 // "row: %d, col: %d" of the current position: "Section name must be
 // specified", "Missing right bracket ']'", "An equal sign is required here",
-// and the limits on section and key paths (nesting deeper than maxDepth
-// levels, an index beyond XKVNode::maxCreatedIndex, indexes that together
-// add more Array elements than a small multiple of the text's size).
+// a section name or key that is no path to an entry (a negative or unclosed
+// index), and the limits on section and key paths (nesting deeper than
+// maxDepth levels, an index beyond XKVNode::maxCreatedIndex, indexes that
+// together add more Array elements than a small multiple of the text's
+// size). The reader stores only texts; the writer refuses what would not
+// read back as it is (a null, a key or text the format cannot spell).
 
 #include "XKVNode.h"
 #include "XStringDecoder.h"

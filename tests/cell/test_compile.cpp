@@ -153,8 +153,9 @@ TEST(CellCompile, ListingShowsHashReferencesAndOperands)
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "\nhash: " + s.hash().toHex());
     EXPECT_EQ(lines[1], "\nranges:");
-    // The stored references are relative: A1 seen from C3 is two up, two left.
-    EXPECT_EQ(lines[2], " (0, 5, " + std::string(s.ranges().at(0).toString(false)) + ")");
+    // The stored references are relative: A1 seen from C3 is two up, two
+    // left, listed with its raw coordinates (column -2 is "?", -1 "@").
+    EXPECT_EQ(lines[2], " (0, 5, ?-1:@0)");
     std::string all;
     for (const std::string& l : lines)
         all += l + "\n";

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "XCellActionCopyRect.h"
 #include "XCellActionMoveRect.h"
+#include "XCellActionSetDatas.h"
 #include "XCellActionTranspose.h"
 #include "cell_test_util.h"
 #include "cycle_oracle.h"
@@ -87,6 +90,81 @@ TEST(CellCopyRect, OverlapIsRefusedAndBlocksTile)
     p.undo.undo_();
     p.undo.undo_();
     EXPECT_EQ(p.cell("G7"), nullptr);
+}
+
+// A copy, a fill or a paste that carries a range's relative corner past its
+// "$" corner gives the rectangle the two corners span: read, indexed (an
+// edit inside it recalculates the formula), saved and opened again like any
+// range, its corners written in order.
+TEST(CellCopyRect, ARangeTurnedInsideOutSpansItsCorners)
+{
+    struct Want
+    {
+        const char* cell;
+        const char* text;
+        std::vector<xstd::XRect> summed;  // the value is the sum over these
+    };
+    const struct {
+        const char* road;
+        const char* from;
+        const char* text;
+        xstd::XRect dest;
+        std::vector<Want> want;
+    } cases[] = {
+        {"copy", "F1", "sum($B2:F3)", xstd::XRect(0, 0, 0, 0), {{"A1", "sum(A2:$B3)", {xstd::XRect(1, 0, 2, 1)}}}},
+        {"copy", "G7", "sum($C$1:F$3)", xstd::XRect(7, 2, 7, 2), {{"C8", "sum(B$1:$C$3)", {xstd::XRect(0, 1, 2, 2)}}}},
+        {"fill", "G7", "sum($D2:F4)", xstd::XRect(6, 1, 6, 2),
+         {{"B7", "sum(A2:$D4)", {xstd::XRect(1, 0, 3, 3)}}, {"C7", "sum(B2:$D4)", {xstd::XRect(1, 1, 3, 3)}}}},
+        {"copy up", "F5", "sum(B$3:C5)", xstd::XRect(0, 5, 0, 5), {{"F1", "sum(B1:C$3)", {xstd::XRect(0, 1, 2, 2)}}}},
+        {"paste", "F1", "sum($B2:F3)", xstd::XRect(0, 0, 0, 0), {{"A1", "sum(A2:$B3)", {xstd::XRect(1, 0, 2, 1)}}}},
+        {"paste", "H9", "sum($C$2:G$5) + sum($D2:H3)", xstd::XRect(8, 1, 8, 1),
+         {{"B9", "sum(A$2:$C$5) + sum(B2:$D3)", {xstd::XRect(1, 0, 4, 2), xstd::XRect(1, 1, 2, 3)}}}},
+    };
+    // A number in each cell of A2:E5; the formulas stand outside them.
+    std::map<std::pair<int32_t, int32_t>, int64_t> numbers;
+    for (int32_t row = 1; row <= 4; ++row)
+        for (int32_t col = 0; col <= 4; ++col)
+            numbers[{row, col}] = 7 * row + col * col + 1;
+    const auto expected = [&numbers](const std::vector<xstd::XRect>& rects) {
+        int64_t total = 0;
+        for (const xstd::XRect& r : rects)
+            for (const auto& n : numbers)
+                total += r.contains(xstd::XRect(n.first.first, n.first.second, n.first.first, n.first.second)) ? n.second : 0;
+        return std::to_string(total);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.road) + " " + c.text);
+        Page p;
+        for (const auto& n : numbers)
+            p.put(std::string(XCellRef(n.first.first, n.first.second).toString(false)), std::to_string(n.second));
+        p.put(c.from, c.text);
+        const XCellRef at = celltest::at(c.from);
+        const xstd::XMergedRects src({xstd::XRect(at.row(), at.col(), at.row(), at.col())});
+        const xstd::XMergedRects dest({c.dest});
+        if (std::string(c.road) == "paste") {
+            xstd::XMergedRects clip;
+            XCellActionSetDatas::Datas blobs;
+            p.table.loadRectsFromVector(p.table.saveRectsToVector(src), clip, blobs);
+            EXPECT_EQ(push(p, [&] { return new XCellActionSetDatas(&p.table, dest, clip, blobs, 2); }), "");
+        } else {
+            EXPECT_EQ(push(p, [&] { return new XCellActionCopyRect(&p.table, src, dest, kWhole); }), "");
+        }
+        for (const Want& w : c.want) {
+            EXPECT_EQ(p.text(w.cell), w.text) << w.cell;
+            EXPECT_EQ(p.value(w.cell), expected(w.summed)) << w.cell;
+        }
+        // Indexed: a number changed inside the first rectangle reaches the formula.
+        const Want& first = c.want.front();
+        const xstd::XRect corner = first.summed.front();
+        numbers[{corner.x1, corner.y1}] = 1000;
+        p.put(std::string(XCellRef(corner.x1, corner.y1).toString(false)), "1000");
+        EXPECT_EQ(p.value(first.cell), expected(first.summed));
+        const std::string before = tableSnapshot(p.table);
+        Page q;
+        q.table.fromVector(p.table.toVector(), 4);
+        EXPECT_EQ(tableSnapshot(q.table), before);
+        numbers[{corner.x1, corner.y1}] = 7 * corner.x1 + corner.y1 * corner.y1 + 1;
+    }
 }
 
 TEST(CellMoveRect, CellsAndReferencesFollow)
@@ -196,6 +274,10 @@ TEST(CellCopyMoveTranspose, EditsThatCloseACycleAreRefused)
          {{"A1", "B2"}, {"C3", "B2"}},
          [](XCellTable* t) { return new XCellActionCopyRect(t, area(0, 0, 0, 0), area(1, 1, 1, 1), kWhole); },
          "C3->B2->C3"},
+        {"copy of a range that turns inside out over its own cell",
+         {{"G5", "sum($C$1:F$3)"}},
+         [](XCellTable* t) { return new XCellActionCopyRect(t, area(4, 6, 4, 6), area(1, 2, 1, 2), kWhole); },
+         "C2->C2"},
         {"transposition into a range reaching out",
          {{"C1", "sum(A2:C2)"}, {"B1", "C1"}},
          [](XCellTable* t) { return new XCellActionTranspose(t, xstd::XRect(0, 0, 1, 1)); },

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
+#include "XCellActionCopyRect.h"
 #include "XCellBlob.h"
+#include "XCellScript.h"
 #include "XCellScriptItem.h"
 #include "cell_snapshot.h"
 #include "cycle_oracle.h"
@@ -411,6 +414,124 @@ TEST(CellTableForm, BrokenReferencesStayBroken)
     EXPECT_EQ(q.value("B2"), p.value("B1"));  // still no link to A2
 }
 
+// A reference a copy carries off the table names no cell: every text writes
+// it "#REF#" (the editor's, the document's and the clipboard's), and that
+// reads back as the same broken reference, never as the coordinates it was
+// carried to.
+TEST(CellTableForm, LostReferencesAreWrittenAsRefAndReadBack)
+{
+    const struct {
+        std::vector<std::pair<const char*, const char*>> cells;
+        xstd::XRect src, dest;
+        const char* cell;
+        const char* text;
+    } cases[] = {
+        {{{"C3", "A1 + 7"}}, xstd::XRect(2, 2, 2, 2), xstd::XRect(0, 1, 0, 1), "B1", "#REF# + 7"},
+        {{{"C3", "A1 + D1"}}, xstd::XRect(1, 1, 3, 2), xstd::XRect(0, 5, 2, 6), "G2", "#REF# + #REF#"},
+        {{{"C3", "sum(A1:B2) * $D$1 + B3"}}, xstd::XRect(2, 2, 2, 2), xstd::XRect(0, 1, 0, 1), "B1",
+         "sum(#REF#) * $D$1 + A1"},
+        {{{"D1", "-A$6 - B1"}}, xstd::XRect(0, 3, 0, 3), xstd::XRect(0, 0, 0, 0), "A1", "-#REF# - #REF#"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Page p;
+        p.put("A1", "2");
+        for (const auto& cell : c.cells)
+            p.put(cell.first, cell.second);
+        try {
+            p.undo.do_(new XCellActionCopyRect(&p.table, xstd::XMergedRects({c.src}), xstd::XMergedRects({c.dest}),
+                                               xstd::XOptions(CO_WHOLE)));
+            ADD_FAILURE() << "an error value used in arithmetic fails the calculation";
+        } catch (const xstd::XExceptionItems& e) {
+            // The report shows the text as the editor does.
+            EXPECT_EQ(e.getExtendString("cell", "text"), c.text);
+        }
+        const XCell* cell = p.cell(c.cell);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(true), c.text);
+        EXPECT_EQ(cell->text(false), c.text);
+        EXPECT_EQ(XCellBlob::read(cell->toVector()).text, c.text);
+        EXPECT_EQ(cell->toJson()["text"].toString(), c.text);
+        EXPECT_NE(p.value(c.cell).find("Error"), std::string::npos) << p.value(c.cell);
+
+        // Saved and opened, and pasted as formulas, it stays the same.
+        Page q;
+        try {
+            q.table.fromVector(p.table.toVector(), 4);
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_NE(e.mess().find(std::string(c.cell) + " \""), std::string::npos) << e.mess();
+        }
+        EXPECT_EQ(snapshot(q.table), snapshot(p.table));
+        const XCellRef at = celltest::at(c.cell);
+        std::map<uint64_t, std::vector<uint8_t>> blobs;
+        xstd::XMergedRects rects;
+        p.table.loadRectsFromVector(
+            p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(at.row(), at.col(), at.row(), at.col())})), rects,
+            blobs);
+        EXPECT_ANY_THROW(readInto(q, "J20", blobs.begin()->second, 2, nullptr, true));  // its calculation fails
+        EXPECT_EQ(q.text("J20").find("#REF#"), std::string(c.text).find("#REF#")) << q.text("J20");
+        // The word nobody could have meant otherwise is that broken reference too.
+        q.set("K1", c.text);
+        const auto firstLine = [](const std::string& v) { return v.substr(0, v.find('\n')); };
+        EXPECT_EQ(firstLine(q.value("K1")), firstLine(q.value(c.cell)));
+    }
+    Page p;
+    p.put("A1", "#REF#");
+    EXPECT_EQ(p.value("A1"), "refError:range is invalid");
+    p.put("A2", "count(#REF#) + iif(#REF# == #REF#, 1, 0)");
+    EXPECT_EQ(p.cell("A2")->ranges()->size(), 3u);
+}
+
+// What earlier versions wrote for a lost reference (the raw coordinates a
+// copy carried it to) reads as "#REF#" where the blob's stored references
+// show it: a broken reference that, placed at the blob's cell, lies off the
+// table and prints as the word standing at its place.
+TEST(CellBlob, OldTextsOfLostReferencesReadAsRef)
+{
+    const struct {
+        const char* srcText;
+        const char* src;
+        const char* dest;
+        const char* written;  // as the earlier version wrote it
+        const char* read;
+    } cases[] = {
+        {"A1 + 7", "C3", "B1", "@-1 + 7", "#REF# + 7"},
+        {"A1 + D1", "C3", "G2", "E0 + H0", "#REF# + #REF#"},
+        {"$D1 * 2", "C3", "C2", "$D0 * 2", "#REF# * 2"},
+        {"A$6", "D1", "A1", ">$6", "#REF#"},
+        {"B3 + A1 + B2:C3", "C3", "B1", "A1 + @-1 + A0:B1", "A1 + #REF# + #REF#"},
+        {"sum(A1:B2) + A3", "C3", "C1", "sum(A-1:B0) + A1", "sum(#REF#) + A1"},
+        // Not told apart: the stored word is not where the references say.
+        {"A1 + 7", "C3", "B1", "(@-1) + 7", "(@-1) + 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const XCellRef src = celltest::at(c.src), dest = celltest::at(c.dest);
+        XCellScript script(c.srcText, src.row(), src.col());
+        script.compile();
+        XCellBlob b;
+        b.row = dest.row();
+        b.col = dest.col();
+        b.text = c.written;
+        for (const auto& entry : script.ranges()) {
+            XCellRangeRef r = entry.second;
+            const XCellRangeRef placed = r.offsetted(dest.row(), dest.col(), false);
+            if (placed.from.row() < 0 || placed.from.col() < 0 || placed.to.row() < 0 || placed.to.col() < 0)
+                r.refErrors = 1;
+            b.refs.push_back(r);
+        }
+        EXPECT_EQ(b.readableText(), c.read);
+        Page p;
+        p.put("A1", "5");
+        try {
+            readInto(p, c.dest, b.write(), 4, nullptr);
+        } catch (const xstd::XExceptionItems&) {
+            // a broken reference added to a number fails the calculation
+        }
+        EXPECT_EQ(p.text(c.dest), c.read);
+    }
+}
+
 TEST(CellTableForm, OpeningReportsEveryFailedCell)
 {
     std::vector<uint8_t> form = header(xstd::XRect(0, 0, 9, 9), 0, 0, 4);
@@ -433,6 +554,20 @@ TEST(CellTableForm, OpeningReportsEveryFailedCell)
     EXPECT_EQ(p.value("A3"), "8");
     EXPECT_EQ(p.cell("J9"), nullptr);
     EXPECT_EQ(p.text("A2"), "1+");
+
+    // A cell whose calculation fails is named with its text too.
+    std::vector<uint8_t> failing = header(xstd::XRect(0, 0, 9, 9), 0, 0, 4);
+    putField(failing, blobOf(0, 0, "0"));
+    putField(failing, blobOf(0, 1, "1 / A1"));
+    try {
+        Page f;
+        f.table.fromVector(failing, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_NE(e.mess().find("1 cells failed to load: B1 \"1 / A1\": div with zero"), std::string::npos) << e.mess();
+        ASSERT_EQ(e.items().size(), 2u);
+        EXPECT_EQ(e.items()[1].getExtendString("cellName"), "B1");
+    }
 
     // A stored cycle is reported and leaves the table able to save again.
     std::vector<uint8_t> cyclic = header(xstd::XRect(0, 0, 9, 9), 0, 0, 4);
@@ -523,6 +658,18 @@ TEST(CellTableForm, DamagedFormsLeaveTheTable)
     v = header(ok, 0, 0, 4);
     putField(v, blobOf(0, XCellRef::kMaxCol + 1, "1"));
     bad.push_back(v);
+    // The area the writer keeps starts at A1 and holds every stored cell.
+    for (const xstd::XRect& area : {xstd::XRect(1, 0, 9, 9), xstd::XRect(0, 2, 9, 9)}) {
+        v = header(area, 0, 0, 4);
+        putField(v, blobOf(5, 5, "1"));
+        bad.push_back(v);
+    }
+    for (const auto& outside : {std::make_pair(10, 0), std::make_pair(3, 10)}) {
+        v = header(ok, 0, 0, 4);
+        putField(v, blobOf(0, 0, "1"));
+        putField(v, blobOf(outside.first, outside.second, "A1+1"));
+        bad.push_back(v);
+    }
     for (size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(i);
         Page p;
@@ -606,6 +753,11 @@ TEST(CellClipForm, DamagedClipboardIsRefused)
     bad.push_back(v);
     v = form({1, 0, 0, 0, 0});
     putField(v, {9, 9, 9});
+    bad.push_back(v);
+    // The writer stores only cells inside the copied rectangles.
+    v = form({2, 0, 0, 0, 0, 2, 2, 3, 3});
+    putField(v, blobOf(0, 0, "1"));
+    putField(v, blobOf(1, 1, "2"));
     bad.push_back(v);
     Page p;
     for (size_t i = 0; i < bad.size(); ++i) {

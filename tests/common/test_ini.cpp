@@ -115,6 +115,9 @@ TEST(Ini, ReaderErrorsWithPositions)
         {"[s]\nkey\n", "An equal sign is required here: row: 3, col: 0"},
         {"'k[4000000000]' = 1", "Array index in the key is larger than 1000000: row: 1, col: 19"},
         {"[x[4000000000]]\nk = 1", "Array index in the key is larger than 1000000: row: 1, col: 14"},
+        // Names that lead to no entry would leave a null no text was read into.
+        {"[s[-1]]", "The name is no path to an entry: row: 1, col: 6"},
+        {"'k[-2]' = 1", "The name is no path to an entry: row: 1, col: 11"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.first), c.second) << c.first;
@@ -271,6 +274,10 @@ TEST(Ini, KeysNeedingQuotesAndTextsThatCannotComeBack)
         const char* value;
     } refused[] = {{"a.b", "1"}, {"x[0]", "1"}, {"", "1"}, {"k", "a;b"}, {"k", "a#b"},
                    {"k", "two\nlines"}, {"k", " lead"}, {"k", "trail\t"}};
+    // A null would come back as the empty text.
+    XKVNode null;
+    null.set("k", XKVNode(XKVNodeType::Null, nullptr));
+    EXPECT_NE(iniErrorOf(null), "");
     for (const auto& r : refused) {
         XKVNode bad;
         bad.set(r.key, XKVNode(XKVNodeType::Null, nullptr)) = r.value;
