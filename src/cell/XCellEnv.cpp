@@ -71,7 +71,10 @@ HugeVariant XCellEnv::getExtend(XScriptExtendData& data)
     const XCellRange* range = find(payloadId(data));
     if (range && !range->ref.isBroken())
         return XCellVarRange::make(*range);
-    return XCellVarError::make(tag == 5 ? refError : valueError, kInvalidText);
+    // A number reference a copy carried below 0 became a lost cell
+    // reference ("#REF#") and reads as one.
+    const bool cellRef = range ? range->ref.isCellRef() : tag == 5;
+    return XCellVarError::make(cellRef ? refError : valueError, kInvalidText);
 }
 
 std::shared_ptr<XScriptEnv> XCellEnv::share() const { return std::shared_ptr<XScriptEnv>(new XCellEnv(*this, true)); }

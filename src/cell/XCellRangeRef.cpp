@@ -67,6 +67,18 @@ XCellRangeRef XCellRangeRef::lost()
 
 XCellRangeRef& XCellRangeRef::settle()
 {
+    if (from.isNumber()) {
+        // An r:, c: or n: number carried below 0 counts no row or column of
+        // the table, and "r:-1" would read back as other words: it is lost
+        // like a cell carried off the table.
+        if (from.row() < 0 && !isBroken()) {
+            const XCellRangeRef none = lost();
+            from = none.from;
+            to = none.to;
+            refErrors = 1;
+        }
+        return *this;
+    }
     if (!isCellRef())
         return *this;
     normalize();

@@ -63,7 +63,8 @@ public:
     // An absolute cell reference after a copy moved its coordinates without
     // "$" and kept the others: its corners are ordered again (a corner
     // carried past the fixed one spans the rectangle between them), and one
-    // that left the table is lost (broken, its ends those of lost()).
+    // that left the table is lost (broken, its ends those of lost()), as is
+    // an r:, c: or n: number carried below 0.
     XCellRangeRef& settle();
 
     // "A1", "$A$1:B7", "r:5"... into this record, which the caller zeroes

@@ -431,6 +431,8 @@ TEST(CellTableForm, LostReferencesAreWrittenAsRefAndReadBack)
         {{{"C3", "sum(A1:B2) * $D$1 + B3"}}, xstd::XRect(2, 2, 2, 2), xstd::XRect(0, 1, 0, 1), "B1",
          "sum(#REF#) * $D$1 + A1"},
         {{{"D1", "-A$6 - B1"}}, xstd::XRect(0, 3, 0, 3), xstd::XRect(0, 0, 0, 0), "A1", "-#REF# - #REF#"},
+        // r:, c: and n: numbers carried below 0 ("r:-1" reads as other words)
+        {{{"F8", "$A$1 + r:2 + c:4"}}, xstd::XRect(7, 5, 7, 5), xstd::XRect(4, 3, 4, 3), "D5", "$A$1 + #REF# + c:2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -45,10 +45,9 @@ constexpr int kRows = 8, kCols = 6;
 // Steps that can carry a relative reference past the sheet's first row or
 // column (a copy or paste up or left of its source), and texts whose ranges
 // have "$" on one corner only in a row or column (which a copy can turn
-// inside out). They are on once references pushed off the sheet and such
-// ranges read back as they were written.
-constexpr bool kOffSheet = false;
-constexpr bool kInsideOut = false;
+// inside out).
+constexpr bool kOffSheet = true;
+constexpr bool kInsideOut = true;
 
 struct Gen
 {
