@@ -1,5 +1,6 @@
 #pragma once
-// What the harnesses share: the test that a program ends.
+// What the harnesses share: the test that a program ends, and the stop of
+// a calculation that runs past its time.
 //
 // The interpreter has no step limit, so a harness runs only programs that
 // cannot loop: read linearly from the code start, every jump goes forward to
@@ -7,16 +8,50 @@
 // closure can call itself). The run then only ever moves forward along the
 // same instructions and ends.
 
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "HugeVariant.h"
+#include "XCancel.h"
 #include "XException.h"
 #include "XScriptBuilder.h"
 
 namespace fuzzbounds {
+
+// A calculation may run long, which is no fault: the user stops it
+// (Escape), and so does a harness once a calculation has run for its time. arm() starts the time of the next calculation; the stop
+// road is exercised instead of a timeout.
+class StopAfter
+{
+public:
+    explicit StopAfter(std::chrono::milliseconds budget) : m_budget(budget)
+    {
+        xstd::XCancel::setHook([this] {
+            if (std::chrono::steady_clock::now() > m_deadline)
+                xstd::XCancel::request();
+        });
+        arm();
+    }
+    ~StopAfter()
+    {
+        xstd::XCancel::setHook(xstd::XCancel::Hook());
+        xstd::XCancel::clear();
+    }
+    StopAfter(const StopAfter&) = delete;
+    StopAfter& operator=(const StopAfter&) = delete;
+    void arm()
+    {
+        xstd::XCancel::clear();
+        m_deadline = std::chrono::steady_clock::now() + m_budget;
+    }
+
+private:
+    std::chrono::milliseconds m_budget;
+    std::chrono::steady_clock::time_point m_deadline;
+};
 
 inline bool endsSurely(const std::vector<uint8_t>& program)
 {

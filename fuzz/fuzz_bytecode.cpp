@@ -1,6 +1,7 @@
 // Arbitrary bytes as a bytecode program: the listing and the instruction
 // walk end normally or with a report, and a program that cannot loop runs to
-// a value or to a report, never outside its bytes.
+// a value, to a report or to the stop of a run past its time, never outside
+// its bytes.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzbounds::namesFactoring(std::string(reinterpret_cast<const char*>(data), size)))
         return 0;
     try {
+        // A number function at a high precision may run for minutes.
+        fuzzbounds::StopAfter stop(std::chrono::seconds(2));
         huge::XScriptEnv_base env;
         huge::XScriptRunner runner(program, env);
         huge::HugeVariant value = runner.run();

@@ -3,7 +3,6 @@
 // prototype, the stop of a calculation that runs too long, and a stop for
 // findings that are no crash.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +12,7 @@
 #include "XCellExtend.h"
 #include "XCellTable.h"
 #include "XException.h"
+#include "fuzz_bounds.h"
 
 namespace fuzzcell {
 
@@ -43,37 +43,8 @@ inline bool isDamage(const xstd::XExceptionItems& e)
 }
 
 // A cell text may loop for ever, which is no fault: the user stops such a
-// calculation (Escape), and so does the harness once a calculation has run
-// for its time. arm() starts the time of the next calculation; the stop
-// road is exercised instead of a timeout.
-class StopAfter
-{
-public:
-    explicit StopAfter(std::chrono::milliseconds budget) : m_budget(budget)
-    {
-        xstd::XCancel::setHook([this] {
-            if (std::chrono::steady_clock::now() > m_deadline)
-                xstd::XCancel::request();
-        });
-        arm();
-    }
-    ~StopAfter()
-    {
-        xstd::XCancel::setHook(xstd::XCancel::Hook());
-        xstd::XCancel::clear();
-    }
-    StopAfter(const StopAfter&) = delete;
-    StopAfter& operator=(const StopAfter&) = delete;
-    void arm()
-    {
-        xstd::XCancel::clear();
-        m_deadline = std::chrono::steady_clock::now() + m_budget;
-    }
-
-private:
-    std::chrono::milliseconds m_budget;
-    std::chrono::steady_clock::time_point m_deadline;
-};
+// calculation (Escape), and so does the harness (fuzzbounds::StopAfter).
+using fuzzbounds::StopAfter;
 
 inline void check(bool ok, const char* what)
 {

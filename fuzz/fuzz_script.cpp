@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzzbounds::endsSurely(script.program()) || fuzzbounds::namesFactoring(text))
         return 0;
     try {
+        // A number function at a high precision may run for minutes.
+        fuzzbounds::StopAfter stop(std::chrono::seconds(2));
         huge::HugeVariant value = script.run(nullptr);
         fuzzbounds::showValue(value);
     } catch (const xstd::XExceptionItems& report) {
