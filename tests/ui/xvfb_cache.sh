@@ -58,17 +58,6 @@ refused_start() {
   answer_and_expect_exit "$box" 1 "$2"
 }
 
-# Ctrl+N, the text typed (its first character moves the typing into the
-# formula bar) and committed with Ctrl+Return. From standard input: as an
-# argument "-5" would be read as an option.
-type_into_new_page() {
-  xdotool windowfocus --sync "$main"
-  xdotool key ctrl+n
-  sleep 0.3
-  printf '%s' "$1" | xdotool type --delay 30 --file -
-  xdotool key ctrl+Return
-}
-
 # The scripts typed and their values, as Python prints them.
 typed=('-5' '(2 + 3) * 4' '"abc"' '2 ** 100')
 expected_all=$(python3 -c 'print(-5); print((2 + 3) * 4); print("abc"); print(2 ** 100)')

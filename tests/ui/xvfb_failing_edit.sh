@@ -24,11 +24,7 @@ program_session_inside "$2" "$3"
 fail() { program_fail "$@"; }
 
 start_program
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+n
-sleep 0.3
-xdotool type --delay 30 '7'
-xdotool key ctrl+Return
+type_into_new_page 7
 # The page is in the cache now; what follows must be written again.
 sleep 12
 read -r active file < <(cached_page page1)

@@ -196,6 +196,17 @@ start_program() {
   sleep 0.5
 }
 
+# On the main window: Ctrl+N, the text typed (its first character moves the typing into the
+# formula bar) and committed with Ctrl+Return. From standard input: as an
+# argument "-5" would be read as an option.
+type_into_new_page() {
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+n
+  sleep 0.3
+  printf '%s' "$1" | xdotool type --delay 30 --file -
+  xdotool key ctrl+Return
+}
+
 # Runs the calling script again under an Xvfb server of its own, as
 # `<script> --inside <arguments...>`, for at most <seconds>, and exits with
 # that run's code. Not through exec: the caller's EXIT trap, which removes

@@ -87,11 +87,7 @@ stopped_in_time() {
 
 start_program
 
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+n
-sleep 0.3
-xdotool type --delay 30 '7'
-xdotool key ctrl+Return
+type_into_new_page 7
 sleep 0.3
 xdotool key Down
 sleep 0.2
