@@ -282,7 +282,8 @@ TEST_F(FileTest, ReplaceWholeFromAnotherThread)
     const mode_t mask = umask(027);
     std::atomic<bool> stop{false};
     std::thread writer([&] {
-        for (int i = 0; !stop; ++i)
+        // w0 is written at least once, however late the thread starts.
+        for (int i = 0; i == 0 || !stop; ++i)
             EXPECT_EQ(XFile::replaceWhole((dir / ("w" + std::to_string(i % 4))).string(), {"x"}, true), "");
     });
     for (int i = 0; i < 300; ++i) {
