@@ -50,22 +50,7 @@ void XCellActionSetText::setText_()
     if (m_text == "none")
         return;
     XCellTable::checkPosition(m_row, m_col);
-    if (m_text.empty()) {
-        if (XCell* cell = m_table->getCell(m_row, m_col)) {
-            m_table->removeCellRanges(cell);
-            cell->compileText_(m_table, m_text, -1, -1, m_replaceShared);
-        }
-        return;
-    }
-    XCell* cell = m_table->getOrCreateCell(m_row, m_col);
-    m_table->removeCellRanges(cell);
-    try {
-        cell->compileText_(m_table, m_text, -1, -1, m_replaceShared);
-    } catch (const xstd::XExceptionItems&) {
-        m_table->addCellRanges(cell);
-        throw;
-    }
-    m_table->addCellRanges(cell);
+    m_table->writeCellText(m_row, m_col, m_text, m_replaceShared);
 }
 
 void XCellActionSetText::refuseCycle() const

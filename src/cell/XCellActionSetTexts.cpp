@@ -70,23 +70,8 @@ std::vector<XCell*> XCellActionSetTexts::setRectTexts_(std::unique_ptr<xstd::XEx
 
 XCell* XCellActionSetTexts::writeText(int32_t row, int32_t col, const xstd::XString& text)
 {
-    if (text.empty()) {
-        if (XCell* cell = m_table->getCell(row, col)) {
-            m_table->removeCellRanges(cell);
-            cell->compileText_(m_table, text);
-        }
-        return nullptr;
-    }
-    XCell* cell = m_table->getOrCreateCell(row, col);
-    m_table->removeCellRanges(cell);
-    try {
-        cell->compileText_(m_table, text);
-    } catch (const xstd::XExceptionItems&) {
-        m_table->addCellRanges(cell);
-        throw;
-    }
-    m_table->addCellRanges(cell);
-    return cell->ranges() ? cell : nullptr;
+    XCell* cell = m_table->writeCellText(row, col, text, false);
+    return cell && cell->ranges() ? cell : nullptr;
 }
 
 void XCellActionSetTexts::refuseCycles(const std::vector<XCell*>& written) const

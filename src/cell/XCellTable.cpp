@@ -234,6 +234,22 @@ void XCellTable::indexRanges(XCellRanges* list, bool add)
 void XCellTable::addRanges(XCellRanges* list) { indexRanges(list, true); }
 void XCellTable::removeRanges(XCellRanges* list) { indexRanges(list, false); }
 
+XCell* XCellTable::writeCellText(int32_t row, int32_t col, const xstd::XString& text, bool replaceShared)
+{
+    XCell* cell = text.empty() ? getCell(row, col) : getOrCreateCell(row, col);
+    if (!cell)
+        return nullptr;
+    removeCellRanges(cell);
+    try {
+        cell->compileText_(this, text, -1, -1, replaceShared);
+    } catch (const xstd::XExceptionItems&) {
+        addCellRanges(cell);
+        throw;
+    }
+    addCellRanges(cell);
+    return cell;
+}
+
 void XCellTable::addCellRanges(XCell* cell)
 {
     if (!cell || !cell->ranges())

@@ -160,6 +160,12 @@ public:
     void acquireScript(XCellScriptRef& out, int32_t row, int32_t col, XCellScript& script);
 
     // ---- registration of references ----
+    // Writes the text into the cell at (row, col) as an edit does: compiled,
+    // not calculated, its references registered in place of the old ones.
+    // An empty text creates no cell. Returns the cell (null when there is
+    // none). A text that does not compile stays in the cell with its error,
+    // and its report is raised.
+    XCell* writeCellText(int32_t row, int32_t col, const xstd::XString& text, bool replaceShared);
     void addCellRanges(XCell* cell);
     void removeCellRanges(XCell* cell);
     void addRanges(XCellRanges* list);
