@@ -59,6 +59,10 @@
 #include "XRect.h"
 #include "XString.h"
 
+namespace xstd {
+class XByteStream;
+}
+
 namespace huge {
 
 class XCell;
@@ -246,6 +250,9 @@ public:
     // every stored cell's blob, each after the cells it refers to (the
     // cells of a cycle, and those reading them, last).
     std::vector<uint8_t> toVector() const;
+    // The document form's header (the seven i32 above); answers the area
+    // it names, storedRect().
+    xstd::XRect writeFormHeader(xstd::XByteStream& w) const;
     // Replaces the table by a document form. The whole form is checked
     // first (every length and position, and an area that starts at A1 and
     // holds every stored cell, as the writer keeps it): a damaged one raises

@@ -115,21 +115,26 @@ xstd::XRect XCellTable::storedRect() const
     return r;
 }
 
-std::vector<uint8_t> XCellTable::toVector() const
+xstd::XRect XCellTable::writeFormHeader(XByteStream& w) const
 {
     const xstd::XRect all = storedRect();
-    const xstd::XMergedRects rects({all});
+    writeRect(w, all);
+    w.writeInt32(m_maxRow).writeInt32(m_maxCol).writeInt32(m_baseSize);
+    return all;
+}
+
+std::vector<uint8_t> XCellTable::toVector() const
+{
+    std::vector<uint8_t> out;
+    XByteStream w(out);
+    const xstd::XMergedRects rects({writeFormHeader(w)});
     const WalkScope walk(*this);
     // Every stored cell, each after the cells it reads; the cells of a
     // cycle, and those reading them, come last, so that a save never loses
     // a user's text.
     const std::vector<std::pair<int32_t, XCell*>>* order = &levelOrder(&rects, true, {});
-    std::vector<uint8_t> out;
     // A cell blob of a short formula takes about 80 bytes.
     out.reserve(kHeaderSize + order->size() * 96);
-    XByteStream w(out);
-    writeRect(w, all);
-    w.writeInt32(m_maxRow).writeInt32(m_maxCol).writeInt32(m_baseSize);
     for (const auto& entry : *order)
         entry.second->toBlob().appendField(out);
     return out;

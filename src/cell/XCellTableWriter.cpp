@@ -7,13 +7,12 @@
 
 namespace huge {
 
-XCellTableWriter::XCellTableWriter(const XCellTable& table)
-    : m_table(table), m_stored(table.storedRect()), m_row(m_stored.x1)
+XCellTableWriter::XCellTableWriter(const XCellTable& table) : m_table(table)
 {
     m_pieces.emplace_back();
     XByteStream w(m_pieces.back());
-    w.writeInt32(m_stored.x1).writeInt32(m_stored.y1).writeInt32(m_stored.x2).writeInt32(m_stored.y2);
-    w.writeInt32(table.maxRow()).writeInt32(table.maxCol()).writeInt32(table.baseSize());
+    m_stored = table.writeFormHeader(w);
+    m_row = m_stored.x1;
     m_size = m_pieces.back().size();
 }
 
