@@ -126,8 +126,9 @@ bool XPageCacheKeeper::roundDue()
         const XTablePage* page = m_window->pageAt(i);
         if (!needsWrite(page))
             continue;
-        // A failure waits for its retry; the rest for their delay.
-        if (!page->cacheMark().failure.empty())
+        // A failure waits for its retry, while one is due; the rest (and a
+        // failure whose retry found nothing to write) for their delay.
+        if (!page->cacheMark().failure.empty() && m_retry)
             continue;
         // A page only touched by a calculation waits as long from its start.
         if (page->cacheMark().staleMs() >= m_delayMs || (!page->cacheStale() && msSince(m_seenAt) >= m_delayMs))

@@ -988,6 +988,49 @@ TEST(PageCache, AFailedWriteIsTriedAgainUntilItSucceeds)
     EXPECT_EQ(f.window->pageAt(0)->table().getCell(1, 0)->scriptText(false), "104");
 }
 
+// A failed write that an undo to the saved state made moot (the retry finds
+// the page clean) leaves no mark that holds the page back: its next edit is
+// written.
+TEST(PageCache, AnEditAfterAFailureUndoneToTheSavedStateIsWritten)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->show();
+    w->cacheKeeper()->setTimings(0, -1, 50, -1);
+    XTablePage* page = w->pageAt(0);
+    edit(page, "103");
+    ASSERT_TRUE(page->save(f.dir.path("saved.norik")));
+    ASSERT_FALSE(page->isModified());
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit low = old;
+    low.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    page->tableView()->pushSetTextAction(1, 0, "104", false);
+    const QString why = QString::fromStdString(std::strerror(EFBIG));
+    waitFor([&] { return f.log().count(why) >= 1; });
+    page->tableView()->undo();
+    ASSERT_FALSE(page->isModified());
+    // The retries find the page clean and write nothing; once writing
+    // works again, the list's retry succeeds and no retry is left.
+    QElapsedTimer retries;
+    retries.start();
+    waitFor([&] { return retries.elapsed() > 300 && !w->cacheKeeper()->busy(); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    waitFor([&] { return f.log().contains("用户缓冲文件列表又可以写入了"); });
+    retries.restart();
+    waitFor([&] { return retries.elapsed() > 300 && !w->cacheKeeper()->busy(); });
+
+    page->tableView()->pushSetTextAction(2, 0, "105", false);
+    waitFor([&] { return !page->cacheStale() && !w->cacheKeeper()->busy(); });
+    EXPECT_FALSE(page->cacheStale());
+    ASSERT_FALSE(page->cacheFileName().isEmpty());
+    EXPECT_EQ(cachedTexts(page->cacheFileName())["A3"], "105");
+}
+
 // A kill between a new page file and the list that names it leaves a file
 // no list names: at the next start it comes back as a modified page (an
 // empty one is removed, one that cannot be read stays for the user, links
