@@ -8,6 +8,7 @@
 // power's exponent).
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <stdexcept>
 
@@ -140,9 +141,12 @@ int64_t spanBits(const HugeImag& z)
 // at most z's span and one bit), or false where those pass cap.
 bool exactPower(const HugeImag& z, int64_t e, int cap, HugeImag& out)
 {
-    const int64_t limbs = (e * (spanBits(z) + 1)) / 64 + 2;
-    if (limbs > cap)
+    // Asked before the product, which a large e would carry past int64.
+    const int64_t bitsEach = spanBits(z) + 1;
+    if (cap < 2 || e > (int64_t(cap - 2) * 64 + 63) / bitsEach)
         return false;
+    const int64_t limbs = (e * bitsEach) / 64 + 2;
+    assert(limbs <= cap);
     const int N = static_cast<int>(limbs);
     out = wholePower(at(z, N), HugeInteger(e, 1), HugeImag(HugeFloat(1, N), HugeFloat(0, N)));
     return true;

@@ -247,6 +247,12 @@ TEST_F(FloatRandom, ComplexFunctionsAgainstMpmath)
     const HugeImag h(HugeFloat(-1, 1), HugeFloat(1, 1).divPow2(300));
     add("atanh", 1, {h.re, h.im}, h.atanh());
     add("ln", 1, {HugeFloat(1, 1), h.im}, HugeImag(HugeFloat(1, 1), h.im).ln());
+    // a base just off 1 whose logarithm's ratio looks like a huge exponent
+    // of a wide power, whose size must not overflow on the way
+    const int n100 = 100;
+    const HugeImag wide(HugeFloat(1, n100).mulPow2(619000000), HugeFloat(0, n100));
+    const HugeImag offOne(HugeFloat(1, 1) + HugeFloat(1, 1).divPow2(21), HugeFloat(1, 1).divPow2(11000));
+    add("log", n100, {wide.re, wide.im, offOne.re, offOne.im}, wide.log(offOne));
     const HugeImag b34(HugeFloat(3, 1), HugeFloat(4, 1));
     add("powr", 1, {b34.re, b34.im, HugeFloat(1.25, 1)}, b34.pow(HugeFloat(1.25, 1)));
 
