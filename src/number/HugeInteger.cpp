@@ -181,6 +181,7 @@ void HugeInteger::addCarry(uint64_t carry)
 // for zero), the zero limbs above them left as they are.
 HugeInteger& HugeInteger::operator~() noexcept
 {
+    assert(!isShared());
     if (m_limbs) {
         const uint64_t n = significantLength();
         limbNot(m_limbs, m_limbs, n ? n : 1);
@@ -195,12 +196,14 @@ void HugeInteger::setZero() noexcept
 
 void HugeInteger::shiftRight(uint64_t bits) noexcept
 {
+    assert(!isShared());
     if (m_limbs && size())
         limbShr(m_limbs, size(), bits);
 }
 
 void HugeInteger::shiftLeft(uint64_t bits) noexcept
 {
+    assert(!isShared());
     if (m_limbs && size())
         limbShl(m_limbs, size(), bits);
 }

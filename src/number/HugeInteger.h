@@ -67,6 +67,9 @@ public:
     double toDouble() const noexcept;  // truncated toward zero
 
     // ---- changes in place -----------------------------------------------
+    // A block that other holders share (shareFrom) is copied before a write
+    // by the operators (+=, -=, ++, --); the noexcept changes (negate, ~,
+    // the shifts) must be given a block of the holder's own.
     void resize(uint64_t n, bool keep) { HugeLimbs::resize(n, keep); }
     void grow(uint64_t n);
     void trim();

@@ -166,6 +166,8 @@ HugeInteger HugeInteger::operator*(int64_t v) const
 // In-place sum (negateB false) or difference of a and a signed magnitude.
 static void addInPlace(HugeInteger& a, const Mag& b, uint64_t nb, bool negateB)
 {
+    // Written in place: a block other values share is copied first.
+    a.unshare();
     if (a.size() < nb)
         a.grow(nb);
     if (a.size() == 0)
@@ -256,6 +258,7 @@ HugeInteger& HugeInteger::operator%=(int64_t v) { return *this = *this % v; }
 
 HugeInteger& HugeInteger::operator++()
 {
+    unshare();
     if (size() == 0) {
         uint8_t s = signByte();
         *this = 1;
@@ -281,6 +284,7 @@ HugeInteger HugeInteger::operator++(int)
 
 HugeInteger& HugeInteger::operator--()
 {
+    unshare();
     if (isZero()) {
         // Zero less one is -1, whichever sign the zero had.
         if (size() == 0)

@@ -166,10 +166,9 @@ inline void shareInt(HugeInteger& d, const HugeInteger& s)
 
 inline void addToInt(HugeInteger& d, const HugeInteger& b)
 {
+    // The one-limb sum is written into d's own limb; += copies a shared block.
     uint64_t r;
-    if (d.isShared())
-        d = d + b;
-    else if (oneLimb(d, b) && d.isNegative() == b.isNegative() && !__builtin_add_overflow(d[0], b[0], &r))
+    if (!d.isShared() && oneLimb(d, b) && d.isNegative() == b.isNegative() && !__builtin_add_overflow(d[0], b[0], &r))
         d[0] = r;
     else
         d += b;
@@ -181,11 +180,10 @@ inline bool smallPair(const HugeInteger& a, const HugeInteger& b)
     return oneLimb(a, b) && !a.isNegative() && !b.isNegative();
 }
 
-// dst = a + b or a - b; any of the three may be the same integer. A dst
-// whose block other values share gets a new one.
+// dst = a + b or a - b; any of the three may be the same integer.
 void sumInto(HugeInteger& dst, const HugeInteger& a, const HugeInteger& b, bool subtract)
 {
-    if ((&dst == &b && &dst != &a) || dst.isShared()) {
+    if (&dst == &b && &dst != &a) {
         dst = subtract ? a - b : a + b;
         return;
     }
@@ -399,10 +397,7 @@ bool XScriptRunner::intStep(uint8_t op, bool variable, HugeInteger& a, const Hug
     case OP_DEC_TO:
         if (!variable)
             return false;
-        if (a.isShared())
-            a = a - b;
-        else
-            a -= b;
+        a -= b;
         return true;
     default:  // the other compound assignments
         if (!variable)

@@ -461,3 +461,40 @@ TEST(HugeIntegerOps, SelfAssignmentForms)
         EXPECT_EQ(c.size(), std::max<uint64_t>(1, a.significantLength()));  // the limbs the value takes
     }
 }
+
+// The in-place operators on an integer whose block another holds (an
+// assignment in a script shares it) change only their own value, with the
+// result GMP gives.
+TEST(HugeIntegerOps, InPlaceOperatorsCopyASharedBlock)
+{
+    const struct {
+        const char* name;
+        std::function<void(HugeInteger&, const HugeInteger&)> op;
+        std::function<void(mpz_t, const mpz_t, const mpz_t)> ref;
+    } cases[] = {
+        {"+=", [](HugeInteger& d, const HugeInteger& b) { d += b; }, [](mpz_t z, const mpz_t x, const mpz_t y) { mpz_add(z, x, y); }},
+        {"-=", [](HugeInteger& d, const HugeInteger& b) { d -= b; }, [](mpz_t z, const mpz_t x, const mpz_t y) { mpz_sub(z, x, y); }},
+        {"+= 5", [](HugeInteger& d, const HugeInteger&) { d += int64_t(5); }, [](mpz_t z, const mpz_t x, const mpz_t) { mpz_add_ui(z, x, 5); }},
+        {"-= 5", [](HugeInteger& d, const HugeInteger&) { d -= int64_t(5); }, [](mpz_t z, const mpz_t x, const mpz_t) { mpz_sub_ui(z, x, 5); }},
+        {"++", [](HugeInteger& d, const HugeInteger&) { ++d; }, [](mpz_t z, const mpz_t x, const mpz_t) { mpz_add_ui(z, x, 1); }},
+        {"--", [](HugeInteger& d, const HugeInteger&) { --d; }, [](mpz_t z, const mpz_t x, const mpz_t) { mpz_sub_ui(z, x, 1); }},
+    };
+    std::mt19937_64 rng(gmpref::testSeed("HugeIntegerOps.InPlaceOperatorsCopyASharedBlock"));
+    for (const auto& c : cases) {
+        for (int iter = 0; iter < 10; ++iter) {
+            // positive, so that ++ and -- (on the magnitude) read as GMP's
+            const HugeInteger a = gmpref::fromLimbs(hugetest::randomLimbs(rng, 1 + rng() % 40), false);
+            const HugeInteger b = gmpref::fromLimbs(hugetest::randomLimbs(rng, 1 + rng() % 40), rng() & 1);
+            const Mpz before(a), y(b);
+            Mpz want;
+            c.ref(want.z, before.z, y.z);
+            HugeInteger d;
+            d.shareFrom(a);
+            ASSERT_TRUE(a.isShared());
+            c.op(d, b);
+            EXPECT_EQ(mpz_cmp(Mpz(a).z, before.z), 0) << c.name << ": the other holder changed";
+            EXPECT_EQ(mpz_cmp(Mpz(d).z, want.z), 0) << c.name;
+            EXPECT_FALSE(a.isShared()) << c.name;
+        }
+    }
+}
