@@ -143,15 +143,6 @@ GuideEvaluator::Place GuideEvaluator::placeOf(const std::string& line)
 
 namespace {
 
-std::vector<std::string> wordsOf(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
-
 // "A1" or "A1:B2" as a rectangle (rows as x, columns as y).
 xstd::XRect rectNamed(const std::string& name)
 {
@@ -176,7 +167,7 @@ int rowCount(const std::string& text)
 
 std::string GuideEvaluator::edit(XTablePage& page, const std::string& line)
 {
-    const std::vector<std::string> w = wordsOf(line);
+    const std::vector<std::string> w = GuideSource::words(line);
     if (w.size() != 3)
         throw std::invalid_argument("an edit is \"copy A1:B2 D5\", \"move A1 B5\", \"insert-rows 1 2\" or "
                                     "\"remove-rows 1 2\": " + line);

@@ -15,7 +15,9 @@ std::string unquoted(const std::string& field)
     return field;
 }
 
-std::vector<std::string> words(const std::string& text)
+} // namespace
+
+std::vector<std::string> GuideSource::words(const std::string& text)
 {
     std::istringstream in(text);
     std::vector<std::string> out;
@@ -23,8 +25,6 @@ std::vector<std::string> words(const std::string& text)
         out.push_back(w);
     return out;
 }
-
-} // namespace
 
 std::string GuideSource::trim(const std::string& text)
 {

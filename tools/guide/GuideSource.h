@@ -88,6 +88,8 @@ public:
     // The fields of "a | b | c": trimmed, bars inside `code` marks kept.
     static std::vector<std::string> splitFields(const std::string& text);
     static std::string trim(const std::string& text);
+    // The words of the text, split at white space.
+    static std::vector<std::string> words(const std::string& text);
     // Whether a sheet's line is an edit ("copy ...") rather than a cell.
     static bool isSheetEdit(const std::string& line);
 
