@@ -13,10 +13,6 @@
 #include "XModal.h"
 #include "XUtf8.h"
 
-namespace {
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-} // namespace
-
 XMessBox::XMessBox(const QString& title, Qt::WindowFlags flags) : QDialog(nullptr, flags)
 {
     setWindowTitle(title);
@@ -141,10 +137,10 @@ QString XMessBox::messageTable(const QString& message, const QString& detail)
                    "<tr style=\"padding:0px;line-height:125%;border-width:0px;\"></div>"
                    "<td style=\"padding:0px;background-color:red;color:red;border-width:0px;width:5px;\">-</td>"
                    "<td style=\"padding:5px;line-height:125%;border-width:0px;\">";
-    html += fromUtf8(xstd::spanText(utf8(message), messageStyle));
+    html += QString::fromStdString(xstd::spanText(utf8(message), messageStyle));
     html += "<hr style=\"height:1px;border:none;border-top:1px dotted #d0d0d0;\"/>"
             "<div style=\"margin-left:2em;line-height:150%;background-color:transparent;\">";
-    html += fromUtf8(xstd::spanText(utf8(detail), detailStyle));
+    html += QString::fromStdString(xstd::spanText(utf8(detail), detailStyle));
     html += "</td></tr></table>";
     return html;
 }

@@ -175,8 +175,7 @@ bool XPageCacheKeeper::startJob(XTablePage* page)
 {
     if (!page->prepareCacheFile()) {
         // Logged and noted by the page; the next try comes with the retries.
-        m_retry = true;
-        m_retryAt = Clock::now() + std::chrono::milliseconds(m_retryMs);
+        retryLater();
         return false;
     }
     auto job = std::make_unique<Job>();
@@ -276,8 +275,7 @@ void XPageCacheKeeper::pageWritten(uint64_t round, const QPointer<XTablePage>& p
                 m_window->logError("\n无法写入缓存文件：" + xstd::escapeHtml(utf8(file)) + " (" + xstd::escapeHtml(why) +
                                    ")，稍后会再试");
             mark.failure = why;
-            m_retry = true;
-            m_retryAt = Clock::now() + std::chrono::milliseconds(m_retryMs);
+            retryLater();
         }
     }
     if (!m_round || m_round->id != round)
@@ -321,6 +319,11 @@ void XPageCacheKeeper::noteListFailure(const std::string& why)
         m_window->logError("\n无法写入用户缓冲文件列表：" + xstd::escapeHtml(m_window->cacheListFile()) + " (" +
                            xstd::escapeHtml(why) + ")，稍后会再试");
     m_listFailure = why;
+    retryLater();
+}
+
+void XPageCacheKeeper::retryLater()
+{
     m_retry = true;
     m_retryAt = Clock::now() + std::chrono::milliseconds(m_retryMs);
 }

@@ -106,6 +106,8 @@ private:
     void writeList();
     void listDone(uint64_t round, const std::string& text, const std::string& why);
     void endRound();
+    // A round again after the retry interval.
+    void retryLater();
     void noteListFailure(const std::string& why);
 
     norik* m_window;

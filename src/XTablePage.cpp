@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <system_error>
 
 #include "KeyWordHint.h"
@@ -400,10 +399,7 @@ bool XTablePage::writeForm(const QString& name, bool refuseLink,
         // Both blocks before the file is touched: a table that cannot be
         // written leaves the old document as it was.
         const std::vector<std::vector<uint8_t>> pieces = documentPieces(form());
-        std::vector<std::string_view> views;
-        for (const std::vector<uint8_t>& p : pieces)
-            views.emplace_back(reinterpret_cast<const char*>(p.data()), p.size());
-        const std::string why = xstd::XFile::replaceWhole(utf8(name), views, refuseLink);
+        const std::string why = xstd::XFile::replaceWhole(utf8(name), pieces, refuseLink);
         if (!why.empty())
             throw std::runtime_error("write to " + utf8(name) + " failed: " + why);
     } catch (const std::exception& e) {

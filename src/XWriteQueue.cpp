@@ -1,7 +1,6 @@
 #include "XWriteQueue.h"
 
 #include <QMetaObject>
-#include <string_view>
 
 #include "XFile.h"
 
@@ -26,12 +25,6 @@ void XWriteQueue::write(std::string name, Pieces pieces, Done done)
     m_wake.notify_one();
 }
 
-bool XWriteQueue::idle() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_jobs.empty() && !m_busy;
-}
-
 void XWriteQueue::waitIdle()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -49,11 +42,7 @@ void XWriteQueue::run()
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
-        std::vector<std::string_view> views;
-        views.reserve(job.pieces.size());
-        for (const std::vector<uint8_t>& p : job.pieces)
-            views.emplace_back(reinterpret_cast<const char*>(p.data()), p.size());
-        std::string why = xstd::XFile::replaceWhole(job.name, views, true);
+        std::string why = xstd::XFile::replaceWhole(job.name, job.pieces, true);
         job.pieces.clear(); // the bytes go here, not on the window's thread
         QMetaObject::invokeMethod(
             m_context, [done = std::move(job.done), why = std::move(why)] { done(why); }, Qt::QueuedConnection);

@@ -37,8 +37,6 @@ public:
 
     // Queues the replacement of `name` by the pieces, one after the other.
     void write(std::string name, Pieces pieces, Done done);
-    // No write waits or runs.
-    bool idle() const;
     // Blocks until every write given so far is made (their outcomes are
     // told later, through the event loop).
     void waitIdle();
@@ -53,7 +51,7 @@ private:
     void run();
 
     QObject* const m_context;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;

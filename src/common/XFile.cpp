@@ -114,6 +114,16 @@ int createTemporary(const std::string& target, std::string& temporary)
 
 } // namespace
 
+std::string XFile::replaceWhole(const std::string& name, const std::vector<std::vector<uint8_t>>& pieces,
+                                bool refuseLink)
+{
+    std::vector<std::string_view> views;
+    views.reserve(pieces.size());
+    for (const std::vector<uint8_t>& p : pieces)
+        views.emplace_back(reinterpret_cast<const char*>(p.data()), p.size());
+    return replaceWhole(name, views, refuseLink);
+}
+
 std::string XFile::replaceWhole(const std::string& name, const std::vector<std::string_view>& pieces, bool refuseLink)
 {
     std::error_code ec;

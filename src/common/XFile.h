@@ -117,6 +117,9 @@ public:
     // process (not even the umask), so any thread may call it.
     static std::string replaceWhole(const std::string& name, const std::vector<std::string_view>& pieces,
                                     bool refuseLink);
+    // The same for pieces of bytes.
+    static std::string replaceWhole(const std::string& name, const std::vector<std::vector<uint8_t>>& pieces,
+                                    bool refuseLink);
 
     XString pathText() const { return XString(path_.string()); }
     XString fileName() const { return XString(path_.filename().string()); }
