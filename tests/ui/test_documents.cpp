@@ -20,33 +20,11 @@
 
 namespace {
 
-void edit(XTablePage* page, const char* text) { page->tableView()->pushSetTextAction(0, 0, text, false); }
-
-QString cellText(XTablePage* page)
-{
-    return page->model()->data(page->model()->index(0, 0), Qt::DisplayRole).toString();
-}
-
-// A document whose A1 holds `text`, written by a page outside any window.
-void writeDocument(const QString& name, const char* text)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    XTablePage doc(nullptr, "doc");
-    edit(&doc, text);
-    ASSERT_TRUE(doc.save(name)) << name.toStdString();
-}
-
 // A1 of a document as the page's reader sees it.
 QString documentA1(const QString& name)
 {
     XTablePage doc(nullptr, "doc");
     return doc.open(name) ? cellText(&doc) : QString("<unreadable>");
-}
-
-QByteArray readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // Answers the "changed on disk" window with the button named `answer` ("" or

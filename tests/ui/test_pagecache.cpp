@@ -50,34 +50,12 @@ namespace {
 // 2 ** 100 as Python prints it.
 const char kTwoPow100[] = "1267650600228229401496703205376";
 
-void edit(XTablePage* page, const char* text) { page->tableView()->pushSetTextAction(0, 0, text, false); }
-
-QString cellText(XTablePage* page)
-{
-    return page->model()->data(page->model()->index(0, 0), Qt::DisplayRole).toString();
-}
-
-QByteArray readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void writeAll(const QString& name, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(name).path());
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
     f.write(bytes);
-}
-
-// A document whose A1 holds `text`, written by a page outside any window.
-void writeDocument(const QString& name, const char* text)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    XTablePage doc(nullptr, "doc");
-    edit(&doc, text);
-    ASSERT_TRUE(doc.save(name)) << name.toStdString();
 }
 
 xstd::XKVNode parse(const QString& json)

@@ -30,11 +30,6 @@ void resetPages(norik* w, const std::vector<QString>& names)
         w->addPage(static_cast<int>(i), names[i]);
 }
 
-void edit(XTablePage* page, const char* text)
-{
-    page->tableView()->pushSetTextAction(0, 0, text, false);
-}
-
 QString cellText(XTablePage* page, int row, int col)
 {
     return page->model()->data(page->model()->index(row, col), Qt::DisplayRole).toString();

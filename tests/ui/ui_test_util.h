@@ -1,12 +1,13 @@
 #pragma once
 // Helpers of the widget tests: a temporary working folder, a main window
-// built in it, and the answering of modal windows.
+// built in it, the answering of modal windows, and pages' A1 and documents.
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -16,9 +17,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "XFileAsk.h"
 #include "XMessBox.h"
+#include "XCellTableModel.h"
+#include "XCellTableView.h"
 #include "XModal.h"
+#include "XTablePage.h"
 #include "norik.h"
 
 // Runs the posted events and zero timers a few times over.
@@ -26,6 +32,30 @@ inline void pumpEvents()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// A1 of the page set to the text by the undoable edit the grid makes.
+inline void edit(XTablePage* page, const char* text) { page->tableView()->pushSetTextAction(0, 0, text, false); }
+
+// A1 of the page as the grid shows it.
+inline QString cellText(XTablePage* page)
+{
+    return page->model()->data(page->model()->index(0, 0), Qt::DisplayRole).toString();
+}
+
+// A document whose A1 holds `text`, written by a page outside any window.
+inline void writeDocument(const QString& name, const char* text)
+{
+    QDir().mkpath(QFileInfo(name).path());
+    XTablePage doc(nullptr, "doc");
+    edit(&doc, text);
+    ASSERT_TRUE(doc.save(name)) << name.toStdString();
+}
+
+inline QByteArray readAll(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // A key pressed and released on the widget, and the events it posts run.
