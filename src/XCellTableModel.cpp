@@ -94,16 +94,25 @@ bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, i
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     auto* action = new huge::XCellActionSetText(m_table, index.row(), index.column(), utf8(value.toString()), false);
-    XCalcState::Scope calculating(m_table);
-    try {
-        m_undoableActions->do_(action);
-    } catch (...) {
-        // A failing or stopped edit stays recorded and may have changed cells.
-        updateCells(action->refreshRects(xstd::XUndoableActionType::done));
-        throw;
-    }
-    updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    if (const std::exception_ptr failure = runAction(action))
+        std::rethrow_exception(failure);
     return true;
+}
+
+std::exception_ptr XCellTableModel::runAction(huge::XCellAction* action)
+{
+    std::exception_ptr failure;
+    {
+        XCalcState::Scope calculating(m_table);
+        try {
+            m_undoableActions->do_(action);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // A failing or stopped edit stays recorded with the cells it changed.
+    updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    return failure;
 }
 
 QVariant XCellTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -7,12 +7,14 @@
 // stack.
 
 #include <QAbstractTableModel>
+#include <exception>
 #include <vector>
 
 #include "XRect.h"
 #include "XUndoableAction.h"
 
 namespace huge {
+class XCellAction;
 class XCellTable;
 class XCellExtend;
 }
@@ -37,6 +39,10 @@ public:
     // Pushes a set-text action (the shared script reused unchanged) and
     // announces what it changed. Errors of the action reach the caller.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Pushes the action on the page's stack while the table calculates and
+    // announces the cells it changed, a failing or stopped one's too (it
+    // stays recorded); answers its failure, null when it succeeded.
+    std::exception_ptr runAction(huge::XCellAction* action);
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

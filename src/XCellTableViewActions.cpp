@@ -33,19 +33,10 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
 
 void XCellTableView::runAction(huge::XCellAction* action, bool select)
 {
-    std::exception_ptr failure;
-    {
-        XCalcState::Scope calculating(cellTable());
-        try {
-            m_undoableActions->do_(action);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
     // A failing or stopped edit stays recorded with the cells it changed:
     // the grid shows them and selects what the edit leaves, as after a
     // success. One the stack rolled back left nothing to select.
-    cellModel()->updateCells(action->refreshRects(xstd::XUndoableActionType::done));
+    const std::exception_ptr failure = cellModel()->runAction(action);
     if (select && m_undoableActions->topUndo() == action)
         selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
     if (failure)
