@@ -19,9 +19,7 @@
 #include <QTextLayout>
 #include <QToolButton>
 #include <vector>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 #include "XCell.h"
 #include "XCellScriptEditor.h"
@@ -377,34 +375,6 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
     EXPECT_FALSE(page.open(dir.filePath("none.norik")));
     EXPECT_TRUE(page.isModified());
 }
-
-namespace {
-
-// Lowers the largest file this process may write while it lives: writes past
-// it fail as on a full disk (the signal such a write raises is ignored).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = m_old;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old;
-    void (*m_oldSignal)(int);
-};
-
-} // namespace
 
 // A save that fails after its blocks are built or while it writes leaves the
 // document byte for byte; the log and the error window say it failed and

@@ -15,12 +15,11 @@
 #include <QSplitter>
 #include <QSysInfo>
 #include <climits>
-#include <csignal>
 #include <functional>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <sys/resource.h>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTabBar>
@@ -748,17 +747,11 @@ TEST(PageCache, AFailedWriteSaysWhy)
     edit(w->pageAt(0), "2 ** 100");
     const std::string why = std::strerror(EFBIG); // "File too large"
 
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit low = old;
-    low.rlim_cur = 16; // fewer bytes than any page or list
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    std::optional<FileSizeLimit> limit(std::in_place, 16); // fewer bytes than any page or list
     const bool saved = w->pageAt(0)->save(doc);
     const QString saveError = w->pageAt(0)->lastError();
     const QString shown = closeWindow(w, "cancel");
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldSignal);
+    limit.reset();
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(saveError.endsWith(QString::fromStdString(": " + why))) << saveError.toStdString();
@@ -933,20 +926,14 @@ TEST(PageCache, AFailedWriteIsTriedAgainUntilItSucceeds)
     const QString file = w->pageAt(0)->cacheFileName();
     ASSERT_EQ(cachedTexts(file)["A1"], "103");
 
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit low = old;
-    low.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    std::optional<FileSizeLimit> limit(std::in_place, 16);
     w->pageAt(0)->tableView()->pushSetTextAction(1, 0, "104", false);
     const QString why = QString::fromStdString(std::strerror(EFBIG));
     waitFor([&] { return f.log().count(why) >= 1; });
     QElapsedTimer retries;
     retries.start();
     waitFor([&] { return retries.elapsed() > 400; });
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldSignal);
+    limit.reset();
 
     EXPECT_EQ(f.log().count("无法写入缓存文件：" + file), 1) << f.log().toStdString();
     EXPECT_EQ(f.log().count(why), 1) << f.log().toStdString();
@@ -980,12 +967,7 @@ TEST(PageCache, AnEditAfterAFailureUndoneToTheSavedStateIsWritten)
     ASSERT_TRUE(page->save(f.dir.path("saved.norik")));
     ASSERT_FALSE(page->isModified());
 
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit low = old;
-    low.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    std::optional<FileSizeLimit> limit(std::in_place, 16);
     page->tableView()->pushSetTextAction(1, 0, "104", false);
     const QString why = QString::fromStdString(std::strerror(EFBIG));
     waitFor([&] { return f.log().count(why) >= 1; });
@@ -996,8 +978,7 @@ TEST(PageCache, AnEditAfterAFailureUndoneToTheSavedStateIsWritten)
     QElapsedTimer retries;
     retries.start();
     waitFor([&] { return retries.elapsed() > 300 && !w->cacheKeeper()->busy(); });
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldSignal);
+    limit.reset();
     waitFor([&] { return f.log().contains("用户缓冲文件列表又可以写入了"); });
     retries.restart();
     waitFor([&] { return retries.elapsed() > 300 && !w->cacheKeeper()->busy(); });

@@ -2,6 +2,8 @@
 // Helpers of the widget tests: a temporary working folder, a main window
 // built in it, the answering of modal windows, and pages' A1 and documents.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -13,6 +15,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +60,30 @@ inline QByteArray readAll(const QString& name)
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// Lowers the largest file this process may write while it lives: writes past
+// it fail as on a full disk (the signal such a write raises is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old;
+    void (*m_oldSignal)(int);
+};
 
 // A key pressed and released on the widget, and the events it posts run.
 inline void sendKey(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text)
