@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "HugeFloatCut.h"
+#include "HugeFloatLimbs.h"
 #include "HugeFloatLog.h"
 #include "HugeFloatQuad.h"
 #include "HugeImag.h"
@@ -45,17 +46,11 @@ HugeFloat imagdetail::exactProduct(const HugeFloat& a, const HugeFloat& b)
 
 namespace {
 
-// The place of x's lowest limb bit.
-int64_t lastBit(const HugeFloat& x)
-{
-    return static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(x.precision());
-}
-
 // Limbs that hold every bit of x and y (and a carry above).
 int64_t spanLimbs(const HugeFloat& x, const HugeFloat& y)
 {
     const int64_t top = std::max<int64_t>(x.exponent(), y.exponent()) + 1;
-    return (top - std::min(lastBit(x), lastBit(y))) / 64 + 2;
+    return (top - std::min(lastPlace(x), lastPlace(y))) / 64 + 2;
 }
 
 }  // namespace
@@ -129,8 +124,7 @@ int signOfSum(const HugeFloat& a, const HugeFloat& b, const HugeFloat& c)
         if (x->isZero())
             continue;
         top = std::max<int64_t>(top, x->exponent());
-        const int64_t last = static_cast<int64_t>(x->exponent()) + 1 - 64 * static_cast<int64_t>(x->precision());
-        low = std::min(low, last);
+        low = std::min(low, lastPlace(*x));
     }
     if (top == INT64_MIN)
         return 0;

@@ -14,6 +14,7 @@
 
 #include "HugeFloatConst.h"
 #include "HugeFloatCut.h"
+#include "HugeFloatLimbs.h"
 #include "HugeFloatLog.h"
 #include "HugeImag.h"
 #include "HugeImagParts.h"
@@ -106,8 +107,7 @@ bool exactSquareIs(const HugeImag& s, const HugeImag& r, int p)
 // float parts.
 bool exactRationalPower(const HugeImag& z, const HugeFloat& y, int p, HugeImag& out)
 {
-    const int64_t lowest = static_cast<int64_t>(y.exponent()) + 1 - 64 * static_cast<int64_t>(y.precision()) +
-                           static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
+    const int64_t lowest = lastPlace(y) + static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
     const int64_t m = -lowest;
     HugeImag r = z;
     for (int64_t i = 0; i < m; ++i) {
@@ -132,7 +132,7 @@ int64_t spanBits(const HugeImag& z)
         if (x->isZero())
             continue;
         top = std::max<int64_t>(top, x->exponent());
-        low = std::min<int64_t>(low, static_cast<int64_t>(x->exponent()) + 1 - 64 * static_cast<int64_t>(x->precision()));
+        low = std::min(low, lastPlace(*x));
     }
     return top == INT64_MIN ? 0 : top - low + 1;
 }
