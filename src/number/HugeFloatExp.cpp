@@ -162,17 +162,6 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
     return sum.asPrec(caller);
 }
 
-// 2^k * m, the exponent checked: a value below the smallest float
-// truncates to 0, one above the largest fails.
-HugeFloat scaleBy2(HugeFloat m, int64_t k)
-{
-    const int64_t e = static_cast<int64_t>(m.exponent()) + k;
-    if (e < INT32_MIN)
-        return HugeFloat(0, m.precision());
-    m.setExponent(checkedExponent(e));
-    return m;
-}
-
 // 2^y at w limbs, uncut, for a y that is no integer, |y| < 2^31:
 // 2^y = 2^k e^(f ln 2) with k = trunc(y) and the exact fraction f.
 HugeFloat exp2Guarded(const HugeFloat& y, int w)

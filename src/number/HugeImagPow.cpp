@@ -45,18 +45,6 @@ HugeImag onAxes(const HugeFloat& value, int eighths, int p)
     }
 }
 
-// x 2^k, 0 below the smallest float, an error above the largest.
-HugeFloat scaled(HugeFloat x, int64_t k)
-{
-    if (x.isZero())
-        return x;
-    const int64_t e = static_cast<int64_t>(x.exponent()) + k;
-    if (e < INT32_MIN)
-        return HugeFloat(0, x.precision());
-    x.setExponentChecked(e);
-    return x;
-}
-
 // n modulo 8, in 0 .. 7.
 int residue8(const HugeInteger& n)
 {
@@ -78,7 +66,7 @@ HugeImag turnPower(const HugeImag& z, int k, const HugeInteger& n, int p)
         g = huge::pow(c, n);
     } else if (n.bitLength() < 32) {
         const int64_t n64 = n.toInt64();
-        g = scaled(huge::pow(c, n), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
+        g = scaleBy2(huge::pow(c, n), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
     } else {
         const HugeFloat twoC2 = exactProduct(c, c).mulPow2(1);
         const HugeInteger half = (odd ? n - int64_t(1) : n) / int64_t(2);

@@ -24,6 +24,19 @@ inline int32_t checkedExponent(int64_t e)
     return static_cast<int32_t>(e);
 }
 
+// x * 2^k, the exponent checked: a value below the smallest float truncates
+// to 0 (at x's precision), one above the largest fails; 0 stays 0.
+inline HugeFloat scaleBy2(HugeFloat x, int64_t k)
+{
+    if (x.isZero())
+        return x;
+    const int64_t e = static_cast<int64_t>(x.exponent()) + k;
+    if (e < INT32_MIN)
+        return HugeFloat(0, x.precision());
+    x.setExponentChecked(e);
+    return x;
+}
+
 // The weight of x's lowest mantissa bit: x = M * 2^lastPlace(x) for its
 // mantissa M read as an integer (mantissaOf).
 inline int64_t lastPlace(const HugeFloat& x)
