@@ -93,6 +93,11 @@ bool imagdetail::exactNorm(const HugeImag& z, int cap, HugeFloat& out)
     return exactSum(exactProduct(z.re, z.re), exactProduct(z.im, z.im), cap, out);
 }
 
+HugeFloat imagdetail::eighthsOfPiAt(int k, int w)
+{
+    return (HugeFloat::pi(w).asPrec(w) * HugeFloat(k, 1)).divPow2(2);
+}
+
 bool imagdetail::eighthTurns(const HugeImag& z, int& k)
 {
     const bool a0 = z.re.isZero(), b0 = z.im.isZero();
@@ -164,7 +169,7 @@ HugeFloat eighthsOfPi(int k, int p)
 {
     if (k == 0)
         return HugeFloat(0, p);
-    return cutNeverExact(p, [&](int w) { return (HugeFloat::pi(w).asPrec(w) * HugeFloat(k, 1)).divPow2(2); });
+    return cutNeverExact(p, [&](int w) { return eighthsOfPiAt(k, w); });
 }
 
 }  // namespace

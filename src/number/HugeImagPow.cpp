@@ -311,14 +311,16 @@ HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
 {
     int k;
     const bool turn = eighthTurns(z, k);
+    // arg z, from pi for z on an axis or a diagonal
+    const auto angle = [&](int w) {
+        return turn ? eighthsOfPiAt(k, w + 1) : atan2(z.im.asPrec(w), z.re.asPrec(w));
+    };
+    // the imaginary part where the real one is exact
+    const auto imagPart = [&](int w) { return angle(w) / logGuarded(b, w - 2, false); };
     if (turn && k % 2 == 0) {
         // on an axis: log_b of the nonzero part's magnitude, exactly
         HugeFloat re = (z.im.isZero() ? z.re : z.im).abs().asPrec(p).log(b.asPrec(p));
-        HugeFloat im = cutNeverExact(p, [&](int w) {
-            const HugeFloat theta = (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2);
-            return theta / logGuarded(b, w - 2, false);
-        });
-        return HugeImag(std::move(re), std::move(im));
+        return HugeImag(std::move(re), cutNeverExact(p, imagPart));
     }
     HugeFloat s;
     const bool exact = exactNorm(z, 4 * p + 8, s);
@@ -328,12 +330,7 @@ HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
         mb.setExponent(0);
         if (ms.isOne() && mb.isOne()) {
             HugeFloat re = (HugeFloat(static_cast<int64_t>(s.exponent()), p) / HugeFloat(static_cast<int64_t>(b.exponent()), 1)).divPow2(1);
-            HugeFloat im = cutNeverExact(p, [&](int w) {
-                const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
-                                             : atan2(z.im.asPrec(w), z.re.asPrec(w));
-                return theta / logGuarded(b, w - 2, false);
-            });
-            return HugeImag(std::move(re), std::move(im));
+            return HugeImag(std::move(re), cutNeverExact(p, imagPart));
         }
     }
     return cutNeverExactImag(p, [&](int w) {
@@ -341,9 +338,7 @@ HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
         const HugeFloat lb = logGuarded(b, w - 2, true).asPrec(w);
         const HugeFloat re = exact ? (logGuarded(s, w - 2, true).asPrec(w) / lb).divPow2(1)
                                    : lnModulusGuarded(z.re, z.im, w) / (lb * ln2(w).asPrec(w));
-        const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
-                                     : atan2(z.im.asPrec(w), z.re.asPrec(w));
-        return HugeImag(re, theta / (lb * ln2(w).asPrec(w)));
+        return HugeImag(re, angle(w) / (lb * ln2(w).asPrec(w)));
     }, HalfLogSide{exact, ExactLogSide{s, b, 1}});
 }
 
