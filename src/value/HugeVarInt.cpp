@@ -348,12 +348,7 @@ HugeVariant HugeVarInt::atanh() const
 
 HugeVariant HugeVarInt::exp() const { return HugeVariant(huge::exp(floatOf(m_value))); }
 
-HugeVariant HugeVarInt::ln() const
-{
-    if (isNegative() && !m_value.isZero())
-        return HugeVariant(HugeImag(floatOf(m_value), floatZero()).ln());
-    return HugeVariant(floatOf(m_value).ln());
-}
+HugeVariant HugeVarInt::ln() const { return kindhelp::realLn(floatOf(m_value)); }
 
 HugeVariant HugeVarInt::log(const HugeVariant& base) const { return kindhelp::realLog(floatOf(m_value), base); }
 
