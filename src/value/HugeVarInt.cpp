@@ -97,12 +97,14 @@ std::vector<uint8_t> HugeVarInt::toData() const
     return bytes;
 }
 
-HugeVariant HugeVarInt::copy() const
+HugeVariant HugeVarInt::sharing(const HugeInteger& v)
 {
     HugeInteger shared;
-    shared.shareFrom(m_value);
+    shared.shareFrom(v);
     return HugeVariant::make<HugeVarInt>(std::move(shared));
 }
+
+HugeVariant HugeVarInt::copy() const { return sharing(m_value); }
 HugeVariant HugeVarInt::move() { return HugeVariant::make<HugeVarInt>(std::move(m_value)); }
 int64_t HugeVarInt::asInt64() const { return m_value.toInt64(); }
 double HugeVarInt::asDouble() const { return m_value.toDouble(); }
