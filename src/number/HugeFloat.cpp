@@ -921,6 +921,20 @@ double powerScale(const HugeFloat& x, const HugeInteger& n, bool& negative)
     return log2n + std::log2(std::fabs(log2x));
 }
 
+// Whether the sizes alone keep powerScale at most 33, so that the common
+// power need not ask it: |x| lies in [2^e, 2^(e+1)), so |log2 |x|| <= |e| + 1
+// < 2^L for |e| + 1 of L bits, and |n| < 2^b for n of b bits. Both bounds
+// hold for powerScale's doubles too (its log2 |x| lies in [e, e + 1] and
+// below 1 in magnitude near 1, and each logarithm stays short of its bound
+// by far more than a double's rounding), so b + L <= 33 keeps it at most 33.
+bool surelyInRange(const HugeFloat& x, const HugeInteger& n)
+{
+    const int64_t e = x.exponent();
+    const uint64_t bound = static_cast<uint64_t>(e < 0 ? -e : e) + 1;
+    const int L = 64 - __builtin_clzll(bound);
+    return n.bitLength() + L <= 33;
+}
+
 }  // namespace
 
 // Every product of the squaring chain truncates, and a squaring doubles the
@@ -943,7 +957,7 @@ HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
     // Beyond 2^33 the result's exponent is far outside 32 bits; below it
     // the chain's 64-bit exponents decide.
     bool below;
-    if (powerScale(x, n, below) > 33) {
+    if (!surelyInRange(x, n) && powerScale(x, n, below) > 33) {
         if (below)
             return HugeFloat(0, p);
         throw std::runtime_error("exponent overflow");

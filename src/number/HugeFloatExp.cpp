@@ -162,17 +162,6 @@ HugeFloat expSmall(const HugeFloat& arg, int w)
     return sum.asPrec(caller);
 }
 
-// 2^k * m, the exponent checked: a value below the smallest float
-// truncates to 0, one above the largest fails.
-HugeFloat scaleBy2(HugeFloat m, int64_t k)
-{
-    const int64_t e = static_cast<int64_t>(m.exponent()) + k;
-    if (e < INT32_MIN)
-        return HugeFloat(0, m.precision());
-    m.setExponent(checkedExponent(e));
-    return m;
-}
-
 // 2^y at w limbs, uncut, for a y that is no integer, |y| < 2^31:
 // 2^y = 2^k e^(f ln 2) with k = trunc(y) and the exact fraction f.
 HugeFloat exp2Guarded(const HugeFloat& y, int w)
@@ -340,11 +329,10 @@ OddPart oddPart(const HugeFloat& x)
     const uint64_t n = static_cast<uint64_t>(x.precision());
     const uint64_t tz = limbCountTrailingZeros(x.mantissa(), n);
     OddPart r;
-    r.odd.resize(n, false);
-    limbCopy(r.odd.limbs(), x.mantissa(), n);
+    r.odd = mantissaOf(x);
     r.odd.shiftRight(tz);
     r.odd.trim();
-    r.exp = static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(n) + static_cast<int64_t>(tz);
+    r.exp = lastPlace(x) + static_cast<int64_t>(tz);
     return r;
 }
 
@@ -650,7 +638,7 @@ bool floatdetail::mayBeSquare(const HugeFloat& r)
 {
     const uint64_t n = static_cast<uint64_t>(r.precision());
     const uint64_t tz = limbCountTrailingZeros(r.mantissa(), n);
-    const int64_t e = static_cast<int64_t>(r.exponent()) + 1 - 64 * static_cast<int64_t>(n) + static_cast<int64_t>(tz);
+    const int64_t e = lastPlace(r) + static_cast<int64_t>(tz);
     const uint64_t* m = r.mantissa();
     const uint64_t i = tz / 64, s = tz % 64;
     uint64_t low = m[i] >> s;  // the lowest bits of M
@@ -668,8 +656,7 @@ namespace {
 bool rationalPower(const HugeFloat& x, const HugeFloat& y, HugeFloat& out)
 {
     const int p = x.precision();
-    const int64_t lowest = static_cast<int64_t>(y.exponent()) + 1 - 64 * static_cast<int64_t>(y.precision()) +
-                           static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
+    const int64_t lowest = lastPlace(y) + static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
     const int64_t m = -lowest;  // y = k 2^-m, m >= 1 for a y that is no integer
     HugeFloat r(x);
     for (int64_t i = 0; i < m; ++i) {

@@ -20,20 +20,6 @@ using namespace floatdetail;
 
 namespace {
 
-// Weight of the lowest mantissa bit: x = M * 2^lowExponent(x).
-int64_t lowExponent(const HugeFloat& x)
-{
-    return static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(x.precision());
-}
-
-// The mantissa as a non-negative integer of the float's limb count.
-HugeInteger mantissaOf(const HugeFloat& x)
-{
-    HugeInteger m;
-    m.assignLimbs(x.mantissa(), static_cast<uint64_t>(x.precision()), static_cast<uint64_t>(x.precision()));
-    return m;
-}
-
 // M * 2^d mod Y for M, Y > 0. A short shift divides the shifted mantissa;
 // a long one (the exponent may lie 2^32 places apart) reduces the power of
 // two first, so no intermediate grows beyond twice Y's length.
@@ -70,7 +56,7 @@ HugeFloat HugeFloat::operator%(const HugeFloat& b) const
     const HugeFloat ax = abs(), ay = b.abs();
     if (ax < ay)
         return asPrec(n);
-    const int64_t ex = lowExponent(*this), ey = lowExponent(b);
+    const int64_t ex = lastPlace(*this), ey = lastPlace(b);
     const HugeInteger M = mantissaOf(*this), Y = mantissaOf(b);
     // The remainder counts in the finer of the two last places.
     if (ex >= ey)

@@ -90,10 +90,9 @@ bool isPowerOfTenTimes(const HugeFloat& x, int64_t E, int k)
     const uint64_t p = static_cast<uint64_t>(x.precision());
     if (E < 0 || static_cast<double>(E) * 2.321928094887362 > 64.0 * static_cast<double>(p))
         return false;
-    HugeInteger m;
-    m.assignLimbs(x.mantissa(), p, p);
+    const HugeInteger m = mantissaOf(x);
     const uint64_t tz = m.countTrailingZeros();
-    const int64_t low = static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(p);
+    const int64_t low = lastPlace(x);
     if (low + static_cast<int64_t>(tz) != E + k)
         return false;
     return (m >> tz) == pow(HugeInteger(5, 1), HugeInteger(E, 1));
@@ -116,7 +115,7 @@ std::string scientificDigits(const HugeFloat& x, int64_t& E)
 {
     const uint64_t p = static_cast<uint64_t>(x.precision());
     const int64_t ex = x.exponent();
-    const int64_t lowX = ex + 1 - 64 * static_cast<int64_t>(p);  // x = M * 2^lowX
+    const int64_t lowX = lastPlace(x);  // x = M * 2^lowX
     const double top = static_cast<double>(x.mantissa()[p - 1] >> 11) / 9007199254740992.0;  // in [0.5, 1)
     E = static_cast<int64_t>(std::floor((static_cast<double>(ex) + 1.0 + std::log2(top)) * 0.30102999566398120));
     for (uint64_t g = 1;; g *= 2) {

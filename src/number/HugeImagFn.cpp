@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "HugeFloatCut.h"
+#include "HugeFloatLimbs.h"
 #include "HugeFloatLog.h"
 #include "HugeFloatQuad.h"
 #include "HugeImag.h"
@@ -45,17 +46,11 @@ HugeFloat imagdetail::exactProduct(const HugeFloat& a, const HugeFloat& b)
 
 namespace {
 
-// The place of x's lowest limb bit.
-int64_t lastBit(const HugeFloat& x)
-{
-    return static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(x.precision());
-}
-
 // Limbs that hold every bit of x and y (and a carry above).
 int64_t spanLimbs(const HugeFloat& x, const HugeFloat& y)
 {
     const int64_t top = std::max<int64_t>(x.exponent(), y.exponent()) + 1;
-    return (top - std::min(lastBit(x), lastBit(y))) / 64 + 2;
+    return (top - std::min(lastPlace(x), lastPlace(y))) / 64 + 2;
 }
 
 }  // namespace
@@ -98,6 +93,11 @@ bool imagdetail::exactNorm(const HugeImag& z, int cap, HugeFloat& out)
     return exactSum(exactProduct(z.re, z.re), exactProduct(z.im, z.im), cap, out);
 }
 
+HugeFloat imagdetail::eighthsOfPiAt(int k, int w)
+{
+    return (HugeFloat::pi(w).asPrec(w) * HugeFloat(k, 1)).divPow2(2);
+}
+
 bool imagdetail::eighthTurns(const HugeImag& z, int& k)
 {
     const bool a0 = z.re.isZero(), b0 = z.im.isZero();
@@ -129,8 +129,7 @@ int signOfSum(const HugeFloat& a, const HugeFloat& b, const HugeFloat& c)
         if (x->isZero())
             continue;
         top = std::max<int64_t>(top, x->exponent());
-        const int64_t last = static_cast<int64_t>(x->exponent()) + 1 - 64 * static_cast<int64_t>(x->precision());
-        low = std::min(low, last);
+        low = std::min(low, lastPlace(*x));
     }
     if (top == INT64_MIN)
         return 0;
@@ -170,7 +169,7 @@ HugeFloat eighthsOfPi(int k, int p)
 {
     if (k == 0)
         return HugeFloat(0, p);
-    return cutNeverExact(p, [&](int w) { return (HugeFloat::pi(w).asPrec(w) * HugeFloat(k, 1)).divPow2(2); });
+    return cutNeverExact(p, [&](int w) { return eighthsOfPiAt(k, w); });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "HugeFloatConst.h"
 #include "HugeFloatCut.h"
+#include "HugeFloatLimbs.h"
 #include "HugeFloatLog.h"
 #include "HugeImag.h"
 #include "HugeImagParts.h"
@@ -44,18 +45,6 @@ HugeImag onAxes(const HugeFloat& value, int eighths, int p)
     }
 }
 
-// x 2^k, 0 below the smallest float, an error above the largest.
-HugeFloat scaled(HugeFloat x, int64_t k)
-{
-    if (x.isZero())
-        return x;
-    const int64_t e = static_cast<int64_t>(x.exponent()) + k;
-    if (e < INT32_MIN)
-        return HugeFloat(0, x.precision());
-    x.setExponentChecked(e);
-    return x;
-}
-
 // n modulo 8, in 0 .. 7.
 int residue8(const HugeInteger& n)
 {
@@ -77,7 +66,7 @@ HugeImag turnPower(const HugeImag& z, int k, const HugeInteger& n, int p)
         g = huge::pow(c, n);
     } else if (n.bitLength() < 32) {
         const int64_t n64 = n.toInt64();
-        g = scaled(huge::pow(c, n), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
+        g = scaleBy2(huge::pow(c, n), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
     } else {
         const HugeFloat twoC2 = exactProduct(c, c).mulPow2(1);
         const HugeInteger half = (odd ? n - int64_t(1) : n) / int64_t(2);
@@ -106,8 +95,7 @@ bool exactSquareIs(const HugeImag& s, const HugeImag& r, int p)
 // float parts.
 bool exactRationalPower(const HugeImag& z, const HugeFloat& y, int p, HugeImag& out)
 {
-    const int64_t lowest = static_cast<int64_t>(y.exponent()) + 1 - 64 * static_cast<int64_t>(y.precision()) +
-                           static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
+    const int64_t lowest = lastPlace(y) + static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
     const int64_t m = -lowest;
     HugeImag r = z;
     for (int64_t i = 0; i < m; ++i) {
@@ -132,7 +120,7 @@ int64_t spanBits(const HugeImag& z)
         if (x->isZero())
             continue;
         top = std::max<int64_t>(top, x->exponent());
-        low = std::min<int64_t>(low, static_cast<int64_t>(x->exponent()) + 1 - 64 * static_cast<int64_t>(x->precision()));
+        low = std::min(low, lastPlace(*x));
     }
     return top == INT64_MIN ? 0 : top - low + 1;
 }
@@ -323,14 +311,16 @@ HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
 {
     int k;
     const bool turn = eighthTurns(z, k);
+    // arg z, from pi for z on an axis or a diagonal
+    const auto angle = [&](int w) {
+        return turn ? eighthsOfPiAt(k, w + 1) : atan2(z.im.asPrec(w), z.re.asPrec(w));
+    };
+    // the imaginary part where the real one is exact
+    const auto imagPart = [&](int w) { return angle(w) / logGuarded(b, w - 2, false); };
     if (turn && k % 2 == 0) {
         // on an axis: log_b of the nonzero part's magnitude, exactly
         HugeFloat re = (z.im.isZero() ? z.re : z.im).abs().asPrec(p).log(b.asPrec(p));
-        HugeFloat im = cutNeverExact(p, [&](int w) {
-            const HugeFloat theta = (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2);
-            return theta / logGuarded(b, w - 2, false);
-        });
-        return HugeImag(std::move(re), std::move(im));
+        return HugeImag(std::move(re), cutNeverExact(p, imagPart));
     }
     HugeFloat s;
     const bool exact = exactNorm(z, 4 * p + 8, s);
@@ -340,12 +330,7 @@ HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
         mb.setExponent(0);
         if (ms.isOne() && mb.isOne()) {
             HugeFloat re = (HugeFloat(static_cast<int64_t>(s.exponent()), p) / HugeFloat(static_cast<int64_t>(b.exponent()), 1)).divPow2(1);
-            HugeFloat im = cutNeverExact(p, [&](int w) {
-                const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
-                                             : atan2(z.im.asPrec(w), z.re.asPrec(w));
-                return theta / logGuarded(b, w - 2, false);
-            });
-            return HugeImag(std::move(re), std::move(im));
+            return HugeImag(std::move(re), cutNeverExact(p, imagPart));
         }
     }
     return cutNeverExactImag(p, [&](int w) {
@@ -353,9 +338,7 @@ HugeImag logToRealBase(const HugeImag& z, const HugeFloat& b, int p)
         const HugeFloat lb = logGuarded(b, w - 2, true).asPrec(w);
         const HugeFloat re = exact ? (logGuarded(s, w - 2, true).asPrec(w) / lb).divPow2(1)
                                    : lnModulusGuarded(z.re, z.im, w) / (lb * ln2(w).asPrec(w));
-        const HugeFloat theta = turn ? (HugeFloat::pi(w + 1).asPrec(w + 1) * HugeFloat(k, 1)).divPow2(2)
-                                     : atan2(z.im.asPrec(w), z.re.asPrec(w));
-        return HugeImag(re, theta / (lb * ln2(w).asPrec(w)));
+        return HugeImag(re, angle(w) / (lb * ln2(w).asPrec(w)));
     }, HalfLogSide{exact, ExactLogSide{s, b, 1}});
 }
 

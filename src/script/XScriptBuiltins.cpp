@@ -14,6 +14,7 @@
 #include "HugeInteger.h"
 #include "HugeMod.h"
 #include "HugeRandom.h"
+#include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 #include "XBase58.h"
 #include "XException.h"
@@ -124,10 +125,7 @@ HugeVariant ln_(const HugeVariant* a, int n)
         return HugeVariant();
     if (a[0].typeId() == VT_IMAG)
         return HugeVariant(a[0].toHugeImag().ln());
-    const HugeFloat x = a[0].toHugeFloat();
-    if (x.isNegative() && !x.isZero())
-        return HugeVariant(HugeImag(x, HugeFloat(0, 1)).ln());
-    return HugeVariant(x.ln());
+    return kindhelp::realLn(a[0].toHugeFloat());
 }
 
 HugeVariant sqrt_(const HugeVariant* a, int n)

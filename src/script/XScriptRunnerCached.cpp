@@ -311,13 +311,10 @@ void XScriptRunner::runCached()
             if (!s || holdsRef(dst))
                 break;
             HugeInteger* d = &dst == &m_ax ? axInt() : plainInt(dst);
-            if (d) {
+            if (d)
                 shareInt(*d, *s);
-            } else {
-                HugeInteger shared;
-                shared.shareFrom(*s);
-                dst = HugeVariant(std::move(shared));
-            }
+            else
+                dst = HugeVarInt::sharing(*s);
             at = follow(at, false);
             continue;
         }

@@ -277,11 +277,13 @@ HugeVariant HugeVarFloat::atanh() const
 
 HugeVariant HugeVarFloat::exp() const { return HugeVariant(huge::exp(m_value)); }
 
-HugeVariant HugeVarFloat::ln() const
+HugeVariant HugeVarFloat::ln() const { return kindhelp::realLn(m_value); }
+
+HugeVariant kindhelp::realLn(const HugeFloat& x)
 {
-    if (m_value.isNegative())
-        return HugeVariant(complexOf(m_value).ln());
-    return HugeVariant(huge::ln(m_value));
+    if (x.isNegative() && !x.isZero())
+        return HugeVariant(complexOf(x).ln());
+    return HugeVariant(x.ln());
 }
 
 HugeVariant kindhelp::realLog(const HugeFloat& x, const HugeVariant& base)

@@ -97,12 +97,14 @@ std::vector<uint8_t> HugeVarInt::toData() const
     return bytes;
 }
 
-HugeVariant HugeVarInt::copy() const
+HugeVariant HugeVarInt::sharing(const HugeInteger& v)
 {
     HugeInteger shared;
-    shared.shareFrom(m_value);
+    shared.shareFrom(v);
     return HugeVariant::make<HugeVarInt>(std::move(shared));
 }
+
+HugeVariant HugeVarInt::copy() const { return sharing(m_value); }
 HugeVariant HugeVarInt::move() { return HugeVariant::make<HugeVarInt>(std::move(m_value)); }
 int64_t HugeVarInt::asInt64() const { return m_value.toInt64(); }
 double HugeVarInt::asDouble() const { return m_value.toDouble(); }
@@ -348,12 +350,7 @@ HugeVariant HugeVarInt::atanh() const
 
 HugeVariant HugeVarInt::exp() const { return HugeVariant(huge::exp(floatOf(m_value))); }
 
-HugeVariant HugeVarInt::ln() const
-{
-    if (isNegative() && !m_value.isZero())
-        return HugeVariant(HugeImag(floatOf(m_value), floatZero()).ln());
-    return HugeVariant(floatOf(m_value).ln());
-}
+HugeVariant HugeVarInt::ln() const { return kindhelp::realLn(floatOf(m_value)); }
 
 HugeVariant HugeVarInt::log(const HugeVariant& base) const { return kindhelp::realLog(floatOf(m_value), base); }
 

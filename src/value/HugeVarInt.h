@@ -21,6 +21,11 @@ public:
     HugeVarInt(HugeVarInt&& o) noexcept : HugeVar(), m_value(std::move(o.m_value)) {}
 
     ~HugeVarInt() override;
+
+    // An integer value that shares v's limb block (copied at its first
+    // change in place), as copy() makes one.
+    static HugeVariant sharing(const HugeInteger& v);
+
     HugeVar& clear() override;
     EHugeVarType typeId() const override;
     const std::type_info& typeInfo() const override;

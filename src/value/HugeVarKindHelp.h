@@ -62,6 +62,10 @@ struct SameKindOperands
     }
 };
 
+// ln x of a real x: complex for a negative x (ln(-1) is pi i), else the
+// real logarithm (a zero fails as "Zero can't be log", whatever its sign).
+HugeVariant realLn(const HugeFloat& x);
+
 // log_base x of a real x, the base any value: complex where x or the base
 // is negative or the base is complex, else the real logarithm (built with
 // the float kind).

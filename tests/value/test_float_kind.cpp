@@ -306,6 +306,12 @@ TEST(FloatKind, LogarithmsOfNegativesAreComplex)
     EXPECT_EQ(l.typeName(), "HugeImag");
     EXPECT_NEAR(l.asImag_().re.toDouble(), std::log(2.0), 1e-15);
     EXPECT_NEAR(l.asImag_().im.toDouble(), pi, 1e-15);
+    // A zero with its sign byte set is no negative number: its logarithm
+    // fails as that of 0 does.
+    HugeFloat negZero(0, 1);
+    negZero.setSignByte(1);
+    ASSERT_TRUE(negZero.isNegative());
+    EXPECT_THROW_TEXT(HugeVariant(negZero).ln(), "Zero can't be log");
 
     // log to a base: x.log(b) = ln x / ln b.
     EXPECT_NEAR(fl(8.0).log(HugeVariant(2)).asDouble(), 3.0, 1e-15);

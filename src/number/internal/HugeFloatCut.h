@@ -157,6 +157,7 @@ HugeImag cutExactlyImag(int p, F compute)
 {
     const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
+        xstd::XCancel::tick(2 * (p + g));
         HugeImag z = compute(p + g);
         const CutState sr = cutState(z.re, p), si = cutState(z.im, p);
         if (sr == CutState::Decided && si == CutState::Decided)

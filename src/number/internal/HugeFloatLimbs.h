@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers shared by the float sources: checked exponents and the few
+// Small helpers shared by the float sources: checked exponents, the
+// mantissa as an integer with the weight of its lowest bit, and the few
 // limb-kernel calls the float code makes, under names that read well at the
 // call sites.
 
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "HugeFloat.h"
+#include "HugeInteger.h"
 #include "HugeKernels.h"
 #include "HugeLimbs.h"
 #include "XCancel.h"
@@ -20,6 +22,35 @@ inline int32_t checkedExponent(int64_t e)
     if (e > INT32_MAX || e < INT32_MIN)
         throw std::runtime_error("exponent overflow");
     return static_cast<int32_t>(e);
+}
+
+// x * 2^k, the exponent checked: a value below the smallest float truncates
+// to 0 (at x's precision), one above the largest fails; 0 stays 0.
+inline HugeFloat scaleBy2(HugeFloat x, int64_t k)
+{
+    if (x.isZero())
+        return x;
+    const int64_t e = static_cast<int64_t>(x.exponent()) + k;
+    if (e < INT32_MIN)
+        return HugeFloat(0, x.precision());
+    x.setExponentChecked(e);
+    return x;
+}
+
+// The weight of x's lowest mantissa bit: x = M * 2^lastPlace(x) for its
+// mantissa M read as an integer (mantissaOf).
+inline int64_t lastPlace(const HugeFloat& x)
+{
+    return static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(x.precision());
+}
+
+// The mantissa as a non-negative integer of the float's limb count.
+inline HugeInteger mantissaOf(const HugeFloat& x)
+{
+    const uint64_t p = static_cast<uint64_t>(x.precision());
+    HugeInteger m;
+    m.assignLimbs(x.mantissa(), p, p);
+    return m;
 }
 
 // A fresh pooled block of n limbs, all zero, owned by the returned holder.

@@ -38,6 +38,9 @@ bool exactSum(const HugeFloat& x, const HugeFloat& y, int cap, HugeFloat& out);
 // |z|^2 exactly, or false where its bits span more than cap limbs.
 bool exactNorm(const HugeImag& z, int cap, HugeFloat& out);
 
+// pi k / 4 at w limbs, uncut: pi at w limbs times the whole k, exactly.
+HugeFloat eighthsOfPiAt(int k, int w);
+
 // The angle of z as a whole multiple k of pi / 4 in (-4, 4], for z on an
 // axis or a diagonal (not zero); false elsewhere.
 bool eighthTurns(const HugeImag& z, int& k);
