@@ -10,11 +10,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QUrl>
-#include <cmath>
+#include <algorithm>
 #include <stdexcept>
 
 #include "GuidePaging.h"
