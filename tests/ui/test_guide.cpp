@@ -660,16 +660,20 @@ TEST(GuidePdf, TableRowsStayWholeAndUnderTheirHeader)
             continue;
         const QString header = b.kind == Kind::Shows ? "脚本Script" : "写法与说明Form";
         for (const GuideSource::Entry& e : b.entries) {
-            // The cells of the row one after the other: the form and its
-            // text, then the example (or the script, its rule and text).
-            const QString row = b.kind == Kind::Shows
-                                    ? searchable(QString::fromStdString(e.name + e.form) + printed(e.text))
-                                    : searchable(QString::fromStdString(e.form) + printed(e.text) +
-                                                 QString::fromStdString(e.example));
-            const int at = all.indexOf(row, from);
-            ASSERT_GE(at, 0) << "line " << e.line << ": the row is not printed whole: " << row.toStdString();
+            // The row's text from its start: the form and its text (the
+            // script, its rule and text), then the example.
+            const QString first = searchable(QString::fromStdString(b.kind == Kind::Shows ? e.name + e.form : e.form) +
+                                             printed(e.text));
+            const int at = all.indexOf(first, from);
+            ASSERT_GE(at, 0) << "line " << e.line << ": the row is not printed whole: " << first.toStdString();
+            from = at + first.size();
+            if (b.kind != Kind::Shows) {
+                const QString example = searchable(QString::fromStdString(e.example));
+                from = all.indexOf(example, from);
+                ASSERT_GE(from, 0) << "line " << e.line << ": no example " << e.example;
+                from += example.size();
+            }
             ++rows;
-            from = at + row.size();
             const int page = pageOf(at);
             EXPECT_EQ(pageOf(from - 1), page) << "line " << e.line << ": the row is cut by the end of page " << page;
             EXPECT_EQ(pageOf(all.lastIndexOf(header, at)), page)

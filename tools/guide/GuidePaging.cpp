@@ -184,6 +184,7 @@ void GuidePaging::paginate()
             m_slices.push_back({page, h.top, h.bottom, 0, 0, m_width, true});
             y = h.bottom - h.top;
         }
+        assert(y < m_height && "a table's header fits a page");
         Cut to = next(from.y, m_height - y);
         const bool index = m_index.top >= from.y - kEdge && m_index.top <= to.y;
         if (index)
