@@ -693,7 +693,7 @@ TEST(GuidePdf, IndexReadsInOrder)
     bool index = false;
     for (const QStringList& page : pages) {
         for (const QString& line : page) {
-            index = index || line.contains("索引 Index");
+            index = index || line.trimmed() == "索引 Index";
             const QRegularExpressionMatch m = entry.match(line);
             if (index && m.hasMatch())
                 names << m.captured(1);
