@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     program.shrink_to_fit();
     huge::XDebugInfo debug("a\nb");
     try {
+        // The listing prints every constant: the decimal digits of one of
+        // the largest floats take a while, and stop as a calculation does.
+        fuzzbounds::StopAfter stop(std::chrono::seconds(2));
         std::vector<uint8_t> copy = program;
         huge::XScriptBuilder lister(&copy);
         lister.decode(&debug, [](const xstd::XString&) {});

@@ -7,6 +7,7 @@
 
 #include "HugeKernels.h"
 #include "HugeRadix.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -380,6 +381,10 @@ std::vector<uint8_t> XRadixMantissa10::toDigits(const XFormatRule& rule, int64_t
         for (uint64_t i = 0; i < take; ++i)
             scale *= 10;
         limbMul1(w + lo, w + lo, m - lo, scale);
+        // A pass over the whole fraction for every 19 digits: the digits of
+        // the largest floats take long enough to be worth a stop.
+        xstd::XCancel::charge(static_cast<int64_t>(m - lo));
+        xstd::XCancel::tick();
         uint64_t chunk = w[m];
         w[m] = 0;
         for (uint64_t i = take; i-- > 0;) {

@@ -81,6 +81,7 @@ TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
     const HugeFloat x = F(0.7, 6000), y = F(0.3, 6000), wide = F(0.7, 8000), big = F(1.7, 6000);
     const HugeImag z(F(0.5, 3000), F(0.3, 3000)), wideZ(F(0.5, 4500), F(0.3, 4500));
     const HugeImag w(F(0.2, 1), F(0.7, 1));
+    const HugeFloat third = F(1, 10000) / F(3, 10000);  // a fraction in every limb
     const LongCall calls[] = {
         {"exp", [&] { huge::exp(x); }},
         {"ln", [&] { x.ln(); }},
@@ -110,6 +111,7 @@ TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
         {"complex tanh", [&] { wideZ.tanh(); }},
         {"complex asin", [&] { z.asin(); }},
         {"complex atan", [&] { z.atan(); }},
+        {"decimal digits", [&] { third.toString(); }},
     };
     for (const LongCall& c : calls) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XPageCacheKeeper.h"
 #include "XTablePage.h"
 #include "stop_request.h"
 #include "ui_test_util.h"
@@ -144,6 +145,11 @@ TEST(FailingEdits, EveryFailingEditReachesThePageAndTheCache)
         w->updateCurrentTabColor();
         ASSERT_FALSE(page->isModified());
 
+        // No cache round until the checks below: the red tab changes the
+        // list, and the next turn of the keeper would write the page, sooner
+        // or later after the edit as the machine is more or less busy. The
+        // write below and the restart show that the edit reaches the cache.
+        w->cacheKeeper()->stop();
         const size_t windowsBefore = modal.shown.size();
         c.edit(page);
         EXPECT_EQ(cellText(page, c.row, c.col), c.text);

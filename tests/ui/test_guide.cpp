@@ -354,8 +354,10 @@ TEST(GuidePdf, BookmarksAndContentsLeadToEverySection)
     }
 }
 
-// The index lists every built-in, every method and every keyword, each with
-// a page: the language's words are marked with @term where they are told.
+// The index lists every built-in, every method, every keyword and the
+// symbols a reader looks up (operators, the modulus context, number
+// references, $, #REF#, none), each with a page: the language's words and
+// symbols are marked with @term where they are told.
 TEST(GuidePdf, IndexNamesEveryBuiltinMethodAndKeyword)
 {
     const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
@@ -364,6 +366,8 @@ TEST(GuidePdf, IndexNamesEveryBuiltinMethodAndKeyword)
         if (b.kind == GuideSource::Kind::Terms)
             terms.insert(b.lines.begin(), b.lines.end());
     EXPECT_EQ(join(minus(kLanguageWords, terms)), "") << "keywords without an @term line";
+    const Names symbols = {"+", "**", "%", "~", "^|", "&&", "<<=", "%(m)", "r:N", "$", "#REF#", "none"};
+    EXPECT_EQ(join(minus(symbols, terms)), "") << "symbols without an @term line";
 
     const QString text = popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"});
     const int index = text.lastIndexOf("索引 Index");
@@ -373,6 +377,7 @@ TEST(GuidePdf, IndexNamesEveryBuiltinMethodAndKeyword)
     const Names methods = program().methods();
     all.insert(methods.begin(), methods.end());
     all.insert(kLanguageWords.begin(), kLanguageWords.end());
+    all.insert(terms.begin(), terms.end());
     for (const std::string& name : all) {
         const QRegularExpression entry("(^|\\s)" + QRegularExpression::escape(QString::fromStdString(name)) +
                                        "\\s+(关键字|函数|方法) \\d+");

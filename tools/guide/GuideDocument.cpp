@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "GuideLines.h"
 #include "GuidePictures.h"
@@ -61,6 +62,22 @@ QString headerRow(const QStringList& titles, const QList<int>& widths)
 }
 
 QString link(const std::string& anchor, const QString& text) { return QString(kLink).arg(u(anchor), text); }
+
+// The value kinds of a method line (GuideSource.h) as the guide names them.
+QString kindsText(const std::vector<std::string>& kinds)
+{
+    static const std::map<std::string, QString> names = {
+        {"int", "整数"},   {"float", "浮点数"}, {"complex", "复数"}, {"mod", "模整数"},
+        {"time", "时间"},  {"string", "字符串"}, {"data", "数据"},   {"bool", "布尔值"},
+        {"range", "区域"}, {"function", "函数"}, {"closure", "闭包"},
+    };
+    QStringList out;
+    for (const std::string& k : kinds) {
+        const auto it = names.find(k);
+        out << (it == names.end() ? u(k) : it->second);
+    }
+    return out.join("、");
+}
 
 } // namespace
 
@@ -165,7 +182,7 @@ QString GuideDocument::resultCell(const GuideEvaluator::Result& r, const std::st
                              (r.error.empty() ? r.value : "the error " + r.error));
     QString cell;
     if (!r.error.empty())
-        cell = "<span style=\"color:#c00000;\">编辑被拒绝：</span><br/>" + fitted(r.error, share);
+        cell = "<span style=\"color:#c00000;\">编辑失败，错误窗口：</span><br/>" + fitted(r.error, share);
     else if (r.cellError)
         cell = "<span style=\"color:#c00000;\">" + fitted(r.value, share) + "</span>";
     else
@@ -195,8 +212,11 @@ void GuideDocument::addEntries(const GuideSource::Block& b)
         const std::string anchor = (methods ? "m" : "f") + std::to_string(e.line);
         m_terms.push_back({u(e.name), methods ? 2 : 1, anchor});
         const GuideEvaluator::Result r = m_evaluator.evaluate(e.example);
+        // A method says which kinds of value have it.
+        const QString kinds =
+            methods ? "<br/><span style=\"color:#505050;\">适用于：" + kindsText(e.kinds) + "</span>" : QString();
         m_body += "<tr><td><a name=\"" + u(anchor) + "\">" + fitted(e.form, 0.38) + "</a><br/>" + inlineText(e.text) +
-                  "</td><td>" + fitted(e.example, 0.28) + "</td>" + resultCell(r, e.example, e.line, false, 0.34) +
+                  kinds + "</td><td>" + fitted(e.example, 0.28) + "</td>" + resultCell(r, e.example, e.line, false, 0.34) +
                   "</tr>";
     }
     m_body += "</table>";

@@ -10,7 +10,7 @@
 //   > script            an example: the build evaluates the script in a cell
 //                       and prints its value beside it
 //   >! script           an example whose value is a cell error, or whose
-//                       edit is refused with an error report
+//                       edit fails with an error report
 //   @fn name | form | text | example
 //                       a built-in function: call form, description, example
 //   @method kinds | name | form | text | example
