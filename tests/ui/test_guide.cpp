@@ -12,10 +12,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 
+#include "GuideLines.h"
 #include "GuideSource.h"
 #include "KeyWordHint.h"
 #include "KeyWordModel.h"
@@ -415,4 +417,314 @@ TEST(Guide, KeywordOfSeveralMeaningsNamesEveryKind)
                     << name.first << ": the keyword list does not say what it means for " << kind;
     }
     EXPECT_GE(several, 5) << "size, left, right, inv, isSquare, ...";
+}
+
+// ---- How code is broken into the lines of a table's column ----
+
+TEST(GuideLines, CodeBreaksBetweenTokensAndLongNumbersAtAGroupOrWithAMark)
+{
+    const std::string mark = GuideLines::kContinued;
+    const struct
+    {
+        const char* text;
+        int columns;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"2 ** 200", 8, {"2 ** 200"}},
+        {"-2 ** 2 + 1", 8, {"-2 ** 2", "+ 1"}},
+        // A quoted text is no place to break while it fits a line.
+        {"f(\"hello world\", 12)", 16, {"f(\"hello world\",", "12)"}},
+        // A word too long ends a line between tokens, a method with its dot.
+        {"(sin(pi())).isSimilarZero", 20, {"(sin(pi()))", ".isSimilarZero"}},
+        {"base58check(\"hello\")", 15, {"base58check(", "\"hello\")"}},
+        {"(a**b)**c", 8, {"(a**b)**", "c"}},
+        // A grouped number after a separator; a plain one with the mark.
+        {"18,446,744,073,709,551,616", 21, {"18,446,744,073,709,", "551,616"}},
+        {"1844'6744'0737'0955'1616", 21, {"1844'6744'0737'0955'", "1616"}},
+        {"1606938044258990275541962", 10, {"160693804" + mark, "425899027" + mark, "5541962"}},
+        {"0x91af315a86215a79", 8, {"0x91af3" + mark, "15a8621" + mark, "5a79"}},
+        // Lines of its own stay; a wide character takes two columns.
+        {"a\nb c", 8, {"a", "b c"}},
+        {"编辑被拒绝 abc", 10, {"编辑被拒绝", "abc"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = GuideLines::fit(c.text, c.columns);
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
+// ---- How the guide's pages are cut ----
+
+namespace {
+
+// The text of each page of the guide, as lines without the page's number
+// at its foot; spaces that end no line are read as spaces.
+std::vector<QStringList> pageLines()
+{
+    std::vector<QStringList> pages;
+    for (QString page : popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"}).split('\f')) {
+        QStringList lines = page.replace(QChar::Nbsp, ' ').split('\n', Qt::SkipEmptyParts);
+        if (!lines.isEmpty() && lines.back().trimmed() == QString::number(pages.size() + 1))
+            lines.removeLast();
+        if (!lines.isEmpty())
+            pages.push_back(lines);
+    }
+    return pages;
+}
+
+// A word of a page and its box, in points.
+struct Word
+{
+    double left, top, right, bottom;
+    QString text;
+};
+
+// The words of each page of the guide.
+std::vector<std::vector<Word>> pageWords()
+{
+    static const QRegularExpression word(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+    std::vector<std::vector<Word>> pages;
+    for (const QString& line : popplerOutput("pdftotext", {"-bbox", NORIK_HELP_PDF, "-"}).split('\n')) {
+        if (line.contains("<page "))
+            pages.emplace_back();
+        const QRegularExpressionMatch m = word.match(line);
+        if (m.hasMatch() && !pages.empty())
+            pages.back().push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                    m.captured(4).toDouble(), m.captured(5)});
+    }
+    // The page's number at its foot is no text.
+    for (size_t p = 0; p < pages.size(); ++p)
+        if (!pages[p].empty() && pages[p].back().text == QString::number(p + 1))
+            pages[p].pop_back();
+    return pages;
+}
+
+// The word that begins the line below w in w's column (a table's cell,
+// which starts its lines where w's line starts), where w ends its line;
+// none where w does not. Words closer than a wide space are of one line of
+// one column; a cell's padding keeps its neighbour's words farther. The
+// line below lies closer than 1.3 lines; a table's next row lies farther,
+// by the cells' padding.
+std::vector<Word> nextLineOfItsColumn(const std::vector<Word>& page, const Word& w)
+{
+    constexpr double kGap = 6.5;
+    const auto neighbour = [&page](const Word& from, bool right) -> const Word* {
+        const Word* best = nullptr;
+        for (const Word& o : page) {
+            const double gap = right ? o.left - from.right : from.left - o.right;
+            if (std::abs(o.top - from.top) < 0.5 && gap > -0.5 && gap < kGap && &o != &from && (!best || gap < (right ? best->left - from.right : from.left - best->right)))
+                best = &o;
+        }
+        return best;
+    };
+    if (neighbour(w, true))
+        return {};
+    const Word* start = &w;
+    for (const Word* left; (left = neighbour(*start, false));)
+        start = left;
+    const double height = w.bottom - w.top;
+    std::vector<Word> out;
+    for (const Word& next : page) {
+        const double below = next.top - w.top;
+        if (below > height / 2 && below < 1.3 * height && std::abs(next.left - start->left) < 0.5)
+            out.push_back(next);
+    }
+    return out;
+}
+
+// Text without spaces and continuation marks, as a search reads it.
+QString searchable(const QString& s)
+{
+    return withoutSpaces(s).remove(QString::fromUtf8(GuideLines::kContinued));
+}
+
+// A paragraph's text as it is printed: without its marks for code and bold.
+QString printed(const std::string& text)
+{
+    return QString::fromStdString(text).remove('`').remove("**");
+}
+
+} // namespace
+
+// A line cut by a page's end would be drawn on both pages, partly beyond
+// each one's text, and a search would find it twice. Every line lies within
+// its page's text: margins of 18 mm and a foot of 9 mm for the number.
+TEST(GuidePdf, EveryLineLiesWithinItsPagesText)
+{
+    const PdfXml pdf;
+    ASSERT_FALSE(pdf.xml.isEmpty());
+    static const QRegularExpression page("<page number=\"(\\d+)\"[^>]* height=\"(\\d+)\"");
+    static const QRegularExpression text("<text top=\"(-?\\d+)\" left=\"-?\\d+\" width=\"\\d+\" height=\"(\\d+)\"[^>]*>(.*)</text>");
+    double height = 0;
+    QString number;
+    int lines = 0;
+    for (const QString& line : pdf.xml.split('\n')) {
+        const QRegularExpressionMatch p = page.match(line);
+        if (p.hasMatch()) {
+            number = p.captured(1);
+            height = p.captured(2).toDouble();
+        }
+        const QRegularExpressionMatch t = text.match(line);
+        if (!t.hasMatch() || t.captured(3) == number)
+            continue;
+        ++lines;
+        const double mm = height / 297, top = t.captured(1).toDouble(), bottom = top + t.captured(2).toDouble();
+        EXPECT_GE(top, 18 * mm - 2) << "page " << number.toStdString() << ": " << t.captured(3).toStdString();
+        EXPECT_LE(bottom, height - 27 * mm + 2) << "page " << number.toStdString() << ": " << t.captured(3).toStdString();
+    }
+    EXPECT_GT(lines, 1000);
+}
+
+// A name of the guide's code is never cut at a line's end, a
+// span of code in the text is printed on one line, and a number of a value
+// too long for its column is cut only after a group's separator or with
+// the continuation mark at the line's end.
+TEST(GuidePdf, NoNameNumberOrCodeSpanIsSplitAcrossLines)
+{
+    const std::vector<QStringList> pages = pageLines();
+    ASSERT_GT(pages.size(), 20u);
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    std::set<QString> tokens;
+    static const QRegularExpression token("[A-Za-z_][A-Za-z0-9_]*|[0-9][0-9A-Za-z_.,']*");
+    for (const std::string& c : codeOfTheSource(guide))
+        for (auto m = token.globalMatch(QString::fromStdString(c)); m.hasNext();)
+            tokens.insert(m.next().captured());
+    ASSERT_TRUE(tokens.count("isSimilarZero") && tokens.count("base58check") && tokens.count("200"));
+
+    static const QRegularExpression tail("[A-Za-z0-9_]+$"), head("^[A-Za-z0-9_]+"), longNumber("[0-9][0-9,']{3,}[0-9]$");
+    const QString mark = QString::fromUtf8(GuideLines::kContinued);
+    int continued = 0;
+    const std::vector<std::vector<Word>> words = pageWords();
+    ASSERT_EQ(words.size(), pages.size());
+    for (size_t p = 0; p < words.size(); ++p) {
+        for (const Word& w : words[p]) {
+            continued += w.text.endsWith(mark);
+            const QString end = tail.match(w.text).captured();
+            if (end.isEmpty())
+                continue;
+            for (const Word& next : nextLineOfItsColumn(words[p], w)) {
+                const QString start = head.match(next.text).captured();
+                if (start.isEmpty())
+                    continue;
+                const std::string where = "page " + std::to_string(p + 1) + ": " + w.text.toStdString() + " / " + next.text.toStdString();
+                EXPECT_FALSE(longNumber.match(w.text).hasMatch() && start.front().isDigit())
+                    << "a number cut without a mark, " << where;
+                EXPECT_FALSE(!end.front().isDigit() && tokens.count(end + start)) << "a name cut, " << where;
+            }
+        }
+    }
+    EXPECT_GT(continued, 5) << "the long values of the examples";
+
+    // The spans of code in paragraphs, lists, tables and entries' texts.
+    std::vector<std::string> spans;
+    for (const GuideSource::Block& b : guide.blocks()) {
+        std::vector<std::string> texts = b.lines;
+        for (const auto& row : b.rows)
+            texts.insert(texts.end(), row.begin(), row.end());
+        for (const GuideSource::Entry& e : b.entries)
+            texts.push_back(e.text);
+        if (b.kind == GuideSource::Kind::Code || b.kind == GuideSource::Kind::Sheet)
+            continue;
+        static const QRegularExpression span("`([^`]+)`");
+        for (const std::string& t : texts)
+            for (auto m = span.globalMatch(QString::fromStdString(t)); m.hasNext();)
+                spans.push_back(m.next().captured(1).toStdString());
+    }
+    ASSERT_GT(spans.size(), 100u);
+    for (const std::string& s : spans) {
+        const QString want = withoutSpaces(QString::fromStdString(s));
+        bool found = false;
+        for (const QStringList& page : pages)
+            for (const QString& line : page)
+                found = found || withoutSpaces(line).contains(want);
+        EXPECT_TRUE(found) << "a span of code not on one line: " << s;
+    }
+}
+
+// A row of a table of functions, methods or display rules is never cut by a
+// page's end, and the page it is on shows its table's header above it.
+TEST(GuidePdf, TableRowsStayWholeAndUnderTheirHeader)
+{
+    const std::vector<QStringList> pages = pageLines();
+    ASSERT_GT(pages.size(), 20u);
+    QString all;
+    std::vector<int> pageStarts;
+    for (const QStringList& page : pages) {
+        pageStarts.push_back(all.size());
+        all += searchable(page.join(""));
+    }
+    const auto pageOf = [&pageStarts](int at) {
+        return int(std::upper_bound(pageStarts.begin(), pageStarts.end(), at) - pageStarts.begin());
+    };
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    int from = 0, rows = 0;
+    for (const GuideSource::Block& b : guide.blocks()) {
+        using Kind = GuideSource::Kind;
+        if (b.kind != Kind::Functions && b.kind != Kind::Methods && b.kind != Kind::Shows)
+            continue;
+        const QString header = b.kind == Kind::Shows ? "脚本Script" : "写法与说明Form";
+        for (const GuideSource::Entry& e : b.entries) {
+            // The row's text from its start: the form and its text (the
+            // script, its rule and text), then the example.
+            const QString first = searchable(QString::fromStdString(b.kind == Kind::Shows ? e.name + e.form : e.form) +
+                                             printed(e.text));
+            const int at = all.indexOf(first, from);
+            ASSERT_GE(at, 0) << "line " << e.line << ": the row is not printed whole: " << first.toStdString();
+            from = at + first.size();
+            if (b.kind != Kind::Shows) {
+                const QString example = searchable(QString::fromStdString(e.example));
+                from = all.indexOf(example, from);
+                ASSERT_GE(from, 0) << "line " << e.line << ": no example " << e.example;
+                from += example.size();
+            }
+            ++rows;
+            const int page = pageOf(at);
+            EXPECT_EQ(pageOf(from - 1), page) << "line " << e.line << ": the row is cut by the end of page " << page;
+            EXPECT_EQ(pageOf(all.lastIndexOf(header, at)), page)
+                << "line " << e.line << ": no header above the row on page " << page;
+        }
+    }
+    EXPECT_GT(rows, 100);
+}
+
+// The index's names read in order, page after page: each page's left column
+// before its right one.
+TEST(GuidePdf, IndexReadsInOrder)
+{
+    const std::vector<QStringList> pages = pageLines();
+    static const QRegularExpression entry("^(\\S+) (关键字|函数|方法) ");
+    QStringList names;
+    bool index = false;
+    for (const QStringList& page : pages) {
+        for (const QString& line : page) {
+            index = index || line.trimmed() == "索引 Index";
+            const QRegularExpressionMatch m = entry.match(line);
+            if (index && m.hasMatch())
+                names << m.captured(1);
+        }
+    }
+    ASSERT_GT(names.size(), 100);
+    QStringList sorted = names;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_EQ(names[i].toStdString(), sorted[i].toStdString()) << "the index's name " << i + 1 << " is out of order";
+}
+
+// No page ends with a heading, and none holds a single line.
+TEST(GuidePdf, NoPageEndsWithAHeadingOrHoldsOneLine)
+{
+    const std::vector<QStringList> pages = pageLines();
+    ASSERT_GT(pages.size(), 20u);
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    std::set<QString> headings;
+    for (const GuideSource::Block& b : guide.blocks())
+        if (b.kind == GuideSource::Kind::Heading)
+            headings.insert(withoutSpaces(printed(b.lines.front())));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_GE(pages[p].size(), 2) << "page " << p + 1 << " holds one line: " << pages[p].join("").toStdString();
+        EXPECT_FALSE(headings.count(withoutSpaces(pages[p].back()))) << "page " << p + 1 << " ends with a heading";
+    }
 }

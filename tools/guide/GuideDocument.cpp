@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "GuideLines.h"
 #include "GuidePictures.h"
 
 namespace {
@@ -25,6 +26,15 @@ QString escaped(const std::string& s) { return u(s).toHtmlEscaped(); }
 
 QString mono(const QString& escapedText) { return kMono + escapedText + "</span>"; }
 
+// Code that the layout does not break: its spaces end no line, and a word
+// joiner holds it together after each mark after which a line may end
+// (a slash, a hyphen, a closing bracket).
+QString unbroken(QString text)
+{
+    static const QRegularExpression breaking("([/\\-)\\]}?!|%])(?=.)");
+    return text.replace(' ', QChar::Nbsp).replace(breaking, "\\1" + QString(QChar(0x2060)));
+}
+
 // Paragraph text: `code` spans, typeset exactly as written, and **bold**
 // marks in the text between them.
 QString inlineText(const std::string& s)
@@ -35,7 +45,7 @@ QString inlineText(const std::string& s)
     for (int i = 0; i < parts.size(); ++i) {
         const QString text = parts[i].toHtmlEscaped();
         if (i % 2 == 1 && i + 1 < parts.size())
-            out += mono(text);
+            out += mono(unbroken(text));
         else
             out += (i % 2 == 1 ? "`" : "") + QString(text).replace(bold, "<b>\\1</b>");
     }
@@ -81,14 +91,9 @@ GuideDocument::GuideDocument(const GuideSource& source, GuideEvaluator& evaluato
         add(b);
 }
 
-QString GuideDocument::html(const std::map<std::string, int>& pages, const std::set<std::string>& breaks) const
+QString GuideDocument::html(const std::map<std::string, int>& pages) const
 {
     QString body = m_body;
-    static const QRegularExpression mark("@break:([^@]*)@");
-    for (auto m = mark.globalMatch(m_body); m.hasNext();) {
-        const QString key = m.next().captured(1);
-        body.replace("@break:" + key + "@", breaks.count(key.toStdString()) ? " page-break-before:always;" : "");
-    }
     body.replace("<!--contents-->", contents(pages));
     body.replace("<!--index-->", index(pages));
     return "<html><body>" + body + "</body></html>";
@@ -146,12 +151,9 @@ void GuideDocument::addHeading(const GuideSource::Block& b)
     static const char* const colours[] = {"", "#1f4e79", "#1f4e79", "#333333"};
     QString text = inlineText(b.lines.front());
     // Each chapter starts a page; the title page is the first, and the
-    // title is no section of its own. A section starts a page when the
-    // layout finds it at the foot of one.
-    QString newPage = level == 1 && !m_title ? " page-break-before:always;" : "";
+    // title is no section of its own.
+    const QString newPage = level == 1 && !m_title ? " page-break-before:always;" : "";
     if (!m_title) {
-        if (newPage.isEmpty())
-            newPage = QString("@break:s%1@").arg(m_sections.size() + 1);
         const std::string anchor = "s" + std::to_string(m_sections.size() + 1);
         m_sections.push_back({level, u(b.lines.front()).remove('`'), anchor});
         text = "<a name=\"" + u(anchor) + "\">" + text + "</a>";
@@ -167,27 +169,8 @@ QString GuideDocument::fitted(const std::string& text, double share) const
     const double width = share * m_measures.textWidth - kCellInset;
     const int columns = std::max(8, int(std::floor(width / m_measures.monoAdvance)) - 1);
     QStringList lines;
-    for (const QString& given : u(text).split('\n')) {
-        QString line;
-        bool first = true;
-        for (QString word : given.split(' ')) {
-            if (!first && line.size() + 1 + word.size() <= columns) {
-                line += ' ' + word;
-                continue;
-            }
-            if (!first)
-                lines << line;
-            while (word.size() > columns) {
-                lines << word.left(columns);
-                word = word.mid(columns);
-            }
-            line = word;
-            first = false;
-        }
-        lines << line;
-    }
-    for (QString& l : lines)
-        l = l.toHtmlEscaped();
+    for (const std::string& line : GuideLines::fit(text, columns))
+        lines << unbroken(u(line).toHtmlEscaped());
     return mono(lines.join("<br/>"));
 }
 
@@ -296,12 +279,12 @@ void GuideDocument::addPicture(const GuideSource::Block& b)
         return;
     }
     const double scale = std::min(1.0, m_measures.textWidth / image.width());
-    if (scale < kReadableScale)
+    if (scale < kReadableScale && !GuidePictures::overview(b.lines[0]))
         m_failures.push_back("line " + std::to_string(b.line) + ": the picture " + b.lines[0] + " is " +
                              std::to_string(image.width()) + " pixels wide, too wide to be read at the text width");
     const QString name = "picture:" + u(b.lines[0]);
     m_images.push_back({name, image});
-    m_body += QString("<p align=\"center\" style=\"@break:%1@\"><img src=\"%1\" width=\"%2\" height=\"%3\"/><br/>"
+    m_body += QString("<p align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%3\"/><br/>"
                       "<span style=\"color:#505050;\">%4</span></p>")
                   .arg(name)
                   .arg(int(std::floor(image.width() * scale)))
@@ -351,7 +334,7 @@ QString GuideDocument::index(const std::map<std::string, int>& pages) const
         entry.second[size_t(t.kind)].push_back(t.anchor);
     }
     static const char* const kinds[] = {"关键字", "函数", "方法"};
-    QStringList cells;
+    QStringList rows;
     for (const auto& n : names) {
         QStringList refs;
         for (size_t k = 0; k < 3; ++k) {
@@ -368,12 +351,12 @@ QString GuideDocument::index(const std::map<std::string, int>& pages) const
             if (!numbers.isEmpty())
                 refs << QString(kinds[k]) + " " + numbers.join("、");
         }
-        cells << "<td>" + mono(n.second.first.toHtmlEscaped()) + "</td><td>" + refs.join("；") + "</td>";
+        // The first name holds the anchor by which the paging finds the index.
+        const QString name = mono(n.second.first.toHtmlEscaped());
+        rows << "<tr><td>" + (rows.isEmpty() ? "<a name=\"index\">" + name + "</a>" : name) + "</td><td>" +
+                    refs.join("；") + "</td></tr>";
     }
-    // Two columns of names, the first half down the left.
-    const int rows = (cells.size() + 1) / 2;
-    QString out = "<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
-    for (int r = 0; r < rows; ++r)
-        out += "<tr>" + cells[r] + (r + rows < cells.size() ? cells[r + rows] : QString("<td></td><td></td>")) + "</tr>";
+    // One name a row, half the text wide: the paging sets it in two columns.
+    QString out = "<table cellspacing=\"0\" cellpadding=\"2\" width=\"50%\">" + rows.join("");
     return out + "</table>";
 }

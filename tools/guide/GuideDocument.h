@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QString>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,10 +48,11 @@ public:
     const std::vector<std::pair<QString, QImage>>& images() const { return m_images; }
 
     // The whole text; the contents and the index show the page (from 1) of
-    // each anchor that pages holds, and none for the others. The headings
-    // (by their anchors) and pictures (by their resource names) in breaks
-    // start a page.
-    QString html(const std::map<std::string, int>& pages, const std::set<std::string>& breaks) const;
+    // each anchor that pages holds, and none for the others. A chapter asks
+    // for a page break before it; the index is a table of one name a row
+    // whose first cell holds the anchor "index" (GuidePaging sets it in
+    // columns).
+    QString html(const std::map<std::string, int>& pages) const;
 
     // A picture wider than the text is scaled down to it; below this scale
     // its text would be too small to read, and the build fails.
@@ -79,8 +79,7 @@ private:
     QString resultCell(const GuideEvaluator::Result& r, const std::string& script, int line, bool expectError,
                        double share);
     // A script or value in the fixed-width face, broken into lines that fit
-    // a column of that share of the text width: at spaces, and a word longer
-    // than a line at the line's end.
+    // a column of that share of the text width (GuideLines).
     QString fitted(const std::string& text, double share) const;
 
     QString contents(const std::map<std::string, int>& pages) const;

@@ -10,14 +10,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QUrl>
-#include <cmath>
-#include <set>
+#include <algorithm>
 #include <stdexcept>
 
+#include "GuidePaging.h"
 #include "GuidePdfLinks.h"
 
 namespace {
@@ -27,26 +26,9 @@ constexpr double kCssDpi = 96;
 constexpr double kMarginMm = 18;
 // The foot of each page, below the text, holds its number.
 constexpr double kFootMm = 9;
-// A heading needs this much of its page below it (about five lines of
-// text); with less it goes to the next page.
-constexpr double kKeepPt = 72;
 // The most layouts it takes for the contents' and index's page numbers to
 // hold still; they change no line breaks, so two are the rule.
 constexpr int kMaxPasses = 6;
-
-// The name by which the document lets a block start a page: a section's
-// anchor, a picture's resource name; empty for other blocks.
-std::string breakKey(const QTextBlock& b)
-{
-    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
-        const QTextCharFormat f = it.fragment().charFormat();
-        if (f.isImageFormat())
-            return f.toImageFormat().name().toStdString();
-        if (b.blockFormat().headingLevel() > 0 && !f.anchorNames().isEmpty())
-            return f.anchorNames().front().toStdString();
-    }
-    return std::string();
-}
 
 QFont bodyFont()
 {
@@ -80,37 +62,8 @@ GuideDocument::Measures GuidePages::measures() const
     return m;
 }
 
-void GuidePages::layOut(QTextDocument& text, const GuideDocument& document,
-                        const std::map<std::string, int>& pages) const
+std::map<std::string, std::pair<int, double>> GuidePages::anchors(QTextDocument& text, const GuidePaging& paging)
 {
-    const double page = text.pageSize().height();
-    const double keep = kKeepPt / 72 * m_writer->resolution();
-    std::set<std::string> breaks;
-    for (std::string moved = "start"; !moved.empty();) {
-        text.setHtml(document.html(pages, breaks));
-        moved.clear();
-        for (QTextBlock b = text.begin(); b.isValid() && moved.empty(); b = b.next()) {
-            const QTextBlockFormat f = b.blockFormat();
-            const std::string key = breakKey(b);
-            if (key.empty() || breaks.count(key) || !b.next().isValid())
-                continue;
-            const QRectF r = text.documentLayout()->blockBoundingRect(b);
-            const double pageEnd = (std::floor(r.top() / page) + 1) * page;
-            // A heading keeps some of its text below it; a picture keeps its
-            // caption.
-            const bool heading = f.headingLevel() > 0 && pageEnd - r.bottom() < keep;
-            const bool picture = f.headingLevel() == 0 && r.bottom() > pageEnd && r.top() > pageEnd - page;
-            if (heading || picture)
-                moved = key;
-        }
-        if (!moved.empty())
-            breaks.insert(moved);
-    }
-}
-
-std::map<std::string, std::pair<int, double>> GuidePages::anchors(QTextDocument& text) const
-{
-    const double page = text.pageSize().height();
     std::map<std::string, std::pair<int, double>> at;
     for (QTextBlock b = text.begin(); b.isValid(); b = b.next()) {
         const QRectF r = text.documentLayout()->blockBoundingRect(b);
@@ -119,8 +72,8 @@ std::map<std::string, std::pair<int, double>> GuidePages::anchors(QTextDocument&
             for (const QString& name : f.charFormat().anchorNames()) {
                 const QTextLine line = b.layout()->lineForTextPosition(f.position() - b.position());
                 const double y = r.top() - b.layout()->boundingRect().top() + (line.isValid() ? line.y() : 0);
-                const int number = int(std::floor(y / page));
-                at.insert({name.toStdString(), {number + 1, y - number * page}});
+                const std::pair<int, double> place = paging.place(y);
+                at.insert({name.toStdString(), {place.first + 1, place.second}});
             }
         }
     }
@@ -135,17 +88,21 @@ void GuidePages::write(const GuideDocument& document, const QString& file)
     text.documentLayout()->setPaintDevice(m_writer.get());
     text.setDefaultFont(bodyFont());
     text.setDocumentMargin(0);
-    text.setPageSize(body);
+    text.setTextWidth(body.width());
     for (const auto& image : document.images())
         text.addResource(QTextDocument::ImageResource, QUrl(image.first), image.second);
 
+    // The contents and the index name pages; laid out again until those
+    // pages hold still.
     std::map<std::string, int> pages;
     std::map<std::string, std::pair<int, double>> at;
+    std::unique_ptr<GuidePaging> paging;
     for (int pass = 0;; ++pass) {
         if (pass == kMaxPasses)
             throw std::runtime_error("the contents' page numbers do not settle");
-        layOut(text, document, pages);
-        at = anchors(text);
+        text.setHtml(document.html(pages));
+        paging = std::make_unique<GuidePaging>(text, body.height());
+        at = anchors(text, *paging);
         std::map<std::string, int> now;
         for (const auto& a : at)
             now[a.first] = a.second.first;
@@ -157,13 +114,10 @@ void GuidePages::write(const GuideDocument& document, const QString& file)
     QPainter painter(m_writer.get());
     QFont foot = bodyFont();
     foot.setPointSizeF(9);
-    for (int p = 0; p < text.pageCount(); ++p) {
+    for (int p = 0; p < paging->pageCount(); ++p) {
         if (p > 0)
             m_writer->newPage();
-        painter.save();
-        painter.translate(0, -p * body.height());
-        text.drawContents(&painter, QRectF(0, p * body.height(), body.width(), body.height()));
-        painter.restore();
+        paging->draw(painter, p);
         painter.setFont(foot);
         painter.setPen(QColor(0x60, 0x60, 0x60));
         painter.drawText(QRectF(0, body.height(), body.width(), m_writer->height() - body.height()),

@@ -1,9 +1,9 @@
 #pragma once
-// Lays the guide out on A4 pages and writes the PDF file: a heading never
-// ends a page without the text it heads, the contents and the index get the
-// pages of their anchors (laid out again until those pages hold still), each
-// page gets its number at its foot, and the file gets bookmarks for the
-// sections and links that jump to them (GuidePdfLinks).
+// Lays the guide out on A4 pages (cut by GuidePaging) and writes the PDF
+// file: the contents and the index get the pages of their anchors (laid out
+// again until those pages hold still), each page gets its number at its
+// foot, and the file gets bookmarks for the sections and links that jump to
+// them (GuidePdfLinks).
 
 #include <QString>
 #include <map>
@@ -15,6 +15,7 @@
 class QPdfWriter;
 class QBuffer;
 class QTextDocument;
+class GuidePaging;
 
 class GuidePages
 {
@@ -29,13 +30,9 @@ public:
     void write(const GuideDocument& document, const QString& file);
 
 private:
-    // Lays the document out, each time from its HTML, until no heading ends
-    // a page and no picture is cut from its caption: each that does starts
-    // a page the next time.
-    void layOut(QTextDocument& text, const GuideDocument& document, const std::map<std::string, int>& pages) const;
     // The page (from 1) of every anchor, and its height on the page in
     // device units from the top of the text.
-    std::map<std::string, std::pair<int, double>> anchors(QTextDocument& text) const;
+    static std::map<std::string, std::pair<int, double>> anchors(QTextDocument& text, const GuidePaging& paging);
 
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;

@@ -82,21 +82,6 @@ QImage inRows(const QImage& image, int width)
     return rows;
 }
 
-// The two halves of a picture too wide for the text, one under the other.
-QImage inHalves(const QImage& image, int width)
-{
-    if (image.width() <= width / 0.9)
-        return image;
-    const int half = (image.width() + 1) / 2;
-    constexpr int kBetween = 12;
-    QImage both(half, 2 * image.height() + kBetween, QImage::Format_RGB32);
-    both.fill(Qt::white);
-    QPainter p(&both);
-    p.drawImage(QPoint(0, 0), image, QRect(0, 0, half, image.height()));
-    p.drawImage(QPoint(0, image.height() + kBetween), image, QRect(half, 0, image.width() - half, image.height()));
-    return both;
-}
-
 // The grid's columns made to end at the edge of its view: the last column
 // seen takes the room left, so that none is shown cut.
 void fitColumns(XCellTableView* view)
@@ -167,15 +152,14 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
         window.logText("示例：日志显示程序的消息和脚本 print 写下的内容。");
 
         // The whole window as wide as its tool panel, so that no control is
-        // cut, printed as two halves one under the other; the tool bar and
-        // the panel at their own width, cut into rows at gaps between their
-        // controls.
+        // cut, shown whole at the text width; the tool bar and the panel at
+        // their own width, cut into rows at gaps between their controls.
         const int panelWidth = window.stackedWidget()->sizeHint().width();
         window.resize(std::max(panelWidth, window.minimumSizeHint().width()) + 16, 440);
         settle();
         fitColumns(page->tableView());
         settle();
-        m_pictures["window"] = inHalves(window.grab().toImage(), textWidth);
+        m_pictures["window"] = window.grab().toImage();
         // The tool bar's own controls, without the empty rest of its row.
         QToolBar* bar = window.toolBar();
         m_pictures["toolbar"] =
@@ -215,6 +199,8 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
     }
     qputenv("APPDATA", oldAppData);
 }
+
+bool GuidePictures::overview(const std::string& id) { return id == "window"; }
 
 QImage GuidePictures::picture(const std::string& id) const
 {
