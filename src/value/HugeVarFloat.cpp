@@ -216,8 +216,10 @@ void HugeVarFloat::pow(HugeVariant& result, const HugeVariant& left, const HugeV
 
 // ---- elementary functions -------------------------------------------------------------
 
-HugeVariant HugeVarFloat::sin() const { return m_value.isZero() ? HugeVariant(0) : HugeVariant(huge::sin(m_value)); }
-HugeVariant HugeVarFloat::cos() const { return m_value.isZero() ? HugeVariant(1) : HugeVariant(huge::cos(m_value)); }
+// A float zero gives a float at its precision, as every argument near it
+// does; only an empty float answers with an integer.
+HugeVariant HugeVarFloat::sin() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::sin(m_value)); }
+HugeVariant HugeVarFloat::cos() const { return m_value.isNull() ? HugeVariant(1) : HugeVariant(huge::cos(m_value)); }
 HugeVariant HugeVarFloat::tan() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::tan(m_value)); }
 HugeVariant HugeVarFloat::asin() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::asin(m_value)); }
 
@@ -229,7 +231,7 @@ HugeVariant HugeVarFloat::acos() const
     return HugeVariant(HugeFloat::pi(prec).asPrec(prec, false).divPow2(1));
 }
 
-HugeVariant HugeVarFloat::atan() const { return m_value.isZero() ? HugeVariant(0) : HugeVariant(huge::atan(m_value)); }
+HugeVariant HugeVarFloat::atan() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::atan(m_value)); }
 
 HugeVariant HugeVarFloat::sinh() const
 {

@@ -109,6 +109,10 @@ TEST(ExactResults, BitOperationsMatchPython)
         {"3 ^| (-6)", "5"},
         {"(-1) ^| 2 ** 64", "bit(-1, 2 ** 64, '^')"},
         {"2 ** 64 ^| (-1)", "bit(2 ** 64, -1, '^')"},
+        // zeros that kept the dividend's minus sign are zero
+        {"~((-5) % 5)", "comp(0)"},
+        {"~((-7) >> 3)", "comp(0)"},
+        {"~(-(2 ** 64) >> 65)", "comp(0)"},
     };
     for (int i = 0; i < 48; ++i) {
         std::string v[2];
