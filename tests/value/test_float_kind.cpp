@@ -153,6 +153,18 @@ TEST(FloatKind, Powers)
     EXPECT_EQ(fl(-1.0).pow(fl(1e300 + 1)).asDouble(), 1.0) << "1e300 + 1 is even as a double";
     EXPECT_EQ(fl(2.0).pow(HugeVariant(1000)).asFloat_().exponent(), 1000);
 
+    // A real power has the base's precision, whatever the exponent's.
+    struct Prec
+    {
+        int base, exponent;
+        double e;
+    };
+    for (const Prec c : {Prec{1, 3, 3.0}, Prec{3, 1, 3.0}, Prec{1, 3, 0.5}, Prec{3, 1, 0.5}, Prec{2, 5, -2.0}}) {
+        const HugeVariant r = HugeVariant(HugeFloat(1.5, c.base)).pow(HugeVariant(HugeFloat(c.e, c.exponent)));
+        EXPECT_EQ(r.asFloat_().precision(), c.base) << c.base << " ^ " << c.e << " at " << c.exponent;
+    }
+    EXPECT_EQ(HugeVariant(2).pow(HugeVariant(HugeFloat(0.5, 3))).asFloat_().precision(), 1);
+
     // Against MPFR at 2 limbs: 3 ^ 0.75 and (-8) ^ (1/3) in complex form.
     Mpfr ref(128);
     const HugeVariant p = HugeVariant(HugeFloat(3, 2)).pow(HugeVariant(HugeFloat(0.75, 2)));
