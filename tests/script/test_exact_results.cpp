@@ -153,6 +153,24 @@ TEST(ExactResults, RemainderAndSizeLimitMatchPython)
     EXPECT_EQ(errorOf("var x = 2 ** 1331135; x * 2"), "Number size must less than 20800");
 }
 
+// The limit applies to the values a script sees, not to the working values
+// behind them: a root of half the limbs, a residue below its modulus.
+TEST(ExactResults, ResultsWithinTheLimitFromWorkingValuesBeyondIt)
+{
+    const std::string m20799 = "var h = 2 ** (64 * 20799 - 1); var m = h - 3 + h; ";
+    expectAsPython({
+        {"sqrt(2 ** 1331134) == 2 ** 665567", "'true'"},
+        {"sqrt(2 ** 1331134 + 12345) % 1000000007", "math.isqrt(2 ** 1331134 + 12345) % 1000000007"},
+        {"(2 ** 1331134 + 12345).isSquare", "'false'"},
+        {"(2 ** 1331134).isSquare", "'true'"},
+        {"(mod(3, 2 ** (64 * 10399) + 1) ** 5).value", "pow(3, 5, 2 ** (64 * 10399) + 1)"},
+        {m20799 + "(mod(m - 1, m) * mod(m - 2, m)).value", "2"},
+        {m20799 + "(mod(m - 1, m) << 64).value == m - (1 << 64)", "'true'"},
+    }, "import math\n");
+    EXPECT_EQ(errorOf(m20799 + "(m - 1) * (m - 2)"), "Number size must less than 20800");
+    EXPECT_EQ(errorOf(m20799 + "(mod(m - 1, m) << 2000000000).value"), "Number size must less than 20800");
+}
+
 // .hex of a float shows its exact value and sign in the far-exponent shape:
 // Python writes the same d.ddd * 16^E from the exact fraction.
 TEST(ExactResults, HexOfFarFloatsMatchesPython)
