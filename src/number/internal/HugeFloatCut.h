@@ -133,10 +133,19 @@ inline bool tinyForSeries(const HugeFloat& x, int p)
     return static_cast<int64_t>(x.exponent()) < -32 * static_cast<int64_t>(p) - 3;
 }
 
+// No exact value to fall back on: a value at a cut through the guard lies
+// on it.
+struct NoExactValue {
+    template <class T>
+    bool operator()(T&) const { return false; }
+};
+
 // The truncated p-limb value of the function that compute(w) approximates
-// at w limbs.
-template <class F>
-HugeFloat cutExactly(int p, F compute)
+// at w limbs. A value still at a cut through the widest guard is settled by
+// exact(out) (a whole power worked on integers) where it can be, else taken
+// to lie on the cut.
+template <class F, class E = NoExactValue>
+HugeFloat cutExactly(int p, F compute, E exact = E())
 {
     const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
@@ -145,15 +154,19 @@ HugeFloat cutExactly(int p, F compute)
         CutState s = cutState(y, p);
         if (s == CutState::Decided)
             return y.asPrec(p);
-        if (g >= kLastGuardLimbs || !mayWiden(p, g))
+        if (g >= kLastGuardLimbs || !mayWiden(p, g)) {
+            HugeFloat r;
+            if (nearThroughGuard(y, p, s) && exact(r))
+                return r;
             return cutLast(y, p, s);
+        }
     }
 }
 
 // The same for both parts of a complex value (a whole power of a complex
 // number, whose parts can be floats).
-template <class F>
-HugeImag cutExactlyImag(int p, F compute)
+template <class F, class E = NoExactValue>
+HugeImag cutExactlyImag(int p, F compute, E exact = E())
 {
     const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
@@ -162,8 +175,14 @@ HugeImag cutExactlyImag(int p, F compute)
         const CutState sr = cutState(z.re, p), si = cutState(z.im, p);
         if (sr == CutState::Decided && si == CutState::Decided)
             return HugeImag(z.re.asPrec(p), z.im.asPrec(p));
-        if (g >= kLastGuardLimbs || !mayWiden(p, g))
+        if (g >= kLastGuardLimbs || !mayWiden(p, g)) {
+            HugeImag r;
+            const bool atCut = (sr != CutState::Decided && nearThroughGuard(z.re, p, sr)) ||
+                               (si != CutState::Decided && nearThroughGuard(z.im, p, si));
+            if (atCut && exact(r))
+                return r;
             return HugeImag(cutLast(z.re, p, sr), cutLast(z.im, p, si));
+        }
     }
 }
 
