@@ -258,9 +258,9 @@ bool exactImagPower(const HugeImag& z, const HugeInteger& n, int p, HugeImag& ou
 // A whole power of a number on an axis or a diagonal is the real power of
 // its magnitude turned by a multiple of pi / 4. Any other whole power has
 // no zero part; the squaring chain, with guard limbs for the bits its
-// truncations lose, gives it cut exactly, a part that stays at a cut taken
-// to lie on it (a whole power may be a float however many bits the other
-// part has). Its reciprocal is never a float.
+// truncations lose, gives it cut exactly, a part that stays at a cut settled
+// by the exact Gaussian-integer power (a whole power may be a float however
+// many bits the other part has). Its reciprocal is never a float.
 HugeImag HugeImag::pow(const HugeInteger& n) const
 {
     const int p = limbsOf(*this);

@@ -10,9 +10,11 @@
 //
 // What happens to a value that stays at a boundary depends on what the
 // function knows of it. A whole power, whose value can be a p-limb number
-// however many bits it would take to compute exactly, takes a value that
-// stays there through 512 guard bits (all but the lowest guard limb) to lie
-// on it and rounds it there (cutExactly). Every other function must not:
+// however many bits it would take to compute exactly, settles a value that
+// stays there through 512 guard bits (all but the lowest guard limb) by its
+// exact value worked on integers (cutExactly with HugeExactPower.h), and
+// only where that is too long takes it to lie on the cut. Every other
+// function must not:
 // its exact values are answered first or recognised by its side functor
 // (a logarithm to a base checks whether the boundary is its exact value,
 // log(10, 10**50) = 50), and any other value only comes near a boundary,
