@@ -227,6 +227,8 @@ HugeInteger partAt(const HugeFloat& x, int64_t k)
 // false where the exact power would be too long.
 bool exactImagPower(const HugeImag& z, const HugeInteger& n, int p, HugeImag& out)
 {
+    if (z.re.isZero() || z.im.isZero())
+        return false;  // on an axis: answered as a real power before the chain
     const int64_t k = std::min(oddScaled(z.re).place, oddScaled(z.im).place);
     const HugeInteger a = partAt(z.re, k), b = partAt(z.im, k);
     const uint64_t bits = static_cast<uint64_t>(std::max(a.bitLength(), b.bitLength())) + 1;
