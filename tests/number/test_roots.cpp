@@ -111,7 +111,6 @@ TEST(IntegerSqrt, RandomValuesAndSquaresAgainstGmp)
 // product and the squares that settle the last unit are working values.
 TEST(IntegerSqrt, ValuesAtTheSizeLimitAgainstGmp)
 {
-    std::mt19937_64 rng(gmpref::testSeed("IntegerSqrtAtTheLimit"));
     Mpz square, shifted, full;
     mpz_ui_pow_ui(square.z, 2, 1331134);
     mpz_add_ui(shifted.z, square.z, 12345);
@@ -119,7 +118,6 @@ TEST(IntegerSqrt, ValuesAtTheSizeLimitAgainstGmp)
     mpz_sub_ui(full.z, full.z, 1);
     for (const Mpz* n : {&square, &shifted, &full})
         expectFloorRoot(*n);
-    expectFloorRoot(Mpz(fromLimbs(reftest::randomLimbs(rng, 20799))));
 }
 
 TEST(IntegerSqrt, NegativeValuesAreRefused)

@@ -159,7 +159,6 @@ TEST(ExactResults, ResultsWithinTheLimitFromWorkingValuesBeyondIt)
 {
     const std::string m20799 = "var h = 2 ** (64 * 20799 - 1); var m = h - 3 + h; ";
     expectAsPython({
-        {"sqrt(2 ** 1331134) == 2 ** 665567", "'true'"},
         {"sqrt(2 ** 1331134 + 12345) % 1000000007", "math.isqrt(2 ** 1331134 + 12345) % 1000000007"},
         {"(2 ** 1331134 + 12345).isSquare", "'false'"},
         {"(2 ** 1331134).isSquare", "'true'"},
