@@ -127,7 +127,13 @@ HugeMod reducedBy(const HugeMod::Modulus& m, F&& v)
 {
     if (!m)
         return HugeMod(v(), m);
-    return HugeMod(nt::withWorkLimbs([&] { return HugeMod(v(), m).value(); }), m);
+    HugeMod r = [&] {
+        const HugeWorkLimbs work;
+        return HugeMod(v(), m);
+    }();
+    if (r.value().size() >= kHugeLimbLimit)
+        return HugeMod(r.value().trimmedCopy(), m);  // a residue held in a working block
+    return r;
 }
 
 }  // namespace
