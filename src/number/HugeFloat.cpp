@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "HugeExactPower.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
@@ -935,6 +936,27 @@ bool surelyInRange(const HugeFloat& x, const HugeInteger& n)
     return n.bitLength() + L <= 33;
 }
 
+// x^n truncated to p limbs from x's odd integer mantissa m: m^n 2^(kn), or
+// 2^(-kn) / m^|n| for a negative n; false where m^|n| would be too long.
+bool exactRealPower(const HugeFloat& x, const HugeInteger& n, int p, HugeFloat& out)
+{
+    const OddScaled s = oddScaled(x);
+    if (!exactPowerFits(static_cast<uint64_t>(s.m.bitLength()), n))
+        return false;
+    HugeInteger q(n);
+    q.setSign(false);
+    HugeInteger power = s.m.pow(q);
+    const bool negative = x.isNegative() && !q.isEven();
+    const int64_t k = s.place * q.toInt64();
+    if (!n.isNegative()) {
+        power.setSign(negative);
+        out = truncatedQuotient(power, HugeInteger(1, 1), k, p);
+    } else {
+        out = truncatedQuotient(HugeInteger(negative ? -1 : 1, 1), power, -k, p);
+    }
+    return true;
+}
+
 }  // namespace
 
 // Every product of the squaring chain truncates, and a squaring doubles the
@@ -970,7 +992,8 @@ HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
         if (w <= static_cast<uint64_t>(p) + 2)
             return chain(static_cast<int>(w > static_cast<uint64_t>(p) ? w : p)).asPrec(p);
     }
-    return cutExactly(p, [&](int w) { return chain(w + extra); });
+    return cutExactly(p, [&](int w) { return chain(w + extra); },
+                      [&](HugeFloat& r) { return exactRealPower(x, n, p, r); });
 }
 
 HugeFloat pow(const HugeFloat& x, int64_t n)

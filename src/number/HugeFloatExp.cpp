@@ -602,7 +602,7 @@ HugeFloat exp2(HugeFloat y, uint64_t prec)
 HugeFloat exp(const HugeFloat& x)
 {
     if (x.isZero())
-        return HugeFloat(1, 1);
+        return HugeFloat(1, std::max(1, x.precision()));
     // e^x leaves the 32-bit exponent range long before |x| reaches 2^31:
     // say so before any work at the argument's (possibly huge) precision. A
     // value below the smallest float truncates to 0.

@@ -474,7 +474,7 @@ HugeFloat asinGuarded(const HugeFloat& ax, int w)
 HugeFloat asin(const HugeFloat& x)
 {
     if (x.isZero())
-        return HugeFloat(0, 1);
+        return HugeFloat(0, std::max(1, x.precision()));  // the zero of the argument's precision, as sin 0
     const int p = x.precision();
     if (x.isOne())
         return halfPi(p);
@@ -554,7 +554,7 @@ HugeFloat atan(const HugeFloat& x)
 {
     const int p = x.precision();
     if (x.isZero())
-        return HugeFloat(0, 1);
+        return HugeFloat(0, std::max(1, p));
     if (floatdetail::tinyForSeries(x, p))
         return floatdetail::nextTowardZero(x, p);
     HugeFloat fast;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "HugeExactPower.h"
 #include "HugeFloatConst.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
@@ -212,14 +213,56 @@ HugeImag powReal(const HugeImag& z, const HugeFloat& y, int p)
     return cutNeverExactImag(p, [&](int w) { return powGuarded(z, y, HugeFloat(), w); });
 }
 
+// A part of z as an integer of the scale 2^k (k at most its own last set place).
+HugeInteger partAt(const HugeFloat& x, int64_t k)
+{
+    const OddScaled s = oddScaled(x);
+    HugeInteger m = s.m << static_cast<uint64_t>(s.place - k);
+    m.setSign(x.isNegative());
+    return m;
+}
+
+// z^n (n > 0, z off the axes and diagonals) truncated to p limbs per part,
+// worked on Gaussian integers: z = (a + b i) 2^k, so z^n = (a + b i)^n 2^(kn);
+// false where the exact power would be too long.
+bool exactImagPower(const HugeImag& z, const HugeInteger& n, int p, HugeImag& out)
+{
+    if (z.re.isZero() || z.im.isZero())
+        return false;  // on an axis: answered as a real power before the chain
+    const int64_t k = std::min(oddScaled(z.re).place, oddScaled(z.im).place);
+    const HugeInteger a = partAt(z.re, k), b = partAt(z.im, k);
+    const uint64_t bits = static_cast<uint64_t>(std::max(a.bitLength(), b.bitLength())) + 1;
+    if (!exactPowerFits(bits, n))
+        return false;
+    HugeInteger ra(1, 1), rb(0, 1), ba(a), bb(b);
+    const uint64_t nb = static_cast<uint64_t>(n.bitLength());
+    for (uint64_t i = 0; i < nb; ++i) {
+        xstd::XCancel::tick();
+        if ((n.limbs()[i / 64] >> (i % 64)) & 1) {
+            HugeInteger re = ra * ba - rb * bb;
+            rb = ra * bb + rb * ba;
+            ra = std::move(re);
+        }
+        if (i + 1 < nb) {
+            HugeInteger re = ba * ba - bb * bb;
+            bb = (ba * bb) << 1;
+            ba = std::move(re);
+        }
+    }
+    const int64_t scale = k * n.toInt64();
+    const HugeInteger one(1, 1);
+    out = HugeImag(truncatedQuotient(ra, one, scale, p), truncatedQuotient(rb, one, scale, p));
+    return true;
+}
+
 }  // namespace
 
 // A whole power of a number on an axis or a diagonal is the real power of
 // its magnitude turned by a multiple of pi / 4. Any other whole power has
 // no zero part; the squaring chain, with guard limbs for the bits its
-// truncations lose, gives it cut exactly, a part that stays at a cut taken
-// to lie on it (a whole power may be a float however many bits the other
-// part has). Its reciprocal is never a float.
+// truncations lose, gives it cut exactly, a part that stays at a cut settled
+// by the exact Gaussian-integer power (a whole power may be a float however
+// many bits the other part has). Its reciprocal is never a float.
 HugeImag HugeImag::pow(const HugeInteger& n) const
 {
     const int p = limbsOf(*this);
@@ -241,7 +284,7 @@ HugeImag HugeImag::pow(const HugeInteger& n) const
         return wholePower(at(*this, W), mag, HugeImag(HugeFloat(1, W), HugeFloat(0, W)));
     };
     if (!n.isNegative())
-        return cutExactlyImag(p, chain);
+        return cutExactlyImag(p, chain, [&](HugeImag& r) { return exactImagPower(*this, n, p, r); });
     return cutNeverExactImag(p, [&](int w) {
         const HugeImag r = chain(w);
         const HugeFloat q = r.re * r.re + r.im * r.im;

@@ -184,6 +184,8 @@ HugeInteger& HugeInteger::operator~() noexcept
     assert(!isShared());
     if (m_limbs) {
         const uint64_t n = significantLength();
+        if (n == 0)
+            setSignByte(0);
         limbNot(m_limbs, m_limbs, n ? n : 1);
     }
     return *this;

@@ -381,6 +381,7 @@ HugeInteger& HugeInteger::operator&=(const HugeInteger& b)
 
 // The complement within the limbs the value occupies (one for zero), so that
 // equal values have equal complements whatever limb counts they were held in.
+// A zero that kept a minus sign (-5 % 5) is zero: its complement is ~0's.
 HugeInteger HugeInteger::operator~() const
 {
     HugeInteger r;
@@ -389,7 +390,7 @@ HugeInteger HugeInteger::operator~() const
     const Mag x = bitOperand(*this);
     r = block(x.n);
     limbNot(r.limbs(), x.p, x.n);
-    r.setSignByte(signByte() ? 1 : 0);
+    r.setSignByte(x.sign ? 1 : 0);
     return r;
 }
 

@@ -48,13 +48,10 @@ HugeInteger topLimbs(const HugeInteger& c, uint64_t k)
     return t;
 }
 
-} // namespace
-
-HugeInteger HugeInteger::sqrt() const
+// The floor of the square root of n >= 0.
+HugeInteger sqrtWorking(const HugeInteger& n)
 {
-    if (isNegative() && !isZero())
-        throw std::runtime_error("Negative numbers cannot be squared");
-    const int32_t b = bitLength();
+    const int32_t b = n.bitLength();
     if (b == 0)
         return HugeInteger(0, 1);
     if (b == 1)
@@ -64,17 +61,17 @@ HugeInteger HugeInteger::sqrt() const
     HugeInteger x;
     if ((b - 1) % 2 == 0) {
         const int h = (b - 1) / 2;
-        x = (*this * topLimbs(sqrtSeedEven(), k)) >> static_cast<uint64_t>(64 * k + h);
+        x = (n * topLimbs(sqrtSeedEven(), k)) >> static_cast<uint64_t>(64 * k + h);
     } else {
         const int h = b / 2;
-        x = (*this * topLimbs(sqrtSeedOdd(), k)) >> static_cast<uint64_t>(64 * k + h - 1);
+        x = (n * topLimbs(sqrtSeedOdd(), k)) >> static_cast<uint64_t>(64 * k + h - 1);
     }
     x = x.trimmedCopy();
 
     // Newton's iteration, stopping when a step moves by at most one.
     HugeInteger y = std::move(x);
     for (;;) {
-        x = (y + *this / y) >> 1;
+        x = (y + n / y) >> 1;
         const HugeInteger d = x - y;
         if (d.isZero() || d.isOne())
             break;
@@ -83,15 +80,27 @@ HugeInteger HugeInteger::sqrt() const
 
     // The iteration can stop one above or below the floor of the root (for
     // example at m for m^2 - 1); settle the last unit exactly.
-    while (x * x > *this)
+    while (x * x > n)
         x -= int64_t(1);
     for (;;) {
         const HugeInteger next = x + int64_t(1);
-        if (next * next > *this)
+        if (next * next > n)
             break;
         x = next;
     }
     return x;
+}
+
+} // namespace
+
+// The seed product and the squares that settle the last unit have as many
+// limbs as n and a few more: working values, while the root has half as
+// many limbs as n.
+HugeInteger HugeInteger::sqrt() const
+{
+    if (isNegative() && !isZero())
+        throw std::runtime_error("Negative numbers cannot be squared");
+    return nt::withWorkLimbs([&] { return sqrtWorking(*this); });
 }
 
 HugeInteger HugeInteger::pow(const HugeInteger& e) const

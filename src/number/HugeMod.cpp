@@ -2,6 +2,7 @@
 
 #include "HugeMod.h"
 
+#include "HugeNumberTheory.h"
 #include "XFormatRule.h"
 
 #include <cstdio>
@@ -116,6 +117,27 @@ void HugeMod::adoptModulus(const HugeMod& other)
 // ---------------------------------------------------------------------------
 // Arithmetic
 
+namespace {
+
+// v(), reduced by m. Under a modulus the integer result is a working value:
+// the product of two residues of a modulus above half the size limit passes
+// the limit, the residue does not. Without a modulus it is the result.
+template <class F>
+HugeMod reducedBy(const HugeMod::Modulus& m, F&& v)
+{
+    if (!m)
+        return HugeMod(v(), m);
+    HugeMod r = [&] {
+        const HugeWorkLimbs work;
+        return HugeMod(v(), m);
+    }();
+    if (r.value().size() >= kHugeLimbLimit)
+        return HugeMod(r.value().trimmedCopy(), m);  // a residue held in a working block
+    return r;
+}
+
+}  // namespace
+
 HugeMod HugeMod::operator+(const HugeMod& b) const
 {
     return HugeMod(m_value + b.m_value, commonModulus(m_modulus, b.m_modulus));
@@ -128,7 +150,7 @@ HugeMod HugeMod::operator-(const HugeMod& b) const
 
 HugeMod HugeMod::operator*(const HugeMod& b) const
 {
-    return HugeMod(m_value * b.m_value, commonModulus(m_modulus, b.m_modulus));
+    return reducedBy(commonModulus(m_modulus, b.m_modulus), [&] { return m_value * b.m_value; });
 }
 
 HugeMod HugeMod::operator/(const HugeMod& b) const
@@ -136,7 +158,7 @@ HugeMod HugeMod::operator/(const HugeMod& b) const
     Modulus m = commonModulus(m_modulus, b.m_modulus);
     if (!m)
         return HugeMod(m_value / b.m_value, m);
-    return HugeMod(m_value * b.m_value.modInverse(*m), m);
+    return reducedBy(m, [&] { return m_value * b.m_value.modInverse(*m); });
 }
 
 HugeMod HugeMod::operator+(const HugeInteger& b) const
@@ -151,14 +173,14 @@ HugeMod HugeMod::operator-(const HugeInteger& b) const
 
 HugeMod HugeMod::operator*(const HugeInteger& b) const
 {
-    return HugeMod(m_value * b, m_modulus);
+    return reducedBy(m_modulus, [&] { return m_value * b; });
 }
 
 HugeMod HugeMod::operator/(const HugeInteger& b) const
 {
     if (!m_modulus)
         return HugeMod(m_value / b, m_modulus);
-    return HugeMod(m_value * b.modInverse(*m_modulus), m_modulus);
+    return reducedBy(m_modulus, [&] { return m_value * b.modInverse(*m_modulus); });
 }
 
 HugeMod HugeMod::operator-() const
@@ -170,18 +192,12 @@ HugeMod HugeMod::operator-() const
 
 HugeMod HugeMod::operator<<(uint32_t n) const
 {
-    HugeInteger v = (m_value * HugeInteger(1, 1)) << static_cast<uint64_t>(n);
-    if (m_modulus)
-        v = v % *m_modulus;
-    return HugeMod(std::move(v), m_modulus);
+    return reducedBy(m_modulus, [&] { return (m_value * HugeInteger(1, 1)) << static_cast<uint64_t>(n); });
 }
 
 HugeMod HugeMod::operator>>(uint32_t n) const
 {
-    HugeInteger v = (m_value * HugeInteger(1, 1)) >> static_cast<uint64_t>(n);
-    if (m_modulus)
-        v = v % *m_modulus;
-    return HugeMod(std::move(v), m_modulus);
+    return reducedBy(m_modulus, [&] { return (m_value * HugeInteger(1, 1)) >> static_cast<uint64_t>(n); });
 }
 
 HugeMod HugeMod::pow(const HugeMod& e) const
@@ -237,7 +253,7 @@ HugeMod& HugeMod::operator-=(const HugeMod& b)
 HugeMod& HugeMod::operator*=(const HugeMod& b)
 {
     adoptModulus(b);
-    *this = HugeMod(m_value * b.m_value, m_modulus);
+    *this = reducedBy(m_modulus, [&] { return m_value * b.m_value; });
     return *this;
 }
 

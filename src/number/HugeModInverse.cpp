@@ -154,14 +154,16 @@ void limbModInverse(uint64_t* a, uint64_t na, const uint64_t* m, uint64_t nm)
     limbCopy(a, result, std::min(na, w));
 }
 
-HugeInteger HugeInteger::modInverse(const HugeInteger& m) const
+namespace {
+
+HugeInteger modInverseWorking(const HugeInteger& x, const HugeInteger& m)
 {
     if (m.isZero())
         throw std::runtime_error("Modular inverse needs a non-zero modulus");
     HugeInteger mm = magnitude(m);
-    HugeInteger r = reduce(*this, mm);
+    HugeInteger r = reduce(x, mm);
     HugeInteger result;
-    result.resize(std::max<uint64_t>({size(), m.size(), mm.size()}), false);
+    result.resize(std::max<uint64_t>({x.size(), m.size(), mm.size()}), false);
     limbCopyZeroExtend(result.limbs(), result.size(), r.limbs(), r.size());
     if (mm.isOne()) {
         result.setZero();
@@ -169,6 +171,15 @@ HugeInteger HugeInteger::modInverse(const HugeInteger& m) const
     }
     limbModInverse(result.limbs(), result.size(), mm.limbs(), mm.size());
     return result;
+}
+
+}  // namespace
+
+// The extended Euclidean steps keep cofactors a limb or so wider than m:
+// working values, while the inverse lies below m.
+HugeInteger HugeInteger::modInverse(const HugeInteger& m) const
+{
+    return nt::withWorkLimbs([&] { return modInverseWorking(*this, m); });
 }
 
 HugeInteger HugeInteger::gcd(const HugeInteger& b) const

@@ -203,15 +203,18 @@ HugeInteger powModPositive(const HugeInteger& b, const HugeInteger& e, const Hug
 // ---------------------------------------------------------------------------
 // Modular power and products
 
-HugeInteger HugeInteger::powMod(const HugeInteger& e, const HugeInteger& m) const
+namespace {
+
+// x^e mod m; see HugeInteger::powMod.
+HugeInteger powModWorking(const HugeInteger& x, const HugeInteger& e, const HugeInteger& m)
 {
     const int32_t eb = e.bitLength();
     if (eb == 0)
         return HugeInteger(1, 1);
     if (eb == 1) {
         if (!e.isNegative())
-            return *this;
-        return modInverse(m);
+            return x;
+        return x.modInverse(m);
     }
     if (m.isZero())
         throw std::runtime_error("div with zero");
@@ -220,12 +223,12 @@ HugeInteger HugeInteger::powMod(const HugeInteger& e, const HugeInteger& m) cons
     if (mm.isOne()) {
         r = HugeInteger(0, 1);
     } else {
-        HugeInteger b = reduce(*this, mm);
+        HugeInteger b = reduce(x, mm);
         HugeInteger ee = magnitude(e);
         r = b.isZero() ? HugeInteger(0, 1) : powModPositive(b, ee, mm);
         // A negative base keeps its sign through an odd power, as the
         // remainder of a negative product does.
-        if (isNegative() && !e.isEven() && !r.isZero())
+        if (x.isNegative() && !e.isEven() && !r.isZero())
             r = r - mm;
     }
     if (e.isNegative())
@@ -233,9 +236,19 @@ HugeInteger HugeInteger::powMod(const HugeInteger& e, const HugeInteger& m) cons
     return r;
 }
 
+}  // namespace
+
+// The powers, products and square roots modulo m work in a working scope:
+// their products of two residues pass the size limit once m has more than
+// half as many limbs, while every result lies below m.
+HugeInteger HugeInteger::powMod(const HugeInteger& e, const HugeInteger& m) const
+{
+    return nt::withWorkLimbs([&] { return powModWorking(*this, e, m); });
+}
+
 HugeInteger HugeInteger::mulMod(HugeInteger b, const HugeInteger& m) const
 {
-    return (*this * b) % m;
+    return nt::withWorkLimbs([&] { return (*this * b) % m; });
 }
 
 // ---------------------------------------------------------------------------
@@ -250,12 +263,15 @@ bool HugeInteger::canSqrtMod(const HugeInteger& p) const
     return a.powMod((pp - 1) >> 1, pp).isOne();
 }
 
-HugeInteger HugeInteger::sqrtMod(const HugeInteger& p) const
+namespace {
+
+// A square root of x modulo the prime p; see HugeInteger::sqrtMod.
+HugeInteger sqrtModWorking(const HugeInteger& x, const HugeInteger& p)
 {
     if (p.isZero())
         return HugeInteger(int64_t(0), 1);
     HugeInteger pp = magnitude(p);
-    HugeInteger a = reduce(*this, pp);
+    HugeInteger a = reduce(x, pp);
     if (a.isZero())
         return HugeInteger(int64_t(0), 1);
     if (a.isOne())
@@ -265,7 +281,7 @@ HugeInteger HugeInteger::sqrtMod(const HugeInteger& p) const
         return HugeInteger(int64_t(0), 1);
     const u64 low = pp[0] & 7;
     if (low == 1)
-        return tonelliShanks(a, pp);
+        return HugeInteger::tonelliShanks(a, pp);
     if ((low & 3) == 3)
         return a.powMod((pp + 1) >> 2, pp);
     if (low == 5) {
@@ -276,6 +292,13 @@ HugeInteger HugeInteger::sqrtMod(const HugeInteger& p) const
             return (a.powMod((pp + 3) >> 3, pp) * HugeInteger(2, 1).powMod(pm1 >> 2, pp)) % pp;
     }
     return HugeInteger(int64_t(0), 1);
+}
+
+}  // namespace
+
+HugeInteger HugeInteger::sqrtMod(const HugeInteger& p) const
+{
+    return nt::withWorkLimbs([&] { return sqrtModWorking(*this, p); });
 }
 
 HugeInteger HugeInteger::tonelliShanks(const HugeInteger& a, const HugeInteger& p)

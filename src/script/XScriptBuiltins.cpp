@@ -279,9 +279,14 @@ HugeVariant base58(const HugeVariant* a, int n)
     return noInput(a, n) ? emptyText() : HugeVariant(xstd::toBase58(bytesOf(a[0])));
 }
 
+// The check of no bytes is still four bytes: an empty text or data value
+// encodes as the check alone, as hash256 digests it.
 HugeVariant base58check(const HugeVariant* a, int n)
 {
-    return noInput(a, n) ? emptyText() : HugeVariant(xstd::toBase58Check(a[0].toData()));
+    if (n == 0)
+        return emptyText();
+    const std::string bytes = bytesOf(a[0]);
+    return HugeVariant(xstd::toBase58Check(std::vector<uint8_t>(bytes.begin(), bytes.end())));
 }
 
 HugeVariant base64(const HugeVariant* a, int n)
@@ -291,10 +296,12 @@ HugeVariant base64(const HugeVariant* a, int n)
 
 enum class Codec { Base58, Base58Check, Base64 };
 
+// An empty text decodes to no bytes in base58 and base64; in base58check it
+// is too short to hold the check and fails like any other short text.
 template <Codec C, bool AsText>
 HugeVariant decode(const HugeVariant* a, int n)
 {
-    if (noInput(a, n))
+    if (n == 0 || (C != Codec::Base58Check && a[0].isNull()))
         return emptyText();
     std::vector<uint8_t> out;
     bool ok = false;

@@ -198,15 +198,19 @@ void HugeVarFloat::per(HugeVariant& result, const HugeVariant& left, const HugeV
 
 // A whole exponent multiplies the base by itself, so a negative base keeps a
 // real result ((-2.0)^3 is -8); any other exponent of a negative base goes
-// through the complex power.
+// through the complex power. A real power has the base's precision, whole
+// exponents included: the exponent's limbs say how exactly it is known, not
+// how many the power should have.
 void HugeVarFloat::pow(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
     const Operands o(left, right);
     const HugeFloat& b = *o.l;
     const HugeFloat& e = *o.r;
     if (e.isInteger()) {
-        const int prec = std::max({b.precision(), e.precision(), 1});
-        result = HugeVariant(huge::pow(b.asPrec(prec, false), e.toInteger()));
+        if (b.precision() > 0)
+            result = HugeVariant(huge::pow(b, e.toInteger()));
+        else
+            result = HugeVariant(huge::pow(b.asPrec(1, false), e.toInteger()));
     } else if (b.isNegative()) {
         result = HugeVariant(complexOf(b).pow(e));
     } else {
@@ -216,8 +220,10 @@ void HugeVarFloat::pow(HugeVariant& result, const HugeVariant& left, const HugeV
 
 // ---- elementary functions -------------------------------------------------------------
 
-HugeVariant HugeVarFloat::sin() const { return m_value.isZero() ? HugeVariant(0) : HugeVariant(huge::sin(m_value)); }
-HugeVariant HugeVarFloat::cos() const { return m_value.isZero() ? HugeVariant(1) : HugeVariant(huge::cos(m_value)); }
+// A float zero gives a float at its precision, as every argument near it
+// does; only an empty float answers with an integer.
+HugeVariant HugeVarFloat::sin() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::sin(m_value)); }
+HugeVariant HugeVarFloat::cos() const { return m_value.isNull() ? HugeVariant(1) : HugeVariant(huge::cos(m_value)); }
 HugeVariant HugeVarFloat::tan() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::tan(m_value)); }
 HugeVariant HugeVarFloat::asin() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::asin(m_value)); }
 
@@ -229,7 +235,7 @@ HugeVariant HugeVarFloat::acos() const
     return HugeVariant(HugeFloat::pi(prec).asPrec(prec, false).divPow2(1));
 }
 
-HugeVariant HugeVarFloat::atan() const { return m_value.isZero() ? HugeVariant(0) : HugeVariant(huge::atan(m_value)); }
+HugeVariant HugeVarFloat::atan() const { return m_value.isNull() ? HugeVariant(0) : HugeVariant(huge::atan(m_value)); }
 
 HugeVariant HugeVarFloat::sinh() const
 {

@@ -215,6 +215,115 @@ TEST(FloatExact, WholePowersCarryGuardBits)
     }
 }
 
+// Powers whose exact value lies within the guard limbs of a cut: bases
+// 1 +- m 2^-k put the binomial terms of x^n at and just below the last
+// place (the cube of 1 - 2^-512 at 16 limbs is 2^-1536 short of a 16-limb
+// number), so only the exact value tells the truncation. Against MPFR's
+// power rounded toward zero.
+TEST(FloatExact, WholePowersNearACutAreTruncated)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatExact.WholePowersNearACutAreTruncated"));
+    for (int p : {1, 2, 4, 16, 33}) {
+        const int bits = 64 * p;
+        for (int k : {bits / 2, bits / 3, 2 * bits / 3, bits / 2 + 1, bits / 4, bits - 4}) {
+            for (long m : {1L, 3L, 7L}) {
+                for (int side : {-1, 1}) {
+                    const HugeFloat one(1, p), step = HugeFloat(int64_t(m), 1).divPow2(k);
+                    HugeFloat x = side > 0 ? one + step : one - step;
+                    if (rng() % 4 == 0)
+                        x = -x;
+                    const long n = std::vector<long>{2, 3, 4, 5, 7, -1, -2, -3, -4}[rng() % 9];
+                    Mpfr mx(bits), ref(bits);
+                    toMpfr(x, mx);
+                    mpfr_pow_si(ref, mx, n, MPFR_RNDZ);
+                    EXPECT_TRUE(sameAs(huge::pow(x, HugeInteger(int64_t(n), 1)), ref, p))
+                        << (x.isNegative() ? "-" : "") << "(1 " << (side > 0 ? "+ " : "- ") << m << " 2^-" << k
+                        << ") ** " << n << " at " << p;
+                }
+            }
+        }
+    }
+    // the cases found first, and an exponent too long for an exact power
+    const struct { int p, k, side; long n; } fixed[] = {
+        {16, 512, -1, 3}, {33, 2048, 1, -2}, {33, 2048, 1, -3}, {16, 512, -1, -2}, {2, 64, 1, 1000001}};
+    for (const auto& c : fixed) {
+        const HugeFloat one(1, c.p), step = HugeFloat(1, 1).divPow2(c.k);
+        const HugeFloat x = c.side > 0 ? one + step : one - step;
+        Mpfr mx(64L * c.p), ref(64L * c.p);
+        toMpfr(x, mx);
+        mpfr_pow_si(ref, mx, c.n, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::pow(x, HugeInteger(int64_t(c.n), 1)), ref, c.p)) << c.k << " ** " << c.n;
+    }
+}
+
+// Complex whole powers whose parts lie far apart in magnitude: the square
+// of 1.5 - 2^378 i has the real part 2.25 - 2^756, which two limbs truncate
+// to 128 ones, not to -2^756. Against the exact Gaussian-integer power
+// (GMP), each part rounded toward zero by MPFR; negative powers as the
+// exact quotients.
+TEST(FloatExact, ComplexWholePowersWithPartsFarApart)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatExact.ComplexWholePowersWithPartsFarApart"));
+    auto check = [](const HugeImag& z, long n, int p) {
+        Mpfr mr(64L * p), mi(64L * p);
+        toMpfr(z.re, mr);
+        toMpfr(z.im, mi);
+        gmpref::Mpz a, b;
+        const long ea = mpfr_get_z_2exp(a.z, mr), eb = mpfr_get_z_2exp(b.z, mi);
+        const long k = std::min(ea, eb);
+        mpz_mul_2exp(a.z, a.z, static_cast<unsigned long>(ea - k));
+        mpz_mul_2exp(b.z, b.z, static_cast<unsigned long>(eb - k));
+        gmpref::Mpz ra, rb, t, u;
+        mpz_set_ui(ra.z, 1);
+        for (long i = 0; i < std::labs(n); ++i) {  // (ra + rb i) (a + b i)
+            mpz_mul(t.z, ra.z, a.z);
+            mpz_submul(t.z, rb.z, b.z);
+            mpz_mul(u.z, ra.z, b.z);
+            mpz_addmul(u.z, rb.z, a.z);
+            mpz_swap(ra.z, t.z);
+            mpz_swap(rb.z, u.z);
+        }
+        Mpfr wr(64L * p), wi(64L * p);
+        if (n > 0) {
+            mpfr_set_z_2exp(wr, ra.z, k * n, MPFR_RNDZ);
+            mpfr_set_z_2exp(wi, rb.z, k * n, MPFR_RNDZ);
+        } else {
+            gmpref::Mpz norm;
+            mpz_mul(norm.z, ra.z, ra.z);
+            mpz_addmul(norm.z, rb.z, rb.z);
+            mpz_neg(rb.z, rb.z);
+            mpq_t q;
+            mpq_init(q);
+            mpq_set_num(q, ra.z);
+            mpq_set_den(q, norm.z);
+            mpq_canonicalize(q);
+            mpfr_set_q(wr, q, MPFR_RNDZ);
+            mpq_set_num(q, rb.z);
+            mpq_set_den(q, norm.z);
+            mpq_canonicalize(q);
+            mpfr_set_q(wi, q, MPFR_RNDZ);
+            mpq_clear(q);
+            mpfr_mul_2si(wr, wr, k * n, MPFR_RNDZ);
+            mpfr_mul_2si(wi, wi, k * n, MPFR_RNDZ);
+        }
+        const HugeImag got = z.pow(HugeInteger(int64_t(n), 1));
+        EXPECT_TRUE(sameAs(got.re, wr, p)) << "re, ** " << n << " at " << p;
+        EXPECT_TRUE(sameAs(got.im, wi, p)) << "im, ** " << n << " at " << p;
+    };
+    check(HugeImag(HugeFloat(1.5, 2), -HugeFloat(1, 2).mulPow2(378)), 2, 2);
+    for (int p : {1, 2, 4}) {
+        for (int apart : {64 * p / 2, 64 * p / 2 + 1, 64 * p - 3, 250, 378}) {
+            for (long n : {2L, 3L, 4L, -1L, -2L}) {
+                HugeFloat a = randomFloat(rng, p, 4), b = randomFloat(rng, p, 4);
+                if (rng() % 2)
+                    a = HugeFloat(int64_t(2 * (rng() % 8) + 1), 1).asPrec(p).mulPow2(static_cast<int>(rng() % 3));
+                b = b.mulPow2(apart);
+                check(rng() % 2 ? HugeImag(a, b) : HugeImag(b, a), n, p);
+            }
+        }
+    }
+}
+
 TEST(FloatExact, ConstantsAtEveryPrecision)
 {
     for (int n : {1, 2, 16, 64, 300}) {

@@ -336,7 +336,10 @@ TEST(FloatFnCases, InverseFunctionsAtExactPoints)
     ensureTables();
     for (int n : {1, 64, 100}) {
         HugeFloat halfPi = HugeFloat::pi(n).asPrec(n).divPow2(1);
-        EXPECT_EQ(huge::asin(HugeFloat(0, n)).precision(), 1);
+        EXPECT_EQ(huge::asin(HugeFloat(0, n)).precision(), n);
+        EXPECT_EQ(huge::atan(HugeFloat(0, n)).precision(), n);
+        EXPECT_EQ(huge::exp(HugeFloat(0, n)), HugeFloat(1, n));
+        EXPECT_EQ(huge::exp(HugeFloat(0, n)).precision(), n);
         EXPECT_TRUE(huge::asin(HugeFloat(0, n)).isZero());
         EXPECT_EQ(huge::asin(HugeFloat(1, n)), halfPi);
         EXPECT_EQ(huge::asin(HugeFloat(-1, n)), -halfPi);

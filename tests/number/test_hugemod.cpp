@@ -289,3 +289,43 @@ TEST(HugeMod, ArithmeticAgreesWithGmp)
         }
     }
 }
+
+// Under a modulus of more than half the size limit the product of two
+// residues is a working value: products, shifts and powers give the residue
+// GMP gives. A result that truly passes the limit keeps the size error.
+TEST(HugeMod, ResiduesOfModuliAboveHalfTheSizeLimitAgainstGmp)
+{
+    ntref::RandState rs(gmpref::testSeed("hugemod-limit"));
+    for (unsigned limbs : {10400u, 20799u}) {
+        Z m = ntref::randomBits(rs.s, 64 * limbs);
+        mpz_setbit(m.z, 0);
+        Z a = ntref::randomBits(rs.s, 64 * limbs - 1), b = ntref::randomBits(rs.s, 64 * limbs - 2);
+        SCOPED_TRACE(testing::Message() << limbs << " limbs");
+        auto shared = std::make_shared<HugeInteger>(m.big());
+        const HugeMod x(a.big(), shared), y(b.big(), shared);
+        Z r;
+        mpz_mul(r.z, a.z, b.z);
+        mpz_mod(r.z, r.z, m.z);
+        EXPECT_TRUE(gmpref::same((x * y).value(), r)) << "product";
+        EXPECT_TRUE(gmpref::same((x * b.big()).value(), r)) << "product by an integer";
+        mpz_mul_2exp(r.z, a.z, 64);
+        mpz_mod(r.z, r.z, m.z);
+        EXPECT_TRUE(gmpref::same((x << 64).value(), r)) << "shift";
+        if (limbs == 10400) {
+            mpz_powm_ui(r.z, a.z, 5, m.z);
+            EXPECT_TRUE(gmpref::same(huge::pow(x, HugeInteger(5, 1)).value(), r)) << "power";
+            mpz_set_ui(r.z, 243);
+            EXPECT_TRUE(gmpref::same(huge::pow(HugeMod(I(3), shared), HugeInteger(5, 1)).value(), r));
+        }
+        EXPECT_THROW(x << (1u << 31), std::runtime_error);
+        const HugeMod free(a.big(), HugeMod::Modulus()), other(b.big(), HugeMod::Modulus());
+        if (limbs == 20799) {
+            try {
+                free * other;
+                ADD_FAILURE() << "a product of 41,598 limbs";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Number size must less than 20800");
+            }
+        }
+    }
+}

@@ -237,7 +237,7 @@ TEST(HugeIntegerOps, BitwiseOnValues)
                 Mpz got = Mpz(comp);
                 mpz_abs(got.z, got.z);
                 EXPECT_EQ(mpz_cmp(got.z, want.z), 0) << "~ widened by " << ea;
-                EXPECT_EQ(comp.isNegative(), a.isNegative());
+                EXPECT_EQ(comp.isNegative(), a.isNegative() && !a.isZero());  // a zero's is ~0's
             }
         }
     }

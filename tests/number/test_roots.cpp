@@ -107,6 +107,19 @@ TEST(IntegerSqrt, RandomValuesAndSquaresAgainstGmp)
     }
 }
 
+// The root of a value at the size limit has half its limbs; the seed
+// product and the squares that settle the last unit are working values.
+TEST(IntegerSqrt, ValuesAtTheSizeLimitAgainstGmp)
+{
+    Mpz square, shifted, full;
+    mpz_ui_pow_ui(square.z, 2, 1331134);
+    mpz_add_ui(shifted.z, square.z, 12345);
+    mpz_ui_pow_ui(full.z, 2, 64 * 20799);
+    mpz_sub_ui(full.z, full.z, 1);
+    for (const Mpz* n : {&square, &shifted, &full})
+        expectFloorRoot(*n);
+}
+
 TEST(IntegerSqrt, NegativeValuesAreRefused)
 {
     EXPECT_THROW(fromText("-4").sqrt(), std::runtime_error);

@@ -300,8 +300,6 @@ for d in data:
         if (h160 != "-") {
             EXPECT_EQ(hexOf(call("hash160", {arg})), h160) << "input of " << s.size() << " bytes";
         }
-        if (s.empty())
-            continue;  // the codecs answer an empty text with the empty text
         EXPECT_EQ(call("base58", {arg}).toString(), b58);
         EXPECT_EQ(call("base58check", {arg}).toString(), b58c);
         EXPECT_EQ(call("base64", {arg}).toString(), b64);
@@ -321,9 +319,35 @@ TEST(Builtins, NullOrMissingInputToCodecsGivesTheEmptyString)
 {
     for (const char* name : {"base58", "base58check", "decbase58", "decbase58str", "decbase58check",
                              "decbase58checkstr", "base64", "decbase64", "decbase64str"}) {
-        for (const HugeVariant& r : {call(name), call(name, {HugeVariant()}), call(name, {HugeVariant("")})}) {
-            EXPECT_EQ(r.typeId(), VT_NULL) << name;  // the empty string is null-acting
+        EXPECT_EQ(call(name).typeId(), VT_NULL) << name;  // the empty string is null-acting
+        EXPECT_EQ(call(name).toString(), "") << name;
+    }
+    for (const char* name : {"base58", "decbase58", "decbase58str", "base64", "decbase64", "decbase64str"}) {
+        for (const HugeVariant& r : {call(name, {HugeVariant()}), call(name, {HugeVariant("")})}) {
+            EXPECT_EQ(r.typeId(), VT_NULL) << name;
             EXPECT_EQ(r.toString(), "") << name;
+        }
+    }
+}
+
+// No bytes still carry a check: the empty text (null once copied) encodes as
+// the check alone (FNV-1a of nothing, 0xcbf29ce484222325, low four bytes
+// little-endian, in base58: the Python encoder above gives "x4Luh"), which
+// decodes back to no bytes; the empty text is too short to hold a check.
+TEST(Builtins, Base58CheckOfNoBytesIsTheCheckAlone)
+{
+    for (const HugeVariant& arg : {HugeVariant(), HugeVariant(""), HugeVariant(std::vector<uint8_t>())})
+        EXPECT_EQ(call("base58check", {arg}).toString(), "x4Luh");
+    EXPECT_TRUE(call("decbase58check", {HugeVariant("x4Luh")}).toData().empty());
+    EXPECT_EQ(call("decbase58checkstr", {HugeVariant("x4Luh")}).toString(), "");
+    for (const char* name : {"decbase58check", "decbase58checkstr"}) {
+        for (const HugeVariant& arg : {HugeVariant(), HugeVariant(""), HugeVariant(" ")}) {
+            try {
+                call(name, {arg});
+                ADD_FAILURE() << name;
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "not a base58check string");
+            }
         }
     }
 }

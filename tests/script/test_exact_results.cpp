@@ -109,6 +109,10 @@ TEST(ExactResults, BitOperationsMatchPython)
         {"3 ^| (-6)", "5"},
         {"(-1) ^| 2 ** 64", "bit(-1, 2 ** 64, '^')"},
         {"2 ** 64 ^| (-1)", "bit(2 ** 64, -1, '^')"},
+        // zeros that kept the dividend's minus sign are zero
+        {"~((-5) % 5)", "comp(0)"},
+        {"~((-7) >> 3)", "comp(0)"},
+        {"~(-(2 ** 64) >> 65)", "comp(0)"},
     };
     for (int i = 0; i < 48; ++i) {
         std::string v[2];
@@ -147,6 +151,23 @@ TEST(ExactResults, RemainderAndSizeLimitMatchPython)
     });
     EXPECT_EQ(errorOf("2 ** 1331136"), "Number size must less than 20800");
     EXPECT_EQ(errorOf("var x = 2 ** 1331135; x * 2"), "Number size must less than 20800");
+}
+
+// The limit applies to the values a script sees, not to the working values
+// behind them: a root of half the limbs, a residue below its modulus.
+TEST(ExactResults, ResultsWithinTheLimitFromWorkingValuesBeyondIt)
+{
+    const std::string m20799 = "var h = 2 ** (64 * 20799 - 1); var m = h - 3 + h; ";
+    expectAsPython({
+        {"sqrt(2 ** 1331134 + 12345) % 1000000007", "math.isqrt(2 ** 1331134 + 12345) % 1000000007"},
+        {"(2 ** 1331134 + 12345).isSquare", "'false'"},
+        {"(2 ** 1331134).isSquare", "'true'"},
+        {"(mod(3, 2 ** (64 * 10399) + 1) ** 5).value", "pow(3, 5, 2 ** (64 * 10399) + 1)"},
+        {m20799 + "(mod(m - 1, m) * mod(m - 2, m)).value", "2"},
+        {m20799 + "(mod(m - 1, m) << 64).value == m - (1 << 64)", "'true'"},
+    }, "import math\n");
+    EXPECT_EQ(errorOf(m20799 + "(m - 1) * (m - 2)"), "Number size must less than 20800");
+    EXPECT_EQ(errorOf(m20799 + "(mod(m - 1, m) << 2000000000).value"), "Number size must less than 20800");
 }
 
 // .hex of a float shows its exact value and sign in the far-exponent shape:

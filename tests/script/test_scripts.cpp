@@ -112,6 +112,28 @@ TEST(Scripts, NegativeZerosAndExactRootsAndPowers)
     });
 }
 
+// A function of a float zero is a float of the zero's precision, like the
+// values beside it: cos(0.0) / 2 is one half, as cos(2^-100) / 2 is nearly.
+TEST(Scripts, FunctionsOfAFloatZeroAreFloats)
+{
+    expectValues({
+        {"cos(float(0)) / 2", "0.5"},
+        {"sin(0.0).typeName", "HugeFloat"},
+        {"cos(0.0).typeName", "HugeFloat"},
+        {"atan(0.0).typeName", "HugeFloat"},
+        {"atan(-float(0)) + 1 == 1", "true"},
+        {"sin(float(0).asPrec(3)).prec", "3"},
+        {"cos(float(0).asPrec(70)).prec", "70"},
+        {"exp(float(0).asPrec(3)).prec", "3"},
+        {"asin(float(0).asPrec(3)).prec", "3"},
+        {"atan(float(0).asPrec(2)).prec", "2"},
+        {"cos(float(0).asPrec(2)) == 1", "true"},
+        // no bytes still carry a check
+        {"base58check('')", "x4Luh"},
+        {"decbase58checkstr(base58check('')) == ''", "true"},
+    });
+}
+
 TEST(Scripts, StatementsAndLoops)
 {
     expectValues({

@@ -153,6 +153,18 @@ TEST(FloatKind, Powers)
     EXPECT_EQ(fl(-1.0).pow(fl(1e300 + 1)).asDouble(), 1.0) << "1e300 + 1 is even as a double";
     EXPECT_EQ(fl(2.0).pow(HugeVariant(1000)).asFloat_().exponent(), 1000);
 
+    // A real power has the base's precision, whatever the exponent's.
+    struct Prec
+    {
+        int base, exponent;
+        double e;
+    };
+    for (const Prec c : {Prec{1, 3, 3.0}, Prec{3, 1, 3.0}, Prec{1, 3, 0.5}, Prec{3, 1, 0.5}, Prec{2, 5, -2.0}}) {
+        const HugeVariant r = HugeVariant(HugeFloat(1.5, c.base)).pow(HugeVariant(HugeFloat(c.e, c.exponent)));
+        EXPECT_EQ(r.asFloat_().precision(), c.base) << c.base << " ^ " << c.e << " at " << c.exponent;
+    }
+    EXPECT_EQ(HugeVariant(2).pow(HugeVariant(HugeFloat(0.5, 3))).asFloat_().precision(), 1);
+
     // Against MPFR at 2 limbs: 3 ^ 0.75 and (-8) ^ (1/3) in complex form.
     Mpfr ref(128);
     const HugeVariant p = HugeVariant(HugeFloat(3, 2)).pow(HugeVariant(HugeFloat(0.75, 2)));
@@ -236,7 +248,9 @@ TEST(FloatKind, ElementaryFunctionsAgainstMpfr)
     }
 }
 
-// Zero and empty floats: some functions give integers, some floats, some fail.
+// A float zero of any precision gives a float of that precision, exactly 0
+// or 1, as the arguments beside it give floats (cos(2^-100) / 2 is not 0 and
+// neither is cos(0.0) / 2); an empty float answers with an integer.
 TEST(FloatKind, FunctionsOfZeroAndEmpty)
 {
     const HugeVariant zero(HugeFloat(0, 3));
@@ -247,28 +261,32 @@ TEST(FloatKind, FunctionsOfZeroAndEmpty)
     {
         const char* name;
         std::function<HugeVariant(const huge::HugeVar&)> fn;
-        const char* zeroName;   // type of the result for a float zero ("" = fails)
         double zeroValue;
-        const char* emptyName;  // for an empty float
+        const char* emptyName;  // for an empty float ("" = fails)
     };
-    const double halfPi = std::acos(-1.0) / 2;
     const Case cases[] = {
-        {"sin", [](const huge::HugeVar& k) { return k.sin(); }, "HugeInteger", 0, "HugeInteger"},
-        {"cos", [](const huge::HugeVar& k) { return k.cos(); }, "HugeInteger", 1, "HugeInteger"},
-        {"tan", [](const huge::HugeVar& k) { return k.tan(); }, "HugeFloat", 0, "HugeInteger"},
-        {"asin", [](const huge::HugeVar& k) { return k.asin(); }, "HugeFloat", 0, "HugeInteger"},
-        {"acos", [](const huge::HugeVar& k) { return k.acos(); }, "HugeFloat", halfPi, "HugeFloat"},
-        {"atan", [](const huge::HugeVar& k) { return k.atan(); }, "HugeInteger", 0, "HugeInteger"},
-        {"sinh", [](const huge::HugeVar& k) { return k.sinh(); }, "HugeFloat", 0, "HugeInteger"},
-        {"cosh", [](const huge::HugeVar& k) { return k.cosh(); }, "HugeFloat", 1, "HugeInteger"},
-        {"tanh", [](const huge::HugeVar& k) { return k.tanh(); }, "HugeFloat", 0, "HugeInteger"},
-        {"asinh", [](const huge::HugeVar& k) { return k.asinh(); }, "HugeFloat", 0, "HugeInteger"},
-        {"exp", [](const huge::HugeVar& k) { return k.exp(); }, "HugeFloat", 1, ""},
+        {"sin", [](const huge::HugeVar& k) { return k.sin(); }, 0, "HugeInteger"},
+        {"cos", [](const huge::HugeVar& k) { return k.cos(); }, 1, "HugeInteger"},
+        {"tan", [](const huge::HugeVar& k) { return k.tan(); }, 0, "HugeInteger"},
+        {"asin", [](const huge::HugeVar& k) { return k.asin(); }, 0, "HugeInteger"},
+        {"atan", [](const huge::HugeVar& k) { return k.atan(); }, 0, "HugeInteger"},
+        {"sinh", [](const huge::HugeVar& k) { return k.sinh(); }, 0, "HugeInteger"},
+        {"cosh", [](const huge::HugeVar& k) { return k.cosh(); }, 1, "HugeInteger"},
+        {"tanh", [](const huge::HugeVar& k) { return k.tanh(); }, 0, "HugeInteger"},
+        {"asinh", [](const huge::HugeVar& k) { return k.asinh(); }, 0, "HugeInteger"},
+        {"atanh", [](const huge::HugeVar& k) { return k.atanh(); }, 0, ""},
+        {"exp", [](const huge::HugeVar& k) { return k.exp(); }, 1, ""},
     };
+    for (const int prec : {1, 3, 70}) {
+        const HugeVariant z(HugeFloat(0, prec));
+        for (const Case& c : cases) {
+            const HugeVariant rz = c.fn(*z.kind());
+            ASSERT_EQ(rz.typeName(), "HugeFloat") << c.name << " at " << prec;
+            EXPECT_EQ(rz.asFloat_().precision(), prec) << c.name;
+            EXPECT_EQ(rz.asDouble(), c.zeroValue) << c.name << " at " << prec;
+        }
+    }
     for (const Case& c : cases) {
-        const HugeVariant rz = c.fn(*zero.kind());
-        EXPECT_EQ(rz.typeName(), c.zeroName) << c.name;
-        EXPECT_NEAR(rz.asDouble(), c.zeroValue, 1e-15) << c.name;
         if (*c.emptyName) {
             const HugeVariant re = c.fn(e);
             EXPECT_EQ(re.typeName(), c.emptyName) << c.name;

@@ -10,9 +10,11 @@
 //
 // What happens to a value that stays at a boundary depends on what the
 // function knows of it. A whole power, whose value can be a p-limb number
-// however many bits it would take to compute exactly, takes a value that
-// stays there through 512 guard bits (all but the lowest guard limb) to lie
-// on it and rounds it there (cutExactly). Every other function must not:
+// however many bits it would take to compute exactly, settles a value that
+// stays there through 512 guard bits (all but the lowest guard limb) by its
+// exact value worked on integers (cutExactly with HugeExactPower.h), and
+// only where that is too long takes it to lie on the cut. Every other
+// function must not:
 // its exact values are answered first or recognised by its side functor
 // (a logarithm to a base checks whether the boundary is its exact value,
 // log(10, 10**50) = 50), and any other value only comes near a boundary,
@@ -133,10 +135,19 @@ inline bool tinyForSeries(const HugeFloat& x, int p)
     return static_cast<int64_t>(x.exponent()) < -32 * static_cast<int64_t>(p) - 3;
 }
 
+// No exact value to fall back on: a value at a cut through the guard lies
+// on it.
+struct NoExactValue {
+    template <class T>
+    bool operator()(T&) const { return false; }
+};
+
 // The truncated p-limb value of the function that compute(w) approximates
-// at w limbs.
-template <class F>
-HugeFloat cutExactly(int p, F compute)
+// at w limbs. A value still at a cut through the widest guard is settled by
+// exact(out) (a whole power worked on integers) where it can be, else taken
+// to lie on the cut.
+template <class F, class E = NoExactValue>
+HugeFloat cutExactly(int p, F compute, E exact = E())
 {
     const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
@@ -145,15 +156,19 @@ HugeFloat cutExactly(int p, F compute)
         CutState s = cutState(y, p);
         if (s == CutState::Decided)
             return y.asPrec(p);
-        if (g >= kLastGuardLimbs || !mayWiden(p, g))
+        if (g >= kLastGuardLimbs || !mayWiden(p, g)) {
+            HugeFloat r;
+            if (nearThroughGuard(y, p, s) && exact(r))
+                return r;
             return cutLast(y, p, s);
+        }
     }
 }
 
 // The same for both parts of a complex value (a whole power of a complex
 // number, whose parts can be floats).
-template <class F>
-HugeImag cutExactlyImag(int p, F compute)
+template <class F, class E = NoExactValue>
+HugeImag cutExactlyImag(int p, F compute, E exact = E())
 {
     const HugeWorkLimbs work;
     for (int g = kFirstGuardLimbs;; g *= 2) {
@@ -162,8 +177,14 @@ HugeImag cutExactlyImag(int p, F compute)
         const CutState sr = cutState(z.re, p), si = cutState(z.im, p);
         if (sr == CutState::Decided && si == CutState::Decided)
             return HugeImag(z.re.asPrec(p), z.im.asPrec(p));
-        if (g >= kLastGuardLimbs || !mayWiden(p, g))
+        if (g >= kLastGuardLimbs || !mayWiden(p, g)) {
+            HugeImag r;
+            const bool atCut = (sr != CutState::Decided && nearThroughGuard(z.re, p, sr)) ||
+                               (si != CutState::Decided && nearThroughGuard(z.im, p, si));
+            if (atCut && exact(r))
+                return r;
             return HugeImag(cutLast(z.re, p, sr), cutLast(z.im, p, si));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "HugeInteger.h"
 #include "HugeKernels.h"
+#include "HugeWorkLimbs.h"
 
 namespace huge {
 namespace nt {
@@ -30,6 +31,28 @@ inline HugeInteger reduce(const HugeInteger& a, const HugeInteger& m)
     if (r.isNegative() && !r.isZero())
         r += m;
     return magnitude(r);
+}
+
+// f(), an integer computation whose result the user sees, run in a working
+// scope: its intermediate values may pass the size limit (the product of two
+// residues of a modulus above half the limit, the seed product of a square
+// root at the limit), its result keeps it. A result that truly needs
+// kHugeLimbLimit limbs or more fails with the size error, as it would have
+// without the scope; one merely held in a wider block is trimmed.
+template <class F>
+HugeInteger withWorkLimbs(F&& f)
+{
+    HugeInteger r;
+    {
+        const HugeWorkLimbs work;
+        r = f();
+    }
+    if (r.size() >= kHugeLimbLimit) {
+        const bool negative = r.isNegative();
+        r = r.trimmedCopy();
+        r.setSign(negative);
+    }
+    return r;
 }
 
 inline bool isExactlyOne(const HugeInteger& a)
