@@ -135,6 +135,20 @@ bool atan(const HugeFloat& x, HugeFloat& out)
     return toQuad(x, q) && fromQuad(atanq(q), out);
 }
 
+// x has 64 bits, so 1 - |x| is exact in quadruple precision: the
+// functions keep their relative error next to +-1.
+bool asin(const HugeFloat& x, HugeFloat& out)
+{
+    __float128 q;
+    return toQuad(x, q) && fromQuad(asinq(q), out);
+}
+
+bool acos(const HugeFloat& x, HugeFloat& out)
+{
+    __float128 q;
+    return toQuad(x, q) && fromQuad(acosq(q), out);
+}
+
 #else
 
 bool exp(const HugeFloat&, HugeFloat&) { return false; }
@@ -144,6 +158,8 @@ bool logRatio(const HugeFloat&, const HugeFloat&, HugeFloat&) { return false; }
 bool hypot(const HugeFloat&, const HugeFloat&, HugeFloat&) { return false; }
 bool trig(const HugeFloat&, int, HugeFloat&) { return false; }
 bool atan(const HugeFloat&, HugeFloat&) { return false; }
+bool asin(const HugeFloat&, HugeFloat&) { return false; }
+bool acos(const HugeFloat&, HugeFloat&) { return false; }
 
 #endif
 

@@ -6,9 +6,10 @@
 // addition. Above it the argument is reduced by pi/2, halved until a short
 // series gives 1 - cos, and the halvings undone by doubling formulas; the
 // result is truncated exactly. (The plain series of sinBySeries and
-// cosBySeries stays for the table's tiny step.) The inverse
-// functions rest on one arcsine that halves the angle until the argument is
-// at most 0.1 and then sums its series.
+// cosBySeries stays for the table's tiny step.) The arctangent takes
+// Newton's iteration on sine and cosine, and the arcsine and arccosine take
+// the arctangent; one-limb results take an arcsine that halves the angle
+// until the argument is at most 0.1 and then sums its series.
 
 #include <algorithm>
 #include <cmath>
@@ -470,45 +471,6 @@ HugeFloat asinGuarded(const HugeFloat& ax, int w)
 
 }  // namespace
 
-// The inverse functions work with guard limbs and cut them off exactly.
-HugeFloat asin(const HugeFloat& x)
-{
-    if (x.isZero())
-        return HugeFloat(0, 1);
-    const int p = x.precision();
-    if (x.isOne())
-        return halfPi(p);
-    if (x.isMinusOne())
-        return -halfPi(p);
-    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
-        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
-    // asin x = x (1 + x^2 / 6 + ...): below the last place it truncates to x
-    if (floatdetail::tinyForSeries(x, p))
-        return x.asPrec(p);
-    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) { return asinGuarded(x.abs(), w); });
-    return x.isNegative() ? r.negate() : r;
-}
-
-HugeFloat acos(const HugeFloat& x)
-{
-    const int p = x.precision();
-    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
-        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
-    if (x.isZero())
-        return halfPi(p);
-    if (x.isOne())
-        return HugeFloat(0, p);
-    return floatdetail::cutNeverExact(p, [&](int w) {
-        HugeFloat ax = x.abs();
-        if (ax > HugeFloat(0.5, 1)) {
-            HugeFloat r = acosNearOne(ax, w);
-            return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
-        }
-        HugeFloat r = asinCore(ax, w);
-        return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
-    });
-}
-
 // atan x = asin(x / sqrt(1 + x^2)); above 1 it is pi/2 - atan(1/x), which
 // keeps the arcsine's argument at most 0.71, away from where it is steep.
 namespace {
@@ -574,6 +536,91 @@ HugeFloat atan(const HugeFloat& x)
         return large ? (halfPi(w + 1) - t).asPrec(w) : t.asPrec(w);
     });
     return x.isNegative() ? r.negate() : r;
+}
+
+// The arcsine and the arccosine take the arctangent from two limbs on,
+// where it takes Newton's iteration (below, the arctangent takes the
+// arcsine's halvings and series itself).
+namespace {
+
+// sqrt((1 - a) / (1 + a)) at w limbs for 0.5 <= a <= 1, the tangent of
+// half of acos a: 1 - a is exact there (a has no bit below its last place
+// that 1 - a would need), so a close to 1 keeps all of its distance from 1.
+HugeFloat halfAcosTangent(const HugeFloat& a, int w)
+{
+    const HugeFloat one(1, w);
+    const HugeFloat aw = a.asPrec(w);
+    return ((one - aw) / (one + aw)).sqrt();
+}
+
+// asin a at w limbs for 0 < a < 1 by the arctangent of an argument of at
+// most 1/sqrt(3): a / sqrt((1 - a)(1 + a)) up to 0.5 (the product keeps
+// the relative error that 1 - a^2 from a rounded square would lose), and
+// pi/2 - 2 atan(sqrt((1 - a) / (1 + a))) above, at least pi/6, so the
+// difference costs at most two bits.
+HugeFloat asinByAtan(const HugeFloat& a, int w)
+{
+    if (a > HugeFloat(0.5, 1))
+        return halfPi(w) - atanNewton(halfAcosTangent(a, w), w).mulPow2(1);
+    const HugeFloat one(1, w);
+    const HugeFloat aw = a.asPrec(w);
+    return atanNewton(aw / ((one - aw) * (one + aw)).sqrt(), w);
+}
+
+}  // namespace
+
+// The inverse functions work with guard limbs and cut them off exactly.
+HugeFloat asin(const HugeFloat& x)
+{
+    if (x.isZero())
+        return HugeFloat(0, 1);
+    const int p = x.precision();
+    if (x.isOne())
+        return halfPi(p);
+    if (x.isMinusOne())
+        return -halfPi(p);
+    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
+        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
+    // asin x = x (1 + x^2 / 6 + ...): below the last place it truncates to x
+    if (floatdetail::tinyForSeries(x, p))
+        return x.asPrec(p);
+    HugeFloat fast;
+    if (quad::asin(x, fast))
+        return fast;
+    const bool newton = p >= kAtanNewtonLimbs;
+    const HugeFloat ax = x.abs();
+    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) {
+        return newton ? asinByAtan(ax, w) : asinGuarded(ax, w);
+    });
+    return x.isNegative() ? r.negate() : r;
+}
+
+// acos x = 2 atan(sqrt((1 - x) / (1 + x))) above 0.5, where the result is
+// small and 1 - x is exact; pi minus that of |x| below -0.5; and
+// pi/2 - asin x between, at least pi/3.
+HugeFloat acos(const HugeFloat& x)
+{
+    const int p = x.precision();
+    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
+        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
+    if (x.isZero())
+        return halfPi(p);
+    if (x.isOne())
+        return HugeFloat(0, p);
+    HugeFloat fast;
+    if (quad::acos(x, fast))
+        return fast;
+    const bool newton = p >= kAtanNewtonLimbs;
+    const HugeFloat ax = x.abs();
+    const bool nearOne = ax > HugeFloat(0.5, 1);
+    return floatdetail::cutNeverExact(p, [&](int w) {
+        if (nearOne) {
+            HugeFloat r = newton ? atanNewton(halfAcosTangent(ax, w), w).mulPow2(1) : acosNearOne(ax, w);
+            return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
+        }
+        HugeFloat r = newton ? asinByAtan(ax, w) : asinCore(ax, w);
+        return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
+    });
 }
 
 // ---- co-functions and relations ------------------------------------------------------------
