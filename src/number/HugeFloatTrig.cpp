@@ -7,9 +7,10 @@
 // series gives 1 - cos, and the halvings undone by doubling formulas; the
 // result is truncated exactly. (The plain series of sinBySeries and
 // cosBySeries stays for the table's tiny step.) The arctangent takes
-// Newton's iteration on sine and cosine, and the arcsine and arccosine take
-// the arctangent; one-limb results take an arcsine that halves the angle
-// until the argument is at most 0.1 and then sums its series.
+// Newton's iteration on sine and cosine, and so do the arcsine and the
+// arccosine, directly on the sine or through the arctangent; short results
+// take an arcsine that halves the angle until the argument is at most 0.1
+// and then sums its series.
 
 #include <algorithm>
 #include <cmath>
@@ -538,9 +539,9 @@ HugeFloat atan(const HugeFloat& x)
     return x.isNegative() ? r.negate() : r;
 }
 
-// The arcsine and the arccosine take the arctangent from two limbs on,
-// where it takes Newton's iteration (below, the arctangent takes the
-// arcsine's halvings and series itself).
+// The arcsine and the arccosine take Newton's iteration from two limbs on,
+// as the arctangent does (below, the arctangent takes the arcsine's
+// halvings and series itself).
 namespace {
 
 // sqrt((1 - a) / (1 + a)) at w limbs for 0.5 <= a <= 1, the tangent of
@@ -553,18 +554,47 @@ HugeFloat halfAcosTangent(const HugeFloat& a, int w)
     return ((one - aw) / (one + aw)).sqrt();
 }
 
-// asin a at w limbs for 0 < a < 1 by the arctangent of an argument of at
-// most 1/sqrt(3): a / sqrt((1 - a)(1 + a)) up to 0.5 (the product keeps
-// the relative error that 1 - a^2 from a rounded square would lose), and
-// pi/2 - 2 atan(sqrt((1 - a) / (1 + a))) above, at least pi/6, so the
-// difference costs at most two bits.
-HugeFloat asinByAtan(const HugeFloat& a, int w)
+// asin a for 0 < a <= 0.5 at w limbs by Newton's iteration on the sine,
+// t <- t + (a - sin t) / cos t, stepped up in limbs as atanNewton is (and
+// as cheap: one sine and cosine pair a step). a - sin t is known to about
+// the half of its limbs that t was correct to, and is divided at those.
+HugeFloat asinNewton(const HugeFloat& a, int w)
+{
+    int steps[40];
+    int n = 0;
+    for (int l = w; n < 40; l = (l + 1) / 2) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
+    }
+    const double d = a.toDouble();
+    HugeFloat t = d > 1e-300 ? HugeFloat(std::asin(d), 1) : a.asPrec(1);
+    while (n > 0) {
+        const int l = steps[--n];
+        xstd::XCancel::tick(l);
+        HugeFloat tl = t.asPrec(l);
+        HugeFloat sv, cv;
+        sinCosReduced(tl, l, sv, cv);
+        HugeFloat num = (a.precision() > l ? a.asPrec(l) : a) - sv;
+        if (num.isZero()) {
+            t = std::move(tl);
+            continue;
+        }
+        const int h = std::min(l, l / 2 + 2);
+        t = tl + num.asPrec(h) / cv.asPrec(h);
+    }
+    return t;
+}
+
+// asin a at w limbs for 0 < a < 1: Newton's iteration on the sine up to
+// 0.5, and above it pi/2 - 2 atan(sqrt((1 - a) / (1 + a))), at least
+// pi/6, so the difference costs at most two bits; there the sine's
+// iteration would divide by a small cosine.
+HugeFloat asinAt(const HugeFloat& a, int w)
 {
     if (a > HugeFloat(0.5, 1))
         return halfPi(w) - atanNewton(halfAcosTangent(a, w), w).mulPow2(1);
-    const HugeFloat one(1, w);
-    const HugeFloat aw = a.asPrec(w);
-    return atanNewton(aw / ((one - aw) * (one + aw)).sqrt(), w);
+    return asinNewton(a, w);
 }
 
 }  // namespace
@@ -590,7 +620,7 @@ HugeFloat asin(const HugeFloat& x)
     const bool newton = p >= kAtanNewtonLimbs;
     const HugeFloat ax = x.abs();
     HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) {
-        return newton ? asinByAtan(ax, w) : asinGuarded(ax, w);
+        return newton ? asinAt(ax, w) : asinGuarded(ax, w);
     });
     return x.isNegative() ? r.negate() : r;
 }
@@ -618,7 +648,7 @@ HugeFloat acos(const HugeFloat& x)
             HugeFloat r = newton ? atanNewton(halfAcosTangent(ax, w), w).mulPow2(1) : acosNearOne(ax, w);
             return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
         }
-        HugeFloat r = newton ? asinByAtan(ax, w) : asinCore(ax, w);
+        HugeFloat r = newton ? asinAt(ax, w) : asinCore(ax, w);
         return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
     });
 }
