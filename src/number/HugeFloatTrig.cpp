@@ -7,10 +7,9 @@
 // series gives 1 - cos, and the halvings undone by doubling formulas; the
 // result is truncated exactly. (The plain series of sinBySeries and
 // cosBySeries stays for the table's tiny step.) The arctangent takes
-// Newton's iteration on sine and cosine, and so do the arcsine and the
-// arccosine, directly on the sine or through the arctangent; short results
-// take an arcsine that halves the angle until the argument is at most 0.1
-// and then sums its series.
+// Newton's iteration on sine and cosine, and the arcsine and the arccosine
+// take it on the sine; short results take an arcsine that halves the angle
+// until the argument is at most 0.1 and then sums its series.
 
 #include <algorithm>
 #include <cmath>
@@ -472,6 +471,119 @@ HugeFloat asinGuarded(const HugeFloat& ax, int w)
 
 }  // namespace
 
+// The arcsine and the arccosine take Newton's iteration from two limbs on,
+// as the arctangent does (below, the arctangent takes the arcsine's
+// halvings and series itself).
+namespace {
+
+// asin a for 0 <= a <= 0.5 at w limbs by Newton's iteration on the sine,
+// t <- t + (a - sin t) / cos t, from a double's start, each step at twice
+// the limbs of the one before (one sine and cosine pair a step, as the
+// arctangent's). a - sin t is known to about the half of its limbs that t
+// was correct to, and is divided at those.
+HugeFloat asinNewton(const HugeFloat& a, int w)
+{
+    if (a.isZero())
+        return HugeFloat(0, w);
+    int steps[40];
+    int n = 0;
+    for (int l = w; n < 40; l = (l + 1) / 2) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
+    }
+    const double d = a.toDouble();
+    HugeFloat t = d > 1e-300 ? HugeFloat(std::asin(d), 1) : a.asPrec(1);
+    while (n > 0) {
+        const int l = steps[--n];
+        xstd::XCancel::tick(l);
+        HugeFloat tl = t.asPrec(l);
+        HugeFloat sv, cv;
+        sinCosReduced(tl, l, sv, cv);
+        HugeFloat num = (a.precision() > l ? a.asPrec(l) : a) - sv;
+        if (num.isZero()) {
+            t = std::move(tl);
+            continue;
+        }
+        const int h = std::min(l, l / 2 + 2);
+        t = tl + num.asPrec(h) / cv.asPrec(h);
+    }
+    return t;
+}
+
+// acos a = 2 asin(sqrt((1 - a) / 2)) at w limbs for 0.5 <= a <= 1: 1 - a
+// is exact there (a has no bit below its last place that 1 - a would
+// need), so a close to 1 keeps all of its distance from 1, and the
+// arcsine's argument is at most 0.5.
+HugeFloat acosNewton(const HugeFloat& a, int w)
+{
+    return asinNewton((HugeFloat(1, w) - a.asPrec(w)).divPow2(1).sqrt(), w).mulPow2(1);
+}
+
+// asin a at w limbs for 0 < a < 1: Newton's iteration on the sine up to
+// 0.5, where the cosine it divides by is at least 0.86, and pi/2 - acos a
+// above, at least pi/6, so the difference costs at most two bits.
+HugeFloat asinAt(const HugeFloat& a, int w)
+{
+    return a > HugeFloat(0.5, 1) ? halfPi(w) - acosNewton(a, w) : asinNewton(a, w);
+}
+
+}  // namespace
+
+// The inverse functions work with guard limbs and cut them off exactly.
+HugeFloat asin(const HugeFloat& x)
+{
+    if (x.isZero())
+        return HugeFloat(0, 1);
+    const int p = x.precision();
+    if (x.isOne())
+        return halfPi(p);
+    if (x.isMinusOne())
+        return -halfPi(p);
+    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
+        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
+    // asin x = x (1 + x^2 / 6 + ...): below the last place it truncates to x
+    if (floatdetail::tinyForSeries(x, p))
+        return x.asPrec(p);
+    HugeFloat fast;
+    if (quad::asin(x, fast))
+        return fast;
+    const bool newton = p >= kAtanNewtonLimbs;
+    const HugeFloat ax = x.abs();
+    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) {
+        return newton ? asinAt(ax, w) : asinGuarded(ax, w);
+    });
+    return x.isNegative() ? r.negate() : r;
+}
+
+// acos x = 2 asin(sqrt((1 - x) / 2)) above 0.5, where the result is small
+// and 1 - x is exact; pi minus that of |x| below -0.5; and pi/2 - asin x
+// between, at least pi/3.
+HugeFloat acos(const HugeFloat& x)
+{
+    const int p = x.precision();
+    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
+        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
+    if (x.isZero())
+        return halfPi(p);
+    if (x.isOne())
+        return HugeFloat(0, p);
+    HugeFloat fast;
+    if (quad::acos(x, fast))
+        return fast;
+    const bool newton = p >= kAtanNewtonLimbs;
+    const HugeFloat ax = x.abs();
+    const bool nearOne = ax > HugeFloat(0.5, 1);
+    return floatdetail::cutNeverExact(p, [&](int w) {
+        if (nearOne) {
+            HugeFloat r = newton ? acosNewton(ax, w) : acosNearOne(ax, w);
+            return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
+        }
+        HugeFloat r = newton ? asinNewton(ax, w) : asinCore(ax, w);
+        return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
+    });
+}
+
 // atan x = asin(x / sqrt(1 + x^2)); above 1 it is pi/2 - atan(1/x), which
 // keeps the arcsine's argument at most 0.71, away from where it is steep.
 namespace {
@@ -537,120 +649,6 @@ HugeFloat atan(const HugeFloat& x)
         return large ? (halfPi(w + 1) - t).asPrec(w) : t.asPrec(w);
     });
     return x.isNegative() ? r.negate() : r;
-}
-
-// The arcsine and the arccosine take Newton's iteration from two limbs on,
-// as the arctangent does (below, the arctangent takes the arcsine's
-// halvings and series itself).
-namespace {
-
-// sqrt((1 - a) / (1 + a)) at w limbs for 0.5 <= a <= 1, the tangent of
-// half of acos a: 1 - a is exact there (a has no bit below its last place
-// that 1 - a would need), so a close to 1 keeps all of its distance from 1.
-HugeFloat halfAcosTangent(const HugeFloat& a, int w)
-{
-    const HugeFloat one(1, w);
-    const HugeFloat aw = a.asPrec(w);
-    return ((one - aw) / (one + aw)).sqrt();
-}
-
-// asin a for 0 < a <= 0.5 at w limbs by Newton's iteration on the sine,
-// t <- t + (a - sin t) / cos t, stepped up in limbs as atanNewton is (and
-// as cheap: one sine and cosine pair a step). a - sin t is known to about
-// the half of its limbs that t was correct to, and is divided at those.
-HugeFloat asinNewton(const HugeFloat& a, int w)
-{
-    int steps[40];
-    int n = 0;
-    for (int l = w; n < 40; l = (l + 1) / 2) {
-        steps[n++] = l;
-        if (l <= 1)
-            break;
-    }
-    const double d = a.toDouble();
-    HugeFloat t = d > 1e-300 ? HugeFloat(std::asin(d), 1) : a.asPrec(1);
-    while (n > 0) {
-        const int l = steps[--n];
-        xstd::XCancel::tick(l);
-        HugeFloat tl = t.asPrec(l);
-        HugeFloat sv, cv;
-        sinCosReduced(tl, l, sv, cv);
-        HugeFloat num = (a.precision() > l ? a.asPrec(l) : a) - sv;
-        if (num.isZero()) {
-            t = std::move(tl);
-            continue;
-        }
-        const int h = std::min(l, l / 2 + 2);
-        t = tl + num.asPrec(h) / cv.asPrec(h);
-    }
-    return t;
-}
-
-// asin a at w limbs for 0 < a < 1: Newton's iteration on the sine up to
-// 0.5, and above it pi/2 - 2 atan(sqrt((1 - a) / (1 + a))), at least
-// pi/6, so the difference costs at most two bits; there the sine's
-// iteration would divide by a small cosine.
-HugeFloat asinAt(const HugeFloat& a, int w)
-{
-    if (a > HugeFloat(0.5, 1))
-        return halfPi(w) - atanNewton(halfAcosTangent(a, w), w).mulPow2(1);
-    return asinNewton(a, w);
-}
-
-}  // namespace
-
-// The inverse functions work with guard limbs and cut them off exactly.
-HugeFloat asin(const HugeFloat& x)
-{
-    if (x.isZero())
-        return HugeFloat(0, 1);
-    const int p = x.precision();
-    if (x.isOne())
-        return halfPi(p);
-    if (x.isMinusOne())
-        return -halfPi(p);
-    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
-        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
-    // asin x = x (1 + x^2 / 6 + ...): below the last place it truncates to x
-    if (floatdetail::tinyForSeries(x, p))
-        return x.asPrec(p);
-    HugeFloat fast;
-    if (quad::asin(x, fast))
-        return fast;
-    const bool newton = p >= kAtanNewtonLimbs;
-    const HugeFloat ax = x.abs();
-    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) {
-        return newton ? asinAt(ax, w) : asinGuarded(ax, w);
-    });
-    return x.isNegative() ? r.negate() : r;
-}
-
-// acos x = 2 atan(sqrt((1 - x) / (1 + x))) above 0.5, where the result is
-// small and 1 - x is exact; pi minus that of |x| below -0.5; and
-// pi/2 - asin x between, at least pi/3.
-HugeFloat acos(const HugeFloat& x)
-{
-    const int p = x.precision();
-    if (x > HugeFloat(1, 1) || x < HugeFloat(-1, 1))
-        throw std::runtime_error("arcsin(x) only valid for -1<=x<=1");
-    if (x.isZero())
-        return halfPi(p);
-    if (x.isOne())
-        return HugeFloat(0, p);
-    HugeFloat fast;
-    if (quad::acos(x, fast))
-        return fast;
-    const bool newton = p >= kAtanNewtonLimbs;
-    const HugeFloat ax = x.abs();
-    const bool nearOne = ax > HugeFloat(0.5, 1);
-    return floatdetail::cutNeverExact(p, [&](int w) {
-        if (nearOne) {
-            HugeFloat r = newton ? atanNewton(halfAcosTangent(ax, w), w).mulPow2(1) : acosNearOne(ax, w);
-            return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
-        }
-        HugeFloat r = newton ? asinAt(ax, w) : asinCore(ax, w);
-        return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
-    });
 }
 
 // ---- co-functions and relations ------------------------------------------------------------
