@@ -130,9 +130,8 @@ constexpr int kTrigBurstLimbs = 260;
 // limbs) times before the series of 1 - cos (HugeFloatTrig.cpp).
 constexpr double kTrigHalvingScale = 32.0;
 constexpr int64_t kTrigBurstFirstBits = 12;
-// The arctangent, the arcsine and the arccosine take Newton's iteration on
-// sine and cosine from this many limbs on, the arcsine's halvings below
-// (HugeFloatTrig.cpp).
+// The arctangent takes Newton's iteration on sine and cosine from this many
+// limbs on, the arcsine's halvings below (HugeFloatTrig.cpp).
 constexpr int kAtanNewtonLimbs = 2;
 // Steps of the full turn in the trigonometric table (HugeFloatTables.cpp).
 constexpr uint32_t kTrigTableSteps = 4096;
