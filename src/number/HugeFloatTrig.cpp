@@ -8,8 +8,8 @@
 // result is truncated exactly. (The plain series of sinBySeries and
 // cosBySeries stays for the table's tiny step.) The arctangent takes
 // Newton's iteration on sine and cosine, and the arcsine and the arccosine
-// take it on the sine; short results take an arcsine that halves the angle
-// until the argument is at most 0.1 and then sums its series.
+// take it on the sine; one-limb arctangents take an arcsine that halves the
+// angle until the argument is at most 0.1 and then sums its series.
 
 #include <algorithm>
 #include <cmath>
@@ -471,9 +471,9 @@ HugeFloat asinGuarded(const HugeFloat& ax, int w)
 
 }  // namespace
 
-// The arcsine and the arccosine take Newton's iteration from two limbs on,
-// as the arctangent does (below, the arctangent takes the arcsine's
-// halvings and series itself).
+// The arcsine and the arccosine take Newton's iteration on the sine, as
+// the arctangent does on sine and cosine (one-limb arctangents take the
+// arcsine's halvings and series above instead).
 namespace {
 
 // asin a for 0 <= a <= 0.5 at w limbs by Newton's iteration on the sine,
@@ -483,8 +483,10 @@ namespace {
 // was correct to, and is divided at those.
 HugeFloat asinNewton(const HugeFloat& a, int w)
 {
-    if (a.isZero())
-        return HugeFloat(0, w);
+    // asin a = a (1 + a^2 / 6 + ...): a^2 below the last place would also
+    // pass the exponent range in the sine's series
+    if (a.isZero() || floatdetail::tinyForSeries(a, w))
+        return a.asPrec(w);
     int steps[40];
     int n = 0;
     for (int l = w; n < 40; l = (l + 1) / 2) {
@@ -548,11 +550,8 @@ HugeFloat asin(const HugeFloat& x)
     HugeFloat fast;
     if (quad::asin(x, fast))
         return fast;
-    const bool newton = p >= kAtanNewtonLimbs;
     const HugeFloat ax = x.abs();
-    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) {
-        return newton ? asinAt(ax, w) : asinGuarded(ax, w);
-    });
+    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) { return asinAt(ax, w); });
     return x.isNegative() ? r.negate() : r;
 }
 
@@ -571,15 +570,14 @@ HugeFloat acos(const HugeFloat& x)
     HugeFloat fast;
     if (quad::acos(x, fast))
         return fast;
-    const bool newton = p >= kAtanNewtonLimbs;
     const HugeFloat ax = x.abs();
     const bool nearOne = ax > HugeFloat(0.5, 1);
     return floatdetail::cutNeverExact(p, [&](int w) {
         if (nearOne) {
-            HugeFloat r = newton ? acosNewton(ax, w) : acosNearOne(ax, w);
+            HugeFloat r = acosNewton(ax, w);
             return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
         }
-        HugeFloat r = newton ? asinNewton(ax, w) : asinCore(ax, w);
+        HugeFloat r = asinNewton(ax, w);
         return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
     });
 }

@@ -529,15 +529,17 @@ TEST(FloatExact, ResultsNearOneAndZeroKeepTheirSide)
 
 // The arcsine and the arccosine near 0, at and next to +-1 (where 1 - x
 // must be formed exactly, or the arccosine's small result loses its bits),
-// at and beside +-0.5, where the method changes, and tiny, from the
-// one-limb path to a thousand limbs.
+// at and beside +-0.5, where the method changes, and tiny (the square of
+// the last beyond the exponent range), from the one-limb path to a
+// thousand limbs.
 TEST(FloatExact, ArcsineAndArccosineAreTruncated)
 {
     const char* const texts[] = {"0.5",   "-0.5",          "1",
                                  "-1",    "0.3",           "-0.7",
                                  "1e-10", "-1e-30",        "1e-300",
                                  "0.1",   "0.99999999999", "-0.9999999999999999999999999",
-                                 "0.50000000000000000001", "-0.49999999999999999999"};
+                                 "0.50000000000000000001", "-0.49999999999999999999",
+                                 "1e-300000000",           "-1e-300000000"};
     for (int n : {1, 2, 8, 64, 1000}) {
         std::vector<std::pair<std::string, HugeFloat>> args;
         for (const char* t : texts)
