@@ -513,13 +513,48 @@ HugeFloat asinNewton(const HugeFloat& a, int w)
     return t;
 }
 
+// asin a for 0 <= a <= 0.5 at w limbs from t = asin a at a sixteenth of
+// the limbs: asin a = t + asin u, u = a cos t - sin t sqrt(1 - a^2) (the
+// difference of two arcsines), u below 2^(-64 w / 16) a. Sine and cosine
+// of the short t at w limbs leave out the bit-burst's longest chunks, and
+// asin u = u + u^3 / 6 + ... needs about eight terms: together about 0.6
+// of the cost of Newton's steps at w / 2 and w limbs. Every error is
+// relative to a, the difference u included.
+HugeFloat asinSmall(const HugeFloat& a, int w)
+{
+    const int m = w / 16 + 2;
+    if (2 * m > w || a.isZero() || floatdetail::tinyForSeries(a, w))
+        return asinNewton(a, w);
+    const HugeFloat t = asinNewton(a, m).asPrec(w);
+    HugeFloat sv, cv;
+    sinCosReduced(t, w, sv, cv);
+    const HugeFloat one(1, w);
+    const HugeFloat aw = a.asPrec(w);
+    const HugeFloat u = aw * cv - sv * ((one - aw) * (one + aw)).sqrt();
+    if (u.isZero())
+        return t;
+    // term k = term k-1 u^2 (2k - 1)^2 / (2k (2k + 1)); the small factors
+    // are one-limb numbers, exact at any precision
+    const HugeFloat u2 = u * u;
+    HugeFloat S(u), P(u);
+    const int64_t span = 64 * static_cast<int64_t>(w) + 64;
+    for (int64_t k = 1;; ++k) {
+        xstd::XCancel::tick(w);
+        P = P * u2 * HugeFloat((2 * k - 1) * (2 * k - 1), 1) / HugeFloat(2 * k * (2 * k + 1), 1);
+        if (P.isZero() || static_cast<int64_t>(t.exponent()) - P.exponent() > span)
+            break;
+        S += P;
+    }
+    return t + S;
+}
+
 // acos a = 2 asin(sqrt((1 - a) / 2)) at w limbs for 0.5 <= a <= 1: 1 - a
 // is exact there (a has no bit below its last place that 1 - a would
 // need), so a close to 1 keeps all of its distance from 1, and the
 // arcsine's argument is at most 0.5.
 HugeFloat acosNewton(const HugeFloat& a, int w)
 {
-    return asinNewton((HugeFloat(1, w) - a.asPrec(w)).divPow2(1).sqrt(), w).mulPow2(1);
+    return asinSmall((HugeFloat(1, w) - a.asPrec(w)).divPow2(1).sqrt(), w).mulPow2(1);
 }
 
 // asin a at w limbs for 0 < a < 1: Newton's iteration on the sine up to
@@ -527,7 +562,7 @@ HugeFloat acosNewton(const HugeFloat& a, int w)
 // above, at least pi/6, so the difference costs at most two bits.
 HugeFloat asinAt(const HugeFloat& a, int w)
 {
-    return a > HugeFloat(0.5, 1) ? halfPi(w) - acosNewton(a, w) : asinNewton(a, w);
+    return a > HugeFloat(0.5, 1) ? halfPi(w) - acosNewton(a, w) : asinSmall(a, w);
 }
 
 }  // namespace
@@ -577,7 +612,7 @@ HugeFloat acos(const HugeFloat& x)
             HugeFloat r = acosNewton(ax, w);
             return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
         }
-        HugeFloat r = asinNewton(ax, w);
+        HugeFloat r = asinSmall(ax, w);
         return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
     });
 }
