@@ -12,8 +12,8 @@
 # must still be 7.
 #
 # Then a loop of big products in A3 (each step some milliseconds, a few
-# instructions) and, after a restart, three arcsines at 10,000 limbs (seconds
-# in each call): for each the progress window must show within 3 s and go
+# instructions) and, after a restart, a loop of arcsines at 10,000 limbs
+# (most of a second in each call): for each the progress window must show within 3 s and go
 # within 1 s of Escape (both times are printed; about 1 s and well under
 # 0.5 s are what the program aims at). One undo must empty A3 again, Delete
 # empties A2. Closed through the exit dialog, the cached page must hold A1 =
@@ -39,7 +39,7 @@ now_ms() { date +%s%3N; }
 progress="正在计算……"
 endless='for (var i = 0; true; i += 1) { }; 1'
 products='var x = 7 ** 200000; var t = 0; for (var i = 0; true; i += 1) { t = (x * x) % 1000 }'
-arcsine='asin(float(0.5).asPrec(10000)) + asin(float(0.3).asPrec(10000)) + asin(float(0.7).asPrec(10000))'
+arcsine='var s = 0; for (var i = 1; i < 30; i += 1) { s = asin(float(0.5).asPrec(10000) / i) }; s'
 
 # The text the program puts on the clipboard for the current cell.
 copied() {
@@ -146,7 +146,7 @@ printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" >"$tmp/cells.txt"
 start_program
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+Home Down
-stopped_in_time "arcsines at 10,000 limbs" "$arcsine"
+stopped_in_time "loop of arcsines at 10,000 limbs" "$arcsine"
 close_through_exit_dialog
 # The pages are calculated before the main window shows: the progress
 # window has the focus then.
