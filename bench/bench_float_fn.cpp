@@ -1,9 +1,10 @@
 // Float functions beside MPFR at the same precision (64 * limbs bits,
 // rounding toward zero) at 1, 16, 64, 520 and 1,040 limbs: pi, e and ln 2
-// computed afresh, exp, ln, sin, cos and atan, the logarithms to a base and
-// the complex modulus, power and logarithm (1 to 520 limbs), and the
-// start-up build of the function tables. After the run the ratios
-// ours / MPFR are printed per function and size, and the table build time.
+// computed afresh, exp, ln, sin, cos, atan, asin and acos, the logarithms
+// to a base and the complex modulus, power and logarithm (1 to 520 limbs),
+// and the start-up build of the function tables. After the run the ratios
+// ours / MPFR are printed per function and size, our asin and acos over
+// our atan, and the table build time.
 // Each function runs once before its timing, so that the constants both
 // libraries cache (ln 2, pi) are in place for both.
 //
@@ -146,12 +147,17 @@ struct Unary {
 };
 
 const char kQuarterPi[] = "0.7853981633974483096156608458198757210492923498437";
+// Below and above 0.5, where the arcsine and the arccosine change method.
+const char kSinTenthPi[] = "0.3090169943749474241022934171828190588601545899028";
+const char kHalfSqrtTwo[] = "0.7071067811865475244008443621048490392848359376884";
 const Unary kUnary[] = {
     {"Exp", [](const HugeFloat& x) { return huge::exp(x); }, mpfr_exp, "1.2345678901234567890123456789"},
     {"Ln", [](const HugeFloat& x) { return x.ln(); }, mpfr_log, "7.3890560989306502272304274605750078131803155705518"},
     {"Sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, kQuarterPi},
     {"Cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, kQuarterPi},
     {"Atan", [](const HugeFloat& x) { return huge::atan(x); }, mpfr_atan, kQuarterPi},
+    {"Asin", [](const HugeFloat& x) { return huge::asin(x); }, mpfr_asin, kSinTenthPi},
+    {"Acos", [](const HugeFloat& x) { return huge::acos(x); }, mpfr_acos, kHalfSqrtTwo},
 };
 
 void registerUnary()
@@ -352,11 +358,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nratio ours/MPFR (time per operation)\n");
     const char* sizes[] = {"1", "16", "64", "520", "1040"};
-    for (const char* op : {"Pi", "E", "Ln2", "Exp", "Ln", "Sin", "Cos", "Atan", "Log10", "LogB", "Abs", "ZPow", "ZLog"}) {
+    for (const char* op : {"Pi", "E", "Ln2", "Exp", "Ln", "Sin", "Cos", "Atan", "Asin", "Acos", "Log10", "LogB", "Abs", "ZPow", "ZLog"}) {
         for (const char* n : sizes) {
             std::string ours = std::string("Ours") + op + "/" + n, theirs = std::string("Mpfr") + op + "/" + n;
             if (rep.ns.count(ours) && rep.ns.count(theirs) && rep.ns[theirs] > 0)
                 std::printf("  %-5s %4s limbs: %10.2f\n", op, n, rep.ns[ours] / rep.ns[theirs]);
+        }
+    }
+    // The arcsine and the arccosine are an arctangent and a square root.
+    std::printf("\nratio ours / our atan (time per operation)\n");
+    for (const char* op : {"Asin", "Acos"}) {
+        for (const char* n : sizes) {
+            std::string ours = std::string("Ours") + op + "/" + n, atan = std::string("OursAtan/") + n;
+            if (rep.ns.count(ours) && rep.ns.count(atan) && rep.ns[atan] > 0)
+                std::printf("  %-5s %4s limbs: %10.2f\n", op, n, rep.ns[ours] / rep.ns[atan]);
         }
     }
     if (rep.ns.count("OursInitTables/64"))

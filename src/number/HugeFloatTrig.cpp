@@ -6,9 +6,10 @@
 // addition. Above it the argument is reduced by pi/2, halved until a short
 // series gives 1 - cos, and the halvings undone by doubling formulas; the
 // result is truncated exactly. (The plain series of sinBySeries and
-// cosBySeries stays for the table's tiny step.) The inverse
-// functions rest on one arcsine that halves the angle until the argument is
-// at most 0.1 and then sums its series.
+// cosBySeries stays for the table's tiny step.) The arctangent takes
+// Newton's iteration on sine and cosine, and the arcsine and the arccosine
+// take it on the sine; one-limb arctangents take an arcsine that halves the
+// angle until the argument is at most 0.1 and then sums its series.
 
 #include <algorithm>
 #include <cmath>
@@ -470,6 +471,102 @@ HugeFloat asinGuarded(const HugeFloat& ax, int w)
 
 }  // namespace
 
+// The arcsine and the arccosine take Newton's iteration on the sine, as
+// the arctangent does on sine and cosine (one-limb arctangents take the
+// arcsine's halvings and series above instead).
+namespace {
+
+// asin a for 0 <= a <= 0.5 at w limbs by Newton's iteration on the sine,
+// t <- t + (a - sin t) / cos t, from a double's start, each step at twice
+// the limbs of the one before (one sine and cosine pair a step, as the
+// arctangent's). a - sin t is known to about the half of its limbs that t
+// was correct to, and is divided at those.
+HugeFloat asinNewton(const HugeFloat& a, int w)
+{
+    // asin a = a (1 + a^2 / 6 + ...): a^2 below the last place would also
+    // pass the exponent range in the sine's series
+    if (a.isZero() || floatdetail::tinyForSeries(a, w))
+        return a.asPrec(w);
+    int steps[40];
+    int n = 0;
+    for (int l = w; n < 40; l = (l + 1) / 2) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
+    }
+    const double d = a.toDouble();
+    HugeFloat t = d > 1e-300 ? HugeFloat(std::asin(d), 1) : a.asPrec(1);
+    while (n > 0) {
+        const int l = steps[--n];
+        xstd::XCancel::tick(l);
+        HugeFloat tl = t.asPrec(l);
+        HugeFloat sv, cv;
+        sinCosReduced(tl, l, sv, cv);
+        HugeFloat num = (a.precision() > l ? a.asPrec(l) : a) - sv;
+        if (num.isZero()) {
+            t = std::move(tl);
+            continue;
+        }
+        const int h = std::min(l, l / 2 + 2);
+        t = tl + num.asPrec(h) / cv.asPrec(h);
+    }
+    return t;
+}
+
+// asin a for 0 <= a <= 0.5 at w limbs from t = asin a at a sixteenth of
+// the limbs: asin a = t + asin u, u = a cos t - sin t sqrt(1 - a^2) (the
+// difference of two arcsines), u below 2^(-64 w / 16) a. Sine and cosine
+// of the short t at w limbs leave out the bit-burst's longest chunks, and
+// asin u = u + u^3 / 6 + ... needs about eight terms: together about 0.6
+// of the cost of Newton's steps at w / 2 and w limbs. Every error is
+// relative to a, the difference u included.
+HugeFloat asinSmall(const HugeFloat& a, int w)
+{
+    const int m = w / 16 + 2;
+    if (2 * m > w || a.isZero() || floatdetail::tinyForSeries(a, w))
+        return asinNewton(a, w);
+    const HugeFloat t = asinNewton(a, m).asPrec(w);
+    HugeFloat sv, cv;
+    sinCosReduced(t, w, sv, cv);
+    const HugeFloat one(1, w);
+    const HugeFloat aw = a.asPrec(w);
+    const HugeFloat u = aw * cv - sv * ((one - aw) * (one + aw)).sqrt();
+    if (u.isZero())
+        return t;
+    // term k = term k-1 u^2 (2k - 1)^2 / (2k (2k + 1)); the small factors
+    // are one-limb numbers, exact at any precision
+    const HugeFloat u2 = u * u;
+    HugeFloat S(u), P(u);
+    const int64_t span = 64 * static_cast<int64_t>(w) + 64;
+    for (int64_t k = 1;; ++k) {
+        xstd::XCancel::tick(w);
+        P = P * u2 * HugeFloat((2 * k - 1) * (2 * k - 1), 1) / HugeFloat(2 * k * (2 * k + 1), 1);
+        if (P.isZero() || static_cast<int64_t>(t.exponent()) - P.exponent() > span)
+            break;
+        S += P;
+    }
+    return t + S;
+}
+
+// acos a = 2 asin(sqrt((1 - a) / 2)) at w limbs for 0.5 <= a <= 1: 1 - a
+// is exact there (a has no bit below its last place that 1 - a would
+// need), so a close to 1 keeps all of its distance from 1, and the
+// arcsine's argument is at most 0.5.
+HugeFloat acosNewton(const HugeFloat& a, int w)
+{
+    return asinSmall((HugeFloat(1, w) - a.asPrec(w)).divPow2(1).sqrt(), w).mulPow2(1);
+}
+
+// asin a at w limbs for 0 < a < 1: Newton's iteration on the sine up to
+// 0.5, where the cosine it divides by is at least 0.86, and pi/2 - acos a
+// above, at least pi/6, so the difference costs at most two bits.
+HugeFloat asinAt(const HugeFloat& a, int w)
+{
+    return a > HugeFloat(0.5, 1) ? halfPi(w) - acosNewton(a, w) : asinSmall(a, w);
+}
+
+}  // namespace
+
 // The inverse functions work with guard limbs and cut them off exactly.
 HugeFloat asin(const HugeFloat& x)
 {
@@ -485,10 +582,17 @@ HugeFloat asin(const HugeFloat& x)
     // asin x = x (1 + x^2 / 6 + ...): below the last place it truncates to x
     if (floatdetail::tinyForSeries(x, p))
         return x.asPrec(p);
-    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) { return asinGuarded(x.abs(), w); });
+    HugeFloat fast;
+    if (quad::asin(x, fast))
+        return fast;
+    const HugeFloat ax = x.abs();
+    HugeFloat r = floatdetail::cutNeverExact(p, [&](int w) { return asinAt(ax, w); });
     return x.isNegative() ? r.negate() : r;
 }
 
+// acos x = 2 asin(sqrt((1 - x) / 2)) above 0.5, where the result is small
+// and 1 - x is exact; pi minus that of |x| below -0.5; and pi/2 - asin x
+// between, at least pi/3.
 HugeFloat acos(const HugeFloat& x)
 {
     const int p = x.precision();
@@ -498,13 +602,17 @@ HugeFloat acos(const HugeFloat& x)
         return halfPi(p);
     if (x.isOne())
         return HugeFloat(0, p);
+    HugeFloat fast;
+    if (quad::acos(x, fast))
+        return fast;
+    const HugeFloat ax = x.abs();
+    const bool nearOne = ax > HugeFloat(0.5, 1);
     return floatdetail::cutNeverExact(p, [&](int w) {
-        HugeFloat ax = x.abs();
-        if (ax > HugeFloat(0.5, 1)) {
-            HugeFloat r = acosNearOne(ax, w);
+        if (nearOne) {
+            HugeFloat r = acosNewton(ax, w);
             return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
         }
-        HugeFloat r = asinCore(ax, w);
+        HugeFloat r = asinSmall(ax, w);
         return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
     });
 }

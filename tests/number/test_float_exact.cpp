@@ -635,3 +635,33 @@ TEST(FloatExact, ResultsNearOneAndZeroKeepTheirSide)
         }
     }
 }
+
+// The arcsine and the arccosine near 0, at and next to +-1 (where 1 - x
+// must be formed exactly, or the arccosine's small result loses its bits),
+// at and beside +-0.5, where the method changes, and tiny (the square of
+// the last beyond the exponent range), from the one-limb path to a
+// thousand limbs.
+TEST(FloatExact, ArcsineAndArccosineAreTruncated)
+{
+    const char* const texts[] = {"0.5",   "-0.5",          "1",
+                                 "-1",    "0.3",           "-0.7",
+                                 "1e-10", "-1e-30",        "1e-300",
+                                 "0.1",   "0.99999999999", "-0.9999999999999999999999999",
+                                 "0.50000000000000000001", "-0.49999999999999999999",
+                                 "1e-300000000",           "-1e-300000000"};
+    for (int n : {1, 2, 8, 64, 1000}) {
+        std::vector<std::pair<std::string, HugeFloat>> args;
+        for (const char* t : texts)
+            args.emplace_back(t, fromText(t, n));
+        for (int j : {-1, -2, -3}) {
+            const std::string units = std::to_string(-j) + " units below 1";
+            args.emplace_back(units, nearOne(j, n));
+            args.emplace_back("-(" + units + ")", -nearOne(j, n));
+        }
+        for (const auto& a : args) {
+            const std::string what = "(" + a.first + ") at " + std::to_string(n) + " limbs";
+            expectSameHex("asin", huge::asin(a.second), mpfr_asin, a.second, what);
+            expectSameHex("acos", huge::acos(a.second), mpfr_acos, a.second, what);
+        }
+    }
+}

@@ -281,12 +281,13 @@ TEST(CalcProgress, AnEscapeBeforeTheWindowShowsStops)
     EXPECT_EQ(f.shown(0, 0), kCancelled);
 }
 
-// An arcsine at 1,500 limbs runs for many seconds unstopped; the stop is
-// taken from inside it, at the third turn of the event loop (turns come at
-// least 20 ms apart), in an edit and in the open of a document holding it.
+// An arcsine at 10,000 limbs runs for most of a second unstopped; the stop
+// is taken from inside it, at the third turn of the event loop (turns come
+// at least 20 ms apart), in an edit and in the open of a document holding
+// it.
 TEST(CalcProgress, AHighPrecisionFunctionStopsFromInside)
 {
-    const char* const kAsin = "asin(float(0.5).asPrec(1500))";
+    const char* const kAsin = "asin(float(0.5).asPrec(10000))";
     TempWorkDir dir;
     {
         XTablePage doc(nullptr, "doc");

@@ -12,13 +12,13 @@
 # must still be 7.
 #
 # Then a loop of big products in A3 (each step some milliseconds, a few
-# instructions) and, after a restart, an arcsine at 1,500 limbs (seconds in
-# one call): for each the progress window must show within 3 s and go
+# instructions) and, after a restart, a loop of arcsines at 10,000 limbs
+# (most of a second in each call): for each the progress window must show within 3 s and go
 # within 1 s of Escape (both times are printed; about 1 s and well under
 # 0.5 s are what the program aims at). One undo must empty A3 again, Delete
 # empties A2. Closed through the exit dialog, the cached page must hold A1 =
 # 7 and nothing else: nothing typed ahead landed. Started once more, the
-# program calculates the cached arcsine: Escape must end that within 1 s too.
+# program calculates the cached arcsines: Escape must end that within 1 s too.
 #
 #   xvfb_stop.sh <path of the built norik> <path of the built norik-sheet>
 #
@@ -39,7 +39,7 @@ now_ms() { date +%s%3N; }
 progress="正在计算……"
 endless='for (var i = 0; true; i += 1) { }; 1'
 products='var x = 7 ** 200000; var t = 0; for (var i = 0; true; i += 1) { t = (x * x) % 1000 }'
-arcsine='asin(float(0.5).asPrec(1500))'
+arcsine='var s = 0; for (var i = 1; i < 30; i += 1) { s = asin(float(0.5).asPrec(10000) / i) }; s'
 
 # The text the program puts on the clipboard for the current cell.
 copied() {
@@ -141,18 +141,18 @@ value=$(value_of_a1 "$file")
 printf 'open %s\nprint\n' "$tmp/table.bin" | "$sheet" >"$tmp/cells.txt"
 [ "$(cut -f1 "$tmp/cells.txt")" = A1 ] || fail "the cached page holds more than A1: $(cat "$tmp/cells.txt")"
 
-# The arcsine in A2, stopped; then the page with it calculated again at
+# The arcsines in A2, stopped; then the page with them calculated again at
 # the next start stops on Escape as quickly.
 start_program
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+Home Down
-stopped_in_time "arcsine at 1,500 limbs" "$arcsine"
+stopped_in_time "loop of arcsines at 10,000 limbs" "$arcsine"
 close_through_exit_dialog
 # The pages are calculated before the main window shows: the progress
 # window has the focus then.
 "$tmp/app/norik" >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=$!
-find_window "$progress" 100 15 >/dev/null || fail "no progress window while the start calculates the arcsine"
+find_window "$progress" 100 15 >/dev/null || fail "no progress window while the start calculates the arcsines"
 sleep 0.5
 ended=$(escape_ends_ms 1) || fail "the start's calculation did not stop within 1 s of Escape"
 echo "start: progress window gone $ended ms after Escape"

@@ -26,6 +26,9 @@ bool hypot(const HugeFloat& a, const HugeFloat& b, HugeFloat& out);
 // which: 0 sine, 1 cosine, 2 tangent.
 bool trig(const HugeFloat& x, int which, HugeFloat& out);
 bool atan(const HugeFloat& x, HugeFloat& out);
+// For -1 < x < 1 (the caller answers +-1 and refuses the rest).
+bool asin(const HugeFloat& x, HugeFloat& out);
+bool acos(const HugeFloat& x, HugeFloat& out);
 
 }  // namespace quad
 }  // namespace huge
