@@ -204,7 +204,13 @@ void XCalcProgress::turn()
 void XCalcProgress::showWindow()
 {
     QWidget* const active = QApplication::activeWindow();
-    auto* dialog = new QDialog(active, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    // A title and a close button (closing stops), nothing else: the window
+    // manager minimises a dialog together with the window it belongs to,
+    // and with both minimised Escape reaches no window of the program. The
+    // close button named, the window manager is told the functions it
+    // allows (move, resize, close), which leaves minimising out.
+    auto* dialog = new QDialog(active, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowCloseButtonHint);
     m_window.reset(dialog);
     dialog->setObjectName("calcProgress");
     dialog->setWindowTitle("正在计算……");

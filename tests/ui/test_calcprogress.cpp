@@ -114,6 +114,7 @@ TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
     PaintCounter counter;
     f.view->viewport()->installEventFilter(&counter);
     QString label, button;
+    Qt::WindowFlags flags;
     int paintsBefore = -1;
     bool cursorShown = false;
     Progress progress([&](QDialog* d) {
@@ -122,6 +123,7 @@ TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
         if (progress.turns == 1) {
             label = d->findChild<QLabel*>("calcProgressText")->text();
             button = d->findChild<QPushButton*>("calcProgressCancel")->text();
+            flags = d->windowFlags();
             EXPECT_TRUE(d->isVisible());
             paintsBefore = counter.paints;
             f.view->viewport()->update();  // painted at the next turn
@@ -134,6 +136,12 @@ TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
 
     EXPECT_EQ(label, "正在计算……");
     EXPECT_EQ(button, "取消");
+    // A window manager may close it (which stops) but not minimise it: it
+    // would take the main window along, and Escape with it.
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_GT(counter.paints, paintsBefore);
     EXPECT_TRUE(cursorShown);
     // The calculation over: no window, no busy cursor, no request left.
