@@ -204,11 +204,12 @@ void XCalcProgress::turn()
 void XCalcProgress::showWindow()
 {
     QWidget* const active = QApplication::activeWindow();
-    // A title and a close button (closing stops), nothing else: the window
+    // A title and a close button (closing stops), no minimising: a window
     // manager minimises a dialog together with the window it belongs to,
     // and with both minimised Escape reaches no window of the program. The
-    // close button named, the window manager is told the functions it
-    // allows (move, resize, close), which leaves minimising out.
+    // hints name the functions the window allows (move, resize, close);
+    // where a window manager minimises it all the same, the filter below
+    // shows the windows again.
     auto* dialog = new QDialog(active, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                            Qt::WindowCloseButtonHint);
     m_window.reset(dialog);
@@ -256,6 +257,24 @@ bool XCalcProgress::inWindow(QObject* object) const
     return widget && m_window->isAncestorOf(widget);
 }
 
+void XCalcProgress::keepShown(QObject* watched)
+{
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isWindow() || !window->isMinimized())
+        return;
+    // After the window manager's own handling of the minimise: the window
+    // comes back, and with none of the program's windows active the
+    // restored one takes the focus, so that Escape reaches the filter.
+    QTimer::singleShot(0, window, [window] {
+        if (!window->isMinimized())
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        if (!QApplication::activeWindow())
+            window->activateWindow();
+    });
+}
+
 bool XCalcProgress::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -273,6 +292,8 @@ bool XCalcProgress::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::Quit)
         return true;
+    if (type == QEvent::WindowStateChange)
+        keepShown(watched);
     // Keys go nowhere, the progress window included (its button is for
     // clicks); the pointer may reach the progress window only.
     if (isKeyInput(type) || (isPointerInput(type) && !inWindow(watched)))

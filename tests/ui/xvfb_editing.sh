@@ -12,9 +12,9 @@
 #   "sqrt(2)" in A3: the typed bracket steps over the completed one.
 # - Text with CR LF line ends pasted at A4 fills A4:B5 without a CR in B4
 #   or B5, quoted fields included.
-# - An endless loop in A7 brings the progress window: the window manager
-#   offers no minimising for it (its allowed actions and a minimise request),
-#   the main window stays shown, and Escape stops the calculation.
+# - An endless loop in A7 brings the progress window: closing it is
+#   offered, a minimise request leaves it and the main window shown, and
+#   Escape stops the calculation within 1 s.
 #
 # Closed through the exit dialog, the cached page must hold those texts.
 #
@@ -26,7 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
-  program_session_outside 200 "$1" "$2" xclip xprop openbox
+  program_session_outside 200 "$1" "$2" xclip xprop xwininfo openbox
 fi
 program_session_inside "$2" "$3"
 
@@ -122,14 +122,32 @@ case "$actions" in
   *_NET_WM_ACTION_CLOSE*) ;;
   *) fail "the window manager does not offer closing the progress window ($actions)" ;;
 esac
-case "$actions" in
-  *_NET_WM_ACTION_MINIMIZE*) fail "the window manager offers minimising the progress window" ;;
-esac
-python3 "$here/../tools/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "$tmp/progress.png" >/dev/null
+# Openbox offers minimising whatever a window's hints say (and takes the
+# main window along): a request as its button makes must leave both shown
+# and Escape working.
+python3 "$here/../tools/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "${NORIK_SCREENSHOT:-$tmp/progress.png}" >/dev/null
+# A click on the minimise button openbox draws, third from the right of the
+# title bar (its default theme: 20 pixels high, buttons 16 apart, 4 from
+# the edge), as the user clicks it.
+geometry=$(xwininfo -id "$window")
+x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+xdotool mousemove $((x + width - 42)) $((y - 10)) click 1
+sleep 0.5
+if [ -n "${NORIK_SCREENSHOT:-}" ]; then
+  python3 "$here/../tools/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "${NORIK_SCREENSHOT%.png}-after.png" >/dev/null
+fi
 xdotool windowminimize "$window" || true
-sleep 1
-iconic "$main" && fail "a minimise request on the progress window minimised the main window"
-iconic "$window" && fail "the progress window was minimised"
+shown=0
+for _ in $(seq 1 30); do
+  sleep 0.1
+  if ! iconic "$main" && ! iconic "$window"; then
+    shown=1
+    break
+  fi
+done
+[ "$shown" = 1 ] || fail "after a minimise request on the progress window the main window or the progress window stayed minimised"
 start=$(date +%s%3N)
 xdotool key Escape
 while xdotool search --onlyvisible --name "^${progress}\$" >/dev/null 2>&1; do
@@ -140,7 +158,7 @@ done
 close_through_exit_dialog
 kill "$wm" 2>/dev/null || true
 
-read -r _ file < <(cached_page page2)
+read -r _ file < <(cached_page page1)
 [ -n "$file" ] && [ -f "$file" ] || fail "the new page was not cached (the list names '$file')"
 mapfile -t texts < <(cell_texts "$file" A1 A2 A3 A4 B4 A5 B5)
 expected=('1/0' '55' 'sqrt(2)' '7' '8' '9' '10')
