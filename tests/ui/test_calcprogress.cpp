@@ -194,6 +194,44 @@ TEST(CalcProgress, EscapeStopsAndNoOtherInputOrCloseGetsThrough)
     EXPECT_EQ(reached.keys, 1);
 }
 
+// A window manager that minimises the progress window takes the main window
+// along; both come back at the next turn, so that Escape still reaches the
+// calculation. The stopped edit undoes and redoes as any.
+TEST(CalcProgress, MinimisedWindowsComeBackWhileItRuns)
+{
+    GridFixture f;
+    f.setText(0, 0, "7");
+    f.view->show();
+    bool minimised = false, restored = false;
+    Progress progress([&](QDialog* d) {
+        if (!minimised) {
+            d->setWindowState(Qt::WindowMinimized);
+            f.view->setWindowState(Qt::WindowMinimized);
+            minimised = d->isMinimized() && f.view->isMinimized();
+            return;
+        }
+        restored = !d->isMinimized() && d->isVisible() && !f.view->isMinimized() && f.view->isVisible();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.view.get(), &escape);
+    });
+    EXPECT_EQ(push(f.view.get(), 1, 0, kEndless), xstd::XCancel::kMessage);
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(f.shown(1, 0), kCancelled);
+    f.view->undo();
+    EXPECT_EQ(f.table.getCell(1, 0), nullptr);
+    {
+        Progress again([](QDialog* d) { clickCancel(d); });
+        f.view->redo();
+    }
+    EXPECT_EQ(f.shown(1, 0), kCancelled);
+    // Outside a calculation a minimise is the user's.
+    f.view->setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.view->isMinimized());
+    f.view->setWindowState(Qt::WindowNoState);
+}
+
 // Keys typed ahead while the progress window shows, sent to the window, to
 // its button and to the grid: Space, Return and Enter would press the
 // button, a letter would start an edit. None acts; the calculation goes on
