@@ -5,7 +5,6 @@
 
 #include "KeyWordHint.h"
 #include "XCancel.h"
-#include "XCell.h"
 #include "XCellTable.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableView.h"

@@ -35,7 +35,8 @@ fail() { program_fail "$@"; }
 progress="正在计算……"
 
 # The window manager, as on a desktop: it decorates, focuses and minimises.
-openbox --sm-disable >"$tmp/openbox.txt" 2>&1 &
+# Its own files (a cache, a log) go into the temporary folder.
+HOME="$tmp" openbox --sm-disable >"$tmp/openbox.txt" 2>&1 &
 wm=$!
 for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
