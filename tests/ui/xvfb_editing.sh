@@ -17,6 +17,8 @@
 #   Escape stops the calculation within 1 s.
 #
 # Closed through the exit dialog, the cached page must hold those texts.
+# Started again, the page is saved as a document; a new page saved as that
+# document closes the first one's tab: the cache list names it once.
 #
 #   xvfb_editing.sh <path of the built norik> <path of the built norik-sheet>
 #
@@ -155,6 +157,10 @@ while xdotool search --onlyvisible --name "^${progress}\$" >/dev/null 2>&1; do
   (($(date +%s%3N) - start < 1000)) || fail "the endless loop did not stop within 1 s of Escape"
   sleep 0.01
 done
+# The next start must not run the loop again.
+sleep 0.3
+xdotool key Delete
+sleep 0.3
 
 close_through_exit_dialog
 kill "$wm" 2>/dev/null || true
@@ -168,4 +174,39 @@ for i in "${!names[@]}"; do
   [ "${texts[$i]}" = "${expected[$i]}" ] ||
     fail "${names[$i]} in the cached page is '$(printf '%q' "${texts[$i]}")', not '${expected[$i]}'"
 done
+
+# Saved onto the document another, clean tab shows: that tab closes.
+doc="$tmp/doc.norik"
+save_as() {
+  xdotool key ctrl+s
+  local dialog
+  dialog=$(find_window "请选择保存文件名" 300 10) || fail "no file dialog after Ctrl+S"
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  printf '%s' "$doc" | xdotool type --delay 20 --file -
+  xdotool key Return
+  sleep 0.5
+  # Qt's question whether to replace the file that is there.
+  if xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1; then
+    xdotool key y
+    sleep 0.5
+  fi
+  xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1 && fail "the file dialog stayed open"
+  return 0
+}
+start_program
+xdotool windowfocus --sync "$main"
+save_as
+[ -f "$doc" ] || fail "page1 was not saved as $doc"
+xdotool key ctrl+n
+sleep 0.5
+xdotool type --delay 30 5
+xdotool key ctrl+Return
+sleep 0.3
+save_as
+close_through_exit_dialog
+value=$(cell_texts "$doc" A1)
+[ "$value" = 5 ] || fail "A1 of $doc is '$value', not the 5 of the page saved over it"
+tabs=$(grep -c "fileName: \"$doc\"" "$cache/cacheList.json" || true)
+[ "$tabs" = 1 ] || fail "$tabs tabs show $doc after saving a page as it"
 echo "PASS"
