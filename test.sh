@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 # The user interface's tests need Xvfb, xdotool, xclip (to read what the
-# program copies), prlimit (util-linux: a full disk for the running program),
+# program copies), openbox and xprop (x11-utils: a window manager's focus,
+# dialogs and window buttons, and what it allows a window), prlimit
+# (util-linux: a full disk for the running program),
 # a CJK font, Qt's Chinese
 # texts and Xlib (the screen helper loads libX11 itself) besides Qt; the guide
 # is typeset with the CJK and the DejaVu fonts and read back by poppler's
@@ -13,7 +15,7 @@ cd "$(dirname "$0")"
 # sources; Python runs as Debian's /usr/bin/python3, so its modules come as
 # python3-* packages.
 qt=()
-ui=(xvfb xauth xdotool xclip util-linux fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n libx11-6 poppler-utils)
+ui=(xvfb xauth xdotool xclip openbox x11-utils util-linux fonts-wqy-microhei fonts-dejavu-core qttranslations5-l10n libx11-6 poppler-utils)
 for a in "$@"; do
   if [[ "$a" =~ ^-DNORIK_WITH_QT(:BOOL)?=(OFF|0|NO|FALSE)$ ]]; then qt=(--no-qt); ui=(); fi
 done

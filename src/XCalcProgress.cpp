@@ -204,7 +204,14 @@ void XCalcProgress::turn()
 void XCalcProgress::showWindow()
 {
     QWidget* const active = QApplication::activeWindow();
-    auto* dialog = new QDialog(active, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    // A title and a close button (closing stops), no minimising: a window
+    // manager minimises a dialog together with the window it belongs to,
+    // and with both minimised Escape reaches no window of the program. The
+    // hints name the functions the window allows (move, resize, close);
+    // where a window manager minimises it all the same, the filter below
+    // shows the windows again.
+    auto* dialog = new QDialog(active, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowCloseButtonHint);
     m_window.reset(dialog);
     dialog->setObjectName("calcProgress");
     dialog->setWindowTitle("正在计算……");
@@ -250,6 +257,24 @@ bool XCalcProgress::inWindow(QObject* object) const
     return widget && m_window->isAncestorOf(widget);
 }
 
+void XCalcProgress::keepShown(QObject* watched)
+{
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isWindow() || !window->isMinimized())
+        return;
+    // After the window manager's own handling of the minimise: the window
+    // comes back, and with none of the program's windows active the
+    // restored one takes the focus, so that Escape reaches the filter.
+    QTimer::singleShot(0, window, [window] {
+        if (!window->isMinimized())
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        if (!QApplication::activeWindow())
+            window->activateWindow();
+    });
+}
+
 bool XCalcProgress::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -267,6 +292,8 @@ bool XCalcProgress::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::Quit)
         return true;
+    if (type == QEvent::WindowStateChange)
+        keepShown(watched);
     // Keys go nowhere, the progress window included (its button is for
     // clicks); the pointer may reach the progress window only.
     if (isKeyInput(type) || (isPointerInput(type) && !inWindow(watched)))

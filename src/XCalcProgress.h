@@ -75,6 +75,9 @@ private:
     void turn();
     void showWindow();
     bool inWindow(QObject* object) const;
+    // Shows a window of the program that was minimised during the
+    // calculation again.
+    static void keepShown(QObject* watched);
 
     QElapsedTimer m_clock;
     // Whether this calculation has turned the event loop, and whether its

@@ -5,12 +5,14 @@
 
 #include "KeyWordHint.h"
 #include "XCancel.h"
+#include "XCellTable.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableView.h"
 #include "XException.h"
 #include "XMessBox.h"
 #include "XSignalBlocker.h"
 #include "XTextPositions.h"
+#include "XUndoableAction.h"
 #include "XUtf8.h"
 
 XCellEditor::XCellEditor() = default;
@@ -114,8 +116,8 @@ void XCellEditor::commit()
     if (!tableView)
         return;
     if (refused && mainEditor) {
-        // The editor keeps the refused text and the focus, and the grid
-        // keeps marking its references, so that the user can mend it.
+        // The editor keeps a text the cell did not take, and the focus, and
+        // the grid keeps marking its references, so that the user can mend it.
         mainEditor->setFocus();
         return;
     }
@@ -125,6 +127,8 @@ void XCellEditor::commit()
 
 bool XCellEditor::pushText(const QString& text)
 {
+    const xstd::XUndoableActions* stack = tableView->undoableActions();
+    const xstd::XUndoableAction* before = stack ? stack->topUndo() : nullptr;
     xstd::XExceptionItems report;
     try {
         tableView->pushSetTextAction(row, col, utf8(text), true);
@@ -143,7 +147,14 @@ bool XCellEditor::pushText(const QString& text)
     // the cell; the cell is shown as it now is.
     tableView->repaintRects(xstd::XMergedRects().add(xstd::XRect(row, col, row, col)));
     XMessBox::showError(QString::fromUtf8(report.toHtml().c_str()), QString());
-    return false;
+    // The set-text edit writes its text before it raises (a text that does
+    // not compile, closes a cycle or fails to calculate): once the stack
+    // holds it, the cell has the text and the edit is over as after a good
+    // one. An edit the stack rolled back or never recorded left the cell as
+    // it was (a position off the table leaves no cell).
+    if (!stack || stack->topUndo() == before)
+        return false;
+    return text.isEmpty() || tableView->cellTable()->getCell(row, col) != nullptr;
 }
 
 void XCellEditor::cancel()

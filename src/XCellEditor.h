@@ -79,8 +79,8 @@ public:
     HintHandler hintHandler;
 
 private:
-    // Pushes the set-text action; a refusal is shown in the error window
-    // and answers false.
+    // Pushes the set-text action; a failure is shown in the error window.
+    // Answers whether the cell took the text (also after a failure).
     bool pushText(const QString& text);
     void attach(XCellScriptEditor*& slot, XCellScriptEditor* e);
     template <typename F> void forBoth(F f)

@@ -80,6 +80,7 @@ void XCellScriptEditor::setScript(const QString& text)
     references.clear();
     bracketPairs.clear();
     errorToken = xstd::XToken();
+    m_completedPairs.clear();
     blockSignals(true);
     setPlainText(text);
     blockSignals(false);

@@ -172,6 +172,20 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
+    // The bracket pairs completions put around the caret (sqrt(abs(|))),
+    // innermost last: typing the closing bracket right before the innermost
+    // one's steps over it instead of writing a second one. A pair is
+    // forgotten when the caret leaves it or the text is replaced; its
+    // cursors follow the typing inside.
+    struct CompletedPair
+    {
+        QTextCursor open;
+        QTextCursor close;
+    };
+    void markCompletedPair(const QString& inserted, int start, int caret);
+    bool stepOverClosingBracket(const QKeyEvent* e);
+    std::vector<CompletedPair> m_completedPairs;
+
     // Puts the overlay into the document unless a colouring is collecting it.
     void applyFormats();
     void unmarkPair();

@@ -298,7 +298,70 @@ void XCellScriptEditor::keyWordClicked(const KeyWordItem* item, bool* close)
     if (at >= 0)
         cursor.setPosition(r.start + at);
     setTextCursor(cursor);
+    markCompletedPair(text, r.start, at);
     *close = true;
+}
+
+namespace {
+
+QChar openingOf(QChar close)
+{
+    return close == ')' ? QChar('(') : close == ']' ? QChar('[') : close == '}' ? QChar('{') : QChar();
+}
+
+bool isOpening(QChar c)
+{
+    return c == '(' || c == '[' || c == '{';
+}
+
+} // namespace
+
+void XCellScriptEditor::markCompletedPair(const QString& inserted, int start, int caret)
+{
+    if (caret < 0)
+        return;
+    int close = caret;
+    for (int depth = 0; close < inserted.size(); ++close) {
+        const QChar c = inserted[close];
+        if (isOpening(c))
+            ++depth;
+        else if (!openingOf(c).isNull() && depth-- == 0)
+            break;
+    }
+    int open = caret - 1;
+    for (int depth = 0; open >= 0; --open) {
+        const QChar c = inserted[open];
+        if (!openingOf(c).isNull())
+            ++depth;
+        else if (isOpening(c) && depth-- == 0)
+            break;
+    }
+    if (close >= inserted.size() || open < 0 || inserted[open] != openingOf(inserted[close]))
+        return;
+    CompletedPair pair{QTextCursor(document()), QTextCursor(document())};
+    pair.open.setPosition(start + open);
+    pair.close.setPosition(start + close);
+    m_completedPairs.push_back(pair);
+}
+
+bool XCellScriptEditor::stepOverClosingBracket(const QKeyEvent* e)
+{
+    if (m_completedPairs.empty() || e->text().size() != 1 ||
+        (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    const QChar typed = e->text()[0];
+    QTextCursor caret = textCursor();
+    const QString text = toPlainText();
+    const int open = m_completedPairs.back().open.position();
+    const int close = m_completedPairs.back().close.position();
+    if (openingOf(typed).isNull() || caret.hasSelection() || caret.position() != close || close >= text.size() ||
+        text[close] != typed || open >= close || text[open] != openingOf(typed))
+        return false;
+    m_completedPairs.pop_back();
+    caret.movePosition(QTextCursor::NextCharacter);
+    setTextCursor(caret);
+    hideHint();
+    return true;
 }
 
 // ---- keys ----
@@ -360,6 +423,8 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
     default:
         break;
     }
+    if (stepOverClosingBracket(e))
+        return;
     QTextEdit::keyPressEvent(e);
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
         key == Qt::Key_Underscore)
@@ -384,6 +449,10 @@ void XCellScriptEditor::onTextChanged()
 
 void XCellScriptEditor::onCursorPositionChanged()
 {
+    const int p = textCursor().position();
+    while (!m_completedPairs.empty() &&
+           (p <= m_completedPairs.back().open.position() || p > m_completedPairs.back().close.position()))
+        m_completedPairs.pop_back();
     if (updating != 0)
         return;
     UpdatingGuard guard(updating);

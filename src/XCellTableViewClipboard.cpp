@@ -38,13 +38,17 @@ namespace {
 const char* const kBinaryFormat = "xcalc_binary";
 
 // Splits clipboard text into rows of unescaped fields. A text that ends with
-// one line break (as other programs write it) has no extra empty row, which
-// would otherwise clear the cells below the block.
+// one line break (as other programs write it: LF, CR LF or CR) has no extra
+// empty row, which would otherwise clear the cells below the block.
 std::vector<std::vector<xstd::XString>> textMatrix(const QString& text)
 {
     std::string body = utf8(text);
-    if (!body.empty() && body.back() == '\n')
-        body.pop_back();
+    size_t lineEnd = 0;
+    if (body.size() >= 2 && body.compare(body.size() - 2, 2, "\r\n") == 0)
+        lineEnd = 2;
+    else if (!body.empty() && (body.back() == '\n' || body.back() == '\r'))
+        lineEnd = 1;
+    body.resize(body.size() - lineEnd);
     return huge::XCellTable::textToMatrix(body);
 }
 } // namespace

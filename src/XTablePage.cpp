@@ -77,6 +77,9 @@ XTablePage::XTablePage(norik* owner_, const QString& pageName_)
     });
     connect(m_model.get(), &QAbstractItemModel::modelReset, this, &XTablePage::showCurrentValue);
     initScriptTools();
+    // Typing on a new page goes into A1: the page shows it as the current
+    // cell (marked, named in the box, its script in the formula bar).
+    m_tableView->setCurrentIndex(m_model->index(0, 0));
     m_tableView->setFocus();
 }
 

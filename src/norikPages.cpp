@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -294,6 +295,18 @@ bool norik::savePageAt(int index, bool ask)
             return false;
     }
     const QString path = QFileInfo(documentFileName(name)).absoluteFilePath();
+    // A document another tab shows keeps one tab: a clean one is closed
+    // once this page holds its file (it would show a text the file no
+    // longer has); one with unsaved edits is shown instead, as opening the
+    // document shows it, and nothing is written over its work.
+    XTablePage* other = documentPage(path);
+    if (other == page)
+        other = nullptr;
+    if (other && other->isModified()) {
+        m_tabWidget->setCurrentIndex(other->tabIndex());
+        showFileError("文件保存失败：", path, "这个文件已在另一页打开，那一页有未保存的修改：请先保存或关闭那一页");
+        return false;
+    }
     // Someone else wrote the page's document since the page read or saved
     // it (another program, or another page saved as it): overwriting it
     // would lose that without a word.
@@ -317,6 +330,10 @@ bool norik::savePageAt(int index, bool ask)
     page->removeCacheFile();
     page->setModified(false);
     page->updateTabColor();
+    if (other) {
+        removePage(other->tabIndex());
+        logText("\n关闭了显示同一文件的另一页：" + utf8(path));
+    }
     return true;
 }
 
@@ -328,9 +345,15 @@ void norik::saveAll()
 {
     // Only pages actually written count: a cancelled or failed save is not
     // an updated file.
+    // A save may close another tab (one that showed the file it chose):
+    // the pages are taken first and each found again by its tab.
+    std::vector<QPointer<QWidget>> tabs;
+    for (int i = 0; i < m_tabWidget->count(); ++i)
+        tabs.push_back(m_tabWidget->widget(i));
     int saved = 0;
-    for (int i = 0; i < m_tabWidget->count(); ++i) {
-        XTablePage* page = pageAt(i);
+    for (const QPointer<QWidget>& tab : tabs) {
+        const int i = tab ? m_tabWidget->indexOf(tab) : -1;
+        XTablePage* page = i < 0 ? nullptr : pageAt(i);
         if (page && page->isModified() && savePageAt(i, false))
             ++saved;
     }

@@ -279,8 +279,9 @@ public:
     // row, tab-separated, each non-null value quoted under the default
     // number display rule, "none" elsewhere.
     xstd::XString rectsToText(const xstd::XMergedRects& rects) const;
-    // Reads such a text back into rows of fields: split at line breaks and
-    // tabs (empty parts kept), each field unescaped, its quotes dropped.
+    // Reads such a text back into rows of fields: split at line breaks (LF,
+    // CR LF or CR) and tabs (empty parts kept), each field unescaped, its
+    // quotes dropped.
     static std::vector<std::vector<xstd::XString>> textToMatrix(const std::string& text);
     xstd::XJson toJson() const;
     void fromJson(const xstd::XJson& node, uint32_t pasteMode);

@@ -351,10 +351,15 @@ std::vector<std::vector<xstd::XString>> XCellTable::textToMatrix(const std::stri
         rows.back().push_back(xstd::XString().unescape(field));
         field.clear();
     };
-    for (char c : text) {
+    // CR LF and a lone CR (text from other systems) end a line as LF does;
+    // a CR inside a field is written escaped, so a raw one is a line end.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '\t') {
             endField();
-        } else if (c == '\n') {
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
             endField();
             rows.emplace_back();
         } else {

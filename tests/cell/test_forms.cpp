@@ -803,6 +803,12 @@ TEST(CellClipForm, TextToMatrix)
         {"a\tb\tc\nd", {{"a", "b", "c"}, {"d"}}},
         {"x\n", {{"x"}, {""}}},
         {"\"q\"\tnone\ta\\tb", {{"q", "none", "a\tb"}}},
+        // CR LF and a lone CR end a line as LF does; an escaped CR stays in its field.
+        {"1\t2\r\n3\t4", {{"1", "2"}, {"3", "4"}}},
+        {"\"a\"\r\"b\"\n\"c\"", {{"a"}, {"b"}, {"c"}}},
+        {"x\r\n", {{"x"}, {""}}},
+        {"x\r\r\n", {{"x"}, {""}, {""}}},
+        {"\"a\\rb\"\t\r", {{"a\rb", ""}, {""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

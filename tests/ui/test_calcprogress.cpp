@@ -114,6 +114,7 @@ TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
     PaintCounter counter;
     f.view->viewport()->installEventFilter(&counter);
     QString label, button;
+    Qt::WindowFlags flags;
     int paintsBefore = -1;
     bool cursorShown = false;
     Progress progress([&](QDialog* d) {
@@ -122,6 +123,7 @@ TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
         if (progress.turns == 1) {
             label = d->findChild<QLabel*>("calcProgressText")->text();
             button = d->findChild<QPushButton*>("calcProgressCancel")->text();
+            flags = d->windowFlags();
             EXPECT_TRUE(d->isVisible());
             paintsBefore = counter.paints;
             f.view->viewport()->update();  // painted at the next turn
@@ -134,6 +136,12 @@ TEST(CalcProgress, TheWindowShowsRepaintsAndItsButtonStopsTheEdit)
 
     EXPECT_EQ(label, "正在计算……");
     EXPECT_EQ(button, "取消");
+    // A window manager may close it (which stops) but not minimise it: it
+    // would take the main window along, and Escape with it.
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_GT(counter.paints, paintsBefore);
     EXPECT_TRUE(cursorShown);
     // The calculation over: no window, no busy cursor, no request left.
@@ -184,6 +192,44 @@ TEST(CalcProgress, EscapeStopsAndNoOtherInputOrCloseGetsThrough)
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(f.view.get(), &key);
     EXPECT_EQ(reached.keys, 1);
+}
+
+// A window manager that minimises the progress window takes the main window
+// along; both come back at the next turn, so that Escape still reaches the
+// calculation. The stopped edit undoes and redoes as any.
+TEST(CalcProgress, MinimisedWindowsComeBackWhileItRuns)
+{
+    GridFixture f;
+    f.setText(0, 0, "7");
+    f.view->show();
+    bool minimised = false, restored = false;
+    Progress progress([&](QDialog* d) {
+        if (!minimised) {
+            d->setWindowState(Qt::WindowMinimized);
+            f.view->setWindowState(Qt::WindowMinimized);
+            minimised = d->isMinimized() && f.view->isMinimized();
+            return;
+        }
+        restored = !d->isMinimized() && d->isVisible() && !f.view->isMinimized() && f.view->isVisible();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.view.get(), &escape);
+    });
+    EXPECT_EQ(push(f.view.get(), 1, 0, kEndless), xstd::XCancel::kMessage);
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(f.shown(1, 0), kCancelled);
+    f.view->undo();
+    EXPECT_EQ(f.table.getCell(1, 0), nullptr);
+    {
+        Progress again([](QDialog* d) { clickCancel(d); });
+        f.view->redo();
+    }
+    EXPECT_EQ(f.shown(1, 0), kCancelled);
+    // Outside a calculation a minimise is the user's.
+    f.view->setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.view->isMinimized());
+    f.view->setWindowState(Qt::WindowNoState);
 }
 
 // Keys typed ahead while the progress window shows, sent to the window, to

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "XCellEditor.h"
+#include "XCellRef.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableViewItemDelegate.h"
 #include "grid_fixture.h"
@@ -113,6 +114,55 @@ TEST(CellEdit, RefusedTextIsReportedAndKeptInTheEditor)
         f.controller.commit();
         EXPECT_EQ(f.cellText(0, 0), "5");
         EXPECT_EQ(answers.shown.size(), 1u);
+    }
+}
+
+// After a failing commit the focus goes to the grid when the cell took the
+// text (it shows its error, the edit is over as after a good one); a text
+// no cell took (a position off the table) stays in the editor with the
+// focus, for the user to mend.
+TEST(CellEdit, TheFocusStaysInTheEditorOnlyForATextNoCellTook)
+{
+    struct Case
+    {
+        const char* what;
+        int row;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {"a division by zero", 0, "1/0", true},
+        {"a text that does not compile", 0, "1 +* (", true},
+        {"a position off the table", huge::XCellRef::kMaxRow + 1, "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditFixture f;
+        QWidget window;
+        f.grid.view->setParent(&window);
+        f.bar.setParent(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        ModalAnswers answers;
+        f.controller.beginEdit(c.row, 0, "");
+        f.bar.setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.bar.hasFocus());
+        f.bar.setPlainText(c.text);
+        f.controller.commit();
+        pumpEvents();
+        QApplication::setActiveWindow(&window); // the error window has closed
+        pumpEvents();
+        EXPECT_EQ(answers.shown.size(), 1u);
+        EXPECT_EQ(f.grid.view->hasFocus(), c.taken);
+        EXPECT_EQ(f.bar.hasFocus(), !c.taken);
+        EXPECT_EQ(f.bar.toPlainText(), c.text);
+        if (c.taken)
+            EXPECT_EQ(f.cellText(c.row, 0), c.text);
+        else
+            EXPECT_EQ(f.grid.table.getCell(c.row, 0), nullptr);
+        f.grid.view->setParent(nullptr);
+        f.bar.setParent(nullptr);
     }
 }
 

@@ -203,28 +203,34 @@ TEST(Documents, ASaveOverAChangedDocumentAsksFirst)
     }
 }
 
-// Two tabs on one document (one saved as the other's): the second save
-// over it asks, so neither silently overwrites the other's edits.
-TEST(Documents, APageSavedAsAnothersDocumentDoesNotOverwriteItSilently)
+// A page saved as the document another, clean tab shows: that tab closes,
+// so one tab holds the document, and its next save is its own (nothing to
+// ask). A tab with unsaved edits on it is never written over (the page set's
+// tests cover that refusal).
+TEST(Documents, APageSavedAsAnothersDocumentLeavesOneTabOnIt)
 {
     WindowFixture f;
     norik* w = f.window;
     const QString doc = QFileInfo(f.dir.path("doc.norik")).absoluteFilePath();
     ASSERT_NO_FATAL_FAILURE(writeDocument(doc, "1"));
     ASSERT_NE(openDocument(w, "doc.norik", 1), nullptr);
+    const int tabs = w->tabWidget()->count();
     w->newPage(2);
-    edit(w->pageAt(2), "2");
+    XTablePage* page = w->pageAt(2);
+    edit(page, "2");
     {
         FileAnswers answers({"doc.norik"});
         w->savePageAs(2);
     }
     EXPECT_EQ(documentA1(doc), "2");
-    edit(w->pageAt(1), "3");
+    ASSERT_EQ(w->tabWidget()->count(), tabs);
+    EXPECT_EQ(w->documentPage(doc), page);
+    edit(page, "3");
     ChangedAnswer answer("cancel");
-    w->savePage(1);
-    EXPECT_EQ(answer.modal.shown.size(), 1u);
-    EXPECT_EQ(documentA1(doc), "2");
-    EXPECT_TRUE(w->pageAt(1)->isModified());
+    w->savePage(page->tabIndex());
+    EXPECT_TRUE(answer.modal.shown.empty());
+    EXPECT_EQ(documentA1(doc), "3");
+    EXPECT_FALSE(page->isModified());
 }
 
 // The first start's sample page is an untitled copy of the program's own

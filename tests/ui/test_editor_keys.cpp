@@ -4,6 +4,8 @@
 
 #include <QListView>
 #include <QTest>
+#include <utility>
+#include <vector>
 
 #include "KeyWordHint.h"
 #include "XCellEditor.h"
@@ -267,4 +269,48 @@ TEST(EditorReferences, ChoosingAnEntryReplacesTheWord)
     EXPECT_EQ(f.bar.toPlainText(), "x+sum(pi)+1");
     f.bar.keyWordClicked(nullptr, &close);
     EXPECT_EQ(f.bar.toPlainText(), "x+sum(pi)+1");
+}
+
+// A closing bracket typed right before the one a completion put there steps
+// over it, also for completions nested in one another; once the caret has
+// left the pair, or for another kind of bracket, it is written.
+TEST(EditorKeys, TypedClosingBracketStepsOverTheCompletedOne)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, bool>> steps; // typed text, then Return to complete it
+        const char* moves;                               // 'L'/'R': Left/Right before the last typing
+        const char* last;
+        const char* text;
+        int caret;
+    };
+    const Case cases[] = {
+        {"one completion", {{"sqr", true}}, "", "2)", "sqrt(2)", 7},
+        {"nested completions", {{"sqr", true}, {"ab", true}}, "", "x))", "sqrt(abs(x))", 12},
+        {"typed after the completion", {{"sqr", true}, {"2+ab", true}}, "", "1))*3", "sqrt(2+abs(1))*3", 16},
+        {"another kind of bracket", {{"sqr", true}}, "", "]", "sqrt(])", 6},
+        {"the caret left the pair", {{"sqr", true}}, "LR", ")", "sqrt())", 6},
+        {"the caret left past the end", {{"sqr", true}}, "RL", ")", "sqrt())", 6},
+        {"no completion", {{"sqrt(", false}}, "", "2))", "sqrt(2))", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeysFixture f;
+        f.begin("");
+        for (const auto& [typed, complete] : c.steps) {
+            QTest::keyClicks(&f.bar, typed);
+            if (complete) {
+                ASSERT_TRUE(f.hint.isVisible());
+                ASSERT_EQ(f.currentRow(), 0);
+                QTest::keyClick(&f.bar, Qt::Key_Return);
+            }
+        }
+        for (const char* m = c.moves; *m; ++m)
+            QTest::keyClick(&f.bar, *m == 'L' ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClicks(&f.bar, c.last);
+        EXPECT_EQ(f.bar.toPlainText(), c.text);
+        EXPECT_EQ(f.bar.textCursor().position(), c.caret);
+        EXPECT_EQ(f.controller.currentText, c.text);
+    }
 }

@@ -229,3 +229,76 @@ TEST(FailingEdits, TypingAfterRowEditsOnAPageWithAnErrorCell)
     EXPECT_EQ(cellText(page, 1, 2), "201");
     EXPECT_EQ(cellText(page, 2, 2), "201");
 }
+
+// Keys typed after a failing edit that the cell took (its error window
+// closed) go to the grid, as after a good edit: Down moves to the cell below
+// and what is typed there is that cell's. Undo and redo walk both edits.
+TEST(FailingEdits, KeysAfterAFailingEditGoToTheGrid)
+{
+    struct Case
+    {
+        const char* what;
+        const char* prepare; // B5's text first, when set
+        const char* text;    // committed into A5
+    };
+    const Case cases[] = {
+        {"a division by zero", nullptr, "1/0"},
+        {"a text that does not compile", nullptr, "1 +"},
+        {"a refused cycle", "A5", "B5 + 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture f;
+        norik* w = f.window;
+        w->show();
+        QApplication::setActiveWindow(w);
+        XTablePage* page = w->currentPage();
+        ASSERT_NE(page, nullptr);
+        ModalAnswers modal;
+        if (c.prepare)
+            commitText(page, 4, 1, c.prepare);
+        // Keys go where the focus is, as the window system sends them.
+        const auto press = [](int key, Qt::KeyboardModifiers mods, const QString& text) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            sendKey(focus, key, mods, text);
+        };
+        const auto typed = [&press](const QString& keys) {
+            for (QChar ch : keys)
+                ASSERT_NO_FATAL_FAILURE(press(ch.toUpper().unicode(), Qt::NoModifier, QString(ch)));
+        };
+        const auto commitKeys = [&press] { ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Return, Qt::ControlModifier, QString())); };
+        clickCell(page, 4, 0);
+        page->tableView()->setFocus();
+        pumpEvents();
+        const size_t windowsBefore = modal.shown.size();
+        ASSERT_NO_FATAL_FAILURE(typed(c.text));
+        ASSERT_TRUE(page->teCellScript()->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(commitKeys());
+        EXPECT_EQ(modal.shown.size() - windowsBefore, 1u);
+        EXPECT_EQ(cellText(page, 4, 0), c.text);
+        // The error window closed, the main window is active again (the
+        // window manager's part) with the focus where the edit left it.
+        QApplication::setActiveWindow(w);
+        pumpEvents();
+        ASSERT_TRUE(page->tableView()->hasFocus());
+
+        ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Down, Qt::NoModifier, QString()));
+        EXPECT_EQ(page->tableView()->currentIndex(), page->model()->index(5, 0));
+        ASSERT_NO_FATAL_FAILURE(typed("55"));
+        ASSERT_NO_FATAL_FAILURE(commitKeys());
+        EXPECT_EQ(cellText(page, 4, 0), c.text);
+        EXPECT_EQ(cellText(page, 5, 0), "55");
+        EXPECT_TRUE(page->tableView()->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(expectShowsCurrentCell(page, "after the second edit"));
+
+        page->tableView()->undo();
+        page->tableView()->undo();
+        EXPECT_EQ(cellText(page, 4, 0), "");
+        EXPECT_EQ(cellText(page, 5, 0), "");
+        page->tableView()->redo();
+        page->tableView()->redo();
+        EXPECT_EQ(cellText(page, 4, 0), c.text);
+        EXPECT_EQ(cellText(page, 5, 0), "55");
+    }
+}

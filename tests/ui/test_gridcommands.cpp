@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <tuple>
 
 #include "XCellEditor.h"
 #include "XCellScriptEditor.h"
@@ -241,6 +242,55 @@ TEST(GridClipboard, TextEndingWithALineBreakDoesNotClearTheRowBelow)
     EXPECT_EQ(g.shown(2, 2), "4");
     EXPECT_EQ(g.shown(3, 1), "below");
     EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(1, 1, 2, 2));
+}
+
+// Text with the line ends of other systems: CR LF and a lone CR end a line
+// as LF does (no "\r" left in the last field of a line, a quoted field still
+// reads), the one line break at the end is dropped, and the paste undoes and
+// redoes as one step, also where a field fails.
+TEST(GridClipboard, CarriageReturnsEndLines)
+{
+    const struct
+    {
+        const char* what;
+        QString text;
+        bool fails; // the first field does not compile
+    } cases[] = {
+        {"CR LF", "1\t2\r\n3\t4\r\n", false},
+        {"quoted, CR LF", "\"1\"\t\"2\"\r\n\"3\"\t\"4\"\r\n", false},
+        {"lone CR", "1\t2\r3\t4\r", false},
+        {"mixed, no break at the end", "1\t2\r\n3\t4", false},
+        {"a field that fails, CR LF", "1 +\t2\r\n3\t4\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridFixture g;
+        g.setText(3, 1, "below");
+        QGuiApplication::clipboard()->setText(c.text);
+        select(g, {xstd::XRect(1, 1, 1, 1)});
+        if (c.fails)
+            EXPECT_THROW(g.view->paste(XPasteMode::all), xstd::XExceptionItems);
+        else
+            g.view->paste(XPasteMode::all);
+        const auto expectPasted = [&] {
+            EXPECT_EQ(std::string(g.table.getCell(1, 1)->text(true)), c.fails ? "1 +" : "1");
+            for (const auto& [row, col, text] : {std::make_tuple(1, 2, "2"), std::make_tuple(2, 1, "3"),
+                                                 std::make_tuple(2, 2, "4")}) {
+                ASSERT_NE(g.table.getCell(row, col), nullptr) << row << "," << col;
+                EXPECT_EQ(std::string(g.table.getCell(row, col)->text(true)), text) << row << "," << col;
+                EXPECT_EQ(g.shown(row, col), text) << row << "," << col;
+            }
+            EXPECT_EQ(g.shown(3, 1), "below");
+            EXPECT_EQ(g.table.getCell(1, 3), nullptr);
+        };
+        ASSERT_NO_FATAL_FAILURE(expectPasted());
+        EXPECT_EQ(g.view->selectedRects()[0], xstd::XRect(1, 1, 2, 2));
+        g.view->undo();
+        EXPECT_EQ(g.table.getCell(2, 2), nullptr);
+        EXPECT_EQ(g.shown(3, 1), "below");
+        g.view->redo();
+        ASSERT_NO_FATAL_FAILURE(expectPasted());
+    }
 }
 
 // Text from another program: a field that does not compile holds its error

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabBar>
@@ -14,6 +15,7 @@
 #include <QTextDocumentFragment>
 #include <vector>
 
+#include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
 #include "XFileAsk.h"
@@ -56,6 +58,39 @@ TEST(PageSet, NewPageNameIsTheFirstFreeNumber)
         resetPages(f.window, c.tabs);
         EXPECT_EQ(f.window->newPageName(), c.expected) << c.tabs.size();
     }
+}
+
+// A new page shows A1 as its current cell, the cell typing goes into:
+// selected, named in the box, its (empty) script in the formula bar. A
+// failing first edit there undoes and redoes on A1.
+TEST(PageSet, NewPageShowsA1AsTheCurrentCell)
+{
+    WindowFixture f;
+    f.window->show();
+    f.window->newPage(1);
+    XTablePage* page = f.window->currentPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->tabIndex(), 1);
+    const QModelIndex a1 = page->model()->index(0, 0);
+    EXPECT_EQ(page->tableView()->currentIndex(), a1);
+    EXPECT_TRUE(page->tableView()->selectionModel()->isSelected(a1));
+    EXPECT_EQ(page->lrangeName()->text(), "A1");
+    EXPECT_EQ(page->cellEditor().row, 0);
+    EXPECT_EQ(page->cellEditor().col, 0);
+    EXPECT_EQ(page->teCellScript()->toPlainText(), "");
+    EXPECT_FALSE(page->isModified());
+
+    ModalAnswers modal;
+    page->teCellScript()->setPlainText("1/0");
+    page->cellEditor().commit();
+    EXPECT_EQ(modal.shown.size(), 1u);
+    EXPECT_TRUE(cellText(page, 0, 0).startsWith("valueError")) << cellText(page, 0, 0).toStdString();
+    page->tableView()->undo();
+    EXPECT_EQ(cellText(page, 0, 0), "");
+    EXPECT_FALSE(page->isModified());
+    page->tableView()->redo();
+    EXPECT_TRUE(cellText(page, 0, 0).startsWith("valueError"));
+    EXPECT_EQ(page->tableView()->currentIndex(), a1);
 }
 
 TEST(PageSet, DocumentExtensionRules)
@@ -215,6 +250,101 @@ TEST(PageSet, SaveNamesTheDocumentAndCleansThePage)
     FileAnswers none({"x"});
     f.window->savePage(0); // no page: nothing asked, nothing written
     EXPECT_TRUE(none.asked.empty());
+}
+
+// Save As onto a document another tab shows leaves one tab on it: a clean
+// tab is closed once the file holds the saving page, a tab with unsaved
+// edits is shown instead and keeps them, nothing written. Opening the file
+// afterwards finds the one tab; undo, redo and the next save stay on it.
+TEST(PageSet, SaveAsOntoADocumentOpenInAnotherTab)
+{
+    for (const bool otherEdited : {false, true}) {
+        SCOPED_TRACE(otherEdited ? "the other tab has unsaved edits" : "the other tab is clean");
+        WindowFixture f;
+        QTabWidget* tabs = f.window->tabWidget();
+        const QString path = QFileInfo(f.dir.path("doc.norik")).absoluteFilePath();
+        QFile::remove(path);
+        resetPages(f.window, {"page1"});
+        XTablePage* other = f.window->pageAt(0);
+        edit(other, "1");
+        {
+            FileAnswers answers({"doc"});
+            f.window->savePage(0);
+        }
+        ASSERT_EQ(other->fileName(), path);
+        if (otherEdited)
+            edit(other, "2");
+        f.window->addPage(1, "page2");
+        XTablePage* page = f.window->pageAt(1);
+        EXPECT_ANY_THROW(edit(page, "1 / 0")); // a failing edit: the page holds its error
+        tabs->setCurrentIndex(1);
+
+        ModalAnswers modal;
+        {
+            FileAnswers answers({"doc"});
+            f.window->savePageAs(1);
+        }
+        if (otherEdited) {
+            ASSERT_EQ(tabs->count(), 2);
+            ASSERT_EQ(modal.shown.size(), 1u);
+            EXPECT_TRUE(modal.shown[0].text.contains(path)) << modal.shown[0].text.toStdString();
+            EXPECT_EQ(tabs->currentIndex(), other->tabIndex());
+            EXPECT_TRUE(other->isModified());
+            EXPECT_EQ(cellText(other, 0, 0), "2");
+            EXPECT_TRUE(page->isModified());
+            EXPECT_TRUE(page->fileName().isEmpty());
+            XTablePage reread(nullptr, "check");
+            ASSERT_TRUE(reread.open(path));
+            EXPECT_EQ(cellText(&reread, 0, 0), "1"); // not written over
+            continue;
+        }
+        ASSERT_EQ(tabs->count(), 1);
+        EXPECT_TRUE(modal.shown.empty());
+        ASSERT_EQ(f.window->pageAt(0), page);
+        EXPECT_EQ(page->fileName(), path);
+        EXPECT_FALSE(page->isModified());
+        EXPECT_TRUE(f.log().contains("关闭了显示同一文件的另一页")) << f.log().toStdString();
+        {
+            FileAnswers answers({"doc.norik"});
+            f.window->openFile(1); // the one tab is shown
+        }
+        ASSERT_EQ(tabs->count(), 1);
+        page->tableView()->undo();
+        EXPECT_TRUE(page->isModified());
+        page->tableView()->redo();
+        EXPECT_FALSE(page->isModified());
+        edit(page, "3");
+        f.window->savePage(0);
+        ASSERT_FALSE(page->isModified());
+        XTablePage reread(nullptr, "check");
+        ASSERT_TRUE(reread.open(path));
+        EXPECT_EQ(cellText(&reread, 0, 0), "3");
+    }
+}
+
+// Save All may close a clean tab whose document a page without a file is
+// saved as; it goes on with the pages after it.
+TEST(PageSet, SaveAllGoesOnAfterClosingATab)
+{
+    WindowFixture f;
+    resetPages(f.window, {"doc", "a", "b"});
+    edit(f.window->pageAt(0), "1");
+    {
+        FileAnswers answers({"doc"});
+        f.window->savePage(0);
+    }
+    ASSERT_FALSE(f.window->pageAt(0)->isModified());
+    XTablePage* a = f.window->pageAt(1);
+    XTablePage* b = f.window->pageAt(2);
+    edit(a, "2");
+    edit(b, "3");
+    FileAnswers answers({"doc", "b"});
+    f.window->saveAll();
+    EXPECT_EQ(answers.asked.size(), 2u);
+    ASSERT_EQ(f.window->tabWidget()->count(), 2);
+    EXPECT_FALSE(a->isModified());
+    EXPECT_FALSE(b->isModified());
+    EXPECT_TRUE(f.log().contains("更新了 2 个文件")) << f.log().toStdString();
 }
 
 // Save All reports only the pages it wrote: one saved, one cancelled and one

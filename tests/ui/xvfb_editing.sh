@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Editing as a user does it, under Xvfb with openbox (focus, dialogs and
+# window buttons as on a desktop) and real X events, from a temporary copy
+# of the program's folder with a temporary APPDATA:
+#
+# - A new page (Ctrl+N) has A1 as its current cell: Ctrl+C copies A1
+#   ("none"), not nothing.
+# - "1/0" committed in A1 shows the error window; once it is closed with
+#   Escape the keys go to the grid: Down, "55" and Ctrl+Return give A2 = 55
+#   and leave A1 as it was.
+# - "sqr" completed with Return to "sqrt()" and then "2)" typed gives
+#   "sqrt(2)" in A3: the typed bracket steps over the completed one.
+# - Text with CR LF line ends pasted at A4 fills A4:B5 without a CR in B4
+#   or B5, quoted fields included.
+# - An endless loop in A7 brings the progress window: closing it is
+#   offered, a minimise request leaves it and the main window shown, and
+#   Escape stops the calculation within 1 s.
+#
+# Closed through the exit dialog, the cached page must hold those texts.
+# Started again, the page is saved as a document; a new page saved as that
+# document closes the first one's tab: the cache list names it once.
+#
+#   xvfb_editing.sh <path of the built norik> <path of the built norik-sheet>
+#
+# Skips (exit 77) only where Xvfb cannot run here.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
+
+if [ "${1:-}" != "--inside" ]; then
+  program_session_outside 200 "$1" "$2" xclip xprop xwininfo openbox
+fi
+program_session_inside "$2" "$3"
+
+fail() { program_fail "$@"; }
+
+progress="正在计算……"
+
+# The window manager, as on a desktop: it decorates, focuses and minimises.
+# Its own files (a cache, a log) go into the temporary folder.
+HOME="$tmp" openbox --sm-disable >"$tmp/openbox.txt" 2>&1 &
+wm=$!
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+
+# The text the program puts on the clipboard for the current cell.
+copied() {
+  xdotool key ctrl+c
+  sleep 0.3
+  timeout 5 xclip -o -selection clipboard 2>/dev/null || echo "<nothing>"
+}
+
+# Whether the window is minimised (WM_STATE Iconic).
+iconic() {
+  xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
+}
+
+start_program
+
+# A new page: A1 is current.
+printf 'before' | xclip -selection clipboard
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+n
+sleep 0.5
+a1=$(copied)
+[ "$a1" = none ] || fail "Ctrl+C on a new page copied '$a1', not the empty A1"
+
+# A failing edit the cell took: the keys go to the grid afterwards.
+printf '%s' '1/0' | xdotool type --delay 30 --file -
+xdotool key ctrl+Return
+box=$(find_window "错误信息" 200 10) || fail "no error window after committing 1/0"
+xdotool windowfocus --sync "$box"
+xdotool key Escape
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name '^错误信息$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+sleep 0.3
+xdotool key Down
+sleep 0.2
+xdotool type --delay 30 55
+xdotool key ctrl+Return
+sleep 0.5
+xdotool search --onlyvisible --name '^错误信息$' >/dev/null 2>&1 && fail "an error window after typing 55 below the failing cell"
+a2=$(copied)
+[ "$a2" = '"55"' ] || fail "after 1/0 in A1, Down, 55 and Ctrl+Return A2 shows '$a2', not 55"
+
+# A completion's closing bracket is stepped over.
+xdotool key Down
+sleep 0.2
+xdotool type --delay 60 sqr
+sleep 0.5
+xdotool key Return
+sleep 0.2
+xdotool type --delay 60 '2)'
+xdotool key ctrl+Return
+sleep 0.5
+if box=$(find_window "错误信息" 200 1); then
+  fail "an error window after completing sqr and typing 2) (a second bracket?)"
+fi
+a3=$(copied)
+[ "$a3" = '"1"' ] || fail "A3 shows '$a3', not sqrt(2) = 1"
+
+# Text with CR LF line ends.
+xdotool key Down
+sleep 0.2
+printf '"7"\t8\r\n9\t"10"\r\n' | xclip -selection clipboard
+xdotool key ctrl+v
+sleep 0.5
+xdotool search --onlyvisible --name '^错误信息$' >/dev/null 2>&1 && fail "an error window after pasting text with CR LF"
+
+# The progress window of an endless loop.
+xdotool key Down Down Down
+sleep 0.2
+xdotool type --delay 10 'for (var i = 0; true; i += 1) { }; 1'
+xdotool key ctrl+Return
+window=$(find_window "$progress" 100 5) || fail "no progress window for the endless loop"
+sleep 0.3
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
+echo "allowed actions of the progress window: $actions"
+case "$actions" in
+  *_NET_WM_ACTION_CLOSE*) ;;
+  *) fail "the window manager does not offer closing the progress window ($actions)" ;;
+esac
+# Openbox offers minimising whatever a window's hints say (and takes the
+# main window along): a request as its button makes must leave both shown
+# and Escape working.
+python3 "$here/../tools/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "${NORIK_SCREENSHOT:-$tmp/progress.png}" >/dev/null
+# A click on the minimise button openbox draws, third from the right of the
+# title bar (its default theme: 20 pixels high, buttons 16 apart, 4 from
+# the edge), as the user clicks it.
+geometry=$(xwininfo -id "$window")
+x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+xdotool mousemove $((x + width - 42)) $((y - 10)) click 1
+sleep 0.5
+if [ -n "${NORIK_SCREENSHOT:-}" ]; then
+  python3 "$here/../tools/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "${NORIK_SCREENSHOT%.png}-after.png" >/dev/null
+fi
+xdotool windowminimize "$window" || true
+shown=0
+for _ in $(seq 1 30); do
+  sleep 0.1
+  if ! iconic "$main" && ! iconic "$window"; then
+    shown=1
+    break
+  fi
+done
+[ "$shown" = 1 ] || fail "after a minimise request on the progress window the main window or the progress window stayed minimised"
+start=$(date +%s%3N)
+xdotool key Escape
+while xdotool search --onlyvisible --name "^${progress}\$" >/dev/null 2>&1; do
+  (($(date +%s%3N) - start < 1000)) || fail "the endless loop did not stop within 1 s of Escape"
+  sleep 0.01
+done
+# The next start must not run the loop again.
+sleep 0.3
+xdotool key Delete
+sleep 0.3
+
+close_through_exit_dialog
+kill "$wm" 2>/dev/null || true
+
+read -r _ file < <(cached_page page1)
+[ -n "$file" ] && [ -f "$file" ] || fail "the new page was not cached (the list names '$file')"
+mapfile -t texts < <(cell_texts "$file" A1 A2 A3 A4 B4 A5 B5)
+expected=('1/0' '55' 'sqrt(2)' '7' '8' '9' '10')
+names=(A1 A2 A3 A4 B4 A5 B5)
+for i in "${!names[@]}"; do
+  [ "${texts[$i]}" = "${expected[$i]}" ] ||
+    fail "${names[$i]} in the cached page is '$(printf '%q' "${texts[$i]}")', not '${expected[$i]}'"
+done
+
+# Saved onto the document another, clean tab shows: that tab closes.
+doc="$tmp/doc.norik"
+save_as() {
+  xdotool key ctrl+s
+  local dialog
+  dialog=$(find_window "请选择保存文件名" 300 10) || fail "no file dialog after Ctrl+S"
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  printf '%s' "$doc" | xdotool type --delay 20 --file -
+  xdotool key Return
+  sleep 0.5
+  # Qt's question whether to replace the file that is there.
+  if xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1; then
+    xdotool key y
+    sleep 0.5
+  fi
+  xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1 && fail "the file dialog stayed open"
+  return 0
+}
+start_program
+xdotool windowfocus --sync "$main"
+save_as
+[ -f "$doc" ] || fail "page1 was not saved as $doc"
+xdotool key ctrl+n
+sleep 0.5
+xdotool type --delay 30 5
+xdotool key ctrl+Return
+sleep 0.3
+save_as
+close_through_exit_dialog
+value=$(cell_texts "$doc" A1)
+[ "$value" = 5 ] || fail "A1 of $doc is '$value', not the 5 of the page saved over it"
+tabs=$(grep -c "fileName: \"$doc\"" "$cache/cacheList.json" || true)
+[ "$tabs" = 1 ] || fail "$tabs tabs show $doc after saving a page as it"
+echo "PASS"
