@@ -91,13 +91,11 @@ XCellAction& XCellAction::clearCells(XCellMap& map)
 
 namespace {
 
-// The indexed references touching the area (clipped to the index).
+// The references touching the area, wherever they lie.
 std::vector<XCellRange*> touching(const XCellTable& table, const xstd::XRect& rect)
 {
     std::vector<XCellRange*> refs;
-    const xstd::XRect part = rect.intersected(table.mainRect());
-    if (part.isValid())
-        table.rangeTree()->root()->getRanges(part, refs);
+    table.rangesTouching(xstd::XMergedRects({rect}), refs);
     return refs;
 }
 

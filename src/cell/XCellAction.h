@@ -65,8 +65,8 @@ public:
     virtual XCellAction& clearExtends(XCellExtendMap& map);
     virtual XCellAction& clearCells(XCellMap& map);
     // The last row (column) in use beside an area: the largest of the last
-    // non-empty cell inside it and the last row (column) of the indexed
-    // references touching it; 0 when there are none.
+    // non-empty cell inside it and the last row (column) of the references
+    // touching it, wherever they lie; 0 when there are none.
     virtual int32_t lastCol(const xstd::XRect& rect);
     virtual int32_t lastRow(const xstd::XRect& rect);
     // The one-cell rects of a map's keys, normalised.

@@ -55,30 +55,27 @@ void XCellActionShift::prepare()
     const xstd::XRect main = m_table->mainRect();
     const int32_t n = count();
     const int32_t mainLast = m_rows ? main.x2 : main.y2;
-    // The moving area starts at the band (insertion) or just past it (removal).
+    const int32_t bound = m_rows ? XCellRef::kMaxRow : XCellRef::kMaxCol;
+    // The moving area starts at the band (insertion) or just past it
+    // (removal) and runs to the table's end: the cells lie inside the main
+    // rectangle, but references may name any place beyond it, and they
+    // follow the edit wherever cells were placed before.
     const int32_t from = m_insert ? (m_rows ? m_band.x1 : m_band.y1) : (m_rows ? m_band.x2 : m_band.y2) + 1;
-    xstd::XRect moved = m_rows ? xstd::XRect(from, m_band.y1, mainLast, m_band.y2)
-                               : xstd::XRect(m_band.x1, from, m_band.x2, mainLast);
+    xstd::XRect moved = m_rows ? xstd::XRect(from, m_band.y1, bound, m_band.y2)
+                               : xstd::XRect(m_band.x1, from, m_band.x2, bound);
     // The last row (column) in use there, cells and references reaching in.
     // A removal asks from the band on: a range across the band that ends
-    // past the main rectangle shrinks with the rows (columns) it loses.
+    // past it shrinks with the rows (columns) it loses.
     xstd::XRect asked = moved;
     if (!m_insert)
         (m_rows ? asked.x1 : asked.y1) = m_rows ? m_band.x1 : m_band.y1;
-    if (asked.isInvalid()) {
-        // The band lies past the main rectangle, where no cell is: only
-        // ranges reaching out across its last row (column) name places
-        // there, and they stretch or shrink as well.
-        asked = m_rows ? xstd::XRect(mainLast, m_band.y1, mainLast, m_band.y2)
-                       : xstd::XRect(m_band.x1, mainLast, m_band.x2, mainLast);
-    }
+    asked = refArea(asked).boundingRect();
     const int32_t last = asked.isInvalid() ? 0 : m_rows ? lastRow(asked) : lastCol(asked);
     if (last < from) {
         m_movedRect = m_destRect = xstd::XRect();
         return;
     }
     if (m_insert) {
-        const int32_t bound = m_rows ? XCellRef::kMaxRow : XCellRef::kMaxCol;
         if (int64_t(last) + n > bound) {
             xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                             .setMess(m_rows ? "Inserting would move cells past the last row"
@@ -86,9 +83,14 @@ void XCellActionShift::prepare()
                             .setExtend("action", m_name)
                             .setExtend("rect", m_band.toString()));
         }
-        if (int64_t(last) + n > mainLast) {
+        // The main rectangle grows to hold the cells that move; references
+        // beyond them need no room in it.
+        const int32_t cellsLast = int64_t(last) + n > mainLast
+                                      ? (m_rows ? m_table->lastUsedRow(asked) : m_table->lastUsedCol(asked))
+                                      : -1;
+        if (cellsLast >= 0 && int64_t(cellsLast) + n > mainLast) {
             // Grow to a multiple of 16 so that a run of insertions rebuilds the index rarely.
-            const int32_t grown = static_cast<int32_t>(std::min<int64_t>((int64_t(last) + n + 15) / 16 * 16, bound));
+            const int32_t grown = static_cast<int32_t>(std::min<int64_t>((int64_t(cellsLast) + n + 15) / 16 * 16, bound));
             xstd::XRect r = main;
             (m_rows ? r.x2 : r.y2) = grown;
             m_table->setMainRect(r);

@@ -11,9 +11,11 @@
 // band's size (down or right); the inserted positions keep the styles they
 // had, as empty cells holding only a style. Removing takes the band's cells
 // out and moves the cells past it back to close the gap. References follow
-// the cells that move: a reference wholly inside removed cells breaks
-// ("#REF#"), one that reaches into them shrinks to what remains, and
-// rows inserted inside a range stretch it, whatever its "$" marks.
+// the places that move, to the table's end, whether cells stand there or
+// not (beyond the main rectangle too): a reference wholly inside removed
+// cells breaks ("#REF#"), one that reaches into them shrinks to what
+// remains, and rows inserted inside a range stretch it, whatever its "$"
+// marks.
 //
 // Everything that can fail is checked when the edit is made, before the
 // first change: a band outside the table, or an insertion that would push

@@ -154,7 +154,10 @@ xstd::XJson XCell::toJson() const
     node["row"] = static_cast<int64_t>(m_row);
     node["col"] = static_cast<int64_t>(m_col);
     node["state"] = stateToJson();
-    node["text"] = text(false);
+    // A broken reference is written "#REF#", which reads back broken: its
+    // old coordinates would come back as a live reference to whatever
+    // stands there when the node is read.
+    node["text"] = text(true);
     node["value"] = m_value.isNull() ? xstd::XString() : m_value.fmt(XFormatRule());
     if (m_extend)
         node["extend"] = m_extend->toJson();

@@ -39,6 +39,7 @@ void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
     m_rangeTree.reset();
     m_rangeTree.reset(new XCellRangeTree(mainRect, baseSize));
     m_indexed = 0;
+    m_far.clear();
     m_mainRect = mainRect;
     m_baseSize = baseSize;
     for (XCell* cell : m_depends) {
@@ -65,6 +66,7 @@ void XCellTable::clear()
     // An empty index over the same rectangle: the table stays usable.
     m_rangeTree.reset(new XCellRangeTree(m_mainRect, m_baseSize));
     m_indexed = 0;
+    m_far.clear();
 }
 
 XCell* XCellTable::getCell(int32_t row, int32_t col) const
@@ -208,18 +210,19 @@ void XCellTable::acquireScript(XCellScriptRef& out, int32_t row, int32_t col, XC
     m_pool.acquire(out, row, col, script.text(), std::move(script.program()), script.takeRanges());
 }
 
-void XCellTable::indexRanges(XCellRanges* list, bool add)
+bool XCellTable::reachesPast(const xstd::XRect& rect) const
 {
-    if (!list)
-        return;
-    assert(m_rangeTree && "the range index always exists");
-    for (XCellRange& r : *list) {
-        if (!r.ref.isCellRef())
-            continue;
-        // The parts outside the main rectangle are not indexed.
-        const xstd::XRect part = r.ref.toRect().intersected(m_mainRect);
-        if (part.isInvalid())
-            continue;
+    // The main rectangle starts at A1: a rectangle off the table's top or
+    // left (a lost reference's) names nothing an edit could reach.
+    return rect.isValid() && rect.x1 >= 0 && rect.y1 >= 0 && !m_mainRect.contains(rect);
+}
+
+void XCellTable::indexRange(XCellRange& r, bool add)
+{
+    assert(r.ref.isCellRef());
+    const xstd::XRect rect = r.ref.toRect();
+    const xstd::XRect part = rect.intersected(m_mainRect);
+    if (part.isValid()) {
         if (add) {
             m_rangeTree->root()->insert(part, &r);
             ++m_indexed;
@@ -228,6 +231,43 @@ void XCellTable::indexRanges(XCellRanges* list, bool add)
             m_rangeTree->root()->remove(part, &r);
             --m_indexed;
         }
+    }
+    if (reachesPast(rect)) {
+        if (add)
+            m_far.insert(&r);
+        else
+            m_far.erase(&r);
+    }
+}
+
+void XCellTable::indexRanges(XCellRanges* list, bool add)
+{
+    if (!list)
+        return;
+    assert(m_rangeTree && "the range index always exists");
+    for (XCellRange& r : *list) {
+        if (r.ref.isCellRef())
+            indexRange(r, add);
+    }
+}
+
+void XCellTable::rangesTouching(const xstd::XMergedRects& rects, std::vector<XCellRange*>& out) const
+{
+    bool past = false;
+    for (const xstd::XRect& rect : rects) {
+        const xstd::XRect part = clipped(rect);
+        if (part.isValid())
+            m_rangeTree->root()->getRanges(part, out);
+        past = past || (rect.isValid() && !m_mainRect.contains(rect));
+    }
+    // Only an area reaching past the main rectangle can touch a far
+    // reference where the index does not hold it.
+    if (!past)
+        return;
+    for (XCellRange* r : m_far) {
+        const xstd::XRect b = r->ref.toRect();
+        if (std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); }))
+            out.push_back(r);
     }
 }
 
@@ -295,14 +335,19 @@ void XCellTable::checkInvariants() const
     // Every registered cell is stored, and the index holds exactly the parts
     // of their cell references inside the main rectangle.
     assert(registered == m_depends.size());
-    size_t expected = 0;
+    size_t expected = 0, far = 0;
     for (const XCell* cell : m_depends) {
         assert(cell->ranges());
         for (const XCellRange& r : *cell->ranges()) {
             if (r.ref.isCellRef() && r.ref.toRect().intersected(m_mainRect).isValid())
                 ++expected;
+            if (r.ref.isCellRef() && reachesPast(r.ref.toRect())) {
+                assert(m_far.count(const_cast<XCellRange*>(&r)) == 1);
+                ++far;
+            }
         }
     }
+    assert(m_far.size() == far);
     std::vector<XCellRange*> all = m_rangeTree->getAllRanges();
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());

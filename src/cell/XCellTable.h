@@ -10,8 +10,11 @@
 // Invariants:
 //   - a cell stored at rows[r][c] has row r and column c;
 //   - every cell reference (kind 1) of a cell in the set is in the range
-//     index under its rectangle clipped to the main rectangle; number
-//     references never enter it;
+//     index under its rectangle clipped to the main rectangle, and, when
+//     its rectangle reaches past the main rectangle, in the set of far
+//     references too; number references never enter either. So every
+//     reference touching an area is found, wherever cells were placed
+//     before, and an edit moves it alike;
 //   - a cell's references leave the index before its list changes or the
 //     cell is deleted;
 //   - every stored cell lies inside the main rectangle: placing a cell
@@ -138,6 +141,14 @@ public:
     const xstd::XRect& mainRect() const { return m_mainRect; }
     int32_t baseSize() const { return m_baseSize; }
     XCellRangeTree* rangeTree() const { return m_rangeTree.get(); }
+    // The cell references of registered cells whose rectangles reach past
+    // the main rectangle (broken ones included; not those off the table).
+    const std::unordered_set<XCellRange*>& farRanges() const { return m_far; }
+    // Appends the cell references of registered cells (broken ones
+    // included) whose rectangles touch the rects, with repeats: the index
+    // answers for the parts inside the main rectangle, the far references
+    // for the rest.
+    void rangesTouching(const xstd::XMergedRects& rects, std::vector<XCellRange*>& out) const;
     XCellScriptPool& scriptPool() { return m_pool; }
     const XCellScriptPool& scriptPool() const { return m_pool; }
     // The cells whose references are registered.
@@ -294,9 +305,8 @@ public:
     // hold, keep the range index in step and save each owner's whole list
     // into `saved` under its position before its first change (a list
     // already saved under that key stays, so one map shared by several calls
-    // holds every list as it was before the first). Only references the
-    // index finds are looked at: each area is clipped to the main rectangle
-    // for the query, while the tests below use the whole area.
+    // holds every list as it was before the first). Only references
+    // touching the area are looked at (rangesTouching), wherever they lie.
     //
     // References into an area about to move by (dRow, dCol): a reference
     // the area covers wholly moves, "$" parts included; on a purely vertical
@@ -387,12 +397,23 @@ private:
     void emptyPosition(int32_t row, int32_t col, bool partial);
     // Inserts (add) or removes the cell references of a list in the index.
     void indexRanges(XCellRanges* list, bool add);
+    // The same for one cell reference: its part inside the main rectangle
+    // in the tree, and the reference among the far ones when it reaches past.
+    void indexRange(XCellRange& range, bool add);
+    // A rectangle on the table that the main rectangle does not hold.
+    bool reachesPast(const xstd::XRect& rect) const;
 
     std::vector<std::vector<XCell*>> m_rows;
     std::unordered_set<XCell*> m_depends;
     std::unique_ptr<XCellRangeTree> m_rangeTree;
     // The references in the index (a reference stored in several nodes counts once).
     size_t m_indexed = 0;
+    // The cell references reaching past the main rectangle. They are few on
+    // a page (what a formula names beyond the cells placed so far), so the
+    // areas of edits that reach past it look through them one by one; the
+    // dependency walk never needs them (every cell lies inside the main
+    // rectangle, where the index holds their parts).
+    std::unordered_set<XCellRange*> m_far;
     XCellScriptPool m_pool;
     std::unique_ptr<XCellExtend> m_prototype;
     int32_t m_maxRow = 0;

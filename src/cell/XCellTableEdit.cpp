@@ -282,11 +282,8 @@ void XCellTable::getExtends(XCellExtendMap& out, const xstd::XMergedRects& rects
 void XCellTable::getDependRanges(XCellRangesMap& out, const xstd::XMergedRects& rects, xstd::XOptions options)
 {
     for (const xstd::XRect& rect : rects) {
-        const xstd::XRect part = clipped(rect);
-        if (part.isInvalid())
-            continue;
         std::vector<XCellRange*> refs;
-        m_rangeTree->root()->getRanges(part, refs);
+        rangesTouching(xstd::XMergedRects({rect}), refs);
         for (XCellRange* r : refs) {
             XCell* owner = r->owner;
             const uint64_t key = XCellRef::positionKey(owner->row(), owner->col());

@@ -43,21 +43,7 @@ XCellRangeRef withCorners(const XCellRangeRef& ref, int32_t r0, int32_t c0, int3
 std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& rects) const
 {
     std::vector<XCellRange*> found;
-    auto ask = [&](const xstd::XRect& rect) {
-        const xstd::XRect part = clipped(rect);
-        if (part.isValid())
-            m_rangeTree->root()->getRanges(part, found);
-    };
-    for (const xstd::XRect& rect : rects) {
-        ask(rect);
-        // The index holds the part of a reference inside the main
-        // rectangle: one that reaches into the rect past the main
-        // rectangle's last row (column) crosses that row (column).
-        if (rect.x2 > m_mainRect.x2)
-            ask(xstd::XRect(m_mainRect.x2, rect.y1, m_mainRect.x2, rect.y2));
-        if (rect.y2 > m_mainRect.y2)
-            ask(xstd::XRect(rect.x1, m_mainRect.y2, rect.x2, m_mainRect.y2));
-    }
+    rangesTouching(rects, found);
     // A reference touching several rects, or stored in several nodes, is
     // treated once; they come by their owners' positions, so that the lists
     // saved for undo go into their map in key order.
@@ -88,17 +74,9 @@ void XCellTable::saveOwnerRanges(const XCell* owner, XCellRangesMap& saved)
 
 void XCellTable::replaceRange(XCellRange* range, const XCellRangeRef& ref)
 {
-    const xstd::XRect before = clipped(range->ref.toRect());
-    if (before.isValid()) {
-        m_rangeTree->root()->remove(before, range);
-        --m_indexed;
-    }
+    indexRange(*range, false);
     range->ref = ref;
-    const xstd::XRect after = clipped(ref.toRect());
-    if (after.isValid()) {
-        m_rangeTree->root()->insert(after, range);
-        ++m_indexed;
-    }
+    indexRange(*range, true);
 }
 
 bool XCellTable::worthReindexing(size_t changed) const

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "XCellActionCopyRect.h"
+#include "XCellActionMoveRect.h"
+#include "XCellActionShift.h"
 #include "XCellBlob.h"
 #include "XCellScript.h"
 #include "XCellScriptItem.h"
@@ -832,6 +835,54 @@ TEST(CellTableForm, DumpAndKeyValueForm)
     shortRect["mainRect"].append(xstd::XJson() = int64_t(1));
     EXPECT_THROW(q.table.fromJson(shortRect, 4), xstd::XExceptionItems);
     EXPECT_EQ(q.value("B2"), "9");
+}
+
+TEST(CellTableForm, EveryFormKeepsABrokenReferenceBroken)
+{
+    // B1 reads A5, whose row goes or which another cell is moved over: the
+    // reference breaks. Written out and read back, in each form, it stays
+    // broken when a cell is put at A5 again.
+    const struct
+    {
+        const char* edit;
+        std::function<XCellAction*(XCellTable&)> make;
+    } edits[] = {
+        {"row 5 removed", [](XCellTable& t) { return new XCellActionRemoveRow(&t, 4, 1); }},
+        {"A7 moved onto A5",
+         [](XCellTable& t) { return new XCellActionMoveRect(&t, xstd::XMergedRects({xstd::XRect(6, 0, 6, 0)}), -2, 0,
+                                                            xstd::XOptions(CO_WHOLE)); }},
+    };
+    const struct
+    {
+        const char* form;
+        std::function<void(XCellTable& from, XCellTable& to)> copy;
+    } forms[] = {
+        {"document", [](XCellTable& from, XCellTable& to) { to.fromVector(from.toVector(), XCell::pasteAll); }},
+        {"key/value", [](XCellTable& from, XCellTable& to) { to.fromJson(from.toJson(), XCell::pasteAll); }},
+    };
+    for (const auto& e : edits) {
+        for (const auto& f : forms) {
+            SCOPED_TRACE(std::string(e.edit) + ", " + f.form + " form");
+            Page p;
+            p.put("A5", "7");
+            p.put("A7", "3");
+            p.put("B1", "A5 + 1");
+            // B1 then adds 1 to a reference error, which fails the edit;
+            // the edit stays made.
+            EXPECT_THROW(p.undo.do_(e.make(p.table)), xstd::XExceptionItems);
+            ASSERT_EQ(p.text("B1"), "#REF# + 1");
+            Page q;
+            try {
+                f.copy(p.table, q.table);
+            } catch (const xstd::XExceptionItems&) {
+                // the open names B1, whose calculation fails
+            }
+            q.set("A5", "70");
+            EXPECT_EQ(q.text("B1"), "#REF# + 1");
+            // The error of adding to a reference error, not 71.
+            EXPECT_EQ(q.value("B1").rfind("valueError: ", 0), 0u) << q.value("B1");
+        }
+    }
 }
 
 TEST(CellTableForm, SaveThenOpenKeepsRandomTables)

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "XCellActionMoveRect.h"
+#include "XCellActionShift.h"
+#include "XCellActionTranspose.h"
 #include "cell_test_util.h"
+#include "table_snapshot.h"
 
 using namespace huge;
 using celltest::Page;
@@ -143,4 +148,95 @@ TEST(CellRewrite, IndexFollowsAndBrokenReferencesAreLeftAlone)
     EXPECT_EQ(p.text("H2"), "sum(A5:A8)");
     EXPECT_GT(p.indexedAt("A5"), 0u);
     EXPECT_EQ(p.indexedAt("A9"), 0u);
+}
+
+// ---- references beyond the main rectangle ----
+// A new page's main rectangle holds rows 1 to 1025 and columns A to IW; it
+// grows where cells are placed beyond it (Z3000 here). References to
+// places beyond it follow every edit alike on both pages.
+
+TEST(CellRewrite, ReferencesBeyondTheMainRectangleFollowEveryEdit)
+{
+    using Make = std::function<XCellAction*(XCellTable&)>;
+    const auto rect = [](const char* a, const char* b) {
+        const XCellRef p = celltest::at(a), q = celltest::at(b);
+        return xstd::XRect(p.row(), p.col(), q.row(), q.col());
+    };
+    const auto move = [&](const char* a, const char* b, const char* to) -> Make {
+        const xstd::XRect src = rect(a, b), dest = rect(to, to);
+        return [=](XCellTable& t) {
+            return new XCellActionMoveRect(&t, xstd::XMergedRects({src}), dest.x1 - src.x1, dest.y1 - src.y1,
+                                           xstd::XOptions(CO_WHOLE));
+        };
+    };
+    const struct
+    {
+        const char* holder;
+        const char* text;
+        Make edit;
+        const char* holderAfter;
+        const char* after;
+    } cases[] = {
+        {"B5", "A1100", [](XCellTable& t) { return new XCellActionInsertRow(&t, 0, 1); }, "B6", "A1101"},
+        {"B5", "$A$1100", [](XCellTable& t) { return new XCellActionInsertRow(&t, 0, 1); }, "B6", "$A$1101"},
+        {"B5", "IZ1", [](XCellTable& t) { return new XCellActionInsertCol(&t, 0, 1); }, "C5", "JA1"},
+        {"B5", "sum(A1025:A1030)", [](XCellTable& t) { return new XCellActionRemoveRow(&t, 1024, 2); }, "B5",
+         "sum(A1025:A1028)"},
+        {"B5", "sum(IW1:IY1)", [](XCellTable& t) { return new XCellActionRemoveCol(&t, 256, 2); }, "B5", "sum(IW1)"},
+        {"B5", "A2000", [](XCellTable& t) { return new XCellActionRemoveRow(&t, 1999, 1); }, "B5", "#REF#"},
+        {"B5", "A2000", [](XCellTable& t) { return new XCellActionRemoveRow(&t, 1499, 3); }, "B5", "A1997"},
+        {"B5", "A1100:B1100",
+         [&](XCellTable& t) { return new XCellActionRemoveRowRect(&t, rect("A1050", "B1050")); }, "B5",
+         "A1099:B1099"},
+        {"B5", "sum(A1000:A1100)",
+         [&](XCellTable& t) { return new XCellActionInsertRowRect(&t, rect("A1050", "A1051")); }, "B5",
+         "sum(A1000:A1102)"},
+        {"B5", "JA5", [&](XCellTable& t) { return new XCellActionInsertColRect(&t, rect("IW5", "IX5")); }, "B5", "JC5"},
+        {"B6", "A1100", move("A1100", "A1100", "A1200"), "B6", "A1200"},
+        {"B5", "A1100", move("A1100", "A1100", "C1"), "B5", "C1"},
+        {"B5", "A1100:A1101", move("A1100", "B1101", "C1"), "B5", "C1:C2"},
+        {"B5", "C1100", [&](XCellTable& t) { return new XCellActionTranspose(&t, rect("B1100", "D1100")); }, "B5",
+         "B1101"},
+    };
+    for (const auto& c : cases) {
+        for (const bool grown : {false, true}) {
+            SCOPED_TRACE(std::string(c.holder) + " = " + c.text + (grown ? ", Z3000 placed first" : ""));
+            Page p;
+            if (grown)
+                p.put("Z3000", "1");
+            p.put(c.holder, c.text);
+            p.undo.do_(c.edit(p.table));
+            EXPECT_EQ(p.text(c.holderAfter), c.after);
+            p.undo.undo_();
+            EXPECT_EQ(p.text(c.holder), c.text);
+            p.undo.redo_();
+            EXPECT_EQ(p.text(c.holderAfter), c.after);
+            // A cell put where a single reference now points is what it reads.
+            XCellRef named;
+            if (named.parse(c.after) && named.isCell()) {
+                p.put(named.toString(false), "7");
+                EXPECT_EQ(p.value(c.holderAfter), "7");
+            }
+        }
+    }
+}
+
+TEST(CellRewrite, RedoGivesBackTheTableTheEditMadeAfterTheMainRectangleGrew)
+{
+    // The move rewrites B5's reference; a cell placed beyond the main
+    // rectangle afterwards grows it, and the two undone and redone give
+    // back the same table.
+    Page p;
+    p.put("B5", "A1100");
+    p.undo.do_(new XCellActionMoveRect(&p.table, xstd::XMergedRects({xstd::XRect(1099, 0, 1099, 0)}), -1099, 2,
+                                       xstd::XOptions(CO_WHOLE)));
+    p.put("A2000", "1");
+    const std::string made = celltest::tableSnapshot(p.table);
+    EXPECT_EQ(p.text("B5"), "C1");
+    p.undo.undo_();
+    p.undo.undo_();
+    EXPECT_EQ(p.text("B5"), "A1100");
+    p.undo.redo_();
+    p.undo.redo_();
+    EXPECT_EQ(celltest::tableSnapshot(p.table), made);
 }

@@ -1,14 +1,23 @@
-// Random sessions of every edit kind, run against two references: a model
+// Random sessions of every edit kind, run against three references: a model
 // of the history (the table after each step, a cursor moved by undo and
-// redo, cut by a new edit) and the page saved and opened again. The texts
-// are dense in references, so that edits meet error cells, cycles they
-// close and cycles already there; some steps run with a stop requested.
+// redo, cut by a new edit), the page saved and opened again, and the same
+// session on a page whose main rectangle holds every place the session
+// names from the start. The texts are dense in references, so that edits
+// meet error cells, cycles they close and cycles already there; some steps
+// run with a stop requested.
+//
+// References and edits reach beyond the page's main rectangle (rows 1 to
+// 1025, columns A to IW on a new page): blocks below it and right of it are
+// named often and edited sometimes; cells are rarely placed there, which
+// grows the rectangle for good (undo takes the cells away, not the growth).
 //
 // After every step: the table is the model's (undo and redo give back
 // exactly the tables they should, so no text is ever lost); calculating
-// every cell again changes nothing (no value is stale); and the page saved
-// and opened again shows the same texts, values and cycle marks. At the
-// end every step is undone back to the first table and redone to the last.
+// every cell again changes nothing (no value is stale); the page saved
+// and opened again shows the same texts, values and cycle marks; and the
+// page with the wide rectangle is the same table (what an edit does never
+// depends on where cells were placed before). At the end every step is
+// undone back to the first table and redone to the last.
 //
 // The seed is printed; NORIK_TEST_SEED replays a run, NORIK_TEST_LONG=n
 // runs n times as many sessions.
@@ -39,8 +48,13 @@ using celltest::tableSnapshot;
 
 namespace {
 
-// The edits work on a block of 8 rows and 6 columns.
+// The edits work on a block of 8 rows and 6 columns, and on two blocks of
+// that size beyond the page's main rectangle: one below it, one right of it.
 constexpr int kRows = 8, kCols = 6;
+constexpr int kFarRow = 1100, kFarCol = 300;
+// How seldom an edit that places cells places them beyond (growing the
+// main rectangle), and how seldom another edit acts there.
+constexpr int kFarPlaced = 40, kFarEdited = 4;
 
 // Steps that can carry a relative reference past the sheet's first row or
 // column (a copy or paste up or left of its source), and texts whose ranges
@@ -56,17 +70,30 @@ struct Gen
     int between(int a, int b) { return a + upTo(b - a + 1); }
     bool chance(int in) { return upTo(in) == 0; }
 
+    // The block a name or an area lies in: the near one, or (one in farIn)
+    // one of the two beyond the main rectangle.
+    enum class Block { near, below, right };
+    Block block(int farIn) { return farIn > 0 && chance(farIn) ? (chance(2) ? Block::below : Block::right) : Block::near; }
+    int rowIn(Block b) { return (b == Block::below ? kFarRow : 0) + upTo(kRows); }
+    int colIn(Block b) { return (b == Block::right ? kFarCol : 0) + upTo(kCols); }
+
     std::string col(int c, bool dollar) { return (dollar ? "$" : "") + XCellRef::colName(c); }
     std::string row(int r, bool dollar) { return (dollar ? "$" : "") + std::to_string(r + 1); }
-    std::string cellName() { return col(upTo(kCols), chance(4)) + row(upTo(kRows), chance(4)); }
+    std::string cellName()
+    {
+        const Block b = block(5);
+        return col(colIn(b), chance(4)) + row(rowIn(b), chance(4));
+    }
     // A range; its "$" marks are the same on both corners of a row or a
-    // column unless mixed ones are on.
+    // column unless mixed ones are on. Each corner lies in a block of its
+    // own, so some ranges reach across the main rectangle's edge.
     std::string range()
     {
         const bool rowDollar = chance(4), colDollar = chance(4);
         const auto mark = [&](bool same) { return kInsideOut ? chance(4) : same; };
-        return col(upTo(kCols), mark(colDollar)) + row(upTo(kRows), mark(rowDollar)) + ":" +
-               col(upTo(kCols), mark(colDollar)) + row(upTo(kRows), mark(rowDollar));
+        const Block a = block(6), b = block(6);
+        return col(colIn(a), mark(colDollar)) + row(rowIn(a), mark(rowDollar)) + ":" + col(colIn(b), mark(colDollar)) +
+               row(rowIn(b), mark(rowDollar));
     }
     std::string text()
     {
@@ -87,16 +114,21 @@ struct Gen
         default: return cellName();
         }
     }
-    // A rect of up to 1 + maxRows rows and 1 + maxCols columns.
-    xstd::XRect rect(int maxRows, int maxCols)
+    // A rect of up to 1 + maxRows rows and 1 + maxCols columns, beyond the
+    // main rectangle one time in farIn.
+    xstd::XRect rect(int maxRows, int maxCols, int farIn)
     {
-        const int r = upTo(kRows), c = upTo(kCols);
+        const Block b = block(farIn);
+        const int r = rowIn(b), c = colIn(b);
         return xstd::XRect(r, c, r + upTo(maxRows + 1), c + upTo(maxCols + 1));
     }
+    // The first of the rows (columns) a row (column) edit works on.
+    int firstRow() { return rowIn(block(kFarEdited) == Block::near ? Block::near : Block::below); }
+    int firstCol() { return colIn(block(kFarEdited) == Block::near ? Block::near : Block::right); }
     // A destination corner for a block copied from src.
     xstd::XRect corner(const xstd::XRect& src)
     {
-        const xstd::XRect r = rect(0, 0);
+        const xstd::XRect r = rect(0, 0, kFarPlaced);
         if (kOffSheet)
             return r;
         return xstd::XRect(src.x1 + r.x1 / 2, src.y1 + r.y1 / 2, src.x1 + r.x1 / 2, src.y1 + r.y1 / 2);
@@ -109,16 +141,23 @@ struct Gen
     bool stopping = false;
 };
 
+// A new page's main rectangle, and one that holds every place a session
+// names (and more) from the start.
+const xstd::XRect kPageRect(0, 0, 1024, 256), kWideRect(0, 0, 4095, 1023);
+
 struct Session
 {
-    XCellTable table{xstd::XRect(0, 0, 1024, 256), 4};
+    XCellTable table;
     xstd::XUndoableActions undo{1000};
     // The model of the history: the table after each step, and where the
     // session stands in it.
     std::vector<std::string> states;
     size_t at = 0;
 
-    Session() { table.setExtend(new StoredStyle(0)); }
+    explicit Session(const xstd::XRect& mainRect = kPageRect) : table(mainRect, 4)
+    {
+        table.setExtend(new StoredStyle(0));
+    }
 };
 
 // The clipboard's cells of the rect, as a copy hands them to a paste.
@@ -154,7 +193,7 @@ const std::vector<EditKind>& editKinds()
     static const std::vector<EditKind> kinds = {
         {"set text", 8,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(0, 0);
+             const xstd::XRect r = g.rect(0, 0, kFarPlaced);
              const std::string text = g.text();
              const bool replace = g.chance(4);
              w = r.toString() + " = [" + text + "]" + (replace ? " replacing" : "");
@@ -162,7 +201,7 @@ const std::vector<EditKind>& editKinds()
          }},
         {"text paste", 3,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(2, 2);
+             const xstd::XRect r = g.rect(2, 2, kFarPlaced);
              const XCellActionSetTexts::Matrix m = matrixOf(g, r);
              w = r.toString();
              for (const auto& row : m) {
@@ -173,82 +212,93 @@ const std::vector<EditKind>& editKinds()
          }},
         {"paste", 4,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect src = g.rect(2, 2), at = g.corner(src);
+             const xstd::XRect src = g.rect(2, 2, kFarEdited), at = g.corner(src);
              const uint32_t mode = static_cast<uint32_t>(g.between(g.stopping ? 2 : 1, 4));
              w = src.toString() + " at " + at.toString() + " mode " + std::to_string(mode);
              return pasteOf(t, src, at, mode);
          }},
         {"delete", 2,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(2, 2);
+             const xstd::XRect r = g.rect(2, 2, kFarEdited);
              w = r.toString();
              return new XCellActionDelValues(&t, xstd::XMergedRects({r}));
          }},
         {"copy", 3,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect src = g.rect(2, 2), at = g.corner(src);
+             const xstd::XRect src = g.rect(2, 2, kFarEdited), at = g.corner(src);
              const xstd::XRect dest = src.translated(at.x1 - src.x1, at.y1 - src.y1);
              w = src.toString() + " to " + dest.toString();
              return new XCellActionCopyRect(&t, xstd::XMergedRects({src}), xstd::XMergedRects({dest}), g.copyOptions());
          }},
         {"move", 3,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect src = g.rect(2, 2);
-             const int dRow = std::max(-src.x1, g.between(-2, 2)), dCol = std::max(-src.y1, g.between(-2, 2));
+             const xstd::XRect src = g.rect(2, 2, kFarEdited);
+             int dRow = std::max(-src.x1, g.between(-2, 2)), dCol = std::max(-src.y1, g.between(-2, 2));
+             // Now and then across the main rectangle's edge, either way.
+             if (g.chance(kFarPlaced / 2)) {
+                 if (src.x1 >= kFarRow)
+                     dRow = -kFarRow;
+                 else if (src.y1 >= kFarCol)
+                     dCol = -kFarCol;
+                 else if (g.chance(2))
+                     dRow = kFarRow;
+                 else
+                     dCol = kFarCol;
+             }
              w = src.toString() + " by " + std::to_string(dRow) + "," + std::to_string(dCol);
              return new XCellActionMoveRect(&t, xstd::XMergedRects({src}), dRow, dCol, g.copyOptions());
          }},
         {"transpose", 2,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(2, 2);
+             const xstd::XRect r = g.rect(2, 2, kFarEdited);
              w = r.toString();
              return new XCellActionTranspose(&t, r);
          }},
         {"insert rows", 1,
          [](T& t, Gen& g, std::string& w) {
-             const int first = g.upTo(kRows), n = g.between(1, 2);
+             const int first = g.firstRow(), n = g.between(1, 2);
              w = std::to_string(first) + " +" + std::to_string(n);
              return new XCellActionInsertRow(&t, first, n);
          }},
         {"remove rows", 1,
          [](T& t, Gen& g, std::string& w) {
-             const int first = g.upTo(kRows), n = g.between(1, 2);
+             const int first = g.firstRow(), n = g.between(1, 2);
              w = std::to_string(first) + " -" + std::to_string(n);
              return new XCellActionRemoveRow(&t, first, n);
          }},
         {"insert columns", 1,
          [](T& t, Gen& g, std::string& w) {
-             const int first = g.upTo(kCols), n = g.between(1, 2);
+             const int first = g.firstCol(), n = g.between(1, 2);
              w = std::to_string(first) + " +" + std::to_string(n);
              return new XCellActionInsertCol(&t, first, n);
          }},
         {"remove columns", 1,
          [](T& t, Gen& g, std::string& w) {
-             const int first = g.upTo(kCols), n = g.between(1, 2);
+             const int first = g.firstCol(), n = g.between(1, 2);
              w = std::to_string(first) + " -" + std::to_string(n);
              return new XCellActionRemoveCol(&t, first, n);
          }},
         {"insert cells down", 1,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(1, 2);
+             const xstd::XRect r = g.rect(1, 2, kFarEdited);
              w = r.toString();
              return new XCellActionInsertRowRect(&t, r);
          }},
         {"insert cells right", 1,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(2, 1);
+             const xstd::XRect r = g.rect(2, 1, kFarEdited);
              w = r.toString();
              return new XCellActionInsertColRect(&t, r);
          }},
         {"remove cells up", 1,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(1, 2);
+             const xstd::XRect r = g.rect(1, 2, kFarEdited);
              w = r.toString();
              return new XCellActionRemoveRowRect(&t, r);
          }},
         {"remove cells left", 1,
          [](T& t, Gen& g, std::string& w) {
-             const xstd::XRect r = g.rect(2, 1);
+             const xstd::XRect r = g.rect(2, 1, kFarEdited);
              w = r.toString();
              return new XCellActionRemoveColRect(&t, r);
          }},
@@ -309,7 +359,7 @@ void recalcAll(XCellTable& t)
 void fill(Session& s, Gen& g)
 {
     for (int i = 0; i < 24; ++i) {
-        const xstd::XRect r = g.rect(0, 0);
+        const xstd::XRect r = g.rect(0, 0, 0);
         try {
             s.undo.do_(new XCellActionSetText(&s.table, r.x1, r.y1, g.text()));
         } catch (const xstd::XExceptionItems&) {
@@ -412,18 +462,27 @@ TEST(CellSessions, EveryStepKeepsTheHistoryTheValuesAndTheSavedPageInStep)
     const uint32_t seed = celltest::propertySeed("cell sessions");
     const int sessions = sessionsToRun(6);
     int failedEdits = 0, cycles = 0;
+    bool grown = false;
     for (int n = 0; n < sessions; ++n) {
         Gen g{std::mt19937_64(uint64_t(seed) * 1000003u + static_cast<uint64_t>(n))};
-        Session s;
+        // The same session on the wide page: its steps draw what the
+        // session's draw, from a copy of the generator.
+        Session s, wide(kWideRect);
+        Gen w = g;
+        fill(wide, w);
         fill(s, g);
         std::string log;
         for (int i = 0; i < 60; ++i) {
             const Step step = drawStep(g);
+            w = g;
             const std::string what = runStep(s, g, step);
+            runStep(wide, w, step);
             log += "\n  " + std::to_string(i) + ": " + what;
             failedEdits += what.find(" -> ") != std::string::npos;
+            grown = grown || s.table.mainRect() != kPageRect;
             SCOPED_TRACE("seed " + std::to_string(seed) + " session " + std::to_string(n) + log);
             const std::string now = tableSnapshot(s.table);
+            ASSERT_EQ(now, tableSnapshot(wide.table)) << "the edit did otherwise where the main rectangle was wider";
             cycles += now.find("on a cycle: ") != std::string::npos;
             ASSERT_EQ(now, s.states[s.at]) << "the history is out of step";
             recalcAll(s.table);
@@ -447,7 +506,9 @@ TEST(CellSessions, EveryStepKeepsTheHistoryTheValuesAndTheSavedPageInStep)
         }
         EXPECT_FALSE(s.undo.canRedo());
     }
-    // The sessions meet failing edits and cycles.
+    // The sessions meet failing edits and cycles, and some place cells
+    // beyond the main rectangle.
     EXPECT_GT(failedEdits, 0);
     EXPECT_GT(cycles, 0);
+    EXPECT_TRUE(grown);
 }

@@ -251,16 +251,22 @@ TEST(CellShift, RowsAndColumnsPastTheMainRectangleStretchAndShrinkRangesReaching
 
 TEST(CellShift, InsertionPastTheLastRowIsRefusedBeforeAnyChange)
 {
+    // A range reaching the last rows, or a reference beyond the main
+    // rectangle to one of them, would be pushed off the table.
+    for (const char* text : {"sum(A1:A1048570)", "A1048570 + 1"}) {
+        SCOPED_TRACE(text);
+        Page p;
+        p.put("A1", "5");
+        p.put("B1", text);
+        const std::string before = tableSnapshot(p.table);
+        const xstd::XRect mainBefore = p.table.mainRect();
+        EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, 0, 10); }),
+                  "Inserting would move cells past the last row");
+        EXPECT_EQ(tableSnapshot(p.table), before);
+        EXPECT_EQ(p.table.mainRect(), mainBefore);
+        EXPECT_EQ(p.undo.undoCount(), 2u);
+    }
     Page p;
-    p.put("A1", "5");
-    p.put("B1", "sum(A1:A1048570)");
-    const std::string before = tableSnapshot(p.table);
-    const xstd::XRect mainBefore = p.table.mainRect();
-    EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, 0, 10); }),
-              "Inserting would move cells past the last row");
-    EXPECT_EQ(tableSnapshot(p.table), before);
-    EXPECT_EQ(p.table.mainRect(), mainBefore);
-    EXPECT_EQ(p.undo.undoCount(), 2u);
     EXPECT_EQ(push(p, [&] { return new XCellActionRemoveRow(&p.table, -1, 2); }),
               "The rows or columns lie outside the table");
     EXPECT_EQ(push(p, [&] { return new XCellActionInsertCol(&p.table, 3, 0); }),

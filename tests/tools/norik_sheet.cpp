@@ -88,7 +88,7 @@ public:
                 throw std::runtime_error("unknown command: " + word);
             setText(trimRight(line.substr(0, eq)), trimLeft(line.substr(eq + 1)));
         } catch (const std::exception& e) {
-            std::cout << "error: " << oneLine(e.what(), " | ") << '\n';
+            report(e);
         }
     }
 
@@ -113,6 +113,8 @@ private:
     {
         m_commands[word] = Command{help, std::move(run)};
     }
+
+    static void report(const std::exception& e) { std::cout << "error: " << oneLine(e.what(), " | ") << '\n'; }
 
     static std::string trimRight(std::string s)
     {
@@ -199,14 +201,23 @@ private:
             });
         add("transpose",
             "transpose SRC DEST   swap rows and columns of SRC about its top-left corner; a DEST other than\n"
-            "                     that corner moves the block there first (two edits)",
+            "                     that corner moves the block there first: two edits, as the grid's move\n"
+            "                     and transpose commands (a report of the move is printed and the\n"
+            "                     transpose runs on)",
             [this, whole](const std::string& rest) {
                 const auto w = words(rest, 2, "transpose SRC DEST");
                 xstd::XRect src = rectNamed(w[0]);
                 const xstd::XRect at = rectNamed(w[1]);
                 if (at.x1 != src.x1 || at.y1 != src.y1) {
-                    push(new huge::XCellActionMoveRect(&m_table, xstd::XMergedRects({src}), at.x1 - src.x1,
-                                                       at.y1 - src.y1, whole));
+                    // The grid's move stays made when a cell it calculates
+                    // fails (the cell holds its error value); its transpose
+                    // is a command of its own.
+                    try {
+                        push(new huge::XCellActionMoveRect(&m_table, xstd::XMergedRects({src}), at.x1 - src.x1,
+                                                           at.y1 - src.y1, whole));
+                    } catch (const std::exception& e) {
+                        report(e);
+                    }
                     src = src.translated(at.x1 - src.x1, at.y1 - src.y1);
                 }
                 push(new huge::XCellActionTranspose(&m_table, src));
@@ -268,8 +279,9 @@ private:
         }
         add("paste-text",
             "paste-text DEST TEXT   paste TEXT as plain clipboard text at DEST, as text from another program\n"
-            "                       comes (\\t and \\n in TEXT stand for a tab and a line break; a one-cell\n"
-            "                       DEST takes the block's shape)",
+            "                       comes (\\t and \\n in TEXT stand for a tab and a line break; one line\n"
+            "                       break at the end ends the last row; a one-cell DEST takes the block's\n"
+            "                       shape)",
             [this](const std::string& args) {
                 const size_t end = args.find_first_of(" \t");
                 if (end == std::string::npos)
@@ -317,6 +329,11 @@ private:
             }
             text += escaped[i];
         }
+        // As the grid reads it: text from other programs ends its last line
+        // with a break, which makes no empty row (one would clear the cells
+        // below the block).
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
         const std::vector<std::vector<xstd::XString>> matrix = huge::XCellTable::textToMatrix(text);
         size_t width = 0;
         for (const auto& row : matrix)
