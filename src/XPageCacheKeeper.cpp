@@ -34,11 +34,12 @@ struct XPageCacheKeeper::Job
 {
     QPointer<XTablePage> page;
     QString file;
-    uint64_t edits = 0;
+    uint64_t edits = 0; // the steps the form holds
+    uint64_t replacements = 0; // the documents read into the page when begun
     uint64_t serial = 0; // the calculation touching the page when begun (0: none)
-    Clock::time_point taken;
+    Clock::time_point taken; // when the form last took the page's steps
     std::unique_ptr<huge::XCellTableWriter> writer;
-    bool restarted = false; // an edit came while its form was made
+    bool restarted = false; // begun again from nothing while its form was made
 };
 
 struct XPageCacheKeeper::Round
@@ -93,6 +94,8 @@ void XPageCacheKeeper::stop()
 }
 
 void XPageCacheKeeper::waitForWrites() { m_writes->waitIdle(); }
+
+void XPageCacheKeeper::waitForWrites(const QString& file) { m_writes->waitFor(utf8(file)); }
 
 void XPageCacheKeeper::settle()
 {
@@ -182,6 +185,7 @@ bool XPageCacheKeeper::startJob(XTablePage* page)
     job->page = page;
     job->file = page->cacheFileName();
     job->edits = page->cacheMark().edits();
+    job->replacements = page->cacheMark().replacements();
     job->serial = XCalcState::touches(&page->table()) ? XCalcState::serial() : 0;
     job->taken = Clock::now();
     job->writer = std::make_unique<huge::XCellTableWriter>(page->table());
@@ -193,10 +197,30 @@ bool XPageCacheKeeper::jobOutdated() const
 {
     const Job& job = *m_round->job;
     XTablePage* page = job.page.data();
-    if (page->cacheMark().edits() != job.edits || page->cacheFileName() != job.file || page->cacheMark().replacing())
+    const XPageCacheMark& mark = page->cacheMark();
+    if (page->cacheFileName() != job.file || mark.replacing() || mark.replacements() != job.replacements)
         return true;
     // A calculation of the page that began since: its texts may have changed.
     return XCalcState::touches(&page->table()) && XCalcState::serial() != job.serial;
+}
+
+bool XPageCacheKeeper::catchUp()
+{
+    Job& job = *m_round->job;
+    const XPageCacheMark& mark = job.page->cacheMark();
+    if (mark.edits() == job.edits)
+        return true;
+    XPageCacheMark::RowSpans rows;
+    const bool known = mark.changedRowsSince(job.edits, rows);
+    if (known) {
+        for (const auto& [first, last] : rows)
+            job.writer->changed(first, last);
+    } else {
+        job.writer->changedAll();
+    }
+    job.edits = mark.edits();
+    job.taken = Clock::now();
+    return known;
 }
 
 void XPageCacheKeeper::step()
@@ -222,16 +246,18 @@ void XPageCacheKeeper::step()
             m_round->job.reset();
             continue;
         }
-        if (jobOutdated()) {
+        if (jobOutdated() || !needsWrite(job.page.data())) {
             XTablePage* page = job.page.data();
             m_round->job.reset();
             if (needsWrite(page) && startJob(page))
                 m_round->job->restarted = true;
             continue;
         }
-        // Edits that keep coming faster than the form is made: the page is
-        // made in one go before the promise runs out. (A page whose writes
-        // fail is not: its form would only fail again.)
+        if (!catchUp())
+            job.restarted = true;
+        // Edits that keep starting the form again faster than it is made:
+        // the page is made in one go before the promise runs out. (A page
+        // whose writes fail is not: its form would only fail again.)
         const XPageCacheMark& mark = job.page->cacheMark();
         const bool force = job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs;
         bool done = false;
