@@ -19,6 +19,9 @@ using Clock = XPageCacheMark::Clock;
 
 // Cells made between two looks at the clock: some tenths of a millisecond.
 constexpr size_t kCellsPerLook = 512;
+// Cells of a form that edits may throw away beyond what it keeps before
+// the form counts as begun again: some milliseconds of work.
+constexpr size_t kWasteSlack = 16 * kCellsPerLook;
 
 int64_t msSince(Clock::time_point t)
 {
@@ -39,7 +42,7 @@ struct XPageCacheKeeper::Job
     uint64_t serial = 0; // the calculation touching the page when begun (0: none)
     Clock::time_point taken; // when the form last took the page's steps
     std::unique_ptr<huge::XCellTableWriter> writer;
-    bool restarted = false; // begun again from nothing while its form was made
+    bool restarted = false; // begun again (or as good as) while its form was made
 };
 
 struct XPageCacheKeeper::Round
@@ -253,7 +256,10 @@ void XPageCacheKeeper::step()
                 m_round->job->restarted = true;
             continue;
         }
-        if (!catchUp())
+        // Changes that throw away more of the form than it keeps (an edit
+        // between any two slices, each over as many rows as a slice makes)
+        // count as starting it again.
+        if (!catchUp() || job.writer->wasted() > job.writer->kept() + kWasteSlack)
             job.restarted = true;
         // Edits that keep starting the form again faster than it is made:
         // the page is made in one go before the promise runs out. (A page

@@ -13,8 +13,10 @@ namespace {
 QString utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // Far beyond any message of the program with the texts it quotes cut
-// (xstd::shownText): a longer one quotes something whole.
-constexpr int kLongestError = 4 * int(xstd::kShownChars) + 1000;
+// (xstd::shownText), a few file names of the longest a path can be
+// included: a longer one quotes something whole. Laid out in well under a
+// millisecond per thousand characters.
+constexpr int kLongestError = 20000;
 
 // The error line as the log shows it: a line quoting a long text whole
 // would hold the window while Qt lays it out (a million characters took

@@ -32,6 +32,7 @@ XCellTableWriter::XCellTableWriter(const XCellTable& table) : m_table(table)
 void XCellTableWriter::drop(std::map<int32_t, Band>::iterator band)
 {
     m_size -= band->second.bytes.size();
+    m_kept -= band->second.cells;
     m_row = std::min(m_row, band->first);
     m_bands.erase(band);
 }
@@ -52,6 +53,7 @@ void XCellTableWriter::changed(int32_t firstRow, int32_t lastRow)
 void XCellTableWriter::changedAll()
 {
     m_bands.clear();
+    m_kept = 0;
     m_stored = m_table.storedRect();
     m_row = m_stored.x1;
     m_size = m_headerSize;
@@ -71,7 +73,7 @@ size_t XCellTableWriter::makeBand()
     const auto next = m_bands.lower_bound(m_row);
     const int32_t end = next == m_bands.end() ? m_stored.x2 : std::min(m_stored.x2, next->first - 1);
     assert(m_row <= end);
-    Band band{m_row, {}};
+    Band band{m_row, 0, {}};
     size_t made = 0;
     const int32_t first = m_row;
     while (m_row <= end && made < kBandCells && band.bytes.size() < kPieceBytes) {
@@ -83,6 +85,9 @@ size_t XCellTableWriter::makeBand()
         band.last = m_row++;
     }
     m_size += band.bytes.size();
+    band.cells = made;
+    m_kept += made;
+    m_made += made;
     m_bands.emplace_hint(next, first, std::move(band));
     return made;
 }

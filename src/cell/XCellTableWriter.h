@@ -57,11 +57,17 @@ public:
     std::vector<std::vector<uint8_t>> take();
     // Bytes made so far, the header included.
     size_t size() const { return m_size; }
+    // Cells made (an empty row counts as one) that the form still holds,
+    // and those made and then dropped again by changes: a caller whose
+    // changes throw away more than is kept sees that it may never finish.
+    size_t kept() const { return m_kept; }
+    size_t wasted() const { return m_made - m_kept; }
 
 private:
     struct Band
     {
         int32_t last; // the band covers the rows from its key to last
+        size_t cells;
         std::vector<uint8_t> bytes;
     };
 
@@ -78,6 +84,8 @@ private:
     std::map<int32_t, Band> m_bands;
     size_t m_headerSize = 0;
     size_t m_size = 0;
+    size_t m_kept = 0;
+    size_t m_made = 0;
 };
 
 } // namespace huge

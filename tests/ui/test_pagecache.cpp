@@ -1012,7 +1012,7 @@ TEST(PageCache, EditsBetweenSlicesReachTheFileAsThePageStands)
     XTablePage* page = w->pageAt(0);
     XCellTableView* view = page->tableView();
     huge::XCellTable& table = page->table();
-    for (int r = 0; r < 1500; ++r) {
+    for (int r = 0; r < 4000; ++r) {
         table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
         table.getOrCreateCell(r, 1)->setText_(&table, "\"row " + std::to_string(r) + "\"");
     }
@@ -1021,23 +1021,30 @@ TEST(PageCache, EditsBetweenSlicesReachTheFileAsThePageStands)
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     auto rects = [](int row, int col, int rows) { return xstd::XMergedRects({xstd::XRect(row, col, row + rows, col)}); };
-    int checked = 0;
-    for (int turn = 0; turn < 600; ++turn) {
-        const int row = pick(1600), col = pick(3);
+    int checked = 0, edits = 0, duringRounds = 0;
+    for (int turn = 0; edits < 300 && turn < 20000; ++turn) {
+        const int row = pick(4100), col = pick(3);
+        // Edits mostly while a round runs; now and then none for some
+        // turns, so that a round may end.
+        const bool editing = pick(w->cacheKeeper()->busy() ? 2 : 8) == 0;
+        edits += editing;
+        duringRounds += editing && w->cacheKeeper()->busy();
         try {
-            switch (pick(9)) {
+            switch (editing ? pick(9) : -1) {
+            case -1:
+                break;
             case 0:
             case 1:
                 view->pushSetTextAction(row, col, std::to_string(pick(100000)), false);
                 break;
             case 2:
-                view->pushSetTextAction(row, col, "A" + std::to_string(pick(1500) + 1) + " + 1", false);
+                view->pushSetTextAction(row, col, "A" + std::to_string(pick(4000) + 1) + " + 1", false);
                 break;
             case 3:
                 view->pushDelValuesAction(rects(row, 0, pick(3)));
                 break;
             case 4:
-                view->pushCopyRectAction(rects(pick(1500), 1, pick(4)), xstd::XRect(row, 2, row, 2),
+                view->pushCopyRectAction(rects(pick(4000), 1, pick(4)), xstd::XRect(row, 2, row, 2),
                                          xstd::XOptions(huge::CO_WHOLE));
                 break;
             case 5:
@@ -1063,8 +1070,13 @@ TEST(PageCache, EditsBetweenSlicesReachTheFileAsThePageStands)
         } catch (const std::exception&) {
             // A failing edit stays on the stack like any other.
         }
+        // One slice at most each (a pass without a time limit).
         for (int slices = pick(4); slices >= 0; --slices)
             QCoreApplication::processEvents();
+        // Every few edits the round that runs (begun before some of them)
+        // is let finish.
+        if (editing && pick(20) == 0)
+            waitFor([&] { return !page->cacheStale() && !w->cacheKeeper()->busy(); });
         if (!page->cacheStale() && !w->cacheKeeper()->busy()) {
             ASSERT_EQ(cachedPage(page->cacheFileName()), textsAndStyles(table)) << "turn " << turn;
             ++checked;
@@ -1073,7 +1085,8 @@ TEST(PageCache, EditsBetweenSlicesReachTheFileAsThePageStands)
     waitFor([&] { return !page->cacheStale() && !w->cacheKeeper()->busy(); });
     ASSERT_FALSE(page->cacheStale());
     EXPECT_EQ(cachedPage(page->cacheFileName()), textsAndStyles(table));
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(checked, 10);
+    EXPECT_GT(duringRounds, 100);
 }
 
 // Whatever a write raises on the worker thread (a failed allocation, a
