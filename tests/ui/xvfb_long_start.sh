@@ -6,9 +6,10 @@
 #    The progress window "正在计算……" must show; Escape must end the start's
 #    calculation, every page's, within 1 s (the time is printed; the
 #    program aims at 0.2 s), and the main window must show with the 45 tabs.
-# 2. One cached page whose A1 holds a literal of 1,000,000 digits, which
+# 2. One cached page whose B5 holds a literal of 1,000,000 digits, which
 #    fails ("The data is too long for its 16-bit length!"), and whose A2 is
-#    the endless loop. The report of the failing literal must not hold the
+#    the endless loop (A1, the current cell, is empty: the formula bar
+#    shows the current cell's text whole). The report of the failing literal must not hold the
 #    window (it quotes the text by its start): the progress window must
 #    show and Escape end it within 1 s, the main window must show, and the
 #    page closed through the exit dialog must still hold the whole literal.
@@ -98,12 +99,12 @@ EOF
 [ "$count" = 45 ] || fail "the closed start lists $count pages, not 45"
 
 rm -f "$cache"/page*.norik
-write_page "$cache/page1.norik" 0 0 "@7x1000000" 1 0 "$endless"
+write_page "$cache/page1.norik" 4 1 "@7x1000000" 1 0 "$endless"
 write_list 1
 stop_the_start "a page with a failing literal of 1,000,000 digits"
 close_through_exit_dialog
 read -r _ file < <(cached_page p1)
 [ -n "$file" ] && [ -f "$file" ] || fail "the page was not cached (the list names '$file')"
-kept=$(cell_texts "$file" A1 | tr -d '\n' | wc -c)
-[ "$kept" = 1000000 ] || fail "A1 in the cached page holds $kept characters, not 1,000,000"
+kept=$(cell_texts "$file" B5 | tr -d '\n' | wc -c)
+[ "$kept" = 1000000 ] || fail "B5 in the cached page holds $kept characters, not 1,000,000"
 echo "PASS"
