@@ -32,11 +32,11 @@ std::string shownItem(const XExceptionItem& item)
         out += s;
     };
     if (!item.mess().empty())
-        part("mess: " + shownText(item.mess()));
+        part("mess: " + shownText(item.mess(), kShownMessageChars));
     if (!item.type().empty())
         part("type: " + item.type());
     if (!item.detail().empty())
-        part("detail: " + shownText(item.detail()));
+        part("detail: " + shownText(item.detail(), kShownMessageChars));
     if (!item.extendList().empty()) {
         std::string e = "extend{";
         for (size_t i = 0; i < item.extendList().size(); ++i) {
@@ -55,7 +55,7 @@ std::string shownReport(const std::exception& e)
 {
     const auto* report = dynamic_cast<const XExceptionItems*>(&e);
     if (!report)
-        return shownText(e.what());
+        return shownText(e.what(), kShownMessageChars);
     std::string out;
     for (const XExceptionItem& item : report->items()) {
         if (!out.empty())

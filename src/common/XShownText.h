@@ -13,14 +13,18 @@ namespace xstd {
 
 // The characters of a quoted text that a report shows.
 constexpr size_t kShownChars = 300;
+// The characters of a report's message or detail that it shows: a message
+// may itself quote a few texts, each cut (a document's open names its first
+// twenty failing cells).
+constexpr size_t kShownMessageChars = 30 * kShownChars;
 
 // The text whole up to `limit` characters (UTF-8 code points), else its
 // first `limit` characters, "…" and its length: "123…(300000 characters)".
 std::string shownText(const std::string& text, size_t limit = kShownChars);
 
 // The report as the log shows it: the text of what() (for an XExceptionItems
-// the same lines: message, type, detail, extend values), every text it
-// quotes cut by shownText.
+// the same lines: message, type, detail, extend values), the message and
+// the detail cut at kShownMessageChars, every extend value at kShownChars.
 std::string shownReport(const std::exception& e);
 
 } // namespace xstd

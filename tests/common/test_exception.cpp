@@ -338,18 +338,23 @@ TEST(ShownText, ReportsShowLongTextsCut)
                       .setMess("The data is too long for its 16-bit length!")
                       .setDetail(digits)
                       .setExtend("text", digits)
+                      .setExtend("short", digits.substr(0, 9000))
                       .setExtend("row", 3));
+    // A message or detail may itself quote a few cut texts: its own limit is wider.
     const std::string shown = std::string(300, '9') + "\u2026 (300000 characters)";
+    const std::string detail = std::string(9000, '9') + "\u2026 (300000 characters)";
+    const std::string quoted = std::string(300, '9') + "\u2026 (9000 characters)";
     for (const std::string& text : {report.toHtml(), xstd::shownReport(report)}) {
-        EXPECT_LT(text.size(), 5000u);
-        EXPECT_EQ(countOf(text, shown), 2u) << text.substr(0, 3000);
+        EXPECT_LT(text.size(), 15000u);
+        EXPECT_EQ(countOf(text, "\u2026 (300000 characters)"), 2u) << text.substr(0, 3000);
+        EXPECT_NE(text.find(detail), std::string::npos);
+        EXPECT_EQ(countOf(text, quoted), 1u);
         EXPECT_NE(text.find("The data is too long for its 16-bit length!"), std::string::npos);
     }
-    EXPECT_EQ(xstd::shownReport(report),
-              "mess: The data is too long for its 16-bit length!\ntype: cell\ndetail: " + shown + "\nextend{text:" +
-                  shown + ",row:3}");
+    EXPECT_EQ(xstd::shownReport(report), "mess: The data is too long for its 16-bit length!\ntype: cell\ndetail: " +
+                                             detail + "\nextend{text:" + shown + ",short:" + quoted + ",row:3}");
     EXPECT_EQ(report.items()[0].getExtendString("text"), digits);
     EXPECT_NE(std::string(report.what()).find(digits), std::string::npos);
-    EXPECT_EQ(xstd::shownReport(std::runtime_error(digits)), shown);
+    EXPECT_EQ(xstd::shownReport(std::runtime_error(digits)), detail);
     EXPECT_EQ(xstd::shownReport(std::runtime_error("short")), "short");
 }
