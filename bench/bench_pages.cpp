@@ -27,6 +27,15 @@
 // from the round's start to the file on disk, and beside them the pause
 // that writing the page in one go on the window's thread costs (as the
 // periodic write did before).
+//
+// And data entry under the cache's own timing (also `c`): a page of 100,000
+// and of 1,000,000 cells takes an edit (a number into the next row) every
+// 0.3 s and every second for kEntrySeconds, while the periodic writes run as
+// in the program. Printed: the longest pause of the window within each
+// interval between edits (median and worst over the run, target: under
+// 100 ms), the rounds written, and the longest time from an edit to a file
+// on disk that holds it (target: within 10 s; an edit never written by the
+// end counts from its edit to the end).
 
 #include <QApplication>
 #include <QColor>
@@ -62,6 +71,8 @@
 namespace {
 
 constexpr int kRows = 1000, kCols = 100;
+constexpr int kEntrySeconds = 40;
+constexpr double kEntryDelayTargetMs = 10000;
 constexpr double kTargetMs = 500, kBrowserTargetMs = 100;
 int g_repeat = 5;
 
@@ -296,6 +307,82 @@ void cachePauses(int rows)
     QDir::setCurrent(oldWork);
 }
 
+// An edit every `everyMs` into a page of `rows` rows of kCols cells.
+void dataEntry(int rows, int everyMs)
+{
+    QTemporaryDir work, appData;
+    const QString oldWork = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    qputenv("APPDATA", appData.path().toUtf8());
+    QDir().mkpath(appData.path() + "/norik/cache");
+    {
+        QFile list(appData.path() + "/norik/cache/cacheList.json");
+        if (list.open(QIODevice::WriteOnly))
+            list.write("{activeIndex: 0, pages: [{pageName: 'bench'}]}");
+    }
+    auto window = std::make_unique<norik>(nullptr);
+    mainWindow = window.get();
+    window->resize(1200, 800);
+    window->show();
+    XTablePage* page = window->pageAt(0);
+    fillRows(page->table(), rows);
+    page->tableView()->pushSetTextAction(rows, 0, "0", false);
+    // The page's first form, as after the edits that made it.
+    window->keepPagesCached();
+    while (window->cacheKeeper()->busy())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    std::vector<double> cpuPauses, wallPauses, editTimes;
+    double lastWall = wallMs(), lastCpu = benchtime::threadMs(), cpuLongest = 0, wallLongest = 0;
+    QTimer probe, typist;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const double wall = wallMs(), cpu = benchtime::threadMs();
+        wallLongest = std::max(wallLongest, wall - lastWall);
+        cpuLongest = std::max(cpuLongest, cpu - lastCpu);
+        lastWall = wall;
+        lastCpu = cpu;
+    });
+    // Each edit ends the interval before it; the edit's own time counts in
+    // the next one, as the user waits for it too.
+    const uint64_t firstEdit = page->cacheMark().edits() + 1;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        cpuPauses.push_back(cpuLongest);
+        wallPauses.push_back(wallLongest);
+        cpuLongest = wallLongest = 0;
+        const int n = int(editTimes.size());
+        editTimes.push_back(wallMs());
+        page->tableView()->pushSetTextAction(rows + 1 + n, 0, std::to_string(n), false);
+    });
+    // When each edit was first held by a file on disk.
+    std::vector<double> cachedAt;
+    const double t0 = wallMs();
+    probe.start(2);
+    typist.start(everyMs);
+    while (wallMs() - t0 < kEntrySeconds * 1000.0) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        const uint64_t written = page->cacheMark().writtenEdits();
+        while (written >= firstEdit + cachedAt.size() && cachedAt.size() < editTimes.size())
+            cachedAt.push_back(wallMs());
+    }
+    typist.stop();
+    probe.stop();
+    double latest = 0;
+    for (size_t i = 0; i < editTimes.size(); ++i)
+        latest = std::max(latest, (i < cachedAt.size() ? cachedAt[i] : wallMs()) - editTimes[i]);
+    const benchtime::Stats cpu = benchtime::stats(cpuPauses), wall = benchtime::stats(wallPauses);
+    const std::string label = std::to_string(rows * kCols) + " cells, edit every " + std::to_string(everyMs) + " ms";
+    std::printf("data entry, %-38s pause cpu median %6.1f worst %6.1f ms   wall median %6.1f worst %6.1f ms   "
+                "target < 100 ms %s\n",
+                label.c_str(), cpu.median, cpu.worst, wall.median, wall.worst,
+                cpu.worst < 100 ? "(met)" : "(MISSED)");
+    std::printf("data entry, %-38s %zu edits, %zu cached; latest edit to disk %7.1f ms   target < %.0f ms %s\n",
+                label.c_str(), editTimes.size(), cachedAt.size(), latest, kEntryDelayTargetMs,
+                latest < kEntryDelayTargetMs ? "(met)" : "(MISSED)");
+    mainWindow = nullptr;
+    window.reset();
+    QDir::setCurrent(oldWork);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -313,6 +400,9 @@ int main(int argc, char** argv)
     if (pick.find('c') != std::string::npos) {
         cachePauses(1000);
         cachePauses(10000);
+        for (const int rows : {1000, 10000})
+            for (const int everyMs : {300, 1000})
+                dataEntry(rows, everyMs);
     }
     return 0;
 }

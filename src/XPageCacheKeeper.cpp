@@ -19,6 +19,9 @@ using Clock = XPageCacheMark::Clock;
 
 // Cells made between two looks at the clock: some tenths of a millisecond.
 constexpr size_t kCellsPerLook = 512;
+// Cells of a form that edits may throw away beyond what it keeps before
+// the form counts as begun again: some milliseconds of work.
+constexpr size_t kWasteSlack = 16 * kCellsPerLook;
 
 int64_t msSince(Clock::time_point t)
 {
@@ -34,11 +37,12 @@ struct XPageCacheKeeper::Job
 {
     QPointer<XTablePage> page;
     QString file;
-    uint64_t edits = 0;
+    uint64_t edits = 0; // the steps the form holds
+    uint64_t replacements = 0; // the documents read into the page when begun
     uint64_t serial = 0; // the calculation touching the page when begun (0: none)
-    Clock::time_point taken;
+    Clock::time_point taken; // when the form last took the page's steps
     std::unique_ptr<huge::XCellTableWriter> writer;
-    bool restarted = false; // an edit came while its form was made
+    bool restarted = false; // begun again (or as good as) while its form was made
 };
 
 struct XPageCacheKeeper::Round
@@ -93,6 +97,8 @@ void XPageCacheKeeper::stop()
 }
 
 void XPageCacheKeeper::waitForWrites() { m_writes->waitIdle(); }
+
+void XPageCacheKeeper::waitForWrites(const QString& file) { m_writes->waitFor(utf8(file)); }
 
 void XPageCacheKeeper::settle()
 {
@@ -182,6 +188,7 @@ bool XPageCacheKeeper::startJob(XTablePage* page)
     job->page = page;
     job->file = page->cacheFileName();
     job->edits = page->cacheMark().edits();
+    job->replacements = page->cacheMark().replacements();
     job->serial = XCalcState::touches(&page->table()) ? XCalcState::serial() : 0;
     job->taken = Clock::now();
     job->writer = std::make_unique<huge::XCellTableWriter>(page->table());
@@ -193,10 +200,30 @@ bool XPageCacheKeeper::jobOutdated() const
 {
     const Job& job = *m_round->job;
     XTablePage* page = job.page.data();
-    if (page->cacheMark().edits() != job.edits || page->cacheFileName() != job.file || page->cacheMark().replacing())
+    const XPageCacheMark& mark = page->cacheMark();
+    if (page->cacheFileName() != job.file || mark.replacing() || mark.replacements() != job.replacements)
         return true;
     // A calculation of the page that began since: its texts may have changed.
     return XCalcState::touches(&page->table()) && XCalcState::serial() != job.serial;
+}
+
+bool XPageCacheKeeper::catchUp()
+{
+    Job& job = *m_round->job;
+    const XPageCacheMark& mark = job.page->cacheMark();
+    if (mark.edits() == job.edits)
+        return true;
+    XPageCacheMark::RowSpans rows;
+    const bool known = mark.changedRowsSince(job.edits, rows);
+    if (known) {
+        for (const auto& [first, last] : rows)
+            job.writer->changed(first, last);
+    } else {
+        job.writer->changedAll();
+    }
+    job.edits = mark.edits();
+    job.taken = Clock::now();
+    return known;
 }
 
 void XPageCacheKeeper::step()
@@ -222,16 +249,21 @@ void XPageCacheKeeper::step()
             m_round->job.reset();
             continue;
         }
-        if (jobOutdated()) {
+        if (jobOutdated() || !needsWrite(job.page.data())) {
             XTablePage* page = job.page.data();
             m_round->job.reset();
             if (needsWrite(page) && startJob(page))
                 m_round->job->restarted = true;
             continue;
         }
-        // Edits that keep coming faster than the form is made: the page is
-        // made in one go before the promise runs out. (A page whose writes
-        // fail is not: its form would only fail again.)
+        // Changes that throw away more of the form than it keeps (an edit
+        // between any two slices, each over as many rows as a slice makes)
+        // count as starting it again.
+        if (!catchUp() || job.writer->wasted() > job.writer->kept() + kWasteSlack)
+            job.restarted = true;
+        // Edits that keep starting the form again faster than it is made:
+        // the page is made in one go before the promise runs out. (A page
+        // whose writes fail is not: its form would only fail again.)
         const XPageCacheMark& mark = job.page->cacheMark();
         const bool force = job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs;
         bool done = false;

@@ -8,10 +8,12 @@
 // thread in slices of a few milliseconds between events (see
 // huge::XCellTableWriter); the bytes go to a worker thread that writes the
 // file and flushes it to disk (XWriteQueue); the list goes after the pages
-// it names. A page edited while its form is made is started again, so a
-// file holds the page as it was at one moment; a page whose edits keep
-// coming that fast is, once its oldest unwritten edit nears the promise,
-// made in one go.
+// it names. A page edited while its form is made keeps what was made: the
+// rows the edits changed (XPageCacheMark says which) are made again, so a
+// file holds the page as it was at one moment, the moment its form was
+// finished. An edit whose rows are not known (a structure edit) starts the
+// form again; a page whose such edits keep coming faster than its form is
+// made is, once its oldest unwritten edit nears the promise, made in one go.
 //
 // Calculations: the engine turns the event loop while it calculates, and
 // rounds go on then. A calculation may change the texts of the page it
@@ -76,9 +78,11 @@ public:
     void roundNow();
     // A round runs (forms made or files written).
     bool busy() const { return m_round != nullptr; }
-    // Waits until no write is under way (the round that runs goes on):
-    // before the window deletes a cache file itself.
+    // Waits until no write is under way (the round that runs goes on).
     void waitForWrites();
+    // Waits until no write of the file is queued or under way (the writes of
+    // other pages' files go on): before the window deletes it itself.
+    void waitForWrites(const QString& file);
     // Drops the round that runs and waits for the writes: before the window
     // writes the cache itself.
     void settle();
@@ -98,8 +102,13 @@ private:
     void step();
     void scheduleStep();
     bool startJob(XTablePage* page);
-    // The job's page changed since its form was begun.
+    // The job's page changed since its form was begun in a way that only a
+    // new form answers (another file, a document read into it, a
+    // calculation that may change its texts).
     bool jobOutdated() const;
+    // Tells the job's writer the rows that the edits since its last look
+    // changed; false when they are not known and the form begins again.
+    bool catchUp();
     void finishJob();
     void pageWritten(uint64_t round, const QPointer<XTablePage>& page, const QString& file, uint64_t edits,
                      uint64_t serial, XPageCacheMark::Clock::time_point taken, const std::string& why);

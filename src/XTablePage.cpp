@@ -26,6 +26,7 @@
 #include "XFormParts.h"
 #include "XFileName.h"
 #include "XException.h"
+#include "XShownText.h"
 #include "XCellRef.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
@@ -406,11 +407,11 @@ bool XTablePage::writeForm(const QString& name, bool refuseLink,
         if (!why.empty())
             throw std::runtime_error("write to " + utf8(name) + " failed: " + why);
     } catch (const std::exception& e) {
-        m_lastError = QString::fromUtf8(e.what());
+        m_lastError = QString::fromStdString(xstd::shownReport(e));
         // The reason alone (a cycle report) would not say that nothing was saved.
         if (m_owner)
             m_owner->logError("\n文件保存失败：" + xstd::escapeHtml(utf8(name)) + "\n" +
-                            xstd::escapeHtml(e.what()));
+                            xstd::escapeHtml(xstd::shownReport(e)));
         return false;
     }
     m_lastError.clear();
@@ -478,7 +479,7 @@ bool XTablePage::readFile(const QString& name)
             readTable(blocks.table);
             headers = std::move(blocks.headers);
         } catch (const std::exception& e) {
-            m_lastError = QString::fromUtf8(e.what());
+            m_lastError = QString::fromStdString(xstd::shownReport(e));
             return false;
         }
     }
@@ -488,7 +489,7 @@ bool XTablePage::readFile(const QString& name)
         if (!headers.empty())
             m_tableView->restoreHeaderSizes(headers);
     } catch (const std::exception& e) {
-        m_lastError = QString::fromUtf8(e.what());
+        m_lastError = QString::fromStdString(xstd::shownReport(e));
         return false;
     }
     return true;
@@ -509,7 +510,7 @@ void XTablePage::readTable(const std::vector<uint8_t>& block)
         if (!read)
             throw;
         if (m_owner)
-            m_owner->logError("\n" + xstd::escapeHtml(e.what()));
+            m_owner->logError("\n" + xstd::escapeHtml(xstd::shownReport(e)));
     }
 }
 
@@ -555,10 +556,12 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 // Every step refreshes the same things, a failing one too (it stays on the
 // stack and may have changed cells): the page is changed, and the formula
 // bar, the value browser and the tool panel show the current cell as it now
-// is. The action and its kind are not read.
-void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction*, xstd::XUndoableActionType)
+// is. The action tells the cache which rows it changed; its kind is not read.
+void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
+                                  xstd::XUndoableActionType)
 {
-    m_cacheMark.edited();
+    XPageCacheMark::RowSpans rows;
+    m_cacheMark.edited(XPageCacheMark::rowsChangedBy(action, rows) ? &rows : nullptr);
     if (m_owner) {
         if (m_owner->undoButton())
             m_owner->undoButton()->setEnabled(stack.canUndo());

@@ -90,9 +90,10 @@ bool XTablePage::removeCacheFile()
     // A link is left alone: only the cache's own files are ever deleted.
     if (m_cacheFileName.isEmpty() || forgetLinkedCacheFile())
         return true;
-    // A write of the file under way would bring it back after the removal.
+    // A write of the file under way would bring it back after the removal;
+    // the writes of other pages' files do not matter here.
     if (m_owner)
-        m_owner->waitForCacheWrites();
+        m_owner->waitForCacheWrites(m_cacheFileName);
     const std::error_code ec = xstd::XFile(utf8(m_cacheFileName)).remove(); // a missing file is no error
     if (ec) {
         if (m_owner)

@@ -1,10 +1,24 @@
 #include "XWriteQueue.h"
 
 #include <QMetaObject>
+#include <algorithm>
+#include <exception>
 
 #include "XFile.h"
 
-XWriteQueue::XWriteQueue(QObject* context) : m_context(context), m_thread([this] { run(); }) {}
+namespace {
+
+std::string replaceWhole(const std::string& name, const XWriteQueue::Pieces& pieces)
+{
+    return xstd::XFile::replaceWhole(name, pieces, true);
+}
+
+} // namespace
+
+XWriteQueue::XWriteQueue(QObject* context, Writer writer)
+    : m_context(context), m_writer(writer ? std::move(writer) : Writer(replaceWhole)), m_thread([this] { run(); })
+{
+}
 
 XWriteQueue::~XWriteQueue()
 {
@@ -31,6 +45,30 @@ void XWriteQueue::waitIdle()
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
 }
 
+bool XWriteQueue::pending(const std::string& name) const
+{
+    return (m_busy && m_writing == name) ||
+           std::any_of(m_jobs.begin(), m_jobs.end(), [&name](const Job& job) { return job.name == name; });
+}
+
+void XWriteQueue::waitFor(const std::string& name)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this, &name] { return !pending(name); });
+}
+
+std::string XWriteQueue::attempt(const Job& job) const
+{
+    // A write that fails with an empty reason is still a failure.
+    try {
+        return m_writer(job.name, job.pieces);
+    } catch (const std::exception& e) {
+        return *e.what() ? e.what() : "the write failed";
+    } catch (...) {
+        return "the write failed";
+    }
+}
+
 void XWriteQueue::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -41,14 +79,16 @@ void XWriteQueue::run()
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
+        m_writing = job.name;
         lock.unlock();
-        std::string why = xstd::XFile::replaceWhole(job.name, job.pieces, true);
+        std::string why = attempt(job);
         job.pieces.clear(); // the bytes go here, not on the window's thread
         QMetaObject::invokeMethod(
             m_context, [done = std::move(job.done), why = std::move(why)] { done(why); }, Qt::QueuedConnection);
         lock.lock();
         m_busy = false;
-        if (m_jobs.empty())
-            m_idle.notify_all();
+        m_writing.clear();
+        // Each write ends somebody's wait for its file.
+        m_idle.notify_all();
     }
 }

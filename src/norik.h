@@ -274,10 +274,11 @@ public:
     // Keeping the pages cached while the window works (see
     // XPageCacheKeeper): keepPagesCached begins a round at once (unless one
     // runs), startKeepingPages starts the periodic turns (the constructor
-    // calls it), waitForCacheWrites waits until no cache file is being written.
+    // calls it), waitForCacheWrites waits until no write of that cache file
+    // is queued or under way (other pages' files may still be written).
     void keepPagesCached();
     void startKeepingPages();
-    void waitForCacheWrites();
+    void waitForCacheWrites(const QString& file);
     XPageCacheKeeper* cacheKeeper() const { return m_cacheKeeper.get(); }
     // At start, after the list: a page file in the cache folder that no
     // entry of the list names (a kill came between the file and the list)

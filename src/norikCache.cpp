@@ -199,7 +199,7 @@ void norik::keepPagesCached() { m_cacheKeeper->roundNow(); }
 
 void norik::startKeepingPages() { m_cacheKeeper->start(); }
 
-void norik::waitForCacheWrites() { m_cacheKeeper->waitForWrites(); }
+void norik::waitForCacheWrites(const QString& file) { m_cacheKeeper->waitForWrites(file); }
 
 std::unique_ptr<xstd::XFileLock> norik::lockCacheFolder()
 {
@@ -251,7 +251,7 @@ bool norik::loadPages(const xstd::XString& file, std::vector<std::string>* liste
     }
 
     const huge::XPageCacheList list = huge::XPageCacheList::read(root, cacheDir(false));
-    int added = 0;
+    std::vector<XTablePage*> added;
     for (const huge::XPageCacheList::Entry& entry : list.pages) {
         if (listed) {
             listed->push_back(entry.cacheFileName);
@@ -259,11 +259,17 @@ bool norik::loadPages(const xstd::XString& file, std::vector<std::string>* liste
             for (const auto& dropped : entry.dropped)
                 listed->push_back(dropped.second);
         }
-        XTablePage* page = addPage(added++, QString::fromStdString(entry.pageName));
+        XTablePage* page = addPage(static_cast<int>(added.size()), QString::fromStdString(entry.pageName));
         if (!page)
             break;
-        page->restore(entry);
-        setTabTextColor(page->tabIndex(), page->isModified() ? Qt::red : Qt::black);
+        added.push_back(page);
+    }
+    // Every page is made before any is read and calculated: a stop during
+    // the calculations then reaches the pages left at once, without the
+    // making of their widgets between them.
+    for (size_t i = 0; i < added.size(); ++i) {
+        added[i]->restore(list.pages[i]);
+        setTabTextColor(added[i]->tabIndex(), added[i]->isModified() ? Qt::red : Qt::black);
     }
     if (list.truncated)
         logError(utf8(QString("\n用户缓冲文件列表的页面多于%1个，其余的已忽略").arg(huge::XPageCacheList::kMaxPages)));

@@ -4,12 +4,35 @@
 #include <QTextBrowser>
 
 #include "XCellScript.h"
+#include "XShownText.h"
 #include "XScriptDebug.h"
 #include "XScriptEnv.h"
 #include "norik.h"
 
 namespace {
 QString utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// Far beyond any message of the program with the texts it quotes cut
+// (xstd::shownText), a few file names of the longest a path can be
+// included: a longer one quotes something whole. Laid out in well under a
+// millisecond per thousand characters.
+constexpr int kLongestError = 20000;
+
+// The error line as the log shows it: a line quoting a long text whole
+// would hold the window while Qt lays it out (a million characters took
+// minutes), so it is cut, never inside a character reference.
+QString shownLine(const QString& html)
+{
+    if (html.size() <= kLongestError)
+        return html;
+    int cut = kLongestError;
+    const int amp = html.lastIndexOf('&', cut - 1);
+    if (amp >= 0 && html.indexOf(';', amp) >= cut)
+        cut = amp;
+    if (cut > 0 && html.at(cut - 1).isHighSurrogate())
+        --cut;
+    return html.left(cut) + QString::fromUtf8("\u2026 (%1 characters)").arg(html.size());
+}
 } // namespace
 
 // A new line scrolls into view: the log says why something failed (a cache
@@ -17,7 +40,8 @@ QString utf8(const std::string& text) { return QString::fromUtf8(text.data(), st
 void norik::logError(const xstd::XString& text)
 {
     m_tbSysInfo->moveCursor(QTextCursor::End);
-    m_tbSysInfo->insertHtml(QString("<br><span style=\"color:%1\">%2</span>").arg("#FF0000").arg(utf8(text)));
+    m_tbSysInfo->insertHtml(
+        QString("<br><span style=\"color:%1\">%2</span>").arg("#FF0000").arg(shownLine(utf8(text))));
     m_tbSysInfo->ensureCursorVisible();
 }
 

@@ -11,6 +11,7 @@
 
 #include "XCellTable.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "XByteStream.h"
@@ -19,13 +20,23 @@
 #include "XCellBlob.h"
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
+#include "XCellVarError.h"
 #include "XException.h"
+#include "XShownText.h"
 
 namespace huge {
 
 namespace {
 
 constexpr size_t kHeaderSize = 28;
+
+// The cell was left uncalculated by a stop (it holds the stop's error).
+bool isCancelled(const XCell* cell)
+{
+    const HugeVariant& value = cell->value();
+    return value.typeId() == VT_CELLERROR &&
+           static_cast<const XCellVarError*>(value.kind())->text() == xstd::XCancel::kMessage;
+}
 
 [[noreturn]] void damagedForm(const std::string& why, size_t size)
 {
@@ -199,6 +210,9 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     // cells of a cycle that the document holds keep their texts and take
     // the cycle's error, which the report names once per cycle.
     bool stopped = false;
+    // The stop is one entry of the report, standing for every cell it left
+    // uncalculated: the count names them all.
+    size_t uncalculated = 0;
     std::vector<CalcFailure> failed;
     {
         std::vector<XCell*> cells;
@@ -208,8 +222,10 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             calcOrdered(levelOrder(nullptr, false, cells), nullptr, &failed);
         } catch (const xstd::XExceptionItems& e) {
             stopped = xstd::XCancel::isCancellation(e);
-            if (stopped)
+            if (stopped) {
                 failures.push_back({"", "", e.mess()});
+                uncalculated = static_cast<size_t>(std::count_if(cells.begin(), cells.end(), isCancelled));
+            }
         }
     }
     for (const CalcFailure& f : failed) {
@@ -232,13 +248,16 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         const Failure& f = failures[i];
         if (!list.empty())
             list += "; ";
-        list += f.name.empty() ? f.reason : f.name + " \"" + f.text + "\": " + f.reason;
+        // Each text quoted by its start and length: a failing literal of a
+        // million characters would make the report a million long.
+        list += f.name.empty() ? f.reason : f.name + " \"" + xstd::shownText(f.text) + "\": " + f.reason;
     }
     if (failures.size() > kNamed)
         list += xstd::format("; and %d more", int(failures.size() - kNamed));
+    const size_t failedCells = failures.size() - (uncalculated > 0) + uncalculated;
     report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
-                      .setMess(xstd::format("%d cells failed to load: %s", int(failures.size()), list))
-                      .setExtend("failed", static_cast<int64_t>(failures.size())));
+                      .setMess(xstd::format("%d cells failed to load: %s", int(failedCells), list))
+                      .setExtend("failed", static_cast<int64_t>(failedCells)));
     if (failures.size() > kNamed)
         failures.resize(kNamed);
     for (const Failure& f : failures) {

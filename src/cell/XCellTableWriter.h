@@ -12,15 +12,18 @@
 // styles), never a value and never a walk, and may run while a calculation
 // of the same table turns the event loop.
 //
-// The form is kept in pieces of about kPieceBytes, one after the other:
-// a form of a hundred megabytes never moves whole to grow (which would hold
-// the thread as long as a step must not).
-//
-// The table must not change between the steps except by calculating: the
-// caller starts a new writer when an edit came in between.
+// The rows are made in bands of about kBandCells cells, each band its own
+// piece of bytes: a form of a hundred megabytes never moves whole to grow
+// (which would hold the thread as long as a step must not), and an edit
+// between two steps costs only the bands of the rows it changed. The
+// caller tells the writer which rows changed (changed, changedAll); the
+// next steps make those bands again, and take() joins the bands with a
+// header made then. So the form is the table as it stands when take() is
+// called, provided every change was told.
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "XRect.h"
@@ -33,26 +36,56 @@ class XCellTableWriter
 {
 public:
     static constexpr size_t kPieceBytes = size_t(1) << 20;
+    // A band ends after this many cells (an empty row counts as one) or
+    // kPieceBytes bytes: making one again costs well under a millisecond.
+    static constexpr size_t kBandCells = 512;
 
-    // Writes the header: the stored rectangle, maxRow, maxCol and base size.
     explicit XCellTableWriter(const XCellTable& table);
 
-    // Writes the rows that follow, stopping once at least `cells` cells (an
-    // empty row counts as one) were written; true when the table is done.
+    // The rows firstRow..lastRow changed since they were made: their bands
+    // are made again.
+    void changed(int32_t firstRow, int32_t lastRow);
+    // Every row may have changed (a structure edit): all is made again.
+    void changedAll();
+
+    // Makes the rows not yet made, stopping once at least `cells` cells (an
+    // empty row counts as one) were made; true when every row is made.
     bool step(size_t cells);
     bool done() const { return m_row > m_stored.x2; }
-    // The form written so far, in pieces to be joined in order; whole once
-    // done. The writer is spent afterwards.
-    std::vector<std::vector<uint8_t>> take() { return std::move(m_pieces); }
-    // Bytes written so far.
+    // The form: a header made now, then the bands in order, in pieces to be
+    // joined in order; whole once done. The writer is spent afterwards.
+    std::vector<std::vector<uint8_t>> take();
+    // Bytes made so far, the header included.
     size_t size() const { return m_size; }
+    // Cells made (an empty row counts as one) that the form still holds,
+    // and those made and then dropped again by changes: a caller whose
+    // changes throw away more than is kept sees that it may never finish.
+    size_t kept() const { return m_kept; }
+    size_t wasted() const { return m_made - m_kept; }
 
 private:
+    struct Band
+    {
+        int32_t last; // the band covers the rows from its key to last
+        size_t cells;
+        std::vector<uint8_t> bytes;
+    };
+
+    // The first row from m_row on that no band covers, or past the stored rows.
+    void skipMade();
+    // Makes one band from m_row; answers the cells it made.
+    size_t makeBand();
+    void drop(std::map<int32_t, Band>::iterator band);
+
     const XCellTable& m_table;
     xstd::XRect m_stored;
-    int32_t m_row;
-    std::vector<std::vector<uint8_t>> m_pieces;
+    // No row before this one lacks its band.
+    int32_t m_row = 0;
+    std::map<int32_t, Band> m_bands;
+    size_t m_headerSize = 0;
     size_t m_size = 0;
+    size_t m_kept = 0;
+    size_t m_made = 0;
 };
 
 } // namespace huge

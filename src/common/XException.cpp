@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "XShownText.h"
+
 namespace xstd {
 
 namespace {
@@ -419,19 +421,20 @@ std::string XExceptionItem::toHtml() const
                     "<tr style=\"padding:0px;line-height:125%;border-width:0px;\">"
                     "<td style=\"padding:0px;background-color:red;color:red;border-width:0px;width:5px;\">-</td>"
                     "<td style=\"padding:5px;line-height:125%;border-width:0px;\">";
-    h += span(mess_, kMessage);
+    // Quoted texts are cut: a cell's whole text would hold the window.
+    h += span(shownText(mess_, kShownMessageChars), kMessage);
     h += "<hr style=\"height:1px;border:none;border-top:1px dotted #d0d0d0;\"/>";
     h += "<div style=\"margin-left:2em;line-height:150%;background-color:transparent;\">";
     h += span("type:", kLabel) + span(type_, kValue);
     if (!detail_.empty())
-        h += "<br>" + span("detail:", kLabel) + span(detail_, kValue);
+        h += "<br>" + span("detail:", kLabel) + span(shownText(detail_, kShownMessageChars), kValue);
     h += "<br>" + span("progInfo: {", kFrame) + location_.toHtml() + span("}", kFrame);
     h += "<br>" + span("extend Info{", kFrame);
     for (size_t i = 0; i < extend_.size(); ++i) {
         if (i)
             h += span(", ", kLabel);
         h += span(extend_[i].first + ":", kLabel);
-        h += span(extend_[i].second.toString(), kExtendValue);
+        h += span(shownText(extend_[i].second.toString()), kExtendValue);
     }
     h += span("}", kFrame);
     h += "</div></td></tr></table>";

@@ -590,6 +590,30 @@ TEST(CellTableForm, OpeningReportsEveryFailedCell)
     EXPECT_NO_THROW(q.table.toVector());
 }
 
+// A failing text of a million characters (a literal too long for its
+// length field) is quoted in the report by its start and its length, so
+// that showing the report takes no time; the cell keeps the whole text.
+TEST(CellTableForm, AFailingLongTextIsQuotedByItsStart)
+{
+    const std::string digits(1000000, '7');
+    std::vector<uint8_t> form = header(xstd::XRect(0, 0, 9, 9), 0, 0, 4);
+    putField(form, blobOf(0, 0, digits));
+    putField(form, blobOf(1, 0, "2"));
+    Page p;
+    try {
+        p.table.fromVector(form, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        const std::string m = e.mess();
+        EXPECT_LT(m.size(), 1000u) << m.substr(0, 2000);
+        EXPECT_EQ(m.rfind("1 cells failed to load: A1 \"" + digits.substr(0, 300) + "\u2026 (1000000 characters)\": ", 0),
+                  0u)
+            << m.substr(0, 2000);
+    }
+    EXPECT_EQ(p.text("A1"), digits);
+    EXPECT_EQ(p.value("A2"), "2");
+}
+
 TEST(CellTableForm, ALongReportNamesItsFirstFailuresAndALongCycleOnce)
 {
     // 30 texts that do not compile: the report names 20 and counts the rest.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "XCellActionDelValues.h"
+#include "XCellActionShift.h"
 #include "XCellBlob.h"
 #include "XCellTableWriter.h"
 #include "cell_snapshot.h"
@@ -157,4 +161,85 @@ TEST(CellTableWriter, ALargeFormComesInPieces)
         form.insert(form.end(), piece.begin(), piece.end());
     }
     EXPECT_EQ(readBack(form), readBack(t.toVector()));
+}
+
+// Edits between the steps, each told to the writer by the rows it changed
+// (a structure edit by changedAll), against the model of the table itself:
+// whenever the form is done, it reads back as the table then stands,
+// whatever was made before the edits. Texts, deletions, styles, undo and
+// redo, inserted rows, a table that grows and shrinks at its end.
+TEST(CellTableWriter, EditsBetweenStepsAreMadeAgain)
+{
+    const uint32_t seed = celltest::propertySeed("cache form under edits");
+    for (uint32_t round = 0; round < 12; ++round) {
+        std::mt19937 rng(seed + round);
+        SCOPED_TRACE(seed + round);
+        auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+        Page p;
+        celltest::fillRandom(p, rng, 40, 6);
+        // A failing edit (a formula reading a text) stays recorded as done.
+        auto push = [&p](xstd::XUndoableAction* action) {
+            try {
+                p.undo.do_(action);
+            } catch (const xstd::XExceptionItems&) {
+            }
+        };
+        auto writer = std::make_unique<XCellTableWriter>(p.table);
+        int forms = 0;
+        for (int turn = 0; turn < 400; ++turn) {
+            if (writer->step(size_t(1 + pick(40)))) {
+                std::vector<uint8_t> form;
+                for (const std::vector<uint8_t>& piece : writer->take())
+                    form.insert(form.end(), piece.begin(), piece.end());
+                ASSERT_EQ(readBack(form), readBack(p.table.toVector())) << "turn " << turn;
+                ++forms;
+                writer = std::make_unique<XCellTableWriter>(p.table);
+            }
+            const int row = pick(4) == 0 ? 40 + pick(30) : pick(40), col = pick(6);
+            const std::string name = celltest::cellName(row, col);
+            switch (pick(7)) {
+            case 0:
+                p.set(name, std::to_string(pick(1000)));
+                writer->changed(row, row);
+                break;
+            case 1:
+                p.set(name, "\"" + std::string(size_t(pick(3000)), 'w') + "\"");
+                writer->changed(row, row);
+                break;
+            case 2:
+                p.set(name, std::string(celltest::cellName(pick(40), pick(6))) + " + 1");
+                writer->changed(row, row);
+                break;
+            case 3: {
+                const xstd::XRect rect(row, 0, row + pick(3), 5);
+                push(new XCellActionDelValues(&p.table, xstd::XMergedRects({rect})));
+                writer->changed(rect.x1, rect.x2);
+                break;
+            }
+            case 4:
+                if (XCell* cell = p.table.getCell(row, col)) {
+                    cell->setExtend(new StoredStyle(pick(100) + 1));
+                    writer->changed(row, row);
+                }
+                break;
+            case 5: {
+                // Undo and redo give back rows the writer may have made
+                // since: told as the whole table, like the structure edits.
+                if (pick(2) == 0)
+                    p.undo.undo_();
+                else
+                    p.undo.redo_();
+                writer->changedAll();
+                break;
+            }
+            default:
+                if (pick(8) == 0) {
+                    push(new XCellActionInsertRow(&p.table, pick(40), 1));
+                    writer->changedAll();
+                }
+                break;
+            }
+        }
+        EXPECT_GT(forms, 0);
+    }
 }

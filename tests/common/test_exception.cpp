@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "XShownText.h"
+
 #include <stdexcept>
 
 using xstd::XExceptionItem;
@@ -296,4 +298,63 @@ TEST(ExceptionHtml, EveryInsertedTextIsEscaped)
     EXPECT_EQ(e.toHtml(), "<table><tr><td style=\"padding:0px;line-height:125%;border:#d0d0d0;border-style:solid;"
                           "border-width:1px;\">" +
                               h + "</td></tr></table>");
+}
+
+// A quoted text is shown whole up to the limit, else by its first
+// characters, "…" and its length in characters (not bytes); a cut never
+// splits a character.
+TEST(ShownText, LongTextsShowTheirStartAndLength)
+{
+    const std::string han = "\xe6\x95\xb0"; // one character, three bytes
+    std::string hans;
+    for (int i = 0; i < 400; ++i)
+        hans += han;
+    const struct
+    {
+        std::string text;
+        size_t limit;
+        std::string shown;
+    } cases[] = {
+        {"", 3, ""},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc\u2026 (4 characters)"},
+        {han + han + han, 3, han + han + han},
+        {han + han + han + "x", 2, han + han + "\u2026 (4 characters)"},
+        {std::string(300, '7'), xstd::kShownChars, std::string(300, '7')},
+        {std::string(300000, '7'), xstd::kShownChars, std::string(300, '7') + "\u2026 (300000 characters)"},
+        {hans, xstd::kShownChars, hans.substr(0, 900) + "\u2026 (400 characters)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xstd::shownText(c.text, c.limit), c.shown) << c.text.substr(0, 20) << " / " << c.limit;
+}
+
+// What a report shows (its HTML for the message window, its text for the
+// log) quotes each long text by its start; the report keeps the whole text.
+TEST(ShownText, ReportsShowLongTextsCut)
+{
+    const std::string digits(300000, '9');
+    XExceptionItems report;
+    report.append(XExceptionItem(XSourceLocation("a.cpp", 1, "f"), "cell")
+                      .setMess("The data is too long for its 16-bit length!")
+                      .setDetail(digits)
+                      .setExtend("text", digits)
+                      .setExtend("short", digits.substr(0, 9000))
+                      .setExtend("row", 3));
+    // A message or detail may itself quote a few cut texts: its own limit is wider.
+    const std::string shown = std::string(300, '9') + "\u2026 (300000 characters)";
+    const std::string detail = std::string(9000, '9') + "\u2026 (300000 characters)";
+    const std::string quoted = std::string(300, '9') + "\u2026 (9000 characters)";
+    for (const std::string& text : {report.toHtml(), xstd::shownReport(report)}) {
+        EXPECT_LT(text.size(), 15000u);
+        EXPECT_EQ(countOf(text, "\u2026 (300000 characters)"), 2u) << text.substr(0, 3000);
+        EXPECT_NE(text.find(detail), std::string::npos);
+        EXPECT_EQ(countOf(text, quoted), 1u);
+        EXPECT_NE(text.find("The data is too long for its 16-bit length!"), std::string::npos);
+    }
+    EXPECT_EQ(xstd::shownReport(report), "mess: The data is too long for its 16-bit length!\ntype: cell\ndetail: " +
+                                             detail + "\nextend{text:" + shown + ",short:" + quoted + ",row:3}");
+    EXPECT_EQ(report.items()[0].getExtendString("text"), digits);
+    EXPECT_NE(std::string(report.what()).find(digits), std::string::npos);
+    EXPECT_EQ(xstd::shownReport(std::runtime_error(digits)), detail);
+    EXPECT_EQ(xstd::shownReport(std::runtime_error("short")), "short");
 }

@@ -16,6 +16,8 @@
 #include "XCellTableViewGuard.h"
 #include "XScriptDebug.h"
 #include "XSystem.h"
+#include "XTablePage.h"
+#include "XCell.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -75,6 +77,42 @@ TEST(Log, ErrorLinesAreRedHtmlAndTextGoesInUnchanged)
     EXPECT_NE(plain.charFormat().foreground().color(), QColor(255, 0, 0));
     EXPECT_FALSE(doc->find("<b>x</b>", start).charFormat().font().bold());
     EXPECT_TRUE(doc->find("y", start + 10).charFormat().font().italic());
+}
+
+// A report that quotes a long text (a failing literal of a million digits
+// read from a document) is logged with the text's start and its length, not
+// whole: laid out whole it held the window for minutes. The cell keeps its
+// text (B5: not the current cell, whose text the formula bar shows whole).
+// An error line far longer than any message is cut too, never inside a
+// character reference.
+TEST(Log, LongTextsAreShownByTheirStartAndLength)
+{
+    WindowFixture f;
+    const std::string digits(1000000, '7');
+    const QString doc = f.dir.path("long.norik");
+    {
+        XTablePage page(nullptr, "doc");
+        huge::XCellTable& table = page.table();
+        huge::XCell* cell = table.getOrCreateCell(4, 1);
+        EXPECT_ANY_THROW(cell->compileText_(&table, digits));
+        ASSERT_TRUE(page.save(doc));
+    }
+    XTablePage* page = f.window->pageAt(0);
+    const int before = f.log().size();
+    ASSERT_TRUE(page->open(doc)) << page->lastError().toStdString();
+    const QString logged = f.log().mid(before);
+    EXPECT_LT(logged.size(), 3000) << logged.left(3000).toStdString();
+    EXPECT_TRUE(logged.contains("B5 \"" + QString::fromStdString(digits.substr(0, 300)) + "\u2026 (1000000 characters)"))
+        << logged.left(200).toStdString() << " ... " << logged.mid(300, 600).toStdString();
+    ASSERT_NE(page->table().getCell(4, 1), nullptr);
+    EXPECT_EQ(page->table().getCell(4, 1)->scriptText(false), digits);
+
+    const int lineStart = f.log().size();
+    f.window->logError(std::string(30000, 'a') + "&amp;" + std::string(10000, 'b'));
+    EXPECT_EQ(f.log().mid(lineStart), "\n" + QString(20000, 'a') + "\u2026 (40005 characters)");
+    const int entityStart = f.log().size();
+    f.window->logError(std::string(19998, 'a') + "&amp;" + std::string(10000, 'b'));
+    EXPECT_EQ(f.log().mid(entityStart), "\n" + QString(19998, 'a') + "\u2026 (30003 characters)");
 }
 
 TEST(Log, PrintAndPrintlineWriteToTheLogAsPlainText)

@@ -20,6 +20,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTabBar>
@@ -40,8 +44,12 @@
 #include "XFileLock.h"
 #include "XJsonDecoder.h"
 #include "XMBAction.h"
+#include "XActionSetBackgroundColor.h"
+#include "XActionSetFontBlod.h"
+#include "XCellExtend.h"
 #include "XPageCacheKeeper.h"
 #include "XTablePage.h"
+#include "XWriteQueue.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -854,6 +862,85 @@ TEST(PageCache, AnEditReachesTheCacheWhileItsCalculationRuns)
     EXPECT_TRUE(back->isModified());
 }
 
+namespace {
+
+struct CellText
+{
+    int row, col;
+    std::string text;
+};
+
+// A page document holding the texts, none calculated: a text may loop for
+// ever.
+void writeUncalculated(const QString& name, const std::vector<CellText>& texts)
+{
+    XTablePage doc(nullptr, "doc");
+    huge::XCellTable& table = doc.table();
+    for (const auto& [row, col, text] : texts) {
+        huge::XCell* c = table.getOrCreateCell(row, col);
+        try {
+            c->compileText_(&table, text);
+        } catch (const std::exception&) {
+            // A text that does not compile is kept with its error.
+        }
+        table.addCellRanges(c);
+    }
+    ASSERT_TRUE(doc.save(name)) << name.toStdString();
+}
+
+// A list of the cache files "page1.norik" ... "page<n>.norik".
+QByteArray listOfPages(const QString& cache, int pages)
+{
+    QByteArray list = "{activeIndex: 0, pages: [";
+    for (int i = 1; i <= pages; ++i)
+        list += QString("%1{pageName: 'p%2', cacheFileName: '%3/page%2.norik'}")
+                    .arg(i > 1 ? ", " : "")
+                    .arg(i)
+                    .arg(cache)
+                    .toUtf8();
+    return list + "]}";
+}
+
+} // namespace
+
+// A stop at the start, with many cached pages of endless calculations,
+// reaches every page's calculation: each page comes with all its texts, its
+// cells show the stop, and the log counts every cell left uncalculated.
+TEST(PageCache, AStopAtTheStartReachesEveryPage)
+{
+    constexpr int kPages = 45;
+    WindowFixture f("{activeIndex: 0, pages: []}");
+    const std::vector<CellText> texts = {{0, 0, kEndless}, {1, 0, "A1 + 1"}, {0, 1, "A2 * 2"}};
+    for (int i = 1; i <= kPages; ++i)
+        ASSERT_NO_FATAL_FAILURE(writeUncalculated(f.appData.cacheDir() + QString("/page%1.norik").arg(i), texts));
+    f.appData.writeList(listOfPages(f.appData.cacheDir(), kPages));
+    QElapsedTimer sinceStop;
+    {
+        Progress stop([&](QDialog*) {
+            if (!sinceStop.isValid()) {
+                sinceStop.start();
+                xstd::XCancel::request();
+            }
+        });
+        f.restart();
+    }
+    std::printf("stop at the start with %d pages: the start ended %lld ms after the stop\n", kPages,
+                static_cast<long long>(sinceStop.elapsed()));
+    norik* w = f.window;
+    ASSERT_EQ(w->tabWidget()->count(), kPages);
+    const std::string cancelled = std::string("valueError: ") + xstd::XCancel::kMessage;
+    for (int i = 0; i < kPages; ++i) {
+        const huge::XCellTable& table = w->pageAt(i)->table();
+        for (const auto& [row, col, text] : texts) {
+            const huge::XCell* cell = table.getCell(row, col);
+            ASSERT_NE(cell, nullptr) << "page " << i;
+            EXPECT_EQ(cell->scriptText(false), text);
+            EXPECT_EQ(cell->valueText(), cancelled) << "page " << i;
+        }
+    }
+    EXPECT_EQ(f.log().count("3 cells failed to load: calculation cancelled"), kPages) << f.log().toStdString();
+}
+
 // A page's form is made in slices between events; an edit that comes in
 // between starts it again, so the file holds the page as it stood at one
 // moment, with the edit.
@@ -881,6 +968,185 @@ TEST(PageCache, APageEditedWhileItsFormIsMadeIsMadeAgain)
     EXPECT_EQ(texts.at("A1"), "\"new first\"");
     EXPECT_EQ(texts.at("B3000"), "\"last\"");
     EXPECT_EQ(texts.at("A1500"), "1499");
+}
+
+namespace {
+
+// Every cell of a table that holds anything, in position order: name, text
+// and style bytes. Two tables alike here come back alike from a file.
+std::string textsAndStyles(const huge::XCellTable& table)
+{
+    std::string out;
+    table.visitCells(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol), [&](const huge::XCell* c) {
+        const std::string text = c->scriptText(true);
+        const std::vector<unsigned char> style = c->extend() ? c->extend()->toVector() : std::vector<unsigned char>();
+        if (text.empty() && style.empty())
+            return;
+        out += std::string(c->name()) + " | " + text + " | " + std::string(style.begin(), style.end()) + "\n";
+    });
+    return out;
+}
+
+// The page a cache file holds, opened as the next start opens it.
+std::string cachedPage(const QString& file)
+{
+    XTablePage back(nullptr, "back");
+    EXPECT_TRUE(back.open(file)) << back.lastError().toStdString();
+    return textsAndStyles(back.table());
+}
+
+} // namespace
+
+// The form is made in slices while edits of every kind come between them
+// (texts, deletions, copies, styles, undo and redo, inserted rows, moves):
+// what it made before an edit is kept, the rows the edit changed are made
+// again, and each file written holds the page as it stood at one moment.
+// Checked against the page itself: whenever the cache holds the page's
+// latest step, the file opened again shows every cell's text and style as
+// the page does.
+TEST(PageCache, EditsBetweenSlicesReachTheFileAsThePageStands)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(0, -1, -1, 0);
+    XTablePage* page = w->pageAt(0);
+    XCellTableView* view = page->tableView();
+    huge::XCellTable& table = page->table();
+    for (int r = 0; r < 4000; ++r) {
+        table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
+        table.getOrCreateCell(r, 1)->setText_(&table, "\"row " + std::to_string(r) + "\"");
+    }
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    auto rects = [](int row, int col, int rows) { return xstd::XMergedRects({xstd::XRect(row, col, row + rows, col)}); };
+    int checked = 0, edits = 0, duringRounds = 0;
+    for (int turn = 0; edits < 300 && turn < 20000; ++turn) {
+        const int row = pick(4100), col = pick(3);
+        // Edits mostly while a round runs; now and then none for some
+        // turns, so that a round may end.
+        const bool editing = pick(w->cacheKeeper()->busy() ? 2 : 8) == 0;
+        edits += editing;
+        duringRounds += editing && w->cacheKeeper()->busy();
+        try {
+            switch (editing ? pick(9) : -1) {
+            case -1:
+                break;
+            case 0:
+            case 1:
+                view->pushSetTextAction(row, col, std::to_string(pick(100000)), false);
+                break;
+            case 2:
+                view->pushSetTextAction(row, col, "A" + std::to_string(pick(4000) + 1) + " + 1", false);
+                break;
+            case 3:
+                view->pushDelValuesAction(rects(row, 0, pick(3)));
+                break;
+            case 4:
+                view->pushCopyRectAction(rects(pick(4000), 1, pick(4)), xstd::XRect(row, 2, row, 2),
+                                         xstd::XOptions(huge::CO_WHOLE));
+                break;
+            case 5:
+                page->undoableActions().do_(pick(2) ? static_cast<huge::XCellAction*>(new XActionSetFontBlod(
+                                                          XStyleTarget(&table), pick(2) == 0, rects(row, col, pick(3))))
+                                                    : new XActionSetBackgroundColor(XStyleTarget(&table),
+                                                                                    QColor(pick(256), 200, 100),
+                                                                                    rects(row, col, pick(3))));
+                break;
+            case 6:
+                if (pick(2))
+                    view->undo();
+                else
+                    view->redo();
+                break;
+            default:
+                if (pick(10) == 0)
+                    view->pushInsertRowAction(row, 1);
+                else if (pick(10) == 0)
+                    view->pushMoveRectAction(rects(row, 1, 2), pick(5), 0, xstd::XOptions(5));
+                break;
+            }
+        } catch (const std::exception&) {
+            // A failing edit stays on the stack like any other.
+        }
+        // One slice at most each (a pass without a time limit).
+        for (int slices = pick(4); slices >= 0; --slices)
+            QCoreApplication::processEvents();
+        // Every few edits the round that runs (begun before some of them)
+        // is let finish.
+        if (editing && pick(20) == 0)
+            waitFor([&] { return !page->cacheStale() && !w->cacheKeeper()->busy(); });
+        if (!page->cacheStale() && !w->cacheKeeper()->busy()) {
+            ASSERT_EQ(cachedPage(page->cacheFileName()), textsAndStyles(table)) << "turn " << turn;
+            ++checked;
+        }
+    }
+    waitFor([&] { return !page->cacheStale() && !w->cacheKeeper()->busy(); });
+    ASSERT_FALSE(page->cacheStale());
+    EXPECT_EQ(cachedPage(page->cacheFileName()), textsAndStyles(table));
+    EXPECT_GT(checked, 10);
+    EXPECT_GT(duringRounds, 100);
+}
+
+// Whatever a write raises on the worker thread (a failed allocation, a
+// random source that fails while the temporary file is named, something
+// that is no std::exception) is that write's failure, told like a full
+// disk; the writes after it are made.
+TEST(WriteQueue, WhatAWriteRaisesIsItsFailure)
+{
+    QObject context;
+    std::vector<std::string> made;
+    XWriteQueue queue(&context, [&made](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
+        if (name == "alloc")
+            throw std::bad_alloc();
+        if (name == "random")
+            throw std::system_error(std::make_error_code(std::errc::no_such_device), "random_device");
+        if (name == "other")
+            throw 7;
+        made.push_back(name);
+        return "";
+    });
+    std::map<std::string, std::string> told;
+    for (const char* name : {"alloc", "random", "other", "fine"})
+        queue.write(name, {}, [&told, name](const std::string& why) { told[name] = why; });
+    queue.waitIdle();
+    waitFor([&] { return told.size() == 4; });
+    EXPECT_NE(told["alloc"].find("bad_alloc"), std::string::npos) << told["alloc"];
+    EXPECT_NE(told["random"].find("random_device"), std::string::npos) << told["random"];
+    EXPECT_FALSE(told["other"].empty());
+    EXPECT_EQ(told["fine"], "");
+    EXPECT_EQ(made, std::vector<std::string>{"fine"});
+}
+
+// Waiting for one file's writes does not wait for another's: a page's own
+// cache file is removed at once while a large page's file is still being
+// written; a wait for the large file ends once it is written.
+TEST(WriteQueue, AWaitForOneFileIgnoresTheOthers)
+{
+    QObject context;
+    std::mutex gate;
+    std::unique_lock<std::mutex> held(gate);
+    XWriteQueue queue(&context, [&gate](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
+        if (name == "large")
+            std::lock_guard<std::mutex> wait(gate);
+        return "";
+    });
+    queue.write("large", {}, [](const std::string&) {});
+    queue.write("small", {}, [](const std::string&) {});
+    queue.write("other", {}, [](const std::string&) {});
+    QElapsedTimer clock;
+    clock.start();
+    queue.waitFor("mine");
+    EXPECT_LT(clock.elapsed(), 100);
+    std::thread opener([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        held.unlock();
+    });
+    queue.waitFor("small"); // queued behind the large one
+    EXPECT_GE(clock.elapsed(), 140);
+    opener.join();
+    queue.waitIdle();
 }
 
 // Edits that come faster than the form is made would start it again for

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Starts that must stay stoppable, under Xvfb with real X events, from a
+# temporary copy of the program's folder with a temporary APPDATA:
+#
+# 1. 45 cached pages, each an endless loop in A1 and two cells reading it.
+#    The progress window "正在计算……" must show; Escape must end the start's
+#    calculation, every page's, within 1 s (the time is printed; the
+#    program aims at 0.2 s), and the main window must show with the 45 tabs.
+# 2. One cached page whose B5 holds a literal of 1,000,000 digits, which
+#    fails ("The data is too long for its 16-bit length!"), and whose A2 is
+#    the endless loop (A1, the current cell, is empty: the formula bar
+#    shows the current cell's text whole). The report of the failing literal must not hold the
+#    window (it quotes the text by its start): the progress window must
+#    show and Escape end it within 1 s, the main window must show, and the
+#    page closed through the exit dialog must still hold the whole literal.
+#
+#   xvfb_long_start.sh <path of the built norik> <path of the built norik-sheet>
+#
+# Skips (exit 77) only where Xvfb cannot run here.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
+
+if [ "${1:-}" != "--inside" ]; then
+  program_session_outside 200 "$1" "$2"
+fi
+program_session_inside "$2" "$3"
+
+fail() { program_fail "$@"; }
+
+now_ms() { date +%s%3N; }
+
+progress="正在计算……"
+endless='for (var i = 0; true; i += 1) { }; 1'
+
+# Writes a page document of uncalculated texts: <file> then "row col text"
+# arguments; a text "@7x<n>" stands for n sevens (an argument that long
+# would pass the system's limit). The form: the table's length and block (its
+# header, then one blob per cell: row, column, text, no value text, state,
+# no stored references, no style); no header-size block.
+write_page() {
+  python3 - "$@" <<'EOF'
+import struct, sys
+out, cells = sys.argv[1], sys.argv[2:]
+table = struct.pack("<7i", 0, 0, 99, 25, 0, 0, 4)
+for i in range(0, len(cells), 3):
+    row, col, text = int(cells[i]), int(cells[i + 1]), cells[i + 2]
+    text = ("7" * int(text[3:]) if text.startswith("@7x") else text).encode("utf-8")
+    body = struct.pack("<iiI", row, col, len(text)) + text + struct.pack("<II", 0, 2) + b"\0\0" + struct.pack("<II", 0, 0)
+    table += struct.pack("<I", len(body)) + body
+open(out, "wb").write(struct.pack("<I", len(table)) + table)
+EOF
+}
+
+# Writes the cache list naming page1.norik ... page<n>.norik.
+write_list() {
+  python3 - "$cache" "$1" <<'EOF'
+import json, sys
+cache, n = sys.argv[1], int(sys.argv[2])
+pages = [{"pageName": "p%d" % i, "cacheFileName": "%s/page%d.norik" % (cache, i), "fileName": ""} for i in range(1, n + 1)]
+open(cache + "/cacheList.json", "w").write(json.dumps({"activeIndex": 0, "pages": pages}))
+EOF
+}
+
+# Starts the program, waits for the progress window, presses Escape after
+# half a second and prints the milliseconds until the window is gone; then
+# waits for the main window (sets $pid and $main).
+stop_the_start() {
+  local what=$1 start deadline
+  "$tmp/app/norik" >"$tmp/out.txt" 2>"$tmp/err.txt" &
+  pid=$!
+  find_window "$progress" 100 30 >/dev/null || fail "no progress window while the start calculates $what"
+  sleep 0.5
+  start=$(now_ms)
+  deadline=$((start + 1000))
+  xdotool key Escape
+  while xdotool search --onlyvisible --name "^${progress}\$" >/dev/null 2>&1; do
+    (($(now_ms) < deadline)) || fail "the start's calculation of $what did not stop within 1 s of Escape"
+    sleep 0.01
+  done
+  echo "$what: progress window gone $(($(now_ms) - start)) ms after Escape"
+  main=$(find_window norik 1000 30) || fail "the main window did not show after the stopped start ($what)"
+  sleep 0.5
+}
+
+mkdir -p "$cache"
+for i in $(seq 1 45); do
+  write_page "$cache/page$i.norik" 0 0 "$endless" 1 0 "A1 + 1" 0 1 "A2 * 2"
+done
+write_list 45
+stop_the_start "45 pages of endless loops"
+close_through_exit_dialog
+count=$(python3 - "$cache/cacheList.json" <<'EOF'
+import json, re, sys
+text = re.sub(r'(?m)^(\s*)(\w+): ', r'\1"\2": ', open(sys.argv[1], encoding="utf-8").read())
+print(len(json.loads(text)["pages"]))
+EOF
+)
+[ "$count" = 45 ] || fail "the closed start lists $count pages, not 45"
+
+rm -f "$cache"/page*.norik
+write_page "$cache/page1.norik" 4 1 "@7x1000000" 1 0 "$endless"
+write_list 1
+stop_the_start "a page with a failing literal of 1,000,000 digits"
+close_through_exit_dialog
+read -r _ file < <(cached_page p1)
+[ -n "$file" ] && [ -f "$file" ] || fail "the page was not cached (the list names '$file')"
+kept=$(cell_texts "$file" B5 | tr -d '\n' | wc -c)
+[ "$kept" = 1000000 ] || fail "B5 in the cached page holds $kept characters, not 1,000,000"
+echo "PASS"
