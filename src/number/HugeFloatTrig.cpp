@@ -504,7 +504,9 @@ HugeFloat acos(const HugeFloat& x)
             HugeFloat r = acosNearOne(ax, w);
             return x.isNegative() ? HugeFloat::pi(w).asPrec(w) - r : r;
         }
-        HugeFloat r = asinCore(ax, w);
+        // asin of a tiny x is x itself at w limbs (its series' next term,
+        // which would fall below the smallest float, is below the last place)
+        HugeFloat r = floatdetail::tinyForSeries(ax, w) ? ax.asPrec(w) : asinCore(ax, w);
         return x.isNegative() ? halfPi(w) + r : halfPi(w) - r;
     });
 }
@@ -569,8 +571,11 @@ HugeFloat atan(const HugeFloat& x)
         if (large)
             ax = HugeFloat(1, w + 1) / ax;
         const int v = large ? w + 1 : w;
-        HugeFloat t = newton ? atanNewton(ax, v)
-                             : asinGuarded(ax.asPrec(v) / (HugeFloat(1, v) + ax * ax).sqrt(), v);
+        // 1 / x of a huge x is tiny, and its arctangent is itself at v limbs
+        // (its square may lie below the smallest float)
+        HugeFloat t = floatdetail::tinyForSeries(ax, v) ? ax
+                      : newton             ? atanNewton(ax, v)
+                                           : asinGuarded(ax.asPrec(v) / (HugeFloat(1, v) + ax * ax).sqrt(), v);
         return large ? (halfPi(w + 1) - t).asPrec(w) : t.asPrec(w);
     });
     return x.isNegative() ? r.negate() : r;

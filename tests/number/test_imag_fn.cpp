@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "FloatRef.h"
 #include "HugeImag.h"
 #include "HugeInteger.h"
+#include "MpmathRef.h"
 
 using floatref::Mpfr;
 using huge::HugeFloat;
 using huge::HugeImag;
+using huge::HugeInteger;
 
 namespace {
 
@@ -205,5 +209,85 @@ TEST_F(ImagFn, LogarithmOfZeroIsAnError)
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Zero can't be log");
+    }
+}
+
+namespace {
+
+HugeImag unitOnAxis(int quarter, int n)
+{
+    const int re[] = {1, 0, -1, 0}, im[] = {0, 1, 0, -1};
+    return HugeImag(HugeFloat(re[quarter], n), HugeFloat(im[quarter], n));
+}
+
+}  // namespace
+
+// 1, i, -1 and -i to exponents off the real axis, real part 0 among them
+// (i^i = e^(-pi/2)): against mpmath, whose parts below 2^-64 of the value's
+// size (traces of its rounded pi) count as exact zeros.
+TEST_F(ImagFn, PowersOfTheUnitsOnTheAxes)
+{
+    const double exponents[][2] = {{0, 1},  {0, -1}, {0, 2},  {0, 0.5},   {0, -0.5}, {0, 3},
+                                   {0, 1e-30}, {0, 1000.25}, {1, 1}, {0.5, 1}, {-2, 0.75}, {0.25, -3}};
+    std::vector<mpmathref::Case> cases;
+    std::vector<std::string> ours, labels;
+    for (int n : {1, 3}) {
+        for (int q = 0; q < 4; ++q) {
+            for (const auto& e : exponents) {
+                const HugeImag z = unitOnAxis(q, n);
+                const HugeImag w(HugeFloat(e[0], 1), HugeFloat(e[1], 2));
+                const HugeImag r = z.pow(w);
+                EXPECT_EQ(r.re.precision(), n);
+                EXPECT_EQ(r.im.precision(), n);
+                ours.push_back(mpmathref::exactText(r));
+                cases.push_back({"pow", n, {z.re, z.im, w.re, w.im}});
+                labels.push_back("i^" + std::to_string(q) + " ** (" + std::to_string(e[0]) + " + " +
+                                 std::to_string(e[1]) + "i) at " + std::to_string(n));
+            }
+        }
+    }
+    const std::vector<std::string> want = mpmathref::truncated(cases, R"PY(
+def evaluate(fn, a):
+    r = mpmath.power(mpc(a[0], a[1]), mpc(a[2], a[3]))
+    size = abs(r)
+    chop = lambda x: mpf(0) if abs(x) < size * mpf(2) ** (64 - mp.prec) else x
+    return mpc(chop(r.real), chop(r.imag))
+)PY");
+    ASSERT_EQ(want.size(), ours.size());
+    for (size_t k = 0; k < ours.size(); ++k)
+        EXPECT_EQ(ours[k], want[k]) << labels[k];
+}
+
+// A whole power beyond the exponent range: 0 below it, as for a real
+// power, and an error above it (|2 + i|^(2^40) is 2^(1.28e12)).
+TEST_F(ImagFn, WholePowersBeyondTheRange)
+{
+    struct Case { double re, im; const char* exponent; bool zero; };
+    const Case cases[] = {
+        {2, 1, "-1099511627776", true},  {2, 1, "1099511627776", false},   {0.5, 0.25, "1099511627776", true},
+        {0.5, 0.25, "-1099511627776", false}, {3, -4, "-1000000000", true}, {3, -4, "1000000000", false},
+        {-0.75, 0.5, "-340282366920938463463374607431768211456", false},
+        {-0.75, 0.5, "340282366920938463463374607431768211456", true},
+    };
+    for (int n : {1, 3}) {
+        for (const Case& c : cases) {
+            const HugeImag z(HugeFloat(c.re, n), HugeFloat(c.im, n));
+            HugeInteger e;
+            e = std::string(c.exponent);
+            for (const HugeImag& w : {HugeImag(HugeFloat(e), HugeFloat(0, 1)), HugeImag(HugeFloat(e), HugeFloat())}) {
+                if (c.zero) {
+                    const HugeImag r = z.pow(w);
+                    EXPECT_TRUE(r.re.isZero() && r.im.isZero()) << c.re << " + " << c.im << "i ** " << c.exponent;
+                    EXPECT_EQ(r.re.precision(), n);
+                } else {
+                    try {
+                        (void)z.pow(w);
+                        ADD_FAILURE() << c.re << " + " << c.im << "i ** " << c.exponent << ": no error";
+                    } catch (const std::runtime_error& err) {
+                        EXPECT_STREQ(err.what(), "exponent overflow");
+                    }
+                }
+            }
+        }
     }
 }
