@@ -12,6 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "HugeFloatConst.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeFloatLog.h"
@@ -69,6 +70,16 @@ HugeFloat imagdetail::sumWithin(const HugeFloat& x, const HugeFloat& y, int cap)
 // can cancel: the pieces then lie within a few limbs of each other.
 HugeFloat imagdetail::lnModulusGuarded(const HugeFloat& a, const HugeFloat& b, int w)
 {
+    // Squares of parts beyond 2^(2^30) in either direction leave the
+    // exponent range: then ln |z| = ln |z 2^-k| + k ln 2, k the larger
+    // part's exponent (a part that the scaling takes below the smallest
+    // float weighs less than any guard limb).
+    const int64_t top = std::max(a.isZero() ? INT32_MIN : a.exponent(), b.isZero() ? INT32_MIN : b.exponent());
+    if (top > (int64_t(1) << 30) || (top < -(int64_t(1) << 30) && top > INT32_MIN)) {
+        const HugeFloat k(top, 1);
+        return lnModulusGuarded(scaleBy2(a, -top), scaleBy2(b, -top), w + 1).asPrec(w + 1) +
+               ln2(w + 1).asPrec(w + 1) * k;
+    }
     const int p = std::max(1, std::max(a.precision(), b.precision()));
     const int cap = w + 4 * p + 8;
     const HugeFloat a2 = exactProduct(a, a), b2 = exactProduct(b, b);

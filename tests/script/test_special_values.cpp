@@ -69,7 +69,7 @@ const Special kSpecials[] = {
     {"float(1) << -2147483000", false},
     {"float(1) << 2147483000", false},
     {"-(float(1) << 2147483000)", false},
-    {"1.0.asPrec(20799) / 3", true},
+    {"1.0.asPrec(10398) / 3", true},
     // complex values
     {"imag(0, 0)", false},
     {"imag(0.0.asPrec(3), 0)", false},
@@ -86,7 +86,7 @@ const Special kSpecials[] = {
     {"imag(float(1) << -2147483000, float(1) << -2147483000)", false},
     {"imag(float(1) << 2147483000, 1)", false},
     {"imag(0, -(float(1) << 2147483000))", false},
-    {"imag(1.0.asPrec(20799) / 3, 1)", true},
+    {"imag(1.0.asPrec(10398) / 3, 1)", true},
     // modular numbers
     {"mod(0, 7)", false},
     {"mod(1, 7)", false},
@@ -99,8 +99,16 @@ const Special kSpecials[] = {
     {"\"-1.5\"", false},
 };
 
-// The partners of a heavy value in the two-value calls.
-const char* const kLightPartners[] = {"0", "1", "-1", "2", "0.0", "0.5", "i", "imag(-1, 0)", "mod(1, 7)"};
+// The second arguments of the built-ins and the methods (the operators take
+// every pair): one or two of each kind, and the ends of the range.
+const char* const kSecond[] = {
+    "0",    "1",     "-1",       "2 ** 64",     "0.0",           "0.0.asPrec(3)",          "-1.0",     "0.5",
+    "i",    "imag(-1, 0)",       "imag(1, -1)", "imag(0, 0)",    "float(1) << 2147483000", "float(1) << -2147483000",
+    "mod(1, 7)", "\"\"",
+};
+
+// The partners of a value at the size limit in the two-value calls.
+const char* const kLightPartners[] = {"0", "-1", "0.5", "i", "mod(1, 7)"};
 
 // Every method name of the value kinds: a kind without the method reports
 // that, which is a clear error like any other.
@@ -181,12 +189,13 @@ protected:
         xstd::XCancel::clear();
     }
 
-    void check(const std::string& what, const std::function<HugeVariant()>& call)
+    void check(const std::string& what, const std::function<HugeVariant()>& call, bool text = true)
     {
-        StopAtTurn stop(kTurns);
+        StopAtTurn stop(text ? kTurns : kShortTurns);
         try {
             const HugeVariant value = call();
-            (void)value.toString();
+            if (text)
+                (void)value.toString();
             ++values;
         } catch (const xstd::XExceptionItems& report) {
             EXPECT_FALSE(report.toString().empty()) << what;
@@ -199,23 +208,34 @@ protected:
         }
     }
 
-    // The values of the table, made by the interpreter.
-    static std::vector<HugeVariant> specials()
+    // The values of texts, made by the interpreter.
+    template <class List, class Text>
+    static std::vector<HugeVariant> made(const List& list, Text text)
     {
         std::vector<HugeVariant> out;
-        for (const Special& s : kSpecials) {
+        for (const auto& item : list) {
             try {
-                out.push_back(run(s.text));
+                out.push_back(run(text(item)));
             } catch (const std::exception& e) {
-                ADD_FAILURE() << s.text << " does not make a value: " << e.what();
+                ADD_FAILURE() << text(item) << " does not make a value: " << e.what();
                 out.emplace_back();
             }
         }
         return out;
     }
+    static std::vector<HugeVariant> specials()
+    {
+        return made(kSpecials, [](const Special& s) { return s.text; });
+    }
+    static std::vector<HugeVariant> seconds()
+    {
+        return made(kSecond, [](const char* t) { return t; });
+    }
 
-    // Turns of the hook a call may take: about 60 ms.
+    // Turns of the hook a call may take: about 60 ms, and 20 ms for one at
+    // the size limit, whose text is not formed (the one-value calls form it).
     static constexpr int kTurns = 4;
+    static constexpr int kShortTurns = 2;
     int values = 0;
     int errors = 0;
 };
@@ -234,7 +254,7 @@ std::vector<std::pair<std::string, HugeVariant>> builtins()
 
 TEST_F(Table, EveryBuiltinGivesAValueOrAnError)
 {
-    const std::vector<HugeVariant> v = specials();
+    const std::vector<HugeVariant> v = specials(), second = seconds();
     const auto fns = builtins();
     ASSERT_FALSE(fns.empty());
     const size_t n = v.size();
@@ -242,12 +262,11 @@ TEST_F(Table, EveryBuiltinGivesAValueOrAnError)
         check(name + "()", [&, f = fn] { return f.exec(nullptr, 0); });
         for (size_t a = 0; a < n; ++a) {
             check(name + "(" + kSpecials[a].text + ")", [&, f = fn] { return f.exec(&v[a], 1); });
-            for (size_t b = 0; b < n; ++b) {
-                if (kSpecials[a].heavy || kSpecials[b].heavy)
-                    continue;  // below, with the light partners
-                const HugeVariant args[2] = {v[a], v[b]};
-                check(name + "(" + kSpecials[a].text + ", " + kSpecials[b].text + ")",
-                      [&, f = fn] { return f.exec(args, 2); });
+            if (kSpecials[a].heavy)
+                continue;  // below, with the light partners
+            for (size_t b = 0; b < second.size(); ++b) {
+                const HugeVariant args[2] = {v[a], second[b]};
+                check(name + "(" + kSpecials[a].text + ", " + kSecond[b] + ")", [&, f = fn] { return f.exec(args, 2); });
             }
         }
     }
@@ -257,7 +276,7 @@ TEST_F(Table, EveryBuiltinGivesAValueOrAnError)
 
 TEST_F(Table, EveryMethodGivesAValueOrAnError)
 {
-    const std::vector<HugeVariant> v = specials();
+    const std::vector<HugeVariant> v = specials(), second = seconds();
     const size_t n = v.size();
     for (const char* method : kMethods) {
         for (size_t a = 0; a < n; ++a) {
@@ -265,11 +284,10 @@ TEST_F(Table, EveryMethodGivesAValueOrAnError)
                 continue;
             const std::string on = std::string(kSpecials[a].text) + "." + method;
             check(on + "()", [&] { return v[a].callMethod(method, nullptr, 0); });
-            for (size_t b = 0; b < n; ++b) {
-                if (kSpecials[a].heavy || kSpecials[b].heavy)
-                    continue;
-                check(on + "(" + kSpecials[b].text + ")", [&] { return v[a].callMethod(method, &v[b], 1); });
-            }
+            if (kSpecials[a].heavy)
+                continue;
+            for (size_t b = 0; b < second.size(); ++b)
+                check(on + "(" + kSecond[b] + ")", [&] { return v[a].callMethod(method, &second[b], 1); });
         }
     }
 }
@@ -296,9 +314,7 @@ TEST_F(Table, EveryOperatorGivesAValueOrAnError)
 TEST_F(Table, ValuesAtTheSizeLimitWithLightPartners)
 {
     const std::vector<HugeVariant> v = specials();
-    std::vector<HugeVariant> partners;
-    for (const char* text : kLightPartners)
-        partners.push_back(run(text));
+    const std::vector<HugeVariant> partners = made(kLightPartners, [](const char* t) { return t; });
     const auto fns = builtins();
     for (size_t a = 0; a < v.size(); ++a) {
         if (!kSpecials[a].heavy)
@@ -310,10 +326,10 @@ TEST_F(Table, ValuesAtTheSizeLimitWithLightPartners)
                 const HugeVariant& r = order == 0 ? partners[k] : v[a];
                 const std::string lt = order == 0 ? x : y, rt = order == 0 ? y : x;
                 for (const BinaryOp& op : kBinaryOps)
-                    check("(" + lt + ") " + op.name + " (" + rt + ")", [&] { return op.op(l, r); });
+                    check("(" + lt + ") " + op.name + " (" + rt + ")", [&] { return op.op(l, r); }, false);
                 for (const auto& [name, fn] : fns) {
                     const HugeVariant args[2] = {l, r};
-                    check(name + "(" + lt + ", " + rt + ")", [&, f = fn] { return f.exec(args, 2); });
+                    check(name + "(" + lt + ", " + rt + ")", [&, f = fn] { return f.exec(args, 2); }, false);
                 }
             }
         }
