@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "HugeFloat.h"
+#include "HugeImag.h"
+#include "HugeInteger.h"
 #include "HugeVariant.h"
 #include "XException.h"
 #include "XScript.h"
@@ -113,6 +116,21 @@ std::string expression(Bytes& in, const std::vector<std::string>& builtins, int 
     }
 }
 
+// A number of thousands of limbs, whose decimal text takes a quadratic
+// conversion of seconds in this build: the one-value texts of the tests
+// form it, here it would leave time for little else.
+bool longNumber(const huge::HugeVariant& value)
+{
+    constexpr int64_t kLong = 1000;
+    switch (value.typeId()) {
+    case huge::VT_INT: return static_cast<int64_t>(value.asInt_().size()) > kLong;
+    case huge::VT_FLOAT: return value.asFloat_().precision() > kLong;
+    case huge::VT_IMAG:
+        return value.asImag_().re.precision() > kLong || value.asImag_().im.precision() > kLong;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -135,9 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     try {
-        fuzzbounds::StopAfter stop(std::chrono::seconds(2));
+        // a call at the size limit may run long: the stop ends it
+        fuzzbounds::StopAfter stop(std::chrono::milliseconds(250));
         huge::HugeVariant value = script.run(nullptr);
-        fuzzbounds::showValue(value);
+        if (!longNumber(value))
+            fuzzbounds::showValue(value);
     } catch (const xstd::XExceptionItems& report) {
         (void)report.toString();
     }

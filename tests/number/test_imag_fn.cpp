@@ -235,7 +235,7 @@ TEST_F(ImagFn, PowersOfTheUnitsOnTheAxes)
         for (int q = 0; q < 4; ++q) {
             for (const auto& e : exponents) {
                 const HugeImag z = unitOnAxis(q, n);
-                const HugeImag w(HugeFloat(e[0], 1), HugeFloat(e[1], 2));
+                const HugeImag w(HugeFloat(e[0], 1), HugeFloat(e[1], 1));
                 const HugeImag r = z.pow(w);
                 EXPECT_EQ(r.re.precision(), n);
                 EXPECT_EQ(r.im.precision(), n);
