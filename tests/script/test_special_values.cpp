@@ -189,7 +189,9 @@ protected:
         xstd::XCancel::clear();
     }
 
-    void check(const std::string& what, const std::function<HugeVariant()>& call, bool text = true)
+    // Returns false for the report of a kind without the method, which
+    // names it before any argument is read.
+    bool check(const std::string& what, const std::function<HugeVariant()>& call, bool text = true)
     {
         StopAtTurn stop(text ? kTurns : kShortTurns);
         try {
@@ -203,9 +205,11 @@ protected:
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()), "") << what;
             ++errors;
+            return std::string(e.what()).find(" is not suport ") == std::string::npos;
         } catch (...) {
             ADD_FAILURE() << what << ": an exception of an unknown type";
         }
+        return true;
     }
 
     // The values of texts, made by the interpreter.
@@ -283,8 +287,8 @@ TEST_F(Table, EveryMethodGivesAValueOrAnError)
             if (kSpecials[a].heavy && factors(method))
                 continue;
             const std::string on = std::string(kSpecials[a].text) + "." + method;
-            check(on + "()", [&] { return v[a].callMethod(method, nullptr, 0); });
-            if (kSpecials[a].heavy)
+            const bool known = check(on + "()", [&] { return v[a].callMethod(method, nullptr, 0); });
+            if (kSpecials[a].heavy || !known)
                 continue;
             for (size_t b = 0; b < second.size(); ++b)
                 check(on + "(" + kSecond[b] + ")", [&] { return v[a].callMethod(method, &second[b], 1); });
