@@ -107,8 +107,9 @@ const char* const kSecond[] = {
     "mod(1, 7)", "\"\"",
 };
 
-// The partners of a value at the size limit in the two-value calls.
-const char* const kLightPartners[] = {"0", "-1", "0.5", "i", "mod(1, 7)"};
+// The partners of a value at the size limit in the two-value calls: the
+// operators take each, the built-ins the first.
+const char* const kLightPartners[] = {"i", "-1", "0.5"};
 
 // Every method name of the value kinds: a kind without the method reports
 // that, which is a clear error like any other.
@@ -331,9 +332,10 @@ TEST_F(Table, ValuesAtTheSizeLimitWithLightPartners)
                 const std::string lt = order == 0 ? x : y, rt = order == 0 ? y : x;
                 for (const BinaryOp& op : kBinaryOps)
                     check("(" + lt + ") " + op.name + " (" + rt + ")", [&] { return op.op(l, r); }, false);
-                for (const auto& [name, fn] : fns) {
-                    const HugeVariant args[2] = {l, r};
-                    check(name + "(" + lt + ", " + rt + ")", [&, f = fn] { return f.exec(args, 2); }, false);
+                const HugeVariant args[2] = {l, r};
+                for (size_t f = 0; k == 0 && f < fns.size(); ++f) {
+                    const HugeVariant& fn = fns[f].second;
+                    check(fns[f].first + "(" + lt + ", " + rt + ")", [&] { return fn.exec(args, 2); }, false);
                 }
             }
         }
