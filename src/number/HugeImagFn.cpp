@@ -72,13 +72,24 @@ HugeFloat imagdetail::lnModulusGuarded(const HugeFloat& a, const HugeFloat& b, i
 {
     // Squares of parts beyond 2^(2^30) in either direction leave the
     // exponent range: then ln |z| = ln |z 2^-k| + k ln 2, k the larger
-    // part's exponent (a part that the scaling takes below the smallest
-    // float weighs less than any guard limb).
-    const int64_t top = std::max(a.isZero() ? INT32_MIN : a.exponent(), b.isZero() ? INT32_MIN : b.exponent());
-    if (top > (int64_t(1) << 30) || (top < -(int64_t(1) << 30) && top > INT32_MIN)) {
+    // part's exponent. A part that the scaling takes below 2^-(2^29)
+    // weighs less against 1 than any guard limb could show, and is dropped.
+    const int64_t ea = a.isZero() ? INT32_MIN : a.exponent(), eb = b.isZero() ? INT32_MIN : b.exponent();
+    const int64_t top = std::max(ea, eb);
+    constexpr int64_t kFar = int64_t(1) << 30;
+    if (std::min(ea, eb) > INT32_MIN && top - std::min(ea, eb) > kFar / 2) {
+        // the smaller part's square lies below the larger's by more than
+        // any guard limbs show (and may lie below the smallest float)
+        const HugeFloat zero(0, std::max(1, std::min(a.precision(), b.precision())));
+        return ea < eb ? lnModulusGuarded(zero, b, w) : lnModulusGuarded(a, zero, w);
+    }
+    if (top > kFar || (top < -kFar && top > INT32_MIN)) {
+        const auto scaled = [top](const HugeFloat& x) {
+            const HugeFloat y = scaleBy2(x, -top);
+            return y.isZero() || y.exponent() < -kFar / 2 ? HugeFloat(0, std::max(1, x.precision())) : y;
+        };
         const HugeFloat k(top, 1);
-        return lnModulusGuarded(scaleBy2(a, -top), scaleBy2(b, -top), w + 1).asPrec(w + 1) +
-               ln2(w + 1).asPrec(w + 1) * k;
+        return lnModulusGuarded(scaled(a), scaled(b), w + 1).asPrec(w + 1) + ln2(w + 1).asPrec(w + 1) * k;
     }
     const int p = std::max(1, std::max(a.precision(), b.precision()));
     const int cap = w + 4 * p + 8;

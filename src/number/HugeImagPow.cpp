@@ -138,6 +138,12 @@ bool exactSquareIs(const HugeImag& s, const HugeImag& r, int p)
 // float parts.
 bool exactRationalPower(const HugeImag& z, const HugeFloat& y, int p, HugeImag& out)
 {
+    // The squares of a part beyond 2^(2^30) either way leave the exponent
+    // range: such a z is not tried (its power is worked as any other is).
+    for (const HugeFloat* x : {&z.re, &z.im}) {
+        if (!x->isZero() && (x->exponent() > (1 << 30) || x->exponent() < -(1 << 30)))
+            return false;
+    }
     const int64_t lowest = lastPlace(y) + static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
     const int64_t m = -lowest;
     HugeImag r = z;

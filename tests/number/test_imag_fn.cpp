@@ -291,3 +291,51 @@ TEST_F(ImagFn, WholePowersBeyondTheRange)
         }
     }
 }
+
+// Parts beyond 2^(2^30) either way, whose squares leave the exponent range,
+// or of sizes too far apart for one to show beside the other: the
+// logarithm and a real power against mpmath.
+TEST_F(ImagFn, LogarithmsAndPowersOfPartsAtTheRangeEnds)
+{
+    floatref::WideMpfrExponents wide;  // the exact texts of the arguments
+    const HugeFloat one(1, 1), huge_ = HugeFloat(1, 1).mulPow2(2147483000),
+                    tiny = HugeFloat(1, 1).divPow2(2147483000), far = HugeFloat(1, 1).divPow2(1000000000);
+    const HugeImag points[] = {HugeImag(huge_, one),  HugeImag(tiny, one),  HugeImag(huge_, huge_),
+                               HugeImag(-tiny, -tiny), HugeImag(HugeFloat(1.5, 1), far), HugeImag(-one, huge_)};
+    const HugeFloat y(0.3, 1);
+    std::vector<mpmathref::Case> cases;
+    std::vector<std::string> ours;
+    for (const HugeImag& z : points) {
+        // The angle of huge + i is 2^-2147483000 less a part that no
+        // working precision of the reference shows (ours is the float
+        // below). ln |tiny + i| is tiny^2 / 2, below the smallest float, and
+        // the angle pi/2 - tiny, which truncate as ln i does: the reference
+        // takes that, as it would need 2^32 bits to see the difference.
+        if (z.re == tiny && z.im == one) {
+            ours.push_back(mpmathref::exactText(z.ln()));
+            cases.push_back({"ln", 1, {HugeFloat(0, 1), one}});
+        } else if (!(z.re == huge_ && z.im == one)) {
+            ours.push_back(mpmathref::exactText(z.ln()));
+            cases.push_back({"ln", 1, {z.re, z.im}});
+        }
+        ours.push_back(mpmathref::exactText(z.pow(y)));
+        if (z.re == tiny && z.im == one)
+            cases.push_back({"pow", 1, {HugeFloat(0, 1), one, y}});  // as i^y, for the same reason
+        else
+            cases.push_back({"pow", 1, {z.re, z.im, y}});
+    }
+    const std::vector<std::string> want = mpmathref::truncated(cases, R"PY(
+# below the smallest float a part truncates to 0
+def ranged(x):
+    return mpf(0) if abs(x) < mpf(2) ** -2147483648 else x
+
+def evaluate(fn, a):
+    z = mpc(a[0], a[1])
+    r = mpmath.log(z) if fn == "ln" else mpmath.power(z, a[2])
+    return mpc(ranged(r.real), ranged(r.imag))
+)PY");
+    ASSERT_EQ(want.size(), ours.size());
+    for (size_t k = 0; k < ours.size(); ++k)
+        EXPECT_EQ(ours[k], want[k]) << cases[k].fn << " of " << mpmathref::exactText(cases[k].args[0]) << ", "
+                                    << mpmathref::exactText(cases[k].args[1]);
+}
