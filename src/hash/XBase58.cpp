@@ -1,6 +1,9 @@
 #include "XBase58.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "XCancel.h"
 
 namespace xstd {
 
@@ -73,6 +76,8 @@ std::string toBase58(const unsigned char* first, const unsigned char* last)
         singlePass(readChunk(n % 4), static_cast<unsigned>(8 * (n % 4)));
     size_t chunks = n / 4;
     for (; chunks >= 2; chunks -= 2) {
+        // quadratic: a long number looks at the stop request between passes
+        XCancel::tick(static_cast<int32_t>(limbs.size() / 4 + 1));
         uint64_t carryA = readChunk(4), carryB = readChunk(4);
         for (uint32_t& limb : limbs) {
             const uint64_t t = (uint64_t(limb) << 32) + carryA;
@@ -167,6 +172,7 @@ bool fromBase58(const char* text, std::vector<uint8_t>& out)
     }
     size_t chunks = n / 5;
     for (; chunks >= 2; chunks -= 2) {
+        XCancel::tick(static_cast<int32_t>(limbs.size() / 4 + 1));
         uint64_t carryA = readChunk(5), carryB = readChunk(5);
         for (uint32_t& limb : limbs) {
             const uint64_t t = limb * kBase58Pow5 + carryA;

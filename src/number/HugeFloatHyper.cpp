@@ -48,12 +48,16 @@ HugeFloat sinh(const HugeFloat& x)
         return HugeFloat(0, p);
     if (tinyForSeries(x, p))
         return x.asPrec(p);
+    // sinh is odd: worked at |x|, e^|x| is at least 1, so a large negative x
+    // overflows as a large positive one does instead of dividing by an e^x
+    // that truncated to 0
     const int extra = smallExtra(x.exponent());
-    return cutNeverExact(p, [&](int w) {
+    HugeFloat r = cutNeverExact(p, [&](int w) {
         const int W = w + extra;
-        HugeFloat e = exp(x.asPrec(W));
+        HugeFloat e = exp(x.abs().asPrec(W));
         return (e - one(W) / e).divPow2(1);
     });
+    return x.isNegative() ? r.negate() : r;
 }
 
 HugeFloat cosh(const HugeFloat& x)
@@ -62,8 +66,9 @@ HugeFloat cosh(const HugeFloat& x)
     // cosh x = 1 + x^2/2 + ...: below the last place it truncates to 1
     if (x.isZero() || static_cast<int64_t>(x.exponent()) < -32 * static_cast<int64_t>(p) - 2)
         return HugeFloat(1, p);
+    // cosh is even: at |x|, as sinh
     return cutNeverExact(p, [&](int w) {
-        HugeFloat e = exp(x.asPrec(w));
+        HugeFloat e = exp(x.abs().asPrec(w));
         return (e + one(w) / e).divPow2(1);
     }, OffOne{true});
 }

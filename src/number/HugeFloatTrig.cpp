@@ -677,8 +677,11 @@ HugeFloat atan(const HugeFloat& x)
         if (large)
             ax = HugeFloat(1, w + 1) / ax;
         const int v = large ? w + 1 : w;
-        HugeFloat t = newton ? atanNewton(ax, v)
-                             : asinGuarded(ax.asPrec(v) / (HugeFloat(1, v) + ax * ax).sqrt(), v);
+        // 1 / x of a huge x is tiny, and its arctangent is itself at v limbs
+        // (its square may lie below the smallest float)
+        HugeFloat t = floatdetail::tinyForSeries(ax, v) ? ax
+                      : newton             ? atanNewton(ax, v)
+                                           : asinGuarded(ax.asPrec(v) / (HugeFloat(1, v) + ax * ax).sqrt(), v);
         return large ? (halfPi(w + 1) - t).asPrec(w) : t.asPrec(w);
     });
     return x.isNegative() ? r.negate() : r;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "HugeFloatConst.h"
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
 #include "HugeFloatLog.h"
@@ -69,6 +70,27 @@ HugeFloat imagdetail::sumWithin(const HugeFloat& x, const HugeFloat& y, int cap)
 // can cancel: the pieces then lie within a few limbs of each other.
 HugeFloat imagdetail::lnModulusGuarded(const HugeFloat& a, const HugeFloat& b, int w)
 {
+    // Squares of parts beyond 2^(2^30) in either direction leave the
+    // exponent range: then ln |z| = ln |z 2^-k| + k ln 2, k the larger
+    // part's exponent. A part that the scaling takes below 2^-(2^29)
+    // weighs less against 1 than any guard limb could show, and is dropped.
+    const int64_t ea = a.isZero() ? INT32_MIN : a.exponent(), eb = b.isZero() ? INT32_MIN : b.exponent();
+    const int64_t top = std::max(ea, eb);
+    constexpr int64_t kFar = int64_t(1) << 30;
+    if (std::min(ea, eb) > INT32_MIN && top - std::min(ea, eb) > kFar / 2) {
+        // the smaller part's square lies below the larger's by more than
+        // any guard limbs show (and may lie below the smallest float)
+        const HugeFloat zero(0, std::max(1, std::min(a.precision(), b.precision())));
+        return ea < eb ? lnModulusGuarded(zero, b, w) : lnModulusGuarded(a, zero, w);
+    }
+    if (top > kFar || (top < -kFar && top > INT32_MIN)) {
+        const auto scaled = [top](const HugeFloat& x) {
+            const HugeFloat y = scaleBy2(x, -top);
+            return y.isZero() || y.exponent() < -kFar / 2 ? HugeFloat(0, std::max(1, x.precision())) : y;
+        };
+        const HugeFloat k(top, 1);
+        return lnModulusGuarded(scaled(a), scaled(b), w + 1).asPrec(w + 1) + ln2(w + 1).asPrec(w + 1) * k;
+    }
     const int p = std::max(1, std::max(a.precision(), b.precision()));
     const int cap = w + 4 * p + 8;
     const HugeFloat a2 = exactProduct(a, a), b2 = exactProduct(b, b);

@@ -46,9 +46,12 @@ HugeImag onAxes(const HugeFloat& value, int eighths, int p)
     }
 }
 
-// n modulo 8, in 0 .. 7.
+// n modulo 8, in 0 .. 7. A zero may have no limb block (the integer of a
+// float 0, as in i^(0 + i)).
 int residue8(const HugeInteger& n)
 {
+    if (n.isZero())
+        return 0;
     const int r = static_cast<int>(n.limbs()[0] & 7);
     return n.isNegative() ? (8 - r) & 7 : r;
 }
@@ -79,6 +82,46 @@ HugeImag turnPower(const HugeImag& z, int k, const HugeInteger& n, int p)
     return onAxes(g, k * residue8(n), p);
 }
 
+// The mantissa of x (x not zero) as a double in [1, 2), cut.
+double topOf(const HugeFloat& x)
+{
+    HugeFloat m = x.abs();
+    m.setExponent(0);
+    return m.toDouble();
+}
+
+// Where |z^n| lies against the exponent range, z off the axes and the
+// diagonals (no part 0): -1 below the smallest float, 1 above the largest,
+// 0 within it or too near its edge to tell. |z|^n = 2^(n log2 |z|), and
+// log2 |z| is taken from the larger part's exponent and top bits and the
+// ratio of the parts, so no product leaves the range on the way; its
+// error is a few units of a double's last place of |e| + 2.
+int powerRange(const HugeImag& z, const HugeInteger& n)
+{
+    const bool reLarger = z.im.abs() < z.re.abs();
+    const HugeFloat& big = reLarger ? z.re : z.im;
+    const HugeFloat& small = reLarger ? z.im : z.re;
+    const int64_t e = big.exponent();
+    // |log2 |z|| < |e| + 2: with n it bounds the scale below 2^31
+    const uint64_t bound = static_cast<uint64_t>(e < 0 ? -e : e) + 2;
+    if (n.bitLength() + (64 - __builtin_clzll(bound)) <= 31)
+        return 0;
+    double l = static_cast<double>(e) + std::log2(topOf(big));
+    const int64_t de = static_cast<int64_t>(small.exponent()) - e;
+    if (de > -600) {
+        const double r = std::ldexp(topOf(small) / topOf(big), static_cast<int>(de));
+        l += std::log1p(r * r) / (2 * std::log(2.0));
+    }
+    const double error = static_cast<double>(bound) * 0x1p-48;
+    const double least = std::fabs(l) - error;  // |log2 |z|| is at least this
+    if (least <= 0)
+        return 0;
+    const double log2n = n.bitLength() > 1000 ? n.bitLength() - 1.0 : std::log2(std::fabs(n.toDouble())) - 0x1p-40;
+    if (log2n + std::log2(least) <= 31 + 0x1p-16)
+        return 0;
+    return (l < 0) != n.isNegative() ? -1 : 1;
+}
+
 // Whether s^2 = r exactly, for a square root s of r at r's precision: a
 // difference of squares whose bits span more than 4p + 8 limbs cannot be a
 // p-limb part.
@@ -96,6 +139,12 @@ bool exactSquareIs(const HugeImag& s, const HugeImag& r, int p)
 // float parts.
 bool exactRationalPower(const HugeImag& z, const HugeFloat& y, int p, HugeImag& out)
 {
+    // The squares of a part beyond 2^(2^30) either way leave the exponent
+    // range: such a z is not tried (its power is worked as any other is).
+    for (const HugeFloat* x : {&z.re, &z.im}) {
+        if (!x->isZero() && (x->exponent() > (1 << 30) || x->exponent() < -(1 << 30)))
+            return false;
+    }
     const int64_t lowest = lastPlace(y) + static_cast<int64_t>(limbCountTrailingZeros(y.mantissa(), y.precision()));
     const int64_t m = -lowest;
     HugeImag r = z;
@@ -276,6 +325,13 @@ HugeImag HugeImag::pow(const HugeInteger& n) const
     int k;
     if (eighthTurns(*this, k))
         return turnPower(*this, k, n, p);
+    // a power beyond the exponent range is answered before any product: 0
+    // below it, an error above it, as for a real power
+    const int range = powerRange(*this, n);
+    if (range < 0)
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    if (range > 0)
+        throw std::runtime_error("exponent overflow");
     const int extra = (n.bitLength() + 63) / 64 + 1;
     auto chain = [&](int w) {
         const int W = w + extra;

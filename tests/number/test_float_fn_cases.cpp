@@ -137,6 +137,44 @@ TEST(FloatFnCases, ExponentOverflowIsRefused)
     EXPECT_TRUE(huge::pow(HugeFloat(0.5, 1), fromText("2147483648.5", 1)).isZero());
 }
 
+// Arguments at the ends of the exponent range: the arcsine's series of a
+// tiny argument and the square of 1 / x for a huge one would leave the
+// range, and e^x of a large negative x truncates to 0, which sinh and cosh
+// must not divide by: they overflow as for the positive argument.
+TEST(FloatFnCases, RangeEdgesOfTheInverseAndHyperbolicFunctions)
+{
+    ensureTables();
+    WideMpfrExponents wide;
+    typedef int (*MpfrFn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    struct Case { const char* name; HugeFloat (*ours)(const HugeFloat&); MpfrFn ref; int64_t scale; bool negative; };
+    const Case cases[] = {
+        {"acos", huge::acos, mpfr_acos, -715827882, false}, {"acos", huge::acos, mpfr_acos, -715827882, true},
+        {"acos", huge::acos, mpfr_acos, -2147483000, false}, {"atan", huge::atan, mpfr_atan, 715827882, false},
+        {"atan", huge::atan, mpfr_atan, 715827882, true},    {"atan", huge::atan, mpfr_atan, 2147483000, false},
+        {"atan", huge::atan, mpfr_atan, 100000, false},      {"asin", huge::asin, mpfr_asin, -715827882, true},
+        {"sinh", huge::sinh, mpfr_sinh, 9, true},            {"cosh", huge::cosh, mpfr_cosh, 9, true},
+    };
+    for (int n : {1, 2, 64, 100}) {
+        for (const Case& c : cases) {
+            HugeFloat x = c.scale < 0 ? HugeFloat(1, n).divPow2(static_cast<uint32_t>(-c.scale))
+                                      : HugeFloat(1, n).mulPow2(static_cast<uint32_t>(c.scale));
+            if (c.scale == 9)
+                x = x + HugeFloat(0.375, 1);  // 512.375
+            if (c.negative)
+                x = -x;
+            Mpfr arg(64L * n), ref(64L * n);
+            toMpfr(x, arg);
+            c.ref(ref, arg, MPFR_RNDZ);
+            EXPECT_TRUE(sameAs(c.ours(x), ref, n)) << c.name << "(" << (c.negative ? "-" : "") << "2^" << c.scale
+                                                   << ") at " << n;
+        }
+        for (const char* x : {"-1488522236", "-1e10", "-2147483648", "-1099511627776"}) {
+            EXPECT_EQ(messageOf([&] { huge::sinh(fromText(x, n)); }), "exponent overflow") << "sinh(" << x << ")";
+            EXPECT_EQ(messageOf([&] { huge::cosh(fromText(x, n)); }), "exponent overflow") << "cosh(" << x << ")";
+        }
+    }
+}
+
 // exp2 of exact arguments; an integer argument gives one limb.
 TEST(FloatFnCases, BaseTwoExponentialOfExactArguments)
 {

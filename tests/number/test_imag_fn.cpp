@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "FloatRef.h"
 #include "HugeImag.h"
 #include "HugeInteger.h"
+#include "MpmathRef.h"
 
 using floatref::Mpfr;
 using huge::HugeFloat;
 using huge::HugeImag;
+using huge::HugeInteger;
 
 namespace {
 
@@ -206,4 +210,132 @@ TEST_F(ImagFn, LogarithmOfZeroIsAnError)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Zero can't be log");
     }
+}
+
+namespace {
+
+HugeImag unitOnAxis(int quarter, int n)
+{
+    const int re[] = {1, 0, -1, 0}, im[] = {0, 1, 0, -1};
+    return HugeImag(HugeFloat(re[quarter], n), HugeFloat(im[quarter], n));
+}
+
+}  // namespace
+
+// 1, i, -1 and -i to exponents off the real axis, real part 0 among them
+// (i^i = e^(-pi/2)): against mpmath, whose parts below 2^-64 of the value's
+// size (traces of its rounded pi) count as exact zeros.
+TEST_F(ImagFn, PowersOfTheUnitsOnTheAxes)
+{
+    const double exponents[][2] = {{0, 1},  {0, -1}, {0, 2},  {0, 0.5},   {0, -0.5}, {0, 3},
+                                   {0, 1e-30}, {0, 1000.25}, {1, 1}, {0.5, 1}, {-2, 0.75}, {0.25, -3}};
+    std::vector<mpmathref::Case> cases;
+    std::vector<std::string> ours, labels;
+    for (int n : {1, 3}) {
+        for (int q = 0; q < 4; ++q) {
+            for (const auto& e : exponents) {
+                const HugeImag z = unitOnAxis(q, n);
+                const HugeImag w(HugeFloat(e[0], 1), HugeFloat(e[1], 1));
+                const HugeImag r = z.pow(w);
+                EXPECT_EQ(r.re.precision(), n);
+                EXPECT_EQ(r.im.precision(), n);
+                ours.push_back(mpmathref::exactText(r));
+                cases.push_back({"pow", n, {z.re, z.im, w.re, w.im}});
+                labels.push_back("i^" + std::to_string(q) + " ** (" + std::to_string(e[0]) + " + " +
+                                 std::to_string(e[1]) + "i) at " + std::to_string(n));
+            }
+        }
+    }
+    const std::vector<std::string> want = mpmathref::truncated(cases, R"PY(
+def evaluate(fn, a):
+    r = mpmath.power(mpc(a[0], a[1]), mpc(a[2], a[3]))
+    size = abs(r)
+    chop = lambda x: mpf(0) if abs(x) < size * mpf(2) ** (64 - mp.prec) else x
+    return mpc(chop(r.real), chop(r.imag))
+)PY");
+    ASSERT_EQ(want.size(), ours.size());
+    for (size_t k = 0; k < ours.size(); ++k)
+        EXPECT_EQ(ours[k], want[k]) << labels[k];
+}
+
+// A whole power beyond the exponent range: 0 below it, as for a real
+// power, and an error above it (|2 + i|^(2^40) is 2^(1.28e12)).
+TEST_F(ImagFn, WholePowersBeyondTheRange)
+{
+    struct Case { double re, im; const char* exponent; bool zero; };
+    const Case cases[] = {
+        {2, 1, "-1099511627776", true},  {2, 1, "1099511627776", false},   {0.5, 0.25, "1099511627776", true},
+        {0.5, 0.25, "-1099511627776", false}, {3, -4, "-1000000000", true}, {3, -4, "1000000000", false},
+        {-0.75, 0.5, "-340282366920938463463374607431768211456", false},
+        {-0.75, 0.5, "340282366920938463463374607431768211456", true},
+    };
+    for (int n : {1, 3}) {
+        for (const Case& c : cases) {
+            const HugeImag z(HugeFloat(c.re, n), HugeFloat(c.im, n));
+            HugeInteger e;
+            e = std::string(c.exponent);
+            for (const HugeImag& w : {HugeImag(HugeFloat(e), HugeFloat(0, 1)), HugeImag(HugeFloat(e), HugeFloat())}) {
+                if (c.zero) {
+                    const HugeImag r = z.pow(w);
+                    EXPECT_TRUE(r.re.isZero() && r.im.isZero()) << c.re << " + " << c.im << "i ** " << c.exponent;
+                    EXPECT_EQ(r.re.precision(), n);
+                } else {
+                    try {
+                        (void)z.pow(w);
+                        ADD_FAILURE() << c.re << " + " << c.im << "i ** " << c.exponent << ": no error";
+                    } catch (const std::runtime_error& err) {
+                        EXPECT_STREQ(err.what(), "exponent overflow");
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Parts beyond 2^(2^30) either way, whose squares leave the exponent range,
+// or of sizes too far apart for one to show beside the other: the
+// logarithm and a real power against mpmath.
+TEST_F(ImagFn, LogarithmsAndPowersOfPartsAtTheRangeEnds)
+{
+    floatref::WideMpfrExponents wide;  // the exact texts of the arguments
+    const HugeFloat one(1, 1), huge_ = HugeFloat(1, 1).mulPow2(2147483000),
+                    tiny = HugeFloat(1, 1).divPow2(2147483000), far = HugeFloat(1, 1).divPow2(1000000000);
+    const HugeImag points[] = {HugeImag(huge_, one),  HugeImag(tiny, one),  HugeImag(huge_, huge_),
+                               HugeImag(-tiny, -tiny), HugeImag(HugeFloat(1.5, 1), far), HugeImag(-one, huge_)};
+    const HugeFloat y(0.3, 1);
+    std::vector<mpmathref::Case> cases;
+    std::vector<std::string> ours;
+    for (const HugeImag& z : points) {
+        // The angle of huge + i is 2^-2147483000 less a part that no
+        // working precision of the reference shows (ours is the float
+        // below). ln |tiny + i| is tiny^2 / 2, below the smallest float, and
+        // the angle pi/2 - tiny, which truncate as ln i does: the reference
+        // takes that, as it would need 2^32 bits to see the difference.
+        if (z.re == tiny && z.im == one) {
+            ours.push_back(mpmathref::exactText(z.ln()));
+            cases.push_back({"ln", 1, {HugeFloat(0, 1), one}});
+        } else if (!(z.re == huge_ && z.im == one)) {
+            ours.push_back(mpmathref::exactText(z.ln()));
+            cases.push_back({"ln", 1, {z.re, z.im}});
+        }
+        ours.push_back(mpmathref::exactText(z.pow(y)));
+        if (z.re == tiny && z.im == one)
+            cases.push_back({"pow", 1, {HugeFloat(0, 1), one, y}});  // as i^y, for the same reason
+        else
+            cases.push_back({"pow", 1, {z.re, z.im, y}});
+    }
+    const std::vector<std::string> want = mpmathref::truncated(cases, R"PY(
+# below the smallest float a part truncates to 0
+def ranged(x):
+    return mpf(0) if abs(x) < mpf(2) ** -2147483648 else x
+
+def evaluate(fn, a):
+    z = mpc(a[0], a[1])
+    r = mpmath.log(z) if fn == "ln" else mpmath.power(z, a[2])
+    return mpc(ranged(r.real), ranged(r.imag))
+)PY");
+    ASSERT_EQ(want.size(), ours.size());
+    for (size_t k = 0; k < ours.size(); ++k)
+        EXPECT_EQ(ours[k], want[k]) << cases[k].fn << " of " << mpmathref::exactText(cases[k].args[0]) << ", "
+                                    << mpmathref::exactText(cases[k].args[1]);
 }
