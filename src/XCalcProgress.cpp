@@ -146,6 +146,11 @@ void XCalcProgress::begin()
 void XCalcProgress::end()
 {
     const bool stopped = xstd::XCancel::requested();
+    // Hidden before the last turn, which also tells the window system: what
+    // follows a start's calculation (the main window) may take a while
+    // before the next turn of the event loop.
+    if (m_window)
+        m_window->hide();
     if (m_turned && qApp) {
         // What came since the last turn is swallowed like the rest, not
         // carried out once the calculation is over. Whatever is painted
@@ -170,7 +175,6 @@ void XCalcProgress::end()
         m_cursor = false;
     }
     if (m_window) {
-        m_window->hide();
         m_window.reset();
         m_cancel = nullptr;
     }
