@@ -252,22 +252,40 @@ Pause longestPause(QWidget* typedInto, const std::function<bool()>& busy)
     return longest;
 }
 
-void cachePauses(int rows)
+// A shown window with one page over a cache folder of its own, in a
+// working folder of its own, as the program starts with a one-page list.
+struct BenchWindow
 {
-    QTemporaryDir work, appData;
-    const QString oldWork = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    qputenv("APPDATA", appData.path().toUtf8());
-    QDir().mkpath(appData.path() + "/norik/cache");
+    BenchWindow() : oldWork(QDir::currentPath())
     {
+        QDir::setCurrent(work.path());
+        qputenv("APPDATA", appData.path().toUtf8());
+        QDir().mkpath(appData.path() + "/norik/cache");
         QFile list(appData.path() + "/norik/cache/cacheList.json");
         if (list.open(QIODevice::WriteOnly))
             list.write("{activeIndex: 0, pages: [{pageName: 'bench'}]}");
+        list.close();
+        window = std::make_unique<norik>(nullptr);
+        mainWindow = window.get();
+        window->resize(1200, 800);
+        window->show();
     }
-    auto window = std::make_unique<norik>(nullptr);
-    mainWindow = window.get();
-    window->resize(1200, 800);
-    window->show();
+    ~BenchWindow()
+    {
+        mainWindow = nullptr;
+        window.reset();
+        QDir::setCurrent(oldWork);
+    }
+
+    QTemporaryDir work, appData;
+    const QString oldWork;
+    std::unique_ptr<norik> window;
+};
+
+void cachePauses(int rows)
+{
+    BenchWindow bench;
+    norik* window = bench.window.get();
     XTablePage* page = window->pageAt(0);
     fillRows(page->table(), rows);
     const std::string label = std::to_string(rows * kCols) + " cells";
@@ -302,28 +320,13 @@ void cachePauses(int rows)
     std::printf("cache write, %-14s round to disk median %7.1f ms; the page written in one go on the window's "
                 "thread: median %7.1f ms\n",
                 label.c_str(), round.median, whole.median);
-    mainWindow = nullptr;
-    window.reset();
-    QDir::setCurrent(oldWork);
 }
 
 // An edit every `everyMs` into a page of `rows` rows of kCols cells.
 void dataEntry(int rows, int everyMs)
 {
-    QTemporaryDir work, appData;
-    const QString oldWork = QDir::currentPath();
-    QDir::setCurrent(work.path());
-    qputenv("APPDATA", appData.path().toUtf8());
-    QDir().mkpath(appData.path() + "/norik/cache");
-    {
-        QFile list(appData.path() + "/norik/cache/cacheList.json");
-        if (list.open(QIODevice::WriteOnly))
-            list.write("{activeIndex: 0, pages: [{pageName: 'bench'}]}");
-    }
-    auto window = std::make_unique<norik>(nullptr);
-    mainWindow = window.get();
-    window->resize(1200, 800);
-    window->show();
+    BenchWindow bench;
+    norik* window = bench.window.get();
     XTablePage* page = window->pageAt(0);
     fillRows(page->table(), rows);
     page->tableView()->pushSetTextAction(rows, 0, "0", false);
@@ -378,9 +381,6 @@ void dataEntry(int rows, int everyMs)
     std::printf("data entry, %-38s %zu edits, %zu cached; latest edit to disk %7.1f ms   target < %.0f ms %s\n",
                 label.c_str(), editTimes.size(), cachedAt.size(), latest, kEntryDelayTargetMs,
                 latest < kEntryDelayTargetMs ? "(met)" : "(MISSED)");
-    mainWindow = nullptr;
-    window.reset();
-    QDir::setCurrent(oldWork);
 }
 
 } // namespace

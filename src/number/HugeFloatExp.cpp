@@ -251,12 +251,7 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
     if (w >= kLnAgmLimbs)
         return lnByAgm(m, w);
     int steps[40];
-    int n = 0;
-    for (int l = w; n < 40; l = (l + 1) / 2) {
-        steps[n++] = l;
-        if (l == 1)
-            break;
-    }
+    int n = floatdetail::newtonLimbs(w, steps);
     const HugeFloat one(1, 1);
     HugeFloat y(std::log1p(d.toDouble()), 1);
     while (n > 0) {

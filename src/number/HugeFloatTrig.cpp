@@ -488,12 +488,7 @@ HugeFloat asinNewton(const HugeFloat& a, int w)
     if (a.isZero() || floatdetail::tinyForSeries(a, w))
         return a.asPrec(w);
     int steps[40];
-    int n = 0;
-    for (int l = w; n < 40; l = (l + 1) / 2) {
-        steps[n++] = l;
-        if (l <= 1)
-            break;
-    }
+    int n = floatdetail::newtonLimbs(w, steps);
     const double d = a.toDouble();
     HugeFloat t = d > 1e-300 ? HugeFloat(std::asin(d), 1) : a.asPrec(1);
     while (n > 0) {
@@ -629,12 +624,7 @@ namespace {
 HugeFloat atanNewton(const HugeFloat& a, int w)
 {
     int steps[40];
-    int n = 0;
-    for (int l = w; n < 40; l = (l + 1) / 2) {
-        steps[n++] = l;
-        if (l <= 1)
-            break;
-    }
+    int n = floatdetail::newtonLimbs(w, steps);
     const double d = a.toDouble();
     HugeFloat t = d > 1e-300 ? HugeFloat(std::atan(d), 1) : a.asPrec(1);
     while (n > 0) {

@@ -71,13 +71,7 @@ a1=$(copied)
 # A failing edit the cell took: the keys go to the grid afterwards.
 printf '%s' '1/0' | xdotool type --delay 30 --file -
 xdotool key ctrl+Return
-box=$(find_window "错误信息" 200 10) || fail "no error window after committing 1/0"
-xdotool windowfocus --sync "$box"
-xdotool key Escape
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^错误信息$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+close_error_window "committing 1/0"
 sleep 0.3
 xdotool key Down
 sleep 0.2

@@ -52,6 +52,19 @@ find_window() {
   return 1
 }
 
+# Waits for the error window of a failing edit ($1 names the edit), closes
+# it with Escape and waits until it is gone.
+close_error_window() {
+  local box
+  box=$(find_window "错误信息" 200 10) || fail "no error window after $1"
+  xdotool windowfocus --sync "$box"
+  xdotool key Escape
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^错误信息$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+}
+
 # The probes write their state as "key=value" lines into $tmp/state.txt.
 probe_fail() {
   echo "FAIL: $*"

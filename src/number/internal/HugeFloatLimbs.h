@@ -85,5 +85,19 @@ HugeFloat oddSeries(const HugeFloat& first, int w, Next next)
     return sum;
 }
 
+// The precisions of Newton's steps toward w limbs, each about half the next
+// (every step doubles the correct bits): steps[0] = w down to 1 at
+// steps[n - 1]. Returns n; a loop runs them from the last to the first.
+inline int newtonLimbs(int w, int (&steps)[40]) noexcept
+{
+    int n = 0;
+    for (int l = w; n < 40; l = (l + 1) / 2) {
+        steps[n++] = l;
+        if (l <= 1)
+            break;
+    }
+    return n;
+}
+
 }  // namespace floatdetail
 }  // namespace huge
