@@ -257,7 +257,7 @@ TEST(FloatExact, WholePowersNearACutAreTruncated)
 }
 
 // Complex whole powers whose parts lie far apart in magnitude: the square
-// of 1.5 - 2^378 i has the real part 2.25 - 2^756, which two limbs truncate
+// of 1.5 - 2^378 i has 2.25 - 2^756 as its real part, which two limbs truncate
 // to 128 ones, not to -2^756. Against the exact Gaussian-integer power
 // (GMP), each part rounded toward zero by MPFR; negative powers as the
 // exact quotients.
