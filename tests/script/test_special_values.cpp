@@ -7,9 +7,10 @@
 // new one is covered when it is registered. A call that runs past its time
 // is stopped by the stop request and ends as "calculation cancelled".
 //
-// A few values whose answers are known are checked against mpmath and
-// Python (the complex powers of numbers on an axis at distance 1, and the
-// range edges of the powers and the trigonometric functions).
+// The values themselves are checked elsewhere against mpmath, MPFR and
+// Python (the complex powers of numbers on an axis at distance 1 in
+// tests/number/test_imag_fn.cpp, the range edges of the powers and the
+// trigonometric functions in tests/number/test_float_fn_cases.cpp).
 
 #include <gtest/gtest.h>
 
