@@ -577,6 +577,47 @@ TEST(PageCache, PagesAreKeptWhileTheWindowWorks)
     EXPECT_EQ(listedCacheFile(list, 0), "");
 }
 
+// Closing a tab with Save, saved as the document a clean tab to its left
+// shows: that clean tab goes, and the close must still take the tab it was
+// asked for, not the one that moved into its place with its edits.
+TEST(PageCache, CloseWithSaveOverAnOpenDocumentClosesOnlyItsOwnTab)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->closeAllPages();
+    for (const char* name : {"doc", "closing", "after"})
+        w->addPage(w->tabWidget()->count(), name);
+    edit(w->pageAt(0), "1");
+    {
+        FileAnswers answers({"doc"});
+        w->savePage(0);
+    }
+    ASSERT_FALSE(w->pageAt(0)->isModified());
+    XTablePage* closing = w->pageAt(1);
+    XTablePage* after = w->pageAt(2);
+    edit(closing, "2");
+    edit(after, "3");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString afterCache = after->cacheFileName();
+    ASSERT_FALSE(afterCache.isEmpty());
+    ASSERT_TRUE(QFile::exists(afterCache));
+
+    ModalAnswers modal([](QDialog* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d))
+            box->button(QMessageBox::Save)->click();
+    });
+    FileAnswers answers({"doc"});
+    w->closePagePrompt(1);
+    ASSERT_EQ(tabTexts(w), QStringList{"after"});
+    ASSERT_EQ(w->pageAt(0), after);
+    EXPECT_TRUE(after->isModified());
+    EXPECT_EQ(cellText(after), "3");
+    EXPECT_TRUE(QFile::exists(afterCache));
+    XTablePage reread(nullptr, "check");
+    ASSERT_TRUE(reread.open(f.dir.path("doc.norik")));
+    EXPECT_EQ(cellText(&reread), "2");
+}
+
 // One program per data folder: a second lock of the cache folder fails
 // while the first lives, and a lock left by a program that died is taken
 // over. A folder that cannot be made is no lock held elsewhere: the lock
