@@ -14,13 +14,14 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSysInfo>
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
-#include <mutex>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <random>
@@ -1166,26 +1167,24 @@ TEST(WriteQueue, WhatAWriteRaisesIsItsFailure)
 TEST(WriteQueue, AWaitForOneFileIgnoresTheOthers)
 {
     QObject context;
-    std::mutex gate;
-    std::unique_lock<std::mutex> held(gate);
-    XWriteQueue queue(&context, [&gate](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
+    std::promise<void> opened;
+    const std::shared_future<void> gate = opened.get_future().share();
+    std::atomic<bool> released{false};
+    XWriteQueue queue(&context, [gate](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
         if (name == "large")
-            std::lock_guard<std::mutex> wait(gate);
+            gate.wait();
         return "";
     });
     queue.write("large", {}, [](const std::string&) {});
     queue.write("small", {}, [](const std::string&) {});
     queue.write("other", {}, [](const std::string&) {});
-    QElapsedTimer clock;
-    clock.start();
-    queue.waitFor("mine");
-    EXPECT_LT(clock.elapsed(), 100);
-    std::thread opener([&held] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        held.unlock();
+    queue.waitFor("mine"); // returns with the large write still held
+    std::thread opener([&] {
+        released = true;
+        opened.set_value();
     });
     queue.waitFor("small"); // queued behind the large one
-    EXPECT_GE(clock.elapsed(), 140);
+    EXPECT_TRUE(released);
     opener.join();
     queue.waitIdle();
 }
