@@ -37,8 +37,6 @@ bool XPageCacheMark::rowsChangedBy(const xstd::XUndoableAction* action, RowSpans
     return true;
 }
 
-void XPageCacheMark::edited() { edited(nullptr); }
-
 void XPageCacheMark::edited(const RowSpans* rows)
 {
     if (!stale())

@@ -29,12 +29,10 @@ public:
     static bool rowsChangedBy(const xstd::XUndoableAction* action, RowSpans& rows);
 
     // A step of the page's undo stack: an edit (failed or not), an undo, a
-    // redo, a save marker.
-    void edited();
-    // The same, telling which rows the step changed (texts, states,
+    // redo, a save marker, with the rows it changed (texts, states,
     // references or styles), for a writer that keeps what it made of the
     // other rows; without `rows` every row may have changed.
-    void edited(const RowSpans* rows);
+    void edited(const RowSpans* rows = nullptr);
     uint64_t edits() const { return m_edits; }
     // Adds the row spans the steps after the first `edits` changed; false
     // when that is not known (an edit that changed every row, or one too

@@ -390,7 +390,9 @@ void norik::closePagePrompt(int index)
         if (answer == QMessageBox::Save && !savePageAt(index, false))
             return;
     }
-    removePage(index);
+    // The save may have closed another tab on the same document: the tabs
+    // after it moved, and `index` may now be the next page's.
+    removePage(page->tabIndex());
 }
 
 // ---- page-bar slots ---------------------------------------------------------------

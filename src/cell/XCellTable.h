@@ -247,7 +247,6 @@ public:
 
     void getCells(XCellMap& out, const xstd::XMergedRects& rects, xstd::XOptions options);
     void getExtends(XCellExtendMap& out, const xstd::XMergedRects& rects, xstd::XOptions options);
-    void getDependRanges(XCellRangesMap& out, const xstd::XMergedRects& rects, xstd::XOptions options);
     void restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
     void setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
     void restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& limit, xstd::XOptions options);

@@ -279,30 +279,6 @@ void XCellTable::getExtends(XCellExtendMap& out, const xstd::XMergedRects& rects
     }
 }
 
-void XCellTable::getDependRanges(XCellRangesMap& out, const xstd::XMergedRects& rects, xstd::XOptions options)
-{
-    for (const xstd::XRect& rect : rects) {
-        std::vector<XCellRange*> refs;
-        rangesTouching(xstd::XMergedRects({rect}), refs);
-        for (XCellRange* r : refs) {
-            XCell* owner = r->owner;
-            const uint64_t key = XCellRef::positionKey(owner->row(), owner->col());
-            if (out.count(key))
-                continue;
-            if (options.has(CO_COPY)) {
-                out[key] = new XCellRanges(*owner->ranges());
-            } else if (options.has(CO_TAKE)) {
-                // The list lives on in the map, so the entries still listed
-                // in refs stay valid.
-                removeCellRanges(owner);
-                out[key] = owner->swapRanges(nullptr);
-            } else {
-                out[key] = owner->ranges();
-            }
-        }
-    }
-}
-
 void XCellTable::restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options)
 {
     // Positions without a saved cell are emptied; only stored cells are looked at.

@@ -40,8 +40,10 @@ void XCellTableWriter::drop(std::map<int32_t, Band>::iterator band)
 void XCellTableWriter::changed(int32_t firstRow, int32_t lastRow)
 {
     // The stored area may have grown or shrunk: rows past its end are made
-    // when it reaches them, bands past it are left out of the form.
-    m_stored = m_table.storedRect();
+    // when it reaches them, bands past it are left out of the form. Finding
+    // it walks every row, and one catch-up tells thousands of changes: it
+    // is found again once, when next asked for.
+    m_storedStale = true;
     m_row = std::min(m_row, std::max(firstRow, 0));
     auto band = m_bands.upper_bound(firstRow);
     if (band != m_bands.begin() && std::prev(band)->second.last >= firstRow)
@@ -55,8 +57,18 @@ void XCellTableWriter::changedAll()
     m_bands.clear();
     m_kept = 0;
     m_stored = m_table.storedRect();
+    m_storedStale = false;
     m_row = m_stored.x1;
     m_size = m_headerSize;
+}
+
+bool XCellTableWriter::done() const
+{
+    if (m_storedStale) {
+        m_stored = m_table.storedRect();
+        m_storedStale = false;
+    }
+    return m_row > m_stored.x2;
 }
 
 void XCellTableWriter::skipMade()
@@ -106,6 +118,7 @@ std::vector<std::vector<uint8_t>> XCellTableWriter::take()
     std::vector<std::vector<uint8_t>> pieces;
     pieces.reserve(m_bands.size() + 1);
     pieces.push_back(headerOf(m_table, m_stored));
+    m_storedStale = false;
     for (auto& [first, band] : m_bands) {
         // Rows past the stored area hold no cell: their bands are empty.
         if (first <= m_stored.x2 && !band.bytes.empty())

@@ -51,7 +51,7 @@ public:
     // Makes the rows not yet made, stopping once at least `cells` cells (an
     // empty row counts as one) were made; true when every row is made.
     bool step(size_t cells);
-    bool done() const { return m_row > m_stored.x2; }
+    bool done() const;
     // The form: a header made now, then the bands in order, in pieces to be
     // joined in order; whole once done. The writer is spent afterwards.
     std::vector<std::vector<uint8_t>> take();
@@ -78,7 +78,10 @@ private:
     void drop(std::map<int32_t, Band>::iterator band);
 
     const XCellTable& m_table;
-    xstd::XRect m_stored;
+    // The stored area, found again by done() after changes (it walks every
+    // row: once for a whole batch of them, not once each).
+    mutable xstd::XRect m_stored;
+    mutable bool m_storedStale = false;
     // No row before this one lacks its band.
     int32_t m_row = 0;
     std::map<int32_t, Band> m_bands;

@@ -141,6 +141,29 @@ TEST(CellTableWriter, EmptyTablesAndEmptyRows)
     EXPECT_EQ(blobsOf(form).size(), 2u);
 }
 
+// Cells set past the stored area's end after every row was made, told as
+// one batch of changes: the area grows with them and the form holds them.
+TEST(CellTableWriter, ChangesPastTheEndGrowTheForm)
+{
+    XCellTable t(xstd::XRect(0, 0, 3, 3), 4);
+    t.getOrCreateCell(0, 0)->setText_(&t, "1");
+    XCellTableWriter writer(t);
+    while (!writer.step(1000)) {
+    }
+    for (int32_t row : {10, 2, 300}) {
+        t.getOrCreateCell(row, 1)->setText_(&t, std::to_string(row));
+        writer.changed(row, row);
+    }
+    EXPECT_FALSE(writer.done());
+    while (!writer.step(1000)) {
+    }
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : writer.take())
+        form.insert(form.end(), piece.begin(), piece.end());
+    EXPECT_EQ(blobsOf(form).size(), 4u);
+    EXPECT_EQ(readBack(form), readBack(t.toVector()));
+}
+
 // A form larger than a piece comes in several, none much larger than one:
 // joined, they are the form.
 TEST(CellTableWriter, ALargeFormComesInPieces)

@@ -14,13 +14,14 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSysInfo>
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
-#include <mutex>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <random>
@@ -577,6 +578,47 @@ TEST(PageCache, PagesAreKeptWhileTheWindowWorks)
     EXPECT_EQ(listedCacheFile(list, 0), "");
 }
 
+// Closing a tab with Save, saved as the document a clean tab to its left
+// shows: that clean tab goes, and the close must still take the tab it was
+// asked for, not the one that moved into its place with its edits.
+TEST(PageCache, CloseWithSaveOverAnOpenDocumentClosesOnlyItsOwnTab)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->closeAllPages();
+    for (const char* name : {"doc", "closing", "after"})
+        w->addPage(w->tabWidget()->count(), name);
+    edit(w->pageAt(0), "1");
+    {
+        FileAnswers answers({"doc"});
+        w->savePage(0);
+    }
+    ASSERT_FALSE(w->pageAt(0)->isModified());
+    XTablePage* closing = w->pageAt(1);
+    XTablePage* after = w->pageAt(2);
+    edit(closing, "2");
+    edit(after, "3");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString afterCache = after->cacheFileName();
+    ASSERT_FALSE(afterCache.isEmpty());
+    ASSERT_TRUE(QFile::exists(afterCache));
+
+    ModalAnswers modal([](QDialog* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d))
+            box->button(QMessageBox::Save)->click();
+    });
+    FileAnswers answers({"doc"});
+    w->closePagePrompt(1);
+    ASSERT_EQ(tabTexts(w), QStringList{"after"});
+    ASSERT_EQ(w->pageAt(0), after);
+    EXPECT_TRUE(after->isModified());
+    EXPECT_EQ(cellText(after), "3");
+    EXPECT_TRUE(QFile::exists(afterCache));
+    XTablePage reread(nullptr, "check");
+    ASSERT_TRUE(reread.open(f.dir.path("doc.norik")));
+    EXPECT_EQ(cellText(&reread), "2");
+}
+
 // One program per data folder: a second lock of the cache folder fails
 // while the first lives, and a lock left by a program that died is taken
 // over. A folder that cannot be made is no lock held elsewhere: the lock
@@ -1125,26 +1167,24 @@ TEST(WriteQueue, WhatAWriteRaisesIsItsFailure)
 TEST(WriteQueue, AWaitForOneFileIgnoresTheOthers)
 {
     QObject context;
-    std::mutex gate;
-    std::unique_lock<std::mutex> held(gate);
-    XWriteQueue queue(&context, [&gate](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
+    std::promise<void> opened;
+    const std::shared_future<void> gate = opened.get_future().share();
+    std::atomic<bool> released{false};
+    XWriteQueue queue(&context, [gate](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
         if (name == "large")
-            std::lock_guard<std::mutex> wait(gate);
+            gate.wait();
         return "";
     });
     queue.write("large", {}, [](const std::string&) {});
     queue.write("small", {}, [](const std::string&) {});
     queue.write("other", {}, [](const std::string&) {});
-    QElapsedTimer clock;
-    clock.start();
-    queue.waitFor("mine");
-    EXPECT_LT(clock.elapsed(), 100);
-    std::thread opener([&held] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        held.unlock();
+    queue.waitFor("mine"); // returns with the large write still held
+    std::thread opener([&] {
+        released = true;
+        opened.set_value();
     });
     queue.waitFor("small"); // queued behind the large one
-    EXPECT_GE(clock.elapsed(), 140);
+    EXPECT_TRUE(released);
     opener.join();
     queue.waitIdle();
 }
