@@ -262,15 +262,6 @@ HugeImag powReal(const HugeImag& z, const HugeFloat& y, int p)
     return cutNeverExactImag(p, [&](int w) { return powGuarded(z, y, HugeFloat(), w); });
 }
 
-// A part of z as an integer of the scale 2^k (k at most its own last set place).
-HugeInteger partAt(const HugeFloat& x, int64_t k)
-{
-    const OddScaled s = oddScaled(x);
-    HugeInteger m = s.m << static_cast<uint64_t>(s.place - k);
-    m.setSign(x.isNegative());
-    return m;
-}
-
 // z^n (n > 0, z off the axes and diagonals) truncated to p limbs per part,
 // worked on Gaussian integers: z = (a + b i) 2^k, so z^n = (a + b i)^n 2^(kn);
 // false where the exact power would be too long.
@@ -278,11 +269,17 @@ bool exactImagPower(const HugeImag& z, const HugeInteger& n, int p, HugeImag& ou
 {
     if (z.re.isZero() || z.im.isZero())
         return false;  // on an axis: answered as a real power before the chain
-    const int64_t k = std::min(oddScaled(z.re).place, oddScaled(z.im).place);
-    const HugeInteger a = partAt(z.re, k), b = partAt(z.im, k);
-    const uint64_t bits = static_cast<uint64_t>(std::max(a.bitLength(), b.bitLength())) + 1;
+    const OddScaled sr = oddScaled(z.re), si = oddScaled(z.im);
+    const int64_t k = std::min(sr.place, si.place);
+    // The length is judged before the parts are brought to the common scale:
+    // parts far apart would need more limbs for that shift than a number may have.
+    const int64_t top = std::max(sr.place + sr.m.bitLength(), si.place + si.m.bitLength());
+    const uint64_t bits = static_cast<uint64_t>(top - k) + 1;
     if (!exactPowerFits(bits, n))
         return false;
+    HugeInteger a = sr.m << static_cast<uint64_t>(sr.place - k), b = si.m << static_cast<uint64_t>(si.place - k);
+    a.setSign(z.re.isNegative());
+    b.setSign(z.im.isNegative());
     HugeInteger ra(1, 1), rb(0, 1), ba(a), bb(b);
     const uint64_t nb = static_cast<uint64_t>(n.bitLength());
     for (uint64_t i = 0; i < nb; ++i) {

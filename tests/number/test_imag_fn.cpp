@@ -339,3 +339,28 @@ def evaluate(fn, a):
         EXPECT_EQ(ours[k], want[k]) << cases[k].fn << " of " << mpmathref::exactText(cases[k].args[0]) << ", "
                                     << mpmathref::exactText(cases[k].args[1]);
 }
+
+// Whole powers of 2^g + 2^-g i, parts whose exponents lie 2^20 to 2^23
+// apart: against mpmath, which like ours takes a part within far less than
+// its guard of a cut (2^(2g) - 2^(-2g)) to lie on it.
+TEST_F(ImagFn, WholePowersOfPartsFarApart)
+{
+    floatref::WideMpfrExponents wide;  // the exact texts of the arguments
+    struct Case { int64_t g; int n; int limbs; };
+    const Case cases[] = {{int64_t(1) << 19, 2, 1}, {int64_t(1) << 21, 2, 2},
+                          {int64_t(1) << 22, 2, 1}};
+    std::vector<mpmathref::Case> refs;
+    std::vector<std::string> ours;
+    for (const Case& c : cases) {
+        const HugeImag z(HugeFloat(1, c.limbs).mulPow2(c.g), HugeFloat(1, c.limbs).divPow2(c.g));
+        ours.push_back(mpmathref::exactText(z.pow(HugeInteger(c.n))));
+        refs.push_back({"pow", c.limbs, {z.re, z.im, HugeFloat(c.n, 1)}});
+    }
+    const std::vector<std::string> want = mpmathref::truncated(refs, R"PY(
+def evaluate(fn, a):
+    return mpc(a[0], a[1]) ** int(a[2])
+)PY");
+    ASSERT_EQ(want.size(), ours.size());
+    for (size_t k = 0; k < ours.size(); ++k)
+        EXPECT_EQ(ours[k], want[k]) << "g " << cases[k].g << ", n " << cases[k].n << ", limbs " << cases[k].limbs;
+}
