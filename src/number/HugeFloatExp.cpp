@@ -302,6 +302,12 @@ HugeFloat floatdetail::logGuarded(const HugeFloat& x, int p, bool base2)
 // a d near -1 keeps every bit of 1 + d.
 HugeFloat floatdetail::lnOnePlus(const HugeFloat& d, int w)
 {
+    // ln(1 + d) = d - d^2/2 + ...: with d^2 below d's last place the value
+    // lies just below d, which a positive d shows as the place below it (its
+    // series would form d^3, which may fall below the smallest float). d
+    // keeps its own limbs: the caller's cut reads them.
+    if (tinyForSeries(d, d.precision()))
+        return d.isNegative() ? d : nextTowardZero(d, d.precision());
     if (d.exponent() < kLnSeriesExponent)
         return lnOnePlusTiny(d, w);
     const int below = d.exponent() < 0 ? static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64) : 0;

@@ -94,7 +94,10 @@ HugeFloat imagdetail::lnModulusGuarded(const HugeFloat& a, const HugeFloat& b, i
     const int p = std::max(1, std::max(a.precision(), b.precision()));
     const int cap = w + 4 * p + 8;
     const HugeFloat a2 = exactProduct(a, a), b2 = exactProduct(b, b);
-    const HugeFloat d = sumWithin(sumWithin(a2, HugeFloat(-1, 1), cap), b2, cap);
+    // The square nearer 1 takes the -1: a tiny one would keep only its cut
+    // at cap limbs, and the other square could not add itself back.
+    const bool aFirst = !(a2 < b2);
+    const HugeFloat d = sumWithin(sumWithin(aFirst ? a2 : b2, HugeFloat(-1, 1), cap), aFirst ? b2 : a2, cap);
     if (d.isZero())
         return HugeFloat(0, w);
     if (d.exponent() < -1)

@@ -364,3 +364,23 @@ def evaluate(fn, a):
     for (size_t k = 0; k < ours.size(); ++k)
         EXPECT_EQ(ours[k], want[k]) << "g " << cases[k].g << ", n " << cases[k].n << ", limbs " << cases[k].limbs;
 }
+
+// ln|z| of 1 beside a tiny part is half of ln(1 + t^2), on either axis: the
+// part that is 1 takes the -1 of |z|^2 - 1, whichever part it is. Against
+// MPFR's log1p truncated at 64 bits (halving is exact).
+TEST_F(ImagFn, LogarithmOfOneBesideATinyPart)
+{
+    for (const long k : {70L, 5000L, 50000L}) {
+        SCOPED_TRACE(k);
+        const HugeFloat one(1, 1), tiny = HugeFloat(1, 1).divPow2(static_cast<uint32_t>(k));
+        Mpfr t2(64), ref(64);
+        mpfr_set_ui_2exp(t2, 1, -2 * k, MPFR_RNDN);
+        mpfr_log1p(ref, t2, MPFR_RNDZ);
+        mpfr_div_2ui(ref, ref, 1, MPFR_RNDN);
+        for (const HugeImag& z : {HugeImag(tiny, one), HugeImag(one, tiny)}) {
+            Mpfr got(64);
+            floatref::toMpfr(z.ln().re, got);
+            EXPECT_EQ(mpfr_cmp(got, ref), 0) << z.re.toString() << ", " << z.im.toString();
+        }
+    }
+}
