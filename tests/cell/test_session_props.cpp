@@ -54,7 +54,7 @@ constexpr int kRows = 8, kCols = 6;
 constexpr int kFarRow = 1100, kFarCol = 300;
 // How seldom an edit that places cells places them beyond (growing the
 // main rectangle), and how seldom another edit acts there.
-constexpr int kFarPlaced = 40, kFarEdited = 4;
+constexpr int kFarPlaced = 10, kFarEdited = 4;
 
 // Steps that can carry a relative reference past the sheet's first row or
 // column (a copy or paste up or left of its source), and texts whose ranges
