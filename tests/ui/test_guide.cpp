@@ -961,7 +961,8 @@ TEST(GuidePdf, CodeBrokenAfterABracketOrOperatorMarksItsContinuation)
                 continue;
             ++lines;
             EXPECT_FALSE(QString("([{+-*/%<>=!&|^~").contains(text.back()))
-                << "page " << p + 1 << ": a line of code ends in " << text.toStdString() << " without " << mark.toStdString();
+                << "page " << p + 1 << ": a line of code ends in " << text.toStdString() << " without "
+                << mark.toStdString();
         }
     }
     EXPECT_GT(lines, 20) << "lines of code that go on in their column";

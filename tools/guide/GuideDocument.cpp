@@ -275,14 +275,14 @@ QString GuideDocument::resultCell(const GuideEvaluator::Result& r, const std::st
     return "<td>" + cell + "</td>";
 }
 
-double GuideDocument::share(const std::vector<std::string>& texts, double least, double most) const
+int GuideDocument::percent(const std::vector<std::string>& texts, int least, int most) const
 {
     int widest = 0;
     for (const std::string& t : texts)
         widest = std::max(widest, GuideLines::width(t));
     // fitted() keeps a column spare; one more holds a line's mark.
     const double wanted = ((widest + 2) * m_measures.monoAdvance + kCellInset) / m_measures.textWidth;
-    return std::ceil(100 * std::min(most, std::max(least, wanted))) / 100;
+    return std::min(most, std::max(least, int(std::ceil(100 * wanted))));
 }
 
 void GuideDocument::addExamples(const GuideSource::Block& b)
@@ -292,13 +292,13 @@ void GuideDocument::addExamples(const GuideSource::Block& b)
         scripts.push_back(e.script);
     // The scripts' column as wide as they need, up to a point: the values
     // break more easily than code does.
-    const double left = share(scripts, 0.3, 0.55);
-    m_body += kTable + headerRow({"脚本 Script", "结果 Result"}, {int(left * 100), 100 - int(left * 100)});
+    const int left = percent(scripts, 30, 55);
+    m_body += kTable + headerRow({"脚本 Script", "结果 Result"}, {left, 100 - left});
     int line = b.line;
     for (const GuideSource::Example& e : b.examples) {
         const GuideEvaluator::Result r = m_evaluator.evaluate(e.script);
-        m_body += "<tr><td>" + anchored(e.script, fitted(e.script, left)) + "</td>" +
-                  resultCell(r, e.script, line++, e.error, 1 - left) + "</tr>";
+        m_body += "<tr><td>" + anchored(e.script, fitted(e.script, left / 100.0)) + "</td>" +
+                  resultCell(r, e.script, line++, e.error, (100 - left) / 100.0) + "</tr>";
     }
     m_body += "</table>";
 }
@@ -311,9 +311,8 @@ void GuideDocument::addEntries(const GuideSource::Block& b)
         forms.push_back(e.form);
         examples.push_back(e.example);
     }
-    const double form = share(forms, 0.28, 0.36), example = share(examples, 0.28, 0.4), result = 1 - form - example;
-    m_body += kTable + headerRow({"写法与说明 Form", "例子 Example", "结果 Result"},
-                                 {int(form * 100), int(example * 100), 100 - int(form * 100) - int(example * 100)});
+    const int form = percent(forms, 28, 36), example = percent(examples, 28, 40), result = 100 - form - example;
+    m_body += kTable + headerRow({"写法与说明 Form", "例子 Example", "结果 Result"}, {form, example, result});
     for (const GuideSource::Entry& e : b.entries) {
         const std::string anchor = (methods ? "m" : "f") + std::to_string(e.line);
         m_terms.push_back({u(e.name), methods ? 2 : 1, anchor});
@@ -321,9 +320,9 @@ void GuideDocument::addEntries(const GuideSource::Block& b)
         // A method says which kinds of value have it.
         const QString kinds =
             methods ? "<br/><span style=\"color:#505050;\">适用于：" + kindsText(e.kinds) + "</span>" : QString();
-        m_body += "<tr><td><a name=\"" + u(anchor) + "\">" + fitted(e.form, form) + "</a><br/>" + inlineText(e.text) +
-                  kinds + "</td><td>" + fitted(e.example, example) + "</td>" +
-                  resultCell(r, e.example, e.line, false, result) + "</tr>";
+        m_body += "<tr><td><a name=\"" + u(anchor) + "\">" + fitted(e.form, form / 100.0) + "</a><br/>" +
+                  inlineText(e.text) + kinds + "</td><td>" + fitted(e.example, example / 100.0) + "</td>" +
+                  resultCell(r, e.example, e.line, false, result / 100.0) + "</tr>";
     }
     m_body += "</table>";
 }
@@ -367,15 +366,16 @@ void GuideDocument::addSheet(const GuideSource::Block& b)
         std::vector<std::string> texts;
         for (const GuideEvaluator::Cell& c : step.cells)
             texts.push_back(c.text);
-        const double text = share(texts, 0.3, 0.5);
-        m_body += kTable + headerRow({"单元格 Cell", "脚本 Script", "值 Value"}, {12, int(text * 100), 88 - int(text * 100)});
+        const int text = percent(texts, 30, 50);
+        m_body += kTable + headerRow({"单元格 Cell", "脚本 Script", "值 Value"}, {12, text, 88 - text});
         for (const GuideEvaluator::Cell& c : step.cells) {
             if (step.edit.empty())
                 ++line;
             // A sheet shows cell errors on purpose only where its text says so.
             const bool expectError = c.text.find("/*error*/") != std::string::npos;
-            m_body += "<tr><td>" + mono(escaped(c.name)) + "</td><td>" + anchored(c.text, fitted(c.text, text)) + "</td>" +
-                      resultCell(c.result, c.name + " = " + c.text, line, expectError, 0.88 - text) + "</tr>";
+            const QString script = anchored(c.text, fitted(c.text, text / 100.0));
+            m_body += "<tr><td>" + mono(escaped(c.name)) + "</td><td>" + script + "</td>" +
+                      resultCell(c.result, c.name + " = " + c.text, line, expectError, (88 - text) / 100.0) + "</tr>";
         }
         m_body += "</table>";
     }

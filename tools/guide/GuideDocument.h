@@ -77,9 +77,9 @@ private:
     QString anchored(const std::string& code, const QString& html);
     // A term that no code of its section holds fails the build.
     void placeTerms();
-    // The share of the text width that a table's column of code takes: as
+    // The percent of the text width that a table's column of code takes: as
     // much as its widest text needs, within the bounds.
-    double share(const std::vector<std::string>& texts, double least, double most) const;
+    int percent(const std::vector<std::string>& texts, int least, int most) const;
     void addHeading(const GuideSource::Block& block);
     void addExamples(const GuideSource::Block& block);
     void addEntries(const GuideSource::Block& block);
