@@ -275,10 +275,13 @@ struct PdfXml
 
 // Code reaches the page as written: no mark of the text (a "**" read as
 // bold, an escaped bar) changes it. A line may break at a space or, for a
-// long word in a narrow column, anywhere: spaces are left out of the match.
+// long word in a narrow column, anywhere: spaces and the continuation marks
+// are left out of the match.
 TEST(GuidePdf, EveryPieceOfCodeOfTheSourceIsInThePdfAsWritten)
 {
-    const QString text = withoutSpaces(popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"}));
+    // Lines broken in a table's column end with the continuation mark.
+    const QString text = withoutSpaces(popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"}))
+                             .remove(QString::fromUtf8(GuideLines::kContinued));
     ASSERT_GT(text.size(), 10000) << "pdftotext could not read " << NORIK_HELP_PDF;
     const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
     const std::vector<std::string> code = codeOfTheSource(guide);
@@ -431,26 +434,34 @@ TEST(GuideLines, CodeBreaksBetweenTokensAndLongNumbersAtAGroupOrWithAMark)
         std::vector<std::string> lines;
     } cases[] = {
         {"2 ** 200", 8, {"2 ** 200"}},
-        {"-2 ** 2 + 1", 8, {"-2 ** 2", "+ 1"}},
+        // Every line the breaking ends says that the text goes on.
+        {"-2 ** 2 + 1", 8, {"-2 ** 2" + mark, "+ 1"}},
+        {"gcd(2 ** 60 - 1, 2 ** 90 - 1)", 23, {"gcd(2 ** 60 - 1, 2 **" + mark, "90 - 1)"}},
+        {"int(\"12345678901234567890\") * 10", 24, {"int(" + mark, "\"12345678901234567890\")" + mark, "* 10"}},
+        // The last line may fill its column; the others leave one for the mark.
+        {"abc defg", 7, {"abc" + mark, "defg"}},
+        {"ab cdefgh", 6, {"ab" + mark, "cdefgh"}},
         // A quoted text is no place to break while it fits a line.
-        {"f(\"hello world\", 12)", 16, {"f(\"hello world\",", "12)"}},
+        {"f(\"hello world\", 12)", 17, {"f(\"hello world\"," + mark, "12)"}},
         // A word too long ends a line between tokens, a method with its dot.
-        {"(sin(pi())).isSimilarZero", 20, {"(sin(pi()))", ".isSimilarZero"}},
-        {"base58check(\"hello\")", 15, {"base58check(", "\"hello\")"}},
-        {"(a**b)**c", 8, {"(a**b)**", "c"}},
+        {"(sin(pi())).isSimilarZero", 20, {"(sin(pi()))" + mark, ".isSimilarZero"}},
+        {"base58check(\"hello\")", 15, {"base58check(" + mark, "\"hello\")"}},
+        {"(a**b)**c", 8, {"(a**b)" + mark, "**c"}},
         // A grouped number after a separator; a plain one with the mark.
         {"18,446,744,073,709,551,616", 21, {"18,446,744,073,709,", "551,616"}},
         {"1844'6744'0737'0955'1616", 21, {"1844'6744'0737'0955'", "1616"}},
         {"1606938044258990275541962", 10, {"160693804" + mark, "425899027" + mark, "5541962"}},
         {"0x91af315a86215a79", 8, {"0x91af3" + mark, "15a8621" + mark, "5a79"}},
-        // Lines of its own stay; a wide character takes two columns.
+        {"x = 0x91af315a86215a79", 8, {"x =" + mark, "0x91af3" + mark, "15a8621" + mark, "5a79"}},
+        // Lines of its own stay, unmarked; a wide character takes two columns.
         {"a\nb c", 8, {"a", "b c"}},
-        {"编辑被拒绝 abc", 10, {"编辑被拒绝", "abc"}},
+        {"编辑被拒绝 abc", 11, {"编辑被拒绝" + mark, "abc"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines = GuideLines::fit(c.text, c.columns);
         EXPECT_EQ(lines, c.lines) << c.text;
     }
+    EXPECT_EQ(GuideLines::width("ab\n编辑 x\nabc"), 6);
 }
 
 // ---- How the guide's pages are cut ----
@@ -726,5 +737,264 @@ TEST(GuidePdf, NoPageEndsWithAHeadingOrHoldsOneLine)
     for (size_t p = 0; p < pages.size(); ++p) {
         EXPECT_GE(pages[p].size(), 2) << "page " << p + 1 << " holds one line: " << pages[p].join("").toStdString();
         EXPECT_FALSE(headings.count(withoutSpaces(pages[p].back()))) << "page " << p + 1 << " ends with a heading";
+    }
+}
+
+// ---- The index's pages, code broken in tables, the program's names ----
+
+namespace {
+
+// A run of text of one font on one line of a page, as poppler's XML gives
+// it (in its pixels); href is the page a link leads to, 0 for no link.
+struct PdfText
+{
+    double top = 0, left = 0, width = 0, height = 0;
+    bool mono = false;
+    QString text;
+    int href = 0;
+    double right() const { return left + width; }
+};
+
+// The runs of text of each page, and the page of each bookmark's title.
+struct PdfRuns
+{
+    std::vector<std::vector<PdfText>> pages;
+    std::map<QString, int> outline;
+};
+
+QString xmlText(QString s)
+{
+    static const QRegularExpression tag("<[^>]*>");
+    s.remove(tag);
+    return s.replace("&#34;", "\"").replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+}
+
+PdfRuns pdfRuns()
+{
+    const PdfXml pdf;
+    PdfRuns out;
+    std::set<QString> mono;
+    static const QRegularExpression font("<fontspec id=\"(\\d+)\"[^>]* family=\"([^\"]*)\"");
+    static const QRegularExpression text(
+        "<text top=\"(-?\\d+)\" left=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\" font=\"(\\d+)\">(.*)</text>");
+    // A page number's run holds its link alone (poppler also gives the
+    // separators between the numbers links of their own).
+    static const QRegularExpression link("^<a href=\"[^\"]*#(\\d+)\">\\d+</a>$");
+    static const QRegularExpression item("<item page=\"(\\d+)\">([^<]*)</item>");
+    for (const QString& line : pdf.xml.split('\n')) {
+        if (line.startsWith("<page "))
+            out.pages.emplace_back();
+        const QRegularExpressionMatch f = font.match(line);
+        if (f.hasMatch() && f.captured(2).contains("Mono"))
+            mono.insert(f.captured(1));
+        const QRegularExpressionMatch t = text.match(line);
+        if (t.hasMatch() && !out.pages.empty()) {
+            PdfText run;
+            run.top = t.captured(1).toDouble();
+            run.left = t.captured(2).toDouble();
+            run.width = t.captured(3).toDouble();
+            run.height = t.captured(4).toDouble();
+            run.mono = mono.count(t.captured(5)) > 0;
+            run.text = xmlText(t.captured(6));
+            run.href = link.match(t.captured(6)).captured(1).toInt();
+            out.pages.back().push_back(run);
+        }
+        const QRegularExpressionMatch i = item.match(line);
+        if (i.hasMatch())
+            out.outline[xmlText(i.captured(2)).trimmed()] = i.captured(1).toInt();
+    }
+    return out;
+}
+
+bool onOneLine(const PdfText& a, const PdfText& b) { return std::abs(a.top - b.top) <= 3; }
+
+// The runs of the run's line, from left to right.
+std::vector<const PdfText*> lineOf(const std::vector<PdfText>& page, const PdfText& run)
+{
+    std::vector<const PdfText*> line;
+    for (const PdfText& o : page)
+        if (onOneLine(o, run))
+            line.push_back(&o);
+    std::sort(line.begin(), line.end(), [](const PdfText* a, const PdfText* b) { return a->left < b->left; });
+    return line;
+}
+
+// Code as the search reads it: without spaces, marks and the ellipses that
+// stand for what a form leaves open.
+QString squeezedCode(QString s)
+{
+    return withoutSpaces(s).remove(QString::fromUtf8(GuideLines::kContinued)).remove("...").remove(QChar(0x2026));
+}
+
+int codeClass(QChar c)
+{
+    if (c.isLetterOrNumber() || c == '_')
+        return 1;
+    return QString("+-*/%<>=!&|^~?:").contains(c) ? 2 : 0;
+}
+
+// Whether the code holds the term as a token of its own: "*" is not in
+// "**", nor "i" in "if".
+bool holdsToken(const QString& code, const QString& term)
+{
+    for (int at = code.indexOf(term); at >= 0; at = code.indexOf(term, at + 1)) {
+        const int end = at + term.size();
+        if ((at == 0 || codeClass(term.front()) == 0 || codeClass(code[at - 1]) != codeClass(term.front())) &&
+            (end == code.size() || codeClass(term.back()) == 0 || codeClass(code[end]) != codeClass(term.back())))
+            return true;
+    }
+    return false;
+}
+
+// A line's runs of code: runs that touch are one piece of code (a mark
+// that the layout may not break after is followed by a run of its own), a
+// space or other text between them parts them.
+QStringList codeOfLine(const std::vector<const PdfText*>& line)
+{
+    QStringList pieces;
+    const PdfText* last = nullptr;
+    for (const PdfText* r : line) {
+        if (!r->mono) {
+            if (!r->text.trimmed().isEmpty())
+                last = nullptr;
+            continue;
+        }
+        if (last && r->left - last->right() < 1.5)
+            pieces.back() += r->text;
+        else
+            pieces << r->text;
+        last = r;
+    }
+    return pieces;
+}
+
+// Whether the page prints the term in its code.
+bool printsCode(const std::vector<PdfText>& page, const QString& term)
+{
+    for (const PdfText& run : page)
+        if (run.mono)
+            for (const QString& code : codeOfLine(lineOf(page, run)))
+                if (holdsToken(squeezedCode(code), squeezedCode(term)))
+                    return true;
+    return false;
+}
+
+// The name of the index's row that the link belongs to: the last code left
+// of the link on its line.
+QString indexName(const std::vector<PdfText>& page, const PdfText& link)
+{
+    std::vector<const PdfText*> left;
+    for (const PdfText* r : lineOf(page, link))
+        if (r->left < link.left)
+            left.push_back(r);
+    const QStringList code = codeOfLine(left);
+    return code.isEmpty() ? QString() : code.back().trimmed();
+}
+
+} // namespace
+
+// Every page number of the index is a link to that page, and the page
+// prints the name in its code: an entry leads to where its term stands,
+// not to where its section starts.
+TEST(GuidePdf, IndexEntriesLeadToThePagesWhereTheirTermsStand)
+{
+    const PdfRuns pdf = pdfRuns();
+    ASSERT_GT(pdf.pages.size(), 20u);
+    ASSERT_TRUE(pdf.outline.count("索引 Index"));
+    const int index = pdf.outline.at("索引 Index");
+    int links = 0;
+    std::set<QString> names;
+    for (size_t p = size_t(index - 1); p < pdf.pages.size(); ++p) {
+        for (const PdfText& link : pdf.pages[p]) {
+            if (link.href == 0)
+                continue;
+            ++links;
+            const QString name = indexName(pdf.pages[p], link);
+            ASSERT_FALSE(name.isEmpty()) << "page " << p + 1 << ": a link without a name: " << link.text.toStdString();
+            names.insert(name);
+            const std::string entry = name.toStdString() + " " + link.text.trimmed().toStdString();
+            EXPECT_EQ(link.text.trimmed(), QString::number(link.href)) << entry << " leads to page " << link.href;
+            ASSERT_LT(link.href, index) << entry;
+            EXPECT_TRUE(printsCode(pdf.pages[size_t(link.href - 1)], name))
+                << "the index's " << entry << ": page " << link.href << " does not print " << entry;
+        }
+    }
+    EXPECT_GT(links, 150);
+    for (const char* n : {"!=", "#REF#", "r:N", "<<=", "/* */", "..", "0x", "_", "i", "&", "mod", "hex"})
+        EXPECT_TRUE(names.count(n)) << "no index entry " << n;
+}
+
+// A line of code in a table that the breaking ends after an opening bracket
+// or an operator carries the continuation mark: "int(" alone on a line
+// reads as a script of its own.
+TEST(GuidePdf, CodeBrokenAfterABracketOrOperatorMarksItsContinuation)
+{
+    const PdfRuns pdf = pdfRuns();
+    ASSERT_GT(pdf.pages.size(), 20u);
+    ASSERT_TRUE(pdf.outline.count("索引 Index"));
+    const QString mark = QString::fromUtf8(GuideLines::kContinued);
+    int lines = 0;
+    // The index's names stand one under the other, each a line of its own.
+    for (size_t p = 0; p + 1 < size_t(pdf.outline.at("索引 Index")); ++p) {
+        const std::vector<PdfText>& page = pdf.pages[p];
+        for (const PdfText& run : page) {
+            const QString text = run.text.trimmed();
+            if (!run.mono || text.isEmpty())
+                continue;
+            // The run ends its line in its column, and the line starts at
+            // the left of the first run joined to it.
+            const std::vector<const PdfText*> line = lineOf(page, run);
+            const auto at = std::find(line.begin(), line.end(), &run);
+            if (at + 1 != line.end() && (*(at + 1))->left - run.right() < 6)
+                continue;
+            auto first = at;
+            while (first != line.begin() && (*first)->left - (*(first - 1))->right() < 6)
+                --first;
+            // The next line of that column is code too.
+            bool goesOn = false;
+            for (const PdfText& next : page) {
+                const double below = next.top - run.top;
+                goesOn = goesOn || (next.mono && std::abs(next.left - (*first)->left) < 1 && below > run.height / 2 &&
+                                    below < 1.6 * run.height);
+            }
+            if (!goesOn)
+                continue;
+            ++lines;
+            EXPECT_FALSE(QString("([{+-*/%<>=!&|^~").contains(text.back()))
+                << "page " << p + 1 << ": a line of code ends in " << text.toStdString() << " without "
+                << mark.toStdString();
+        }
+    }
+    EXPECT_GT(lines, 20) << "lines of code that go on in their column";
+}
+
+// A name that the program shows, quoted in the text (a button's “格式刷”),
+// is printed on one line, however the text around it is broken.
+TEST(GuidePdf, TheProgramsQuotedNamesStayOnOneLine)
+{
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    std::set<QString> quoted;
+    static const QRegularExpression quote(QString::fromUtf8("\u201c[^\u201d*`]{1,16}\u201d"));
+    for (const GuideSource::Block& b : guide.blocks()) {
+        using Kind = GuideSource::Kind;
+        std::vector<std::string> texts;
+        if (b.kind == Kind::Paragraph || b.kind == Kind::List || b.kind == Kind::Picture)
+            texts = b.lines;
+        for (const auto& row : b.rows)
+            texts.insert(texts.end(), row.begin(), row.end());
+        for (const GuideSource::Entry& e : b.entries)
+            texts.push_back(e.text);
+        for (const std::string& t : texts)
+            for (auto m = quote.globalMatch(QString::fromStdString(t)); m.hasNext();)
+                quoted.insert(m.next().captured());
+    }
+    ASSERT_TRUE(quoted.count(QString::fromUtf8("\u201c格式刷\u201d")));
+    const std::vector<QStringList> pages = pageLines();
+    for (const QString& q : quoted) {
+        bool found = false;
+        for (const QStringList& page : pages)
+            for (const QString& line : page)
+                found = found || withoutSpaces(line).contains(withoutSpaces(q));
+        EXPECT_TRUE(found) << "not on one line: " << q.toStdString();
     }
 }

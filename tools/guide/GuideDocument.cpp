@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "GuideLines.h"
 #include "GuidePictures.h"
@@ -35,21 +36,57 @@ QString unbroken(QString text)
     return text.replace(' ', QChar::Nbsp).replace(breaking, "\\1" + QString(QChar(0x2060)));
 }
 
-// Paragraph text: `code` spans, typeset exactly as written, and **bold**
-// marks in the text between them.
-QString inlineText(const std::string& s)
+// A name the program shows, quoted in the text (“格式刷”), is held
+// together by word joiners and spaces that end no line: the layout breaks
+// CJK text between any two characters, and half a button's name on each
+// line reads as two words.
+QString heldQuotes(const QString& text)
 {
-    static const QRegularExpression bold("\\*\\*([^*]+)\\*\\*");
-    const QStringList parts = u(s).split('`');
+    static const QRegularExpression quote(QString::fromUtf8("\u201c[^\u201d*]{1,16}\u201d"));
     QString out;
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString text = parts[i].toHtmlEscaped();
-        if (i % 2 == 1 && i + 1 < parts.size())
-            out += mono(unbroken(text));
-        else
-            out += (i % 2 == 1 ? "`" : "") + QString(text).replace(bold, "<b>\\1</b>");
+    int from = 0;
+    for (auto m = quote.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch q = m.next();
+        out += text.mid(from, q.capturedStart() - from);
+        const QString quoted = q.captured();
+        for (int i = 0; i < quoted.size(); ++i)
+            out += (i ? QString(QChar(0x2060)) : QString()) + (quoted[i] == ' ' ? QChar(QChar::Nbsp) : quoted[i]);
+        from = q.capturedEnd();
     }
-    return out;
+    return out + text.mid(from);
+}
+
+// The class of a character of code, by which a term is told from a longer
+// token around it: a name's letters and digits, an operator's marks.
+int codeClass(QChar c)
+{
+    if (c.isLetterOrNumber() || c == '_')
+        return 1;
+    return QString("+-*/%<>=!&|^~?:").contains(c) ? 2 : 0;
+}
+
+// Code as a term is looked for in it: without spaces and without the
+// ellipses that stand for what a form leaves open ("%{ ... }" holds "%{}").
+QString squeezed(QString code)
+{
+    code.remove(QString::fromUtf8("\u2026")).remove("...");
+    code.remove(QRegularExpression("\\s"));
+    return code;
+}
+
+// Whether the code holds the term as a whole token: "*" is not in "**",
+// "i" not in "if", "=" not in "==".
+bool holdsTerm(const QString& code, const QString& term)
+{
+    const QString c = squeezed(code), t = squeezed(term);
+    for (int at = c.indexOf(t); at >= 0 && !t.isEmpty(); at = c.indexOf(t, at + 1)) {
+        const int end = at + t.size();
+        const bool before = at == 0 || codeClass(t.front()) == 0 || codeClass(c[at - 1]) != codeClass(t.front());
+        const bool after = end == c.size() || codeClass(t.back()) == 0 || codeClass(c[end]) != codeClass(t.back());
+        if (before && after)
+            return true;
+    }
+    return false;
 }
 
 // A header row that repeats on every page the table runs over.
@@ -89,6 +126,7 @@ GuideDocument::GuideDocument(const GuideSource& source, GuideEvaluator& evaluato
         m_failures.push_back(e);
     for (const GuideSource::Block& b : source.blocks())
         add(b);
+    placeTerms();
 }
 
 QString GuideDocument::html(const std::map<std::string, int>& pages) const
@@ -97,6 +135,47 @@ QString GuideDocument::html(const std::map<std::string, int>& pages) const
     body.replace("<!--contents-->", contents(pages));
     body.replace("<!--index-->", index(pages));
     return "<html><body>" + body + "</body></html>";
+}
+
+QString GuideDocument::inlineText(const std::string& s)
+{
+    static const QRegularExpression bold("\\*\\*([^*]+)\\*\\*");
+    const QStringList parts = u(s).split('`');
+    QString out;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i % 2 == 1 && i + 1 < parts.size()) {
+            out += anchored(parts[i].toStdString(), mono(unbroken(parts[i].toHtmlEscaped())));
+            continue;
+        }
+        const QString text = heldQuotes(parts[i]).toHtmlEscaped();
+        out += (i % 2 == 1 ? "`" : "") + QString(text).replace(bold, "<b>\\1</b>");
+    }
+    return out;
+}
+
+QString GuideDocument::anchored(const std::string& code, const QString& html)
+{
+    QString anchor;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        Term& term = m_terms[it->first];
+        if (!holdsTerm(u(code), term.name)) {
+            ++it;
+            continue;
+        }
+        if (anchor.isEmpty())
+            anchor = "t" + QString::number(++m_termPlaces);
+        term.anchor = anchor.toStdString();
+        it = m_pending.erase(it);
+    }
+    return anchor.isEmpty() ? html : "<a name=\"" + anchor + "\">" + html + "</a>";
+}
+
+void GuideDocument::placeTerms()
+{
+    for (const auto& p : m_pending)
+        m_failures.push_back("line " + std::to_string(p.second) + ": the term " + m_terms[p.first].name.toStdString() +
+                             " stands in no code of its section after its @term line");
+    m_pending.clear();
 }
 
 void GuideDocument::add(const GuideSource::Block& b)
@@ -138,14 +217,18 @@ void GuideDocument::add(const GuideSource::Block& b)
             m_failures.push_back("line " + std::to_string(b.line) + ": @term before the first section");
             break;
         }
-        for (const std::string& w : b.lines)
-            m_terms.push_back({u(w), 0, m_sections.back().anchor});
+        // Each term's place is the first code after the line that holds it.
+        for (const std::string& w : b.lines) {
+            m_pending.push_back({m_terms.size(), b.line});
+            m_terms.push_back({u(w), 0, std::string()});
+        }
         break;
     }
 }
 
 void GuideDocument::addHeading(const GuideSource::Block& b)
 {
+    placeTerms();
     const int level = std::min(b.level, 3);
     static const char* const sizes[] = {"", "20pt", "14pt", "11.5pt"};
     static const char* const colours[] = {"", "#1f4e79", "#1f4e79", "#333333"};
@@ -192,14 +275,30 @@ QString GuideDocument::resultCell(const GuideEvaluator::Result& r, const std::st
     return "<td>" + cell + "</td>";
 }
 
+int GuideDocument::percent(const std::vector<std::string>& texts, int least, int most) const
+{
+    int widest = 0;
+    for (const std::string& t : texts)
+        widest = std::max(widest, GuideLines::width(t));
+    // fitted() keeps a column spare; one more holds a line's mark.
+    const double wanted = ((widest + 2) * m_measures.monoAdvance + kCellInset) / m_measures.textWidth;
+    return std::min(most, std::max(least, int(std::ceil(100 * wanted))));
+}
+
 void GuideDocument::addExamples(const GuideSource::Block& b)
 {
-    m_body += kTable + headerRow({"脚本 Script", "结果 Result"}, {45, 55});
+    std::vector<std::string> scripts;
+    for (const GuideSource::Example& e : b.examples)
+        scripts.push_back(e.script);
+    // The scripts' column as wide as they need, up to a point: the values
+    // break more easily than code does.
+    const int left = percent(scripts, 30, 55);
+    m_body += kTable + headerRow({"脚本 Script", "结果 Result"}, {left, 100 - left});
     int line = b.line;
     for (const GuideSource::Example& e : b.examples) {
         const GuideEvaluator::Result r = m_evaluator.evaluate(e.script);
-        m_body += "<tr><td>" + fitted(e.script, 0.45) + "</td>" + resultCell(r, e.script, line++, e.error, 0.55) +
-                  "</tr>";
+        m_body += "<tr><td>" + anchored(e.script, fitted(e.script, left / 100.0)) + "</td>" +
+                  resultCell(r, e.script, line++, e.error, (100 - left) / 100.0) + "</tr>";
     }
     m_body += "</table>";
 }
@@ -207,7 +306,13 @@ void GuideDocument::addExamples(const GuideSource::Block& b)
 void GuideDocument::addEntries(const GuideSource::Block& b)
 {
     const bool methods = b.kind == GuideSource::Kind::Methods;
-    m_body += kTable + headerRow({"写法与说明 Form", "例子 Example", "结果 Result"}, {38, 28, 34});
+    std::vector<std::string> forms, examples;
+    for (const GuideSource::Entry& e : b.entries) {
+        forms.push_back(e.form);
+        examples.push_back(e.example);
+    }
+    const int form = percent(forms, 28, 36), example = percent(examples, 28, 40), result = 100 - form - example;
+    m_body += kTable + headerRow({"写法与说明 Form", "例子 Example", "结果 Result"}, {form, example, result});
     for (const GuideSource::Entry& e : b.entries) {
         const std::string anchor = (methods ? "m" : "f") + std::to_string(e.line);
         m_terms.push_back({u(e.name), methods ? 2 : 1, anchor});
@@ -215,9 +320,9 @@ void GuideDocument::addEntries(const GuideSource::Block& b)
         // A method says which kinds of value have it.
         const QString kinds =
             methods ? "<br/><span style=\"color:#505050;\">适用于：" + kindsText(e.kinds) + "</span>" : QString();
-        m_body += "<tr><td><a name=\"" + u(anchor) + "\">" + fitted(e.form, 0.38) + "</a><br/>" + inlineText(e.text) +
-                  kinds + "</td><td>" + fitted(e.example, 0.28) + "</td>" + resultCell(r, e.example, e.line, false, 0.34) +
-                  "</tr>";
+        m_body += "<tr><td><a name=\"" + u(anchor) + "\">" + fitted(e.form, form / 100.0) + "</a><br/>" +
+                  inlineText(e.text) + kinds + "</td><td>" + fitted(e.example, example / 100.0) + "</td>" +
+                  resultCell(r, e.example, e.line, false, result / 100.0) + "</tr>";
     }
     m_body += "</table>";
 }
@@ -258,14 +363,19 @@ void GuideDocument::addSheet(const GuideSource::Block& b)
                 continue;
             }
         }
-        m_body += kTable + headerRow({"单元格 Cell", "文本 Text", "值 Value"}, {12, 44, 44});
+        std::vector<std::string> texts;
+        for (const GuideEvaluator::Cell& c : step.cells)
+            texts.push_back(c.text);
+        const int text = percent(texts, 30, 50);
+        m_body += kTable + headerRow({"单元格 Cell", "脚本 Script", "值 Value"}, {12, text, 88 - text});
         for (const GuideEvaluator::Cell& c : step.cells) {
             if (step.edit.empty())
                 ++line;
             // A sheet shows cell errors on purpose only where its text says so.
             const bool expectError = c.text.find("/*error*/") != std::string::npos;
-            m_body += "<tr><td>" + mono(escaped(c.name)) + "</td><td>" + fitted(c.text, 0.44) + "</td>" +
-                      resultCell(c.result, c.name + " = " + c.text, line, expectError, 0.44) + "</tr>";
+            const QString script = anchored(c.text, fitted(c.text, text / 100.0));
+            m_body += "<tr><td>" + mono(escaped(c.name)) + "</td><td>" + script + "</td>" +
+                      resultCell(c.result, c.name + " = " + c.text, line, expectError, (88 - text) / 100.0) + "</tr>";
         }
         m_body += "</table>";
     }
@@ -324,6 +434,16 @@ QString GuideDocument::contents(const std::map<std::string, int>& pages) const
 
 QString GuideDocument::index(const std::map<std::string, int>& pages) const
 {
+    // A term that names a function or a method (mod, hex, marked where the
+    // text explains them) is listed with that kind's pages.
+    std::set<QString> named[3];
+    for (const Term& t : m_terms)
+        named[t.kind].insert(t.name);
+    const auto kindOf = [&named](const Term& t) {
+        if (t.kind != 0)
+            return t.kind;
+        return named[1].count(t.name) ? 1 : named[2].count(t.name) ? 2 : 0;
+    };
     // By name, without regard to case; each name with its kinds in order and
     // the pages of each kind.
     std::map<QString, std::pair<QString, std::vector<std::vector<std::string>>>> names;
@@ -331,23 +451,22 @@ QString GuideDocument::index(const std::map<std::string, int>& pages) const
         auto& entry = names[t.name.toLower() + '\t' + t.name];
         entry.first = t.name;
         entry.second.resize(3);
-        entry.second[size_t(t.kind)].push_back(t.anchor);
+        entry.second[size_t(kindOf(t))].push_back(t.anchor);
     }
     static const char* const kinds[] = {"关键字", "函数", "方法"};
     QStringList rows;
     for (const auto& n : names) {
         QStringList refs;
         for (size_t k = 0; k < 3; ++k) {
-            QStringList numbers;
-            std::vector<int> seen;
+            // Each page once, in order.
+            std::map<int, std::string> atPage;
             for (const std::string& anchor : n.second.second[k]) {
                 const auto page = pages.find(anchor);
-                const int p = page == pages.end() ? 0 : page->second;
-                if (std::find(seen.begin(), seen.end(), p) != seen.end())
-                    continue;
-                seen.push_back(p);
-                numbers << link(anchor, p ? QString::number(p) : QString("?"));
+                atPage.insert({page == pages.end() ? 0 : page->second, anchor});
             }
+            QStringList numbers;
+            for (const auto& p : atPage)
+                numbers << link(p.second, p.first ? QString::number(p.first) : QString("?"));
             if (!numbers.isEmpty())
                 refs << QString(kinds[k]) + " " + numbers.join("、");
         }

@@ -68,6 +68,18 @@ private:
     };
 
     void add(const GuideSource::Block& block);
+    // Paragraph text: `code` spans, typeset exactly as written, and **bold**
+    // marks in the text between them.
+    QString inlineText(const std::string& text);
+    // The code's HTML with an anchor for the terms of the last @term lines
+    // that it is the first code to hold: a term's page is the page where it
+    // stands, however far its section runs.
+    QString anchored(const std::string& code, const QString& html);
+    // A term that no code of its section holds fails the build.
+    void placeTerms();
+    // The percent of the text width that a table's column of code takes: as
+    // much as its widest text needs, within the bounds.
+    int percent(const std::vector<std::string>& texts, int least, int most) const;
     void addHeading(const GuideSource::Block& block);
     void addExamples(const GuideSource::Block& block);
     void addEntries(const GuideSource::Block& block);
@@ -93,5 +105,8 @@ private:
     std::vector<std::pair<QString, QImage>> m_images;
     std::vector<Section> m_sections;
     std::vector<Term> m_terms;
+    // The terms waiting for the code that holds them, with their @term lines.
+    std::vector<std::pair<size_t, int>> m_pending;
+    int m_termPlaces = 0;
     bool m_title = true;
 };

@@ -1,5 +1,6 @@
 #include "GuideLines.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -44,7 +45,7 @@ std::string encoded(const Text& t)
     return out;
 }
 
-int width(const Text& t)
+int columnsOf(const Text& t)
 {
     int w = 0;
     for (char32_t c : t)
@@ -116,13 +117,15 @@ size_t tokenEnd(const Text& w, size_t from)
     return i;
 }
 
-// A token longer than a line, cut into lines.
+// A token longer than a line, cut into lines: a grouped number after a
+// separator, anything else with the mark. The last piece leaves room for
+// the mark, should the line it starts be broken again.
 std::vector<Text> cut(const Text& token, int columns)
 {
     std::vector<Text> pieces;
     Text rest = token;
     const bool grouped = isDigit(token[0]) && token.find_first_of(U",'") != Text::npos;
-    while (width(rest) > columns) {
+    while (columnsOf(rest) > columns - 1) {
         size_t at = 0;
         if (grouped)
             for (size_t i = 0; i < rest.size() && int(i) < columns; ++i)
@@ -132,7 +135,7 @@ std::vector<Text> cut(const Text& token, int columns)
         if (at > 0) {
             piece = rest.substr(0, at);
         } else {
-            for (size_t i = 0; width(piece) + width(rest.substr(i, 1)) < columns; ++i)
+            for (size_t i = 0; columnsOf(piece) + columnsOf(rest.substr(i, 1)) < columns; ++i)
                 piece += rest[i];
             piece += decoded(GuideLines::kContinued);
         }
@@ -145,28 +148,41 @@ std::vector<Text> cut(const Text& token, int columns)
 
 void fitLine(const Text& given, int columns, std::vector<std::string>& lines)
 {
+    if (columnsOf(given) <= columns) {
+        lines.push_back(encoded(given));
+        return;
+    }
+    // A line the breaking ends holds the mark in its last column.
+    const int room = columns - 1;
+    const Text mark = decoded(GuideLines::kContinued);
     Text line;
-    bool first = true;
-    for (const Text& word : words(given)) {
-        if (!first && width(line) + 1 + width(word) <= columns) {
+    const auto end = [&]() {
+        lines.push_back(encoded(line + mark));
+        line.clear();
+    };
+    const std::vector<Text> all = words(given);
+    for (size_t w = 0; w < all.size(); ++w) {
+        const Text& word = all[w];
+        // The text's last word may fill its line: no mark follows it.
+        const int limit = w + 1 == all.size() ? columns : room;
+        if (w > 0 && columnsOf(line) + 1 + columnsOf(word) <= limit) {
             line += U' ' + word;
             continue;
         }
-        if (!first)
-            lines.push_back(encoded(line));
-        first = false;
-        line.clear();
+        if (w > 0)
+            end();
         // A word longer than a line goes on between its tokens.
         for (size_t i = 0; i < word.size();) {
-            const size_t end = tokenEnd(word, i);
-            const Text token = word.substr(i, end - i);
-            i = end;
-            if (width(line) + width(token) <= columns) {
+            const size_t stop = tokenEnd(word, i);
+            const Text token = word.substr(i, stop - i);
+            i = stop;
+            const bool last = w + 1 == all.size() && i == word.size();
+            if (columnsOf(line) + columnsOf(token) <= (last ? columns : room)) {
                 line += token;
                 continue;
             }
             if (!line.empty())
-                lines.push_back(encoded(line));
+                end();
             const std::vector<Text> pieces = cut(token, columns);
             for (size_t k = 0; k + 1 < pieces.size(); ++k)
                 lines.push_back(encoded(pieces[k]));
@@ -189,4 +205,13 @@ std::vector<std::string> GuideLines::fit(const std::string& text, int columns)
         fitLine(decoded(text.substr(from, end - from)), columns, lines);
     fitLine(decoded(text.substr(from)), columns, lines);
     return lines;
+}
+
+int GuideLines::width(const std::string& text)
+{
+    int widest = 0;
+    size_t from = 0;
+    for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        widest = std::max(widest, columnsOf(decoded(text.substr(from, end - from))));
+    return std::max(widest, columnsOf(decoded(text.substr(from))));
 }

@@ -6,7 +6,12 @@
 // quoted text, a run of operator marks); a name or a number that fits a
 // line is never cut. A token longer than a line is cut: a grouped number
 // just after a group's separator, which stays at the line's end, anything
-// else at the line's end with kContinued there.
+// else inside the token.
+//
+// Every line that the breaking ends (not one the text ends itself) ends
+// with kContinued, but a number's line that ends with its group separator:
+// a reader tells the line the program shows as one from the lines it
+// shows, and a piece such as "int(" or "2 **" never reads as a whole.
 
 #include <string>
 #include <vector>
@@ -20,4 +25,7 @@ public:
     // The lines of the text (UTF-8, its own lines kept) in columns of the
     // given width; a wide (CJK) character takes two columns.
     static std::vector<std::string> fit(const std::string& text, int columns);
+
+    // The columns the widest of the text's own lines takes.
+    static int width(const std::string& text);
 };

@@ -8,8 +8,10 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "GuideEvaluator.h"
@@ -96,19 +98,20 @@ void fitColumns(XCellTableView* view)
         view->setColumnWidth(col - 1, view->columnWidth(col - 1) + room - used);
 }
 
-// The error window's report as a user reads it: the same items without the
-// place in the program's own source, which tells of the machine that built
-// the program and not of the user's script.
-QString reportForPicture(const xstd::XExceptionItems& report)
+// The error window grown to show its whole report: on a screen of the
+// offscreen platform's size it shows only the first layers of a report of
+// four, and the rest is reached by scrolling.
+void showWholeReport(QDialog* d)
 {
-    std::string html = report.toHtml();
-    for (size_t at; (at = html.find("progInfo: {")) != std::string::npos;) {
-        const size_t from = html.rfind("<br>", at), to = html.find("<br>", at);
-        if (from == std::string::npos || to == std::string::npos)
-            throw std::runtime_error("the error report has no line of the program's source to leave out");
-        html.erase(from, to - from);
+    QTextBrowser* browser = d->findChild<QTextBrowser*>();
+    for (int pass = 0; browser && pass < 4; ++pass) {
+        browser->document()->setTextWidth(browser->viewport()->width());
+        const int hidden = int(std::ceil(browser->document()->size().height())) - browser->viewport()->height();
+        if (hidden <= 0)
+            return;
+        d->resize(d->width(), d->height() + hidden);
+        settle();
     }
-    return QString::fromStdString(html);
 }
 
 } // namespace
@@ -189,10 +192,11 @@ GuidePictures::GuidePictures(const std::vector<std::string>& cells, const std::s
             const XModal::Hook old = XModal::setHook([this, textWidth](QDialog* d) {
                 d->resize(std::min(d->width(), textWidth), d->height());
                 settle();
+                showWholeReport(d);
                 m_pictures["error"] = d->grab().toImage();
                 d->reject();
             });
-            XMessBox::showError(reportForPicture(e), "");
+            XMessBox::showError(QString::fromStdString(e.toHtml()), "");
             XModal::setHook(old);
         }
         mainWindow = nullptr;

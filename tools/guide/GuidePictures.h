@@ -23,7 +23,7 @@ public:
     // tool bar and the panel, wider than the text, are cut at gaps between
     // their controls into rows. cells are "A1 = text" lines set into the
     // page before the grab; errorScript is a script whose refused edit
-    // fills the error window.
+    // fills the error window, which is grown to show the whole report.
     GuidePictures(const std::vector<std::string>& cells, const std::string& errorScript, int textWidth);
 
     // Whether the picture shows the whole window, which is set at the text

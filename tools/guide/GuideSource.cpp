@@ -1,5 +1,6 @@
 #include "GuideSource.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -13,6 +14,20 @@ std::string unquoted(const std::string& field)
         field.find('`', 1) == field.size() - 1)
         return field.substr(1, field.size() - 2);
     return field;
+}
+
+// The terms of an @term line: its words, a term written in `code` marks
+// whole with its spaces ("`/* */`").
+std::vector<std::string> termsOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (size_t i = text.find_first_not_of(' '); i != std::string::npos; i = text.find_first_not_of(' ', i)) {
+        const bool quoted = text[i] == '`' && text.find('`', i + 1) != std::string::npos;
+        const size_t end = quoted ? text.find('`', i + 1) + 1 : std::min(text.find(' ', i), text.size());
+        out.push_back(quoted ? text.substr(i + 1, end - i - 2) : text.substr(i, end - i));
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -143,7 +158,7 @@ void GuideSource::addLine(const std::string& line, int number)
     }
     if (startsWith(t, "@term ") && !words(t.substr(6)).empty()) {
         close();
-        open(Kind::Terms, number).lines = words(t.substr(6));
+        open(Kind::Terms, number).lines = termsOf(t.substr(6));
         close();
         return;
     }

@@ -28,8 +28,11 @@
 //   @contents           the list of the sections with their pages
 //   @index              the alphabetical index of the functions, methods
 //                       and keywords with their pages
-//   @term word ...      language keywords that the section above explains:
-//                       the index points to that section for them
+//   @term word ...      language keywords and symbols (a term with a space
+//                       in `code` marks) that the text after the line
+//                       explains: the index points to the first code of
+//                       the section after the line that holds the term,
+//                       and the build fails where none does
 //
 // A sheet's lines may also be edits of the cells set before them, as the
 // grid makes them: "copy A1:B2 D5", "move A1:B2 D5", "insert-rows ROW N",
