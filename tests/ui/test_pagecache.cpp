@@ -1163,6 +1163,42 @@ TEST(WriteQueue, WhatAWriteRaisesIsItsFailure)
     EXPECT_EQ(made, std::vector<std::string>{"fine"});
 }
 
+// The worker's own bookkeeping may fail too: an outcome whose telling cannot
+// be posted (no memory for the event) is posted again a moment later, so
+// every outcome is told, in order, and the program goes on (an exception
+// there once ended it). A queue that can tell nothing still ends.
+TEST(WriteQueue, AnOutcomeThatCannotBePostedIsToldLater)
+{
+    QObject context;
+    const auto writer = [](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
+        return name == "full" ? "No space left on device" : "";
+    };
+    std::vector<std::pair<std::string, std::string>> told;
+    {
+        std::atomic<int> refusals{5};
+        XWriteQueue queue(&context, writer, [&refusals] {
+            if (refusals.fetch_sub(1) > 0)
+                throw std::bad_alloc();
+        });
+        for (const char* name : {"a", "full", "b"})
+            queue.write(name, {}, [&told, name](const std::string& why) { told.emplace_back(name, why); });
+        queue.waitIdle();
+        waitFor([&] { return told.size() == 3; });
+        EXPECT_LE(refusals.load(), 0);
+    }
+    using Told = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(told, (Told{{"a", ""}, {"full", "No space left on device"}, {"b", ""}}));
+
+    told.clear();
+    {
+        XWriteQueue queue(&context, writer, [] { throw std::bad_alloc(); });
+        queue.write("a", {}, [&told](const std::string& why) { told.emplace_back("a", why); });
+        queue.waitIdle();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(told.empty());
+}
+
 // Waiting for one file's writes does not wait for another's: a page's own
 // cache file is removed at once while a large page's file is still being
 // written; a wait for the large file ends once it is written.
