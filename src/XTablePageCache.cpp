@@ -117,9 +117,10 @@ void XTablePage::restore(const huge::XPageCacheList::Entry& entry)
     m_fileName = QString::fromStdString(entry.fileName);
     using Problem = huge::XPageCacheList::Problem;
     for (const auto& [problem, name] : entry.dropped) {
-        const char* what = problem == Problem::ForeignCacheFile  ? "\n缓存文件名无效，已忽略："
-                           : problem == Problem::LinkedCacheFile ? "\n缓存文件是符号链接，已忽略："
-                                                                 : "\n文件名不是*.norik文档，已忽略：";
+        const char* what = problem == Problem::ForeignCacheFile        ? "\n缓存文件名无效，已忽略："
+                           : problem == Problem::LinkedCacheFile       ? "\n缓存文件是符号链接，已忽略："
+                           : problem == Problem::DocumentInCacheFolder ? "\n缓存文件夹里的文件不能作为文档，本页不再以它为文档："
+                                                                       : "\n文件名不是*.norik文档，已忽略：";
         if (m_owner)
             m_owner->logError(what + xstd::escapeHtml(name));
     }

@@ -6,15 +6,22 @@
 // comes back on the window's thread.
 //
 // The worker sees file names and bytes only, handed over whole: nothing of
-// the engine or of the widgets ever crosses to it. Whatever a write raises
-// on the worker (a failed allocation, a random source that fails while the
-// temporary file is named) is that write's failure, told like a full disk.
+// the engine or of the widgets ever crosses to it. No exception leaves the
+// worker, which would end the program with the user's unsaved pages:
+// whatever a write raises (a failed allocation, a random source that fails
+// while the temporary file is named) is that write's failure, told like a
+// full disk, and the worker's own bookkeeping allocates nothing (a job moves
+// between lists by splicing its node). Telling the window needs an event,
+// which may not be had when memory runs out: the worker then tries again a
+// moment later, so that every outcome is told (the cache keeper waits for
+// each before it writes the list).
 
 #include <QObject>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,12 +36,14 @@ public:
     using Pieces = std::vector<std::vector<uint8_t>>;
     // Makes one write on the worker: "" for success, else why it failed.
     using Writer = std::function<std::string(const std::string& name, const Pieces& pieces)>;
+    // Called on the worker before each outcome is posted: the tests' way to
+    // make the posting fail (a failed allocation). Empty in the program.
+    using PostProbe = std::function<void()>;
 
-    // The context (the queue's owner) must outlive the queue: outcomes are
-    // posted to it, and Qt drops those not yet told when it goes. The
-    // writer is the tests' seam; by default xstd::XFile::replaceWhole,
+    // Outcomes are told on the thread of the context (the queue's owner).
+    // The writer is the tests' seam; by default xstd::XFile::replaceWhole,
     // never through a symbolic link.
-    explicit XWriteQueue(QObject* context, Writer writer = nullptr);
+    explicit XWriteQueue(QObject* context, Writer writer = nullptr, PostProbe probe = nullptr);
     // Every write given is made before the thread ends: they are the user's
     // edits. Outcomes not yet told are dropped.
     ~XWriteQueue();
@@ -56,20 +65,33 @@ private:
         std::string name;
         Pieces pieces;
         Done done;
+        std::string why;     // the outcome: "" for success
+        bool failed = false; // also where the reason could not be kept
     };
+    using Jobs = std::list<Job>;
+
     void run();
-    // The write's outcome; whatever it raised is its failure.
-    std::string attempt(const Job& job) const;
+    // Makes the write and keeps its outcome; whatever it raised is its failure.
+    void make(Job& job) const noexcept;
+    // Asks the window's thread to tell the outcomes made; false where the
+    // request could not be posted.
+    bool post() noexcept;
+    // On the window's thread: tells every outcome made so far, in order.
+    void tell();
     bool pending(const std::string& name) const;
 
-    QObject* const m_context;
     const Writer m_writer;
+    const PostProbe m_probe;
+    // Outcomes are posted to it; deleted with the queue, which drops those
+    // not yet told, so that none reaches a queue that is gone.
+    std::unique_ptr<QObject> m_relay;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    std::deque<Job> m_jobs;
-    bool m_busy = false;
-    std::string m_writing; // the file under way while m_busy
+    Jobs m_jobs;             // queued
+    Jobs m_current;          // the one under way: at most one
+    Jobs m_made;             // made, not yet told
+    bool m_untold = false;   // a request to tell could not be posted
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -245,6 +245,9 @@ public:
     // outside input, and any other name it holds must never be written to
     // or deleted.
     static bool isCacheFileName(const QString& name);
+    // The file the name reaches (its links followed) lies in the cache
+    // folder: the program's own, where no document is opened or saved.
+    static bool isInCacheFolder(const QString& name);
     // The name itself is a symbolic link (dangling or not).
     static bool isSymbolicLink(const QString& name);
     // Locks the cache folder (made when missing) for one program; the lock

@@ -82,6 +82,11 @@ bool norik::isCacheFileName(const QString& name)
     return huge::XPageCacheList::isCacheFileName(utf8(name), cacheDir(false));
 }
 
+bool norik::isInCacheFolder(const QString& name)
+{
+    return huge::XPageCacheList::reachesFolder(utf8(name), cacheDir(false));
+}
+
 bool norik::isSymbolicLink(const QString& name) { return huge::XPageCacheList::isSymbolicLink(utf8(name)); }
 
 bool norik::cacheListExists()
@@ -256,8 +261,11 @@ bool norik::loadPages(const xstd::XString& file, std::vector<std::string>* liste
         if (listed) {
             listed->push_back(entry.cacheFileName);
             listed->push_back(entry.fileName);
+            // A page file the list named as a document is nobody's: it
+            // comes back as a recovered page below.
             for (const auto& dropped : entry.dropped)
-                listed->push_back(dropped.second);
+                if (dropped.first != huge::XPageCacheList::Problem::DocumentInCacheFolder)
+                    listed->push_back(dropped.second);
         }
         XTablePage* page = addPage(static_cast<int>(added.size()), QString::fromStdString(entry.pageName));
         if (!page)

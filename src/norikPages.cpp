@@ -64,6 +64,21 @@ bool sameFile(const QString& a, const QString& b)
     return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
 }
 
+// The cache folder holds the pages' unsaved edits, written and removed by
+// the program: a document there would be overwritten by a page's cache or
+// taken for one. Refused with a window that names the folder; the next
+// file dialog does not start there again.
+bool refuseCacheFolder(const char* what, const QString& path)
+{
+    if (!norik::isInCacheFolder(path))
+        return false;
+    XFileAsk::setLastFolder(QString());
+    showFileError(what, path,
+                  "这是本程序的缓存文件夹，用来保存各页未保存的修改，文档不能在这里打开或保存：\n" +
+                      QString::fromStdString(norik::cacheDir(false)));
+    return true;
+}
+
 // A tab's tool tip is its document's path. Qt shows a tool tip that looks
 // like markup as markup, and a file name may: show it as the text it is.
 QString pathToolTip(const QString& path)
@@ -252,6 +267,8 @@ void norik::openFile(int index)
     }
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const QString name = QFileInfo(chosen).fileName();
+    if (refuseCacheFolder("文件打开失败：", path))
+        return;
     // A second tab on one document would let each save overwrite the
     // other's edits: the tab it has is shown instead.
     if (XTablePage* open = documentPage(path)) {
@@ -295,6 +312,8 @@ bool norik::savePageAt(int index, bool ask)
             return false;
     }
     const QString path = QFileInfo(documentFileName(name)).absoluteFilePath();
+    if (refuseCacheFolder("文件保存失败：", path))
+        return false;
     // A document another tab shows keeps one tab: a clean one is closed
     // once this page holds its file (it would show a text the file no
     // longer has); one with unsaved edits is shown instead, as opening the

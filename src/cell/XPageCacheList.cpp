@@ -1,9 +1,11 @@
 #include "XPageCacheList.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
+#include "XFile.h"
 #include "XFileName.h"
 
 namespace huge {
@@ -26,6 +28,27 @@ bool XPageCacheList::isCacheFileName(const std::string& name, const std::string&
 bool XPageCacheList::isDocumentFileName(const std::string& name)
 {
     return xstd::XFileName(name).ext().toLowerCopy() == ".norik";
+}
+
+bool XPageCacheList::reachesFolder(const std::string& name, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path within = fs::weakly_canonical(fs::path(folder), ec);
+    if (ec || within.empty())
+        return false;
+    const fs::path absolute = fs::absolute(fs::path(name), ec);
+    if (ec)
+        return false;
+    // Where a write through the name's links lands (a dangling link too),
+    // then with the links of its folders resolved.
+    const std::string target = xstd::XFile::linkTarget(absolute.string());
+    if (target.empty())
+        return false; // a loop of links: no read or write gets anywhere
+    const fs::path file = fs::weakly_canonical(fs::path(target), ec);
+    if (ec)
+        return false;
+    return std::mismatch(within.begin(), within.end(), file.begin(), file.end()).first == within.end();
 }
 
 bool XPageCacheList::isSymbolicLink(const std::string& name)
@@ -52,6 +75,14 @@ XPageCacheList::Entry XPageCacheList::readEntry(const xstd::XKVNode& node, const
     // Ctrl+S writes to the page's file without asking: only a document may be one.
     if (!e.fileName.empty() && !isDocumentFileName(e.fileName)) {
         e.dropped.emplace_back(Problem::NotADocument, e.fileName);
+        e.fileName.clear();
+    } else if (!e.fileName.empty() && reachesFolder(e.fileName, cacheFolder)) {
+        // No document lives in the cache folder, where the cache writes and
+        // removes page files. A page file named so holds the page all the
+        // same: its contents are the page's unsaved edits, kept there.
+        e.dropped.emplace_back(Problem::DocumentInCacheFolder, e.fileName);
+        if (e.cacheFileName.empty() && isCacheFileName(e.fileName, cacheFolder) && !isSymbolicLink(e.fileName))
+            e.cacheFileName = e.fileName;
         e.fileName.clear();
     }
     const int64_t s1 = node["splitteSize1"].toInt64(), s2 = node["splitteSize2"].toInt64();

@@ -33,13 +33,14 @@ public:
         ForeignCacheFile, // not "<cache folder>/page<digits>.norik"
         LinkedCacheFile,  // a symbolic link: never followed, written or deleted
         NotADocument,     // the document name does not end in .norik
+        DocumentInCacheFolder, // the cache folder is the program's: no document lives there
     };
 
     struct Entry
     {
         std::string pageName;
         std::string cacheFileName; // "" or one of the cache's own files, no link
-        std::string fileName;      // "" or a *.norik name
+        std::string fileName;      // "" or a *.norik name outside the cache folder
         int32_t splitter1 = 30;    // both sizes in 1..kMaxSplitterSize, else 30 : 1000
         int32_t splitter2 = 1000;
         // The cache file is named by an earlier entry too: this page is
@@ -64,6 +65,10 @@ public:
     static bool isCacheFileName(const std::string& name, const std::string& cacheFolder);
     // A name whose extension is .norik in any case.
     static bool isDocumentFileName(const std::string& name);
+    // The file `name` reaches, its symbolic links followed as a document's
+    // reads and writes follow them ("." and ".." resolved), lies in `folder`
+    // or below it.
+    static bool reachesFolder(const std::string& name, const std::string& folder);
     // The name itself is a symbolic link, dangling or not.
     static bool isSymbolicLink(const std::string& name);
 };

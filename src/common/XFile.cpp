@@ -46,24 +46,6 @@ int64_t readInto(XFile& file, Buffer& out, int64_t length, int64_t position)
     return n;
 }
 
-// The file a chain of symbolic links ends at (the name itself when it is
-// none); "" with errno ELOOP for a chain too long to be one a user made.
-std::string linkTarget(const std::string& name)
-{
-    fs::path at(name);
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(at, ec)))
-            return at.string();
-        const fs::path next = fs::read_symlink(at, ec);
-        if (ec)
-            return at.string(); // gone meanwhile: written as a plain name
-        at = next.is_absolute() ? next : at.parent_path() / next;
-    }
-    errno = ELOOP;
-    return std::string();
-}
-
 // Writes every byte, going on after a short write; false with errno set.
 bool writeAll(int fd, const char* bytes, size_t length)
 {
@@ -113,6 +95,22 @@ int createTemporary(const std::string& target, std::string& temporary)
 }
 
 } // namespace
+
+std::string XFile::linkTarget(const std::string& name)
+{
+    fs::path at(name);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)))
+            return at.string();
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            return at.string(); // gone meanwhile: written as a plain name
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    errno = ELOOP;
+    return std::string();
+}
 
 std::string XFile::replaceWhole(const std::string& name, const std::vector<std::vector<uint8_t>>& pieces,
                                 bool refuseLink)

@@ -121,6 +121,12 @@ public:
     static std::string replaceWhole(const std::string& name, const std::vector<std::vector<uint8_t>>& pieces,
                                     bool refuseLink);
 
+    // The file a chain of symbolic links from `name` ends at (the name
+    // itself when it is none; a dangling link's target as it is spelt): the
+    // file a write through the links reaches. "" with errno ELOOP for a
+    // chain too long to be one a user made.
+    static std::string linkTarget(const std::string& name);
+
     XString pathText() const { return XString(path_.string()); }
     XString fileName() const { return XString(path_.filename().string()); }
     XString extension() const { return XString(path_.extension().string()); }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <future>
@@ -42,6 +43,7 @@
 #include "XCell.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XFileAsk.h"
 #include "XFileLock.h"
 #include "XJsonDecoder.h"
 #include "XMBAction.h"
@@ -1161,6 +1163,42 @@ TEST(WriteQueue, WhatAWriteRaisesIsItsFailure)
     EXPECT_EQ(made, std::vector<std::string>{"fine"});
 }
 
+// The worker's own bookkeeping may fail too: an outcome whose telling cannot
+// be posted (no memory for the event) is posted again a moment later, so
+// every outcome is told, in order, and the program goes on (an exception
+// there once ended it). A queue that can tell nothing still ends.
+TEST(WriteQueue, AnOutcomeThatCannotBePostedIsToldLater)
+{
+    QObject context;
+    const auto writer = [](const std::string& name, const XWriteQueue::Pieces&) -> std::string {
+        return name == "full" ? "No space left on device" : "";
+    };
+    std::vector<std::pair<std::string, std::string>> told;
+    {
+        std::atomic<int> refusals{5};
+        XWriteQueue queue(&context, writer, [&refusals] {
+            if (refusals.fetch_sub(1) > 0)
+                throw std::bad_alloc();
+        });
+        for (const char* name : {"a", "full", "b"})
+            queue.write(name, {}, [&told, name](const std::string& why) { told.emplace_back(name, why); });
+        queue.waitIdle();
+        waitFor([&] { return told.size() == 3; });
+        EXPECT_LE(refusals.load(), 0);
+    }
+    using Told = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(told, (Told{{"a", ""}, {"full", "No space left on device"}, {"b", ""}}));
+
+    told.clear();
+    {
+        XWriteQueue queue(&context, writer, [] { throw std::bad_alloc(); });
+        queue.write("a", {}, [&told](const std::string& why) { told.emplace_back("a", why); });
+        queue.waitIdle();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(told.empty());
+}
+
 // Waiting for one file's writes does not wait for another's: a page's own
 // cache file is removed at once while a large page's file is still being
 // written; a wait for the large file ends once it is written.
@@ -1315,7 +1353,8 @@ TEST(PageCache, PageFilesNoListNamesComeBack)
     writeAll(cache + "/page4.norik", "damaged bytes");
     ASSERT_TRUE(QFile::link(victim, cache + "/page5.norik"));
     const QByteArray victimBefore = readAll(victim);
-    // The document open in the second tab lies in the cache folder.
+    // The list names a page file as the second tab's document (a save could
+    // once put documents there): the page keeps it as its unsaved edits.
     f.appData.writeList(("{activeIndex: 0, pages: [{pageName: 'page1'}, {pageName: 'doc', fileName: '" + cache +
                          "/page6.norik'}]}")
                             .toUtf8());
@@ -1333,7 +1372,11 @@ TEST(PageCache, PageFilesNoListNamesComeBack)
     EXPECT_TRUE(QFileInfo(cache + "/page5.norik").isSymLink());
     EXPECT_EQ(readAll(victim), victimBefore);
     EXPECT_EQ(cellText(w->pageAt(1)), "6");
-    EXPECT_FALSE(w->pageAt(1)->isModified());
+    EXPECT_TRUE(w->pageAt(1)->isModified());
+    EXPECT_EQ(w->pageAt(1)->cacheFileName(), cache + "/page6.norik");
+    EXPECT_EQ(w->pageAt(1)->fileName(), "");
+    EXPECT_TRUE(f.log().contains("缓存文件夹里的文件不能作为文档，本页不再以它为文档：" + cache + "/page6.norik"))
+        << f.log().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(keepNow(w));
     EXPECT_EQ(listedCacheFile(f.appData.cacheList(), 2), cache + "/page2.norik");
@@ -1353,6 +1396,78 @@ TEST(PageCache, PageFilesNoListNamesComeBack)
     ASSERT_NO_FATAL_FAILURE(keepNow(w));
     f.restart();
     EXPECT_EQ(tabTexts(f.window), (QStringList{"page1", "doc"}));
+}
+
+// The cache folder holds the pages' unsaved edits: no document is saved
+// into it or opened from it, however the name reaches it (a link to a page
+// file, a link to the folder, ".."), and the window that refuses names the
+// folder. The page that asked keeps its edits, the page whose file was
+// chosen keeps its file, and the next dialog does not start there. After
+// the close every page has a file of its own that the list names once, and
+// the next start gives both back.
+TEST(PageCache, TheCacheFolderHoldsNoDocument)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    const QString cache = f.appData.cacheDir();
+    XTablePage* first = w->pageAt(0);
+    edit(first, "7700");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString kept = first->cacheFileName();
+    ASSERT_EQ(kept, cache + "/page1.norik");
+    const QByteArray keptBytes = readAll(kept);
+    ASSERT_TRUE(QDir().mkpath(f.dir.path("docs")));
+    ASSERT_TRUE(QFile::link(cache, f.dir.path("docs/into")));
+    ASSERT_TRUE(QFile::link(kept, f.dir.path("docs/link.norik")));
+    ASSERT_TRUE(QFile::link(cache + "/page5.norik", f.dir.path("docs/dangling.norik")));
+    w->newPage(1);
+    XTablePage* second = w->pageAt(1);
+    edit(second, "880");
+    const QString saves[] = {kept, cache + "/new.norik", cache + "/../cache/page1", f.dir.path("docs/into/page1.norik"),
+                             f.dir.path("docs/link.norik"), f.dir.path("docs/dangling.norik")};
+    for (const QString& name : saves) {
+        SCOPED_TRACE("save as " + name.toStdString());
+        ModalAnswers modal;
+        {
+            FileAnswers answers({name});
+            w->savePageAs(1);
+        }
+        ASSERT_EQ(modal.shown.size(), 1u);
+        EXPECT_TRUE(modal.shown[0].text.contains("文件保存失败")) << modal.shown[0].text.toStdString();
+        EXPECT_TRUE(modal.shown[0].text.contains("缓存文件夹")) << modal.shown[0].text.toStdString();
+        EXPECT_TRUE(modal.shown[0].text.contains(cache)) << modal.shown[0].text.toStdString();
+        EXPECT_TRUE(second->isModified());
+        EXPECT_EQ(second->fileName(), "");
+        EXPECT_EQ(readAll(kept), keptBytes);
+        EXPECT_FALSE(QFileInfo::exists(cache + "/new.norik"));
+        EXPECT_FALSE(QFileInfo::exists(cache + "/page5.norik"));
+        EXPECT_FALSE(XFileAsk::startFolder().startsWith(cache)) << XFileAsk::startFolder().toStdString();
+    }
+    for (const QString& name : {kept, f.dir.path("docs/into/page1.norik"), f.dir.path("docs/link.norik")}) {
+        SCOPED_TRACE("open " + name.toStdString());
+        ModalAnswers modal;
+        {
+            FileAnswers answers({name});
+            w->openFile(2);
+        }
+        ASSERT_EQ(modal.shown.size(), 1u);
+        EXPECT_TRUE(modal.shown[0].text.contains("文件打开失败")) << modal.shown[0].text.toStdString();
+        EXPECT_TRUE(modal.shown[0].text.contains(cache)) << modal.shown[0].text.toStdString();
+        EXPECT_EQ(tabTexts(w), (QStringList{"page1", "page2"}));
+    }
+
+    closeWindow(w);
+    const xstd::XKVNode list = parse(readAll(f.appData.cacheList()));
+    std::set<QString> files;
+    for (int i = 0; i < 2; ++i)
+        files.insert(listedCacheFile(f.appData.cacheList(), i));
+    EXPECT_EQ(files, (std::set<QString>{cache + "/page1.norik", cache + "/page2.norik"}));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(list["pages[" + std::to_string(i) + "].fileName"].toString(), "");
+    f.restart();
+    EXPECT_EQ(tabTexts(f.window), (QStringList{"page1", "page2"}));
+    EXPECT_EQ(cellText(f.window->pageAt(0)), "7700");
+    EXPECT_EQ(cellText(f.window->pageAt(1)), "880");
 }
 
 // Splitter sizes are kept as given or dragged, for the tab shown and for
