@@ -77,11 +77,15 @@ void XCellTableView::selectRect(const xstd::XRect& rect, bool clearFirst)
     selectRects(xstd::XMergedRects(std::vector<xstd::XRect>{rect}), clearFirst);
 }
 
+// The current cell stays whatever is selected: the formula bar edits it, so
+// a grid without one would show no cell there and drop what is typed. A
+// step that records no current cell (a delete, a paste of texts, a style)
+// thus leaves it where it was.
 void XCellTableView::selectRects(const xstd::XMergedRects& rects, bool clearFirst)
 {
     QItemSelectionModel* sm = selectionModel();
     if (clearFirst)
-        sm->clear();
+        sm->clearSelection();
     QItemSelection sel;
     for (const xstd::XRect& r : rects)
         if (r.isValid())

@@ -94,6 +94,8 @@ public:
     huge::XCellTable* cellTable() const;
 
     // ---- selection helpers ----
+    // The rects replace the selection (clearFirst: after clearing it
+    // first); the current cell stays where it is, never dropped.
     void selectRect(const xstd::XRect& rect, bool clearFirst);
     void selectRects(const xstd::XMergedRects& rects, bool clearFirst);
     void repaintRanges(const QItemSelection& ranges);

@@ -59,14 +59,15 @@ void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAc
 // ---- undo and redo ----
 
 namespace {
-// Selects what the step leaves and makes the recorded cell current; a null
-// rect leaves the grid without a current index.
+// Selects what the step leaves and makes the recorded cell current; a step
+// that recorded none (a null rect) leaves the current cell where it is.
 void reselect(XCellTableView* view, huge::XCellAction* action, xstd::XUndoableActionType type)
 {
     view->selectRects(action->selectRects(type), true);
     const xstd::XRect r = action->rect();
-    if (r.isValid())
-        view->selectionModel()->setCurrentIndex(view->model()->index(r.x1, r.y1), QItemSelectionModel::Current);
+    const QModelIndex recorded = r.isValid() ? view->model()->index(r.x1, r.y1) : QModelIndex();
+    if (recorded.isValid())
+        view->selectionModel()->setCurrentIndex(recorded, QItemSelectionModel::Current);
 }
 } // namespace
 

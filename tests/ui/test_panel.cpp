@@ -24,14 +24,6 @@
 
 namespace {
 
-XCommonToolButton* panelButton(norik* w, const QString& text)
-{
-    for (auto* b : w->baseToolFrame()->findChildren<XCommonToolButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 QGridLayout* panelGrid(norik* w) { return w->baseToolFrame()->findChild<QGridLayout*>("baseToolFrameLayout"); }
 
 struct Cell

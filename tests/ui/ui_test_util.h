@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -26,6 +27,7 @@
 #include "XMessBox.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
+#include "XCommonToolButton.h"
 #include "XModal.h"
 #include "XTablePage.h"
 #include "norik.h"
@@ -99,6 +101,15 @@ inline void sendKey(QWidget* to, int key, Qt::KeyboardModifiers mods, const QStr
 inline QToolButton* toolButton(norik* w, const QString& text)
 {
     for (QToolButton* b : w->toolBar()->findChildren<QToolButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// The basic tool panel's button with that text, or null.
+inline XCommonToolButton* panelButton(norik* w, const QString& text)
+{
+    for (auto* b : w->baseToolFrame()->findChildren<XCommonToolButton*>())
         if (b->text() == text)
             return b;
     return nullptr;

@@ -15,8 +15,11 @@
 # - An endless loop in A7 brings the progress window: closing it is
 #   offered, a minimise request leaves it and the main window shown, and
 #   Escape stops the calculation within 1 s.
+# - On a second new page, "5", Ctrl+Return, Up, Delete and Ctrl+Z bring A1
+#   back with its text in the formula bar: "+1" typed and committed gives
+#   5+1; after Delete, Ctrl+Z, Ctrl+Y and Ctrl+Z, "*2" gives 5+1*2.
 #
-# Closed through the exit dialog, the cached page must hold those texts.
+# Closed through the exit dialog, the cached pages must hold those texts.
 # Started again, the page is saved as a document; a new page saved as that
 # document closes the first one's tab: the cache list names it once.
 #
@@ -156,8 +159,45 @@ sleep 0.3
 xdotool key Delete
 sleep 0.3
 
+# Delete, then undo: the formula bar holds the text that came back, and
+# what is typed onto it commits there, also after leaving the cell.
+xdotool key ctrl+n
+sleep 0.5
+xdotool type --delay 30 5
+xdotool key ctrl+Return
+sleep 0.3
+xdotool key Up
+xdotool key Delete
+sleep 0.3
+xdotool key ctrl+z
+sleep 0.3
+if [ -n "${NORIK_SCREENSHOT:-}" ]; then
+  python3 "$here/../tools/xscreen.py" stats "$tmp/fb/Xvfb_screen0" "${NORIK_SCREENSHOT%.png}-undone.png" >/dev/null
+fi
+printf '%s' '+1' | xdotool type --delay 30 --file -
+xdotool key ctrl+Return
+sleep 0.3
+xdotool key Down Up
+sleep 0.3
+a1=$(copied)
+[ "$a1" = '"6"' ] || fail "after 5, Delete, Ctrl+Z, +1 and Ctrl+Return A1 shows '$a1', not 5+1 = 6"
+for k in Delete ctrl+z ctrl+y ctrl+z; do
+  xdotool key "$k"
+  sleep 0.3
+done
+printf '%s' '*2' | xdotool type --delay 30 --file -
+xdotool key ctrl+Return
+sleep 0.3
+a1=$(copied)
+[ "$a1" = '"7"' ] || fail "after Delete, undo, redo, undo and *2 A1 shows '$a1', not 5+1*2 = 7"
+
 close_through_exit_dialog
 kill "$wm" 2>/dev/null || true
+
+read -r _ file < <(cached_page page2)
+[ -n "$file" ] && [ -f "$file" ] || fail "the second new page was not cached (the list names '$file')"
+a1=$(cell_texts "$file" A1)
+[ "$a1" = '5+1*2' ] || fail "A1 of the second new page in the cache is '$a1', not 5+1*2"
 
 read -r _ file < <(cached_page page1)
 [ -n "$file" ] && [ -f "$file" ] || fail "the new page was not cached (the list names '$file')"
