@@ -99,7 +99,10 @@ void XCell::setValue(const HugeVariant& v)
     m_valueText.reset();
 }
 
-bool XCell::isEmpty() const { return !m_script && m_value.isNull() && !m_extend; }
+bool XCell::isEmpty() const
+{
+    return !m_script && (!m_text || m_text->empty()) && m_value.isNull() && !m_extend;
+}
 
 xstd::XString XCell::text(bool showRefErrors) const
 {

@@ -81,7 +81,8 @@ public:
     // aliases another variable); drops the cached text.
     void setValue(const HugeVariant& v);
     XCellExtend* extend() const { return m_extend.get(); }
-    // No pooled script, a null value and no style (the plain text is not looked at).
+    // No pooled script, no plain text (or ""), a null value and no style.
+    // A text whose value is null ("var x") is content: edits move and keep it.
     bool isEmpty() const;
     // The last run gave plain data (no error, function or range) and read
     // nothing but the cell's references and built-ins that answer by their

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "XCellActionShift.h"
 #include "XScriptEnv.h"
@@ -271,6 +272,38 @@ TEST(CellShift, InsertionPastTheLastRowIsRefusedBeforeAnyChange)
               "The rows or columns lie outside the table");
     EXPECT_EQ(push(p, [&] { return new XCellActionInsertCol(&p.table, 3, 0); }),
               "The rows or columns lie outside the table");
+}
+
+// A cell whose text gives no value ("var x") is a cell like any other: the
+// last one of its rows or columns moves with the edit.
+TEST(CellShift, CellsWhoseTextGivesNoValueMove)
+{
+    const struct {
+        const char* name;
+        std::function<XCellAction*(XCellTable*)> make;
+        const char* after;
+    } cases[] = {
+        {"rows inserted", [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); }, "C7"},
+        {"a row removed", [](XCellTable* t) { return new XCellActionRemoveRow(t, 0, 1); }, "C4"},
+        {"columns inserted", [](XCellTable* t) { return new XCellActionInsertCol(t, 1, 1); }, "D5"},
+        {"a column removed", [](XCellTable* t) { return new XCellActionRemoveCol(t, 0, 1); }, "B5"},
+        {"cells inserted down",
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(0, 2, 0, 2)); }, "C6"},
+        {"cells removed left",
+         [](XCellTable* t) { return new XCellActionRemoveColRect(t, xstd::XRect(4, 1, 4, 1)); }, "B5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.put("C5", "var x");
+        ASSERT_EQ(p.value("C5"), "");
+        const std::string before = tableSnapshot(p.table);
+        ASSERT_EQ(push(p, [&] { return c.make(&p.table); }), "");
+        EXPECT_EQ(p.text(c.after), "var x");
+        EXPECT_EQ(p.cell("C5"), nullptr);
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
 }
 
 TEST(CellShift, OneColumnInsertedBeforeD)
