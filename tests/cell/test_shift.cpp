@@ -267,11 +267,76 @@ TEST(CellShift, InsertionPastTheLastRowIsRefusedBeforeAnyChange)
         EXPECT_EQ(p.table.mainRect(), mainBefore);
         EXPECT_EQ(p.undo.undoCount(), 2u);
     }
+    // A range the band's move would carry whole, or stretch by its bottom
+    // edge, to past the last row.
+    for (const char* text : {"sum(D7:D1048576)", "sum(D1:D1048576)"}) {
+        SCOPED_TRACE(text);
+        Page p;
+        p.put("C6", text);
+        EXPECT_EQ(push(p, [&] { return new XCellActionInsertRowRect(&p.table, xstd::XRect(3, 3, 3, 3)); }),
+                  "Inserting would move cells past the last row");
+    }
     Page p;
     EXPECT_EQ(push(p, [&] { return new XCellActionRemoveRow(&p.table, -1, 2); }),
               "The rows or columns lie outside the table");
     EXPECT_EQ(push(p, [&] { return new XCellActionInsertCol(&p.table, 3, 0); }),
               "The rows or columns lie outside the table");
+}
+
+// What an insertion does not carry cannot leave the table: a reference
+// broken with the last row or column it named has no place to push, and a
+// range the band's move leaves as it is stays where it reaches.
+TEST(CellShift, InsertionsThatLeaveFarReferencesWhereTheyAreGoAhead)
+{
+    const std::string lastCol = XCellRef::colName(XCellRef::kMaxCol);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> cells;
+        std::function<XCellAction*(XCellTable*)> remove;  // may be null
+        std::function<XCellAction*(XCellTable*)> insert;
+        std::vector<std::pair<std::string, std::string>> after;  // cell and text
+        std::pair<std::string, std::string> value;               // cell and value
+    } cases[] = {
+        {"a broken reference to the last row",
+         {{"B1", "A1048576"}},
+         [](XCellTable* t) { return new XCellActionRemoveRow(t, XCellRef::kMaxRow, 1); },
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 1); },
+         {{"B2", "#REF#"}},
+         {"B2", "refError:range is invalid"}},
+        {"a broken reference to the last column",
+         {{"A2", lastCol + "1"}},
+         [](XCellTable* t) { return new XCellActionRemoveCol(t, XCellRef::kMaxCol, 1); },
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 0, 1); },
+         {{"B2", "#REF#"}},
+         {"B2", "refError:range is invalid"}},
+        {"a range reaching past the band's columns",
+         {{"C6", "sum(D7:E1048576)"}, {"D9", "4"}},
+         nullptr,
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(3, 3, 3, 3)); },
+         {{"C6", "sum(D7:E1048576)"}, {"D10", "4"}},
+         {"C6", "4"}},
+        {"a range reaching past the band's rows",
+         {{"F3", "sum(G4:" + lastCol + "5)"}, {"H4", "4"}},
+         nullptr,
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(3, 6, 3, 6)); },
+         {{"F3", "sum(G4:" + lastCol + "5)"}, {"I4", "4"}},
+         {"F3", "4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        for (const auto& cell : c.cells)
+            p.put(cell.first, cell.second);
+        if (c.remove)
+            push(p, [&] { return c.remove(&p.table); });
+        const std::string before = tableSnapshot(p.table);
+        ASSERT_EQ(push(p, [&] { return c.insert(&p.table); }), "");
+        for (const auto& cell : c.after)
+            EXPECT_EQ(p.text(cell.first), cell.second) << cell.first;
+        EXPECT_EQ(p.value(c.value.first), c.value.second);
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
 }
 
 // A cell whose text gives no value ("var x") is a cell like any other: the
