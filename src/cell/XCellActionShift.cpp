@@ -285,7 +285,7 @@ xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType kind)
     const bool done = kind == xstd::XUndoableActionType::done;
     std::vector<uint64_t> keys = done ? m_reshapedAfter : m_reshapedBefore;
     auto note = [&](const XCell* cell) {
-        if (!cell->isSteady() && (cell->script() || cell->plainText()))
+        if ((!cell->isSteady() || cell->isCodeRead()) && (cell->script() || cell->plainText()))
             keys.push_back(XCellRef::positionKey(cell->row(), cell->col()));
     };
     for (const xstd::XRect& r : {currentBand(), m_movedRect, m_destRect}) {

@@ -55,9 +55,11 @@ public:
     // The cells to calculate again: the owners of references that did not
     // move as a whole with what they name (stretched, shrunk, broken, or
     // with cells moving under them), and the cells that moved or had
-    // references rewritten unless they are steady (XCell::isSteady). A
-    // steady cell that moved with everything it names keeps its value, and
-    // so do the cells that read it.
+    // references rewritten unless they are steady (XCell::isSteady) and no
+    // script reads their text (XCell::isCodeRead). A steady cell that moved
+    // with everything it names keeps its value, and so do the cells that
+    // read it; one that reads a place (a reference's name or corners) is
+    // not steady.
     xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) override;
 
     const xstd::XRect& bandRect() const { return m_band; }

@@ -544,6 +544,72 @@ TEST(CellShift, MovedCellsThatReadMoreThanTheirReferencesAreCalculatedAgain)
     EXPECT_FALSE(p.cell("B2")->isSteady());
 }
 
+// A value that reads a place (a reference's name, corners or size, or the
+// text of the cell it names) follows the edit that moves that place, also
+// where the reader's own text keeps its form or the reader stays; undo
+// and redo give each its value back.
+TEST(CellShift, ValuesThatReadPlacesFollowTheEdit)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> cells;
+        std::function<XCellAction*(XCellTable*)> make;
+        const char* reader;  // where it stands before the edit and after it
+        const char* readerAfter;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"rows inserted above the reader and what it names",
+         {{"A1", "1"}, {"B1", "A1.name"}},
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); },
+         "B1", "B3", "A1", "A3"},
+        {"a row removed above what a reader names",
+         {{"A5", "5"}, {"B1", "A5.name"}},
+         [](XCellTable* t) { return new XCellActionRemoveRow(t, 1, 1); },
+         "B1", "B1", "A5", "A4"},
+        {"columns inserted",
+         {{"B1", "A1:A3.name"}},
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 0, 1); },
+         "B1", "C1", "A1:A3", "B1:B3"},
+        {"a column removed before both",
+         {{"C1", "1"}, {"E1", "C1.name + \" at \" + C1.left + \",\" + C1.top"}},
+         [](XCellTable* t) { return new XCellActionRemoveCol(t, 0, 1); },
+         "E1", "D1", "C1 at 2,0", "B1 at 1,0"},
+        {"a band carrying a range right",
+         {{"A5", "1"}, {"D1", "A5:B6.left + 10 * A5:B6.top + 100 * A5:B6.right + 1000 * A5:B6.bottom"}},
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(4, 0, 5, 0)); },
+         "D1", "D1", "5140", "5241"},
+        {"a band carrying a range down",
+         {{"D1", "B2:C3.height * B2:C3.width + B2:C3.top"}},
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(0, 1, 1, 2)); },
+         "D1", "D1", "5", "7"},
+        {"the text of a cell whose reference moved",
+         {{"A1", "C1 + 1"}, {"A2", "A1.code"}},
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 1, 1); },
+         "A2", "A2", "C1 + 1", "D1 + 1"},
+        {"the text of a cell whose range a removal shrank",
+         {{"A1", "sum(C1:C9)"}, {"B1", "A1.code"}},
+         [](XCellTable* t) { return new XCellActionRemoveRow(t, 3, 2); },
+         "B1", "B1", "sum(C1:C9)", "sum(C1:C7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        for (const auto& cell : c.cells)
+            p.put(cell.first, cell.second);
+        ASSERT_EQ(p.value(c.reader), c.before);
+        const std::string before = tableSnapshot(p.table);
+        ASSERT_EQ(push(p, [&] { return c.make(&p.table); }), "");
+        EXPECT_EQ(p.value(c.readerAfter), c.after);
+        const std::string after = tableSnapshot(p.table);
+        p.undo.undo_();
+        EXPECT_EQ(p.value(c.reader), c.before);
+        EXPECT_EQ(tableSnapshot(p.table), before);
+        p.undo.redo_();
+        EXPECT_EQ(tableSnapshot(p.table), after);
+    }
+}
+
 namespace {
 
 // The index holds exactly the registered cells' references (their parts in
