@@ -18,6 +18,8 @@ namespace {
 // set's (disjoint) members add up to the rect's area.
 bool covers(const xstd::XMergedRects& area, const xstd::XRect& rect)
 {
+    if (area.size() == 1)
+        return area[0].contains(rect);  // the structure edits' one area: no sums
     int64_t shared = 0;
     for (const xstd::XRect& r : area) {
         const xstd::XRect part = r.intersected(rect);
