@@ -35,6 +35,7 @@ void XCell::copyFrom(const XCell& other)
     m_value = HugeVariant(other.m_value);
     copyRangesFrom(other.m_ranges.get());
     m_onCycle = other.m_onCycle;
+    m_codeRead = other.m_codeRead;
     m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
     m_extend.reset(other.m_extend ? other.m_extend->clone() : nullptr);
     m_valueText.reset();
@@ -51,6 +52,7 @@ XCell& XCell::operator=(const XCell& other)
     m_value = HugeVariant(other.m_value);
     copyRangesFrom(other.m_ranges.get());
     m_onCycle = other.m_onCycle;
+    m_codeRead = other.m_codeRead;
     m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
     if (!other.m_extend)
         m_extend.reset();
@@ -99,7 +101,10 @@ void XCell::setValue(const HugeVariant& v)
     m_valueText.reset();
 }
 
-bool XCell::isEmpty() const { return !m_script && m_value.isNull() && !m_extend; }
+bool XCell::isEmpty() const
+{
+    return !m_script && (!m_text || m_text->empty()) && m_value.isNull() && !m_extend;
+}
 
 xstd::XString XCell::text(bool showRefErrors) const
 {
@@ -208,6 +213,7 @@ void XCell::setData(const XCell* src, bool shift)
     m_text.reset(src->m_text ? new xstd::XString(*src->m_text) : nullptr);
     copyRangesFrom(src->m_ranges.get());
     m_onCycle = !shift && src->m_onCycle;
+    m_codeRead = m_codeRead || src->m_codeRead;
     // A copy of a formula to another position moves its relative
     // references and keeps its "$" ones, whichever copy makes it.
     if (shift && m_ranges)

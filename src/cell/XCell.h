@@ -81,13 +81,24 @@ public:
     // aliases another variable); drops the cached text.
     void setValue(const HugeVariant& v);
     XCellExtend* extend() const { return m_extend.get(); }
-    // No pooled script, a null value and no style (the plain text is not looked at).
+    // No pooled script, no plain text (or ""), a null value and no style.
+    // A text whose value is null ("var x") is content: edits move and keep it.
     bool isEmpty() const;
     // The last run gave plain data (no error, function or range) and read
-    // nothing but the cell's references and built-ins that answer by their
-    // arguments alone: moved together with the cells it names, the cell
-    // would calculate the same value again. False until a run says so.
+    // nothing but the values of the cell's references and built-ins that
+    // answer by their arguments alone (no place of a reference: its name,
+    // corners or size, nor a cell's script): moved together with the cells
+    // it names, the cell would calculate the same value again. False until
+    // a run says so.
     bool isSteady() const { return m_steady; }
+    // A script has read this cell's text (r.code): the text is part of a
+    // value elsewhere, so an edit that rewrites the cell's references must
+    // calculate it again, and with it the cells that read it. Set by the
+    // readers' calculations (bookkeeping of a const cell, hence mutable),
+    // it stays with the cell and its copies: a reader may read it again at
+    // any time, and an extra calculation is all a stale mark costs.
+    bool isCodeRead() const { return m_codeRead; }
+    void noteCodeRead() const { m_codeRead = true; }
     // The last calculation found the cell on a reference cycle: its value is
     // the cycle's error (see m_onCycle).
     bool isOnCycle() const { return m_onCycle; }
@@ -218,6 +229,7 @@ private:
     std::unique_ptr<XCellExtend> m_extend;
     HugeVariant m_value;
     bool m_steady = false;
+    mutable bool m_codeRead = false;
     // The table's bookkeeping, not part of the cell's content (copies start
     // without it): whether its references are registered, and the mark a
     // dependency walk leaves on the cells it visits.

@@ -52,9 +52,6 @@ int32_t XCellActionShift::count() const { return m_rows ? m_band.x2 - m_band.x1 
 
 void XCellActionShift::prepare()
 {
-    const xstd::XRect main = m_table->mainRect();
-    const int32_t n = count();
-    const int32_t mainLast = m_rows ? main.x2 : main.y2;
     const int32_t bound = m_rows ? XCellRef::kMaxRow : XCellRef::kMaxCol;
     // The moving area starts at the band (insertion) or just past it
     // (removal) and runs to the table's end: the cells lie inside the main
@@ -63,43 +60,63 @@ void XCellActionShift::prepare()
     const int32_t from = m_insert ? (m_rows ? m_band.x1 : m_band.y1) : (m_rows ? m_band.x2 : m_band.y2) + 1;
     xstd::XRect moved = m_rows ? xstd::XRect(from, m_band.y1, bound, m_band.y2)
                                : xstd::XRect(m_band.x1, from, m_band.x2, bound);
-    // The last row (column) in use there, cells and references reaching in.
-    // A removal asks from the band on: a range across the band that ends
-    // past it shrinks with the rows (columns) it loses.
-    xstd::XRect asked = moved;
-    if (!m_insert)
-        (m_rows ? asked.x1 : asked.y1) = m_rows ? m_band.x1 : m_band.y1;
-    asked = refArea(asked).boundingRect();
-    const int32_t last = asked.isInvalid() ? 0 : m_rows ? lastRow(asked) : lastCol(asked);
+    const int32_t last = m_insert ? insertionLast(moved) : removalLast(moved);
     if (last < from) {
         m_movedRect = m_destRect = xstd::XRect();
         return;
-    }
-    if (m_insert) {
-        if (int64_t(last) + n > bound) {
-            xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                            .setMess(m_rows ? "Inserting would move cells past the last row"
-                                            : "Inserting would move cells past the last column")
-                            .setExtend("action", m_name)
-                            .setExtend("rect", m_band.toString()));
-        }
-        // The main rectangle grows to hold the cells that move; references
-        // beyond them need no room in it.
-        const int32_t cellsLast = int64_t(last) + n > mainLast
-                                      ? (m_rows ? m_table->lastUsedRow(asked) : m_table->lastUsedCol(asked))
-                                      : -1;
-        if (cellsLast >= 0 && int64_t(cellsLast) + n > mainLast) {
-            // Grow to a multiple of 16 so that a run of insertions rebuilds the index rarely.
-            const int32_t grown = static_cast<int32_t>(std::min<int64_t>((int64_t(cellsLast) + n + 15) / 16 * 16, bound));
-            xstd::XRect r = main;
-            (m_rows ? r.x2 : r.y2) = grown;
-            m_table->setMainRect(r);
-        }
     }
     (m_rows ? moved.x2 : moved.y2) = last;
     m_movedRect = moved;
     const int32_t sign = m_insert ? 1 : -1;
     m_destRect = moved.translated(sign * stepRows(), sign * stepCols());
+}
+
+int32_t XCellActionShift::insertionLast(const xstd::XRect& moved)
+{
+    const int32_t n = count();
+    const int32_t from = m_rows ? moved.x1 : moved.y1;
+    const int32_t bound = m_rows ? XCellRef::kMaxRow : XCellRef::kMaxCol;
+    const xstd::XMergedRects area = refArea(moved);
+    const xstd::XRect asked = area.boundingRect();
+    const int32_t cellsLast = m_rows ? m_table->lastUsedRow(asked) : m_table->lastUsedCol(asked);
+    // Only what the insertion carries can leave the table: its cells, and
+    // the references it rewrites (moved whole or stretched). A broken one
+    // names no place any more, and a range it leaves as it is (reaching
+    // past the band's side) stays where it reaches.
+    const XCellTable::MoveReach reach = m_table->moveReach(area, stepRows(), stepCols());
+    const int64_t refsLast = m_rows ? reach.lastRow : reach.lastCol;
+    const int64_t refsAfter = m_rows ? reach.lastRowAfter : reach.lastColAfter;
+    const bool cellsMove = cellsLast >= from;
+    if ((cellsMove && int64_t(cellsLast) + n > bound) || refsAfter > bound) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                        .setMess(m_rows ? "Inserting would move cells past the last row"
+                                        : "Inserting would move cells past the last column")
+                        .setExtend("action", m_name)
+                        .setExtend("rect", m_band.toString()));
+    }
+    // The main rectangle grows to hold the cells that move; references
+    // beyond them need no room in it.
+    const xstd::XRect main = m_table->mainRect();
+    const int32_t mainLast = m_rows ? main.x2 : main.y2;
+    if (cellsMove && int64_t(cellsLast) + n > mainLast) {
+        // Grow to a multiple of 16 so that a run of insertions rebuilds the index rarely.
+        const int32_t grown = static_cast<int32_t>(std::min<int64_t>((int64_t(cellsLast) + n + 15) / 16 * 16, bound));
+        xstd::XRect r = main;
+        (m_rows ? r.x2 : r.y2) = grown;
+        m_table->setMainRect(r);
+    }
+    return static_cast<int32_t>(std::max<int64_t>(cellsLast, refsLast));
+}
+
+int32_t XCellActionShift::removalLast(const xstd::XRect& moved)
+{
+    // The last row (column) in use there, cells and references reaching in.
+    // A removal asks from the band on: a range across the band that ends
+    // past it shrinks with the rows (columns) it loses.
+    xstd::XRect asked = moved;
+    (m_rows ? asked.x1 : asked.y1) = m_rows ? m_band.x1 : m_band.y1;
+    asked = refArea(asked).boundingRect();
+    return asked.isInvalid() ? 0 : m_rows ? lastRow(asked) : lastCol(asked);
 }
 
 xstd::XMergedRects XCellActionShift::refArea(const xstd::XRect& rect) const
@@ -133,6 +150,7 @@ XCellActionShift& XCellActionShift::do_()
         if (m_movedRect.isInvalid())
             return *this;
         m_table->moveRanges(refArea(m_movedRect), dRow, dCol, m_savedRanges, &reshaped);
+        noteArrivals(reshaped);
         noteReshaped(reshaped);
         // The inserted positions keep the styles they had: the formatting of
         // the area repeats instead of moving away with the cells.
@@ -223,6 +241,23 @@ xstd::XMergedRects XCellActionShift::updateRects(xstd::XUndoableActionType)
     return out;
 }
 
+void XCellActionShift::noteArrivals(std::vector<XCell*>& reshaped) const
+{
+    // The moving area ends with the last cell or rewritten reference; the
+    // cells land up to the step's size beyond it, in ranges that stay.
+    xstd::XRect past = m_destRect;
+    if (m_rows)
+        past.x1 = std::max(past.x1, m_movedRect.x2 + 1);
+    else
+        past.y1 = std::max(past.y1, m_movedRect.y2 + 1);
+    std::vector<XCellRange*> refs;
+    m_table->rangesTouching(refArea(past), refs);
+    for (const XCellRange* r : refs) {
+        if (!r->ref.isBroken())
+            reshaped.push_back(r->owner);
+    }
+}
+
 void XCellActionShift::noteReshaped(const std::vector<XCell*>& owners)
 {
     // Called before the cells move: the owners still stand where they were.
@@ -250,7 +285,7 @@ xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType kind)
     const bool done = kind == xstd::XUndoableActionType::done;
     std::vector<uint64_t> keys = done ? m_reshapedAfter : m_reshapedBefore;
     auto note = [&](const XCell* cell) {
-        if (!cell->isSteady() && (cell->script() || cell->plainText()))
+        if ((!cell->isSteady() || cell->isCodeRead()) && (cell->script() || cell->plainText()))
             keys.push_back(XCellRef::positionKey(cell->row(), cell->col()));
     };
     for (const xstd::XRect& r : {currentBand(), m_movedRect, m_destRect}) {

@@ -20,7 +20,8 @@
 // Everything that can fail is checked when the edit is made, before the
 // first change: a band outside the table, or an insertion that would push
 // cells or references past the last row or column, is refused with a
-// report and no edit is created. An insertion that moves cells past the
+// report and no edit is created (a broken reference, or a range the
+// insertion leaves as it is, is pushed nowhere). An insertion that moves cells past the
 // main rectangle grows it first (to a multiple of 16) and never shrinks it.
 //
 // The band edits can close a reference cycle (a range that reaches beyond
@@ -54,9 +55,11 @@ public:
     // The cells to calculate again: the owners of references that did not
     // move as a whole with what they name (stretched, shrunk, broken, or
     // with cells moving under them), and the cells that moved or had
-    // references rewritten unless they are steady (XCell::isSteady). A
-    // steady cell that moved with everything it names keeps its value, and
-    // so do the cells that read it.
+    // references rewritten unless they are steady (XCell::isSteady) and no
+    // script reads their text (XCell::isCodeRead). A steady cell that moved
+    // with everything it names keeps its value, and so do the cells that
+    // read it; one that reads a place (a reference's name or corners) is
+    // not steady.
     xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) override;
 
     const xstd::XRect& bandRect() const { return m_band; }
@@ -73,6 +76,13 @@ protected:
 
 private:
     void prepare();
+    // The last row (column) of the moving area, which starts at `moved`'s
+    // first and runs to the table's end. An insertion refuses to carry a
+    // cell or a reference past the end and grows the main rectangle to hold
+    // the cells it moves; a removal looks at the cells and at every
+    // reference reaching in from the band on.
+    int32_t insertionLast(const xstd::XRect& moved);
+    int32_t removalLast(const xstd::XRect& moved);
     // Puts the table back as it was before do_, without recalculating.
     void revert();
     // Refuses a reference cycle that do_ closed (band edits).
@@ -86,6 +96,9 @@ private:
     // across every column (row), also past the main rectangle.
     xstd::XMergedRects refArea(const xstd::XRect& rect) const;
     xstd::XRect currentBand() const;
+    // An insertion: appends the owners of the references that the moved
+    // cells come into past the moving area, which it leaves where they are.
+    void noteArrivals(std::vector<XCell*>& reshaped) const;
     // Records the positions of the reshaped owners before and after do_.
     void noteReshaped(const std::vector<XCell*>& owners);
     // Where a cell at `key` before do_ stands after it.

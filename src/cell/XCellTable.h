@@ -318,6 +318,17 @@ public:
     // name: those whose value may change and must be calculated again.
     void moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved,
                     std::vector<XCell*>* reshaped = nullptr);
+    // What moveRanges(rects, dRow, dCol) would do, asked before it is made:
+    // the last row and column that the references it would rewrite reach
+    // now, and the ones they would reach after it (in 64 bits: past the
+    // table's end is a possible answer); -1 where it would rewrite none.
+    // Broken references and ranges it would leave as they are reach nothing.
+    struct MoveReach
+    {
+        int64_t lastRow = -1, lastCol = -1;
+        int64_t lastRowAfter = -1, lastColAfter = -1;
+    };
+    MoveReach moveReach(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol) const;
     // References lying wholly inside the removed area get one more
     // reference error (they print "#REF#" and evaluate to a reference error).
     void invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved,

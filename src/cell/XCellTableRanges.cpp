@@ -18,6 +18,8 @@ namespace {
 // set's (disjoint) members add up to the rect's area.
 bool covers(const xstd::XMergedRects& area, const xstd::XRect& rect)
 {
+    if (area.size() == 1)
+        return area[0].contains(rect);  // the structure edits' one area: no sums
     int64_t shared = 0;
     for (const xstd::XRect& r : area) {
         const xstd::XRect part = r.intersected(rect);
@@ -36,6 +38,32 @@ XCellRangeRef withCorners(const XCellRangeRef& ref, int32_t r0, int32_t c0, int3
     out.from.setRaw(r0, c0);
     out.to.setRaw(r1, c1);
     return out;
+}
+
+// What a move of the area by (dRow, dCol) does to a live cell reference
+// whose rectangle is b: a reference the area covers moves whole, "$" parts
+// included; on a move along one axis an edge whose two corners lie in the
+// area moves, as long as the range does not turn inside out.
+enum class Rewrite { none, whole, top, left, right, bottom };
+
+Rewrite rewriteOf(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, const xstd::XRect& b)
+{
+    if (covers(rects, b))
+        return Rewrite::whole;
+    if (rects.contains(b.x1, b.y1)) {
+        if (rects.contains(b.x1, b.y2) && dCol == 0 && int64_t(b.x1) + dRow <= b.x2)
+            return Rewrite::top;
+        if (rects.contains(b.x2, b.y1) && dRow == 0 && int64_t(b.y1) + dCol <= b.y2)
+            return Rewrite::left;
+        return Rewrite::none;
+    }
+    if (rects.contains(b.x2, b.y2)) {
+        if (rects.contains(b.x1, b.y2) && dRow == 0 && int64_t(b.y2) + dCol >= b.y1)
+            return Rewrite::right;
+        if (rects.contains(b.x2, b.y1) && dCol == 0 && int64_t(b.x2) + dRow >= b.x1)
+            return Rewrite::bottom;
+    }
+    return Rewrite::none;
 }
 
 }  // namespace
@@ -108,36 +136,51 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
         if (!liveCellRef(r))
             continue;
         const xstd::XRect b = r->ref.toRect();
-        XCellRangeRef next = r->ref;
-        const bool whole = covers(rects, b);
-        if (!whole && reshaped)
+        const Rewrite how = rewriteOf(rects, dRow, dCol, b);
+        if (how != Rewrite::whole && reshaped)
             reshaped->push_back(r->owner);  // stretched, or its cells move under it
-        if (whole) {
-            next.offset(dRow, dCol, true);
-        } else if (rects.contains(b.x1, b.y1)) {
-            // An edge moves along the move's one axis when both its corners
-            // move. It moves whatever its "$" marks say: the cells it names
-            // moved, and a range keeps covering the cells the user chose.
-            if (rects.contains(b.x1, b.y2) && dCol == 0 && int64_t(b.x1) + dRow <= b.x2)
-                next.from.setRow(b.x1 + dRow, true);
-            else if (rects.contains(b.x2, b.y1) && dRow == 0 && int64_t(b.y1) + dCol <= b.y2)
-                next.from.setCol(b.y1 + dCol, true);
-            else
-                continue;
-        } else if (rects.contains(b.x2, b.y2)) {
-            if (rects.contains(b.x1, b.y2) && dRow == 0 && int64_t(b.y2) + dCol >= b.y1)
-                next.to.setCol(b.y2 + dCol, true);
-            else if (rects.contains(b.x2, b.y1) && dCol == 0 && int64_t(b.x2) + dRow >= b.x1)
-                next.to.setRow(b.x2 + dRow, true);
-            else
-                continue;
-        } else {
+        if (how == Rewrite::none)
             continue;
+        // An edge moves whatever its "$" marks say: the cells it names
+        // moved, and a range keeps covering the cells the user chose.
+        XCellRangeRef next = r->ref;
+        switch (how) {
+        case Rewrite::whole: next.offset(dRow, dCol, true); break;
+        case Rewrite::top: next.from.setRow(b.x1 + dRow, true); break;
+        case Rewrite::left: next.from.setCol(b.y1 + dCol, true); break;
+        case Rewrite::right: next.to.setCol(b.y2 + dCol, true); break;
+        case Rewrite::bottom: next.to.setRow(b.x2 + dRow, true); break;
+        case Rewrite::none: break;
         }
         saveOwnerRanges(r->owner, saved);
         changes.emplace_back(r, next);
     }
     replaceRanges(changes);
+}
+
+XCellTable::MoveReach XCellTable::moveReach(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol) const
+{
+    MoveReach reach;
+    if (dRow == 0 && dCol == 0)
+        return reach;
+    // Repeats change no maximum: the references need not be sorted.
+    std::vector<XCellRange*> refs;
+    rangesTouching(rects, refs);
+    for (const XCellRange* r : refs) {
+        if (!liveCellRef(r))
+            continue;
+        const xstd::XRect b = r->ref.toRect();
+        const Rewrite how = rewriteOf(rects, dRow, dCol, b);
+        if (how == Rewrite::none)
+            continue;
+        const bool rowMoves = how == Rewrite::whole || how == Rewrite::bottom;
+        const bool colMoves = how == Rewrite::whole || how == Rewrite::right;
+        reach.lastRow = std::max<int64_t>(reach.lastRow, b.x2);
+        reach.lastCol = std::max<int64_t>(reach.lastCol, b.y2);
+        reach.lastRowAfter = std::max<int64_t>(reach.lastRowAfter, int64_t(b.x2) + (rowMoves ? dRow : 0));
+        reach.lastColAfter = std::max<int64_t>(reach.lastColAfter, int64_t(b.y2) + (colMoves ? dCol : 0));
+    }
+    return reach;
 }
 
 void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved,

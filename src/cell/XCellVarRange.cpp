@@ -5,6 +5,7 @@
 #include "HugeInteger.h"
 #include "XCell.h"
 #include "XCellVarError.h"
+#include "XScriptEnv.h"
 
 namespace huge {
 
@@ -296,6 +297,11 @@ void XCellVarRange::exec(HugeVariant& result, const HugeVariant* args, int argc)
 
 void XCellVarRange::member(HugeVariant& result, const std::string& name) const
 {
+    // Every member but the text answers with the reference's place or a
+    // cell's script, which a structure edit can change while every value
+    // stays: the cell that reads one is not steady (XCell::isSteady).
+    if (name != "text")
+        XScriptEnv_base::noteUnsteady();
     const XCellRangeRef& ref = m_range.ref;
     const XCellRef& f = ref.from;
     const XCellRef& t = ref.to;
@@ -318,6 +324,8 @@ void XCellVarRange::member(HugeVariant& result, const std::string& name) const
         result = HugeVariant(cell ? cell->valueText() : xstd::XString());
     } else if (name == "code") {
         const XCell* cell = m_range.cell();
+        if (cell)
+            cell->noteCodeRead();
         result = HugeVariant(cell ? cell->scriptText(false) : xstd::XString());
     }
 }

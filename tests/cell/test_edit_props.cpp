@@ -55,16 +55,19 @@ struct Gen
             row = "$" + row;
         return col + row;
     }
-    // With `wide`, also texts whose values name places (errors) or read
-    // more than their references (a global name, a name the table lacks).
+    // With `wide`, also texts whose values name places (errors, a
+    // reference's name or corners, a cell's script) or read more than their
+    // references (a global name, a name the table lacks).
     bool wide = false;
     std::string text()
     {
         if (wide && upTo(3) == 0) {
-            switch (upTo(4)) {
+            switch (upTo(6)) {
             case 0: return cellName(true) + " / 0";
             case 1: return "1/0";
             case 2: return "gshift + " + cellName(true);
+            case 3: return cellName(true) + ":" + cellName(true) + ".name + " + cellName(true) + ".top";
+            case 4: return cellName(false) + ".code";
             default: return "avg(" + cellName(true) + ":" + cellName(true) + ") + nosuch";
             }
         }

@@ -3,8 +3,10 @@
 // redo, cut by a new edit), the page saved and opened again, and the same
 // session on a page whose main rectangle holds every place the session
 // names from the start. The texts are dense in references, so that edits
-// meet error cells, cycles they close and cycles already there; some steps
-// run with a stop requested.
+// meet error cells, cycles they close and cycles already there, and some
+// read places (a reference's name or corners, a cell's script), which a
+// structure edit changes where every value stays; some steps run with a
+// stop requested.
 //
 // References and edits reach beyond the page's main rectangle (rows 1 to
 // 1025, columns A to IW on a new page): blocks below it and right of it are
@@ -97,7 +99,7 @@ struct Gen
     }
     std::string text()
     {
-        switch (upTo(14)) {
+        switch (upTo(16)) {
         case 0: return std::to_string(between(-9, 9));
         case 1: return "word";
         case 2: return "\"two words\"";
@@ -111,6 +113,8 @@ struct Gen
         case 10: return cellName() + " + r:1";
         case 11: return "";
         case 12: return "none";
+        case 13: return range() + ".name + \" \" + " + range() + ".bottom";  // places, which edits move
+        case 14: return cellName() + ".code + " + cellName() + ".left";         // a text references are rewritten in
         default: return cellName();
         }
     }

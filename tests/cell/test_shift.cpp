@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "XCellActionShift.h"
 #include "XScriptEnv.h"
@@ -266,11 +267,108 @@ TEST(CellShift, InsertionPastTheLastRowIsRefusedBeforeAnyChange)
         EXPECT_EQ(p.table.mainRect(), mainBefore);
         EXPECT_EQ(p.undo.undoCount(), 2u);
     }
+    // A range the band's move would carry whole, or stretch by its bottom
+    // edge, to past the last row.
+    for (const char* text : {"sum(D7:D1048576)", "sum(D1:D1048576)"}) {
+        SCOPED_TRACE(text);
+        Page p;
+        p.put("C6", text);
+        EXPECT_EQ(push(p, [&] { return new XCellActionInsertRowRect(&p.table, xstd::XRect(3, 3, 3, 3)); }),
+                  "Inserting would move cells past the last row");
+    }
     Page p;
     EXPECT_EQ(push(p, [&] { return new XCellActionRemoveRow(&p.table, -1, 2); }),
               "The rows or columns lie outside the table");
     EXPECT_EQ(push(p, [&] { return new XCellActionInsertCol(&p.table, 3, 0); }),
               "The rows or columns lie outside the table");
+}
+
+// What an insertion does not carry cannot leave the table: a reference
+// broken with the last row or column it named has no place to push, and a
+// range the band's move leaves as it is stays where it reaches.
+TEST(CellShift, InsertionsThatLeaveFarReferencesWhereTheyAreGoAhead)
+{
+    const std::string lastCol = XCellRef::colName(XCellRef::kMaxCol);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> cells;
+        std::function<XCellAction*(XCellTable*)> remove;  // may be null
+        std::function<XCellAction*(XCellTable*)> insert;
+        std::vector<std::pair<std::string, std::string>> after;  // cell and text
+        std::pair<std::string, std::string> value;               // cell and value
+    } cases[] = {
+        {"a broken reference to the last row",
+         {{"B1", "A1048576"}},
+         [](XCellTable* t) { return new XCellActionRemoveRow(t, XCellRef::kMaxRow, 1); },
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 1); },
+         {{"B2", "#REF#"}},
+         {"B2", "refError:range is invalid"}},
+        {"a broken reference to the last column",
+         {{"A2", lastCol + "1"}},
+         [](XCellTable* t) { return new XCellActionRemoveCol(t, XCellRef::kMaxCol, 1); },
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 0, 1); },
+         {{"B2", "#REF#"}},
+         {"B2", "refError:range is invalid"}},
+        {"a range reaching past the band's columns",
+         {{"C6", "sum(D7:E1048576)"}, {"D9", "4"}},
+         nullptr,
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(3, 3, 3, 3)); },
+         {{"C6", "sum(D7:E1048576)"}, {"D10", "4"}},
+         {"C6", "4"}},
+        {"a range reaching past the band's rows",
+         {{"F3", "sum(G4:" + lastCol + "5)"}, {"H4", "4"}},
+         nullptr,
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(3, 6, 3, 6)); },
+         {{"F3", "sum(G4:" + lastCol + "5)"}, {"I4", "4"}},
+         {"F3", "4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        for (const auto& cell : c.cells)
+            p.put(cell.first, cell.second);
+        if (c.remove)
+            push(p, [&] { return c.remove(&p.table); });
+        const std::string before = tableSnapshot(p.table);
+        ASSERT_EQ(push(p, [&] { return c.insert(&p.table); }), "");
+        for (const auto& cell : c.after)
+            EXPECT_EQ(p.text(cell.first), cell.second) << cell.first;
+        EXPECT_EQ(p.value(c.value.first), c.value.second);
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
+}
+
+// A cell whose text gives no value ("var x") is a cell like any other: the
+// last one of its rows or columns moves with the edit.
+TEST(CellShift, CellsWhoseTextGivesNoValueMove)
+{
+    const struct {
+        const char* name;
+        std::function<XCellAction*(XCellTable*)> make;
+        const char* after;
+    } cases[] = {
+        {"rows inserted", [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); }, "C7"},
+        {"a row removed", [](XCellTable* t) { return new XCellActionRemoveRow(t, 0, 1); }, "C4"},
+        {"columns inserted", [](XCellTable* t) { return new XCellActionInsertCol(t, 1, 1); }, "D5"},
+        {"a column removed", [](XCellTable* t) { return new XCellActionRemoveCol(t, 0, 1); }, "B5"},
+        {"cells inserted down",
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(0, 2, 0, 2)); }, "C6"},
+        {"cells removed left",
+         [](XCellTable* t) { return new XCellActionRemoveColRect(t, xstd::XRect(4, 1, 4, 1)); }, "B5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.put("C5", "var x");
+        ASSERT_EQ(p.value("C5"), "");
+        const std::string before = tableSnapshot(p.table);
+        ASSERT_EQ(push(p, [&] { return c.make(&p.table); }), "");
+        EXPECT_EQ(p.text(c.after), "var x");
+        EXPECT_EQ(p.cell("C5"), nullptr);
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
 }
 
 TEST(CellShift, OneColumnInsertedBeforeD)
@@ -444,6 +542,72 @@ TEST(CellShift, MovedCellsThatReadMoreThanTheirReferencesAreCalculatedAgain)
     EXPECT_EQ(p.value("E2"), "2");
     EXPECT_TRUE(p.cell("E2")->isSteady());
     EXPECT_FALSE(p.cell("B2")->isSteady());
+}
+
+// A value that reads a place (a reference's name, corners or size, or the
+// text of the cell it names) follows the edit that moves that place, also
+// where the reader's own text keeps its form or the reader stays; undo
+// and redo give each its value back.
+TEST(CellShift, ValuesThatReadPlacesFollowTheEdit)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> cells;
+        std::function<XCellAction*(XCellTable*)> make;
+        const char* reader;  // where it stands before the edit and after it
+        const char* readerAfter;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"rows inserted above the reader and what it names",
+         {{"A1", "1"}, {"B1", "A1.name"}},
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); },
+         "B1", "B3", "A1", "A3"},
+        {"a row removed above what a reader names",
+         {{"A5", "5"}, {"B1", "A5.name"}},
+         [](XCellTable* t) { return new XCellActionRemoveRow(t, 1, 1); },
+         "B1", "B1", "A5", "A4"},
+        {"columns inserted",
+         {{"B1", "A1:A3.name"}},
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 0, 1); },
+         "B1", "C1", "A1:A3", "B1:B3"},
+        {"a column removed before both",
+         {{"C1", "1"}, {"E1", "C1.name + \" at \" + C1.left + \",\" + C1.top"}},
+         [](XCellTable* t) { return new XCellActionRemoveCol(t, 0, 1); },
+         "E1", "D1", "C1 at 2,0", "B1 at 1,0"},
+        {"a band carrying a range right",
+         {{"A5", "1"}, {"D1", "A5:B6.left + 10 * A5:B6.top + 100 * A5:B6.right + 1000 * A5:B6.bottom"}},
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(4, 0, 5, 0)); },
+         "D1", "D1", "5140", "5241"},
+        {"a band carrying a range down",
+         {{"D1", "B2:C3.height * B2:C3.width + B2:C3.top"}},
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(0, 1, 1, 2)); },
+         "D1", "D1", "5", "7"},
+        {"the text of a cell whose reference moved",
+         {{"A1", "C1 + 1"}, {"A2", "A1.code"}},
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 1, 1); },
+         "A2", "A2", "C1 + 1", "D1 + 1"},
+        {"the text of a cell whose range a removal shrank",
+         {{"A1", "sum(C1:C9)"}, {"B1", "A1.code"}},
+         [](XCellTable* t) { return new XCellActionRemoveRow(t, 3, 2); },
+         "B1", "B1", "sum(C1:C9)", "sum(C1:C7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        for (const auto& cell : c.cells)
+            p.put(cell.first, cell.second);
+        ASSERT_EQ(p.value(c.reader), c.before);
+        const std::string before = tableSnapshot(p.table);
+        ASSERT_EQ(push(p, [&] { return c.make(&p.table); }), "");
+        EXPECT_EQ(p.value(c.readerAfter), c.after);
+        const std::string after = tableSnapshot(p.table);
+        p.undo.undo_();
+        EXPECT_EQ(p.value(c.reader), c.before);
+        EXPECT_EQ(tableSnapshot(p.table), before);
+        p.undo.redo_();
+        EXPECT_EQ(tableSnapshot(p.table), after);
+    }
 }
 
 namespace {

@@ -187,6 +187,8 @@ TEST(StyleActions, ClearStyleRemovesCellsLeftEmptyAndUndoBringsThemBack)
     p.style(0, 0, [](XCalcCellExtend& r) { r.extFlags.bold = 1; });
     p.undo.do_(new huge::XCellActionSetText(&p.table, 0, 1, "40+2"));
     p.style(0, 1, [](XCalcCellExtend& r) { r.colors.background = qRgb(255, 0, 0); });
+    p.undo.do_(new huge::XCellActionSetText(&p.table, 0, 3, "var x"));
+    p.style(0, 3, [](XCalcCellExtend& r) { r.extFlags.bold = 1; });
     const auto before = p.snapshot();
     p.undo.do_(new XActionClearStyle(&p.table, rectSet({XRect(0, 0, 0, 3)})));
     EXPECT_EQ(p.table.getCell(0, 0), nullptr);     // only a record: gone
@@ -194,6 +196,8 @@ TEST(StyleActions, ClearStyleRemovesCellsLeftEmptyAndUndoBringsThemBack)
     EXPECT_EQ(p.styleAt(0, 1), nullptr);
     EXPECT_EQ(p.table.getCell(0, 1)->valueText(), "42");
     EXPECT_EQ(p.table.getCell(0, 2), nullptr);     // nothing made
+    ASSERT_NE(p.table.getCell(0, 3), nullptr);     // a text without a value: stays
+    EXPECT_EQ(p.table.getCell(0, 3)->text(true), "var x");
     p.undo.undo_();
     EXPECT_TRUE(p.snapshot() == before);
     EXPECT_TRUE(p.styleAt(0, 0)->extFlags.bold);
