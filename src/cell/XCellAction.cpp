@@ -23,10 +23,25 @@ xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMe
     return m_table->calcRects(calcRects(kind), done);
 }
 
+bool XCellAction::onSheet(const xstd::XMergedRects& set)
+{
+    for (const xstd::XRect& r : set) {
+        if (r.isInvalid() || r.x1 < 0 || r.y1 < 0 || r.x2 > XCellRef::kMaxRow || r.y2 > XCellRef::kMaxCol)
+            return false;
+    }
+    return true;
+}
+
 xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 {
     const std::vector<XCell*> cycle = m_table->newCycle(changed);
     return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
+}
+
+void XCellAction::refuse(const xstd::XExceptionItem& item)
+{
+    m_refused = true;
+    xstd::raise(item);
 }
 
 void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)
