@@ -9,7 +9,9 @@
 // error (a cycle's cells show the cycle's) to the cells reading it; the
 // edit raises its report, and undo restores the saved cell. After a
 // failure that is not an error report the undo stack keeps the action
-// recorded instead of rolling it back.
+// recorded instead of rolling it back. Such an edit fails but is no
+// refusal: it changed the cell. A position off the sheet is refused when
+// the edit is made.
 
 #include <cstdint>
 
