@@ -3,7 +3,7 @@
 // the road of every text typed into a cell or a script editor.
 //
 // do_ saves a copy of the cell, writes the text and calculates the cell and
-// its dependents, then refuses a reference cycle the text closed. The text
+// its dependents, then reports a reference cycle the text closed. The text
 // "none" (the clipboard's empty cell) leaves the cell as it is. A text that
 // does not compile or closes a cycle stays in the cell, which shows the
 // error (a cycle's cells show the cycle's) to the cells reading it; the
