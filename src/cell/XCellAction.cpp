@@ -65,7 +65,7 @@ XCellAction& XCellAction::redo_()
 {
     // The same for a redo: it makes the edit again as do_ made it, the
     // cells that fail holding their errors, and the step is taken. What do_
-    // reported when it was first made (a refused cycle, a text that does
+    // reported when it was first made (a text that closes a cycle or does
     // not compile) it would only report again.
     struct Redoing
     {
