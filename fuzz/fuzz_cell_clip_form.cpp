@@ -11,20 +11,6 @@
 #include "XUndoableAction.h"
 #include "fuzz_cell_common.h"
 
-namespace {
-
-std::string look(const huge::XCellTable& t)
-{
-    std::vector<huge::XCell*> cells;
-    t.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol)}));
-    std::string out;
-    for (const huge::XCell* c : cells)
-        out += std::string(c->name()) + "=" + std::string(c->text(true)) + "|" + std::string(c->valueText()) + ";";
-    return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> form(data, data + size);
@@ -47,20 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f->setText_(&table, "B2*2");
     table.addCellRanges(f);
     table.calcAll();
-    const std::string before = look(table);
+    const std::string before = fuzzcell::look(table);
     const uint32_t mode = static_cast<uint32_t>(size % 4) + 1;
     const xstd::XMergedRects dest({size % 3 ? xstd::XRect(1, 1, 1, 1) : xstd::XRect(0, 0, 4, 3)});
     stop.arm();
     try {
         undo.do_(new huge::XCellActionSetDatas(&table, dest, rects, blobs, mode));
     } catch (const xstd::XExceptionItems&) {
-        // A cycle refused or a cell that fails to calculate: the edit stays recorded.
+        // A paste refused (a cycle it would close, the sheet's edge) is no
+        // step; one whose cell fails to calculate stays recorded.
     }
     stop.arm();
     try {
         undo.undo_();
     } catch (const xstd::XExceptionItems&) {
     }
-    fuzzcell::check(look(table) == before, "undo of a paste did not give the table back");
+    fuzzcell::check(fuzzcell::look(table) == before, "undo of a paste did not give the table back");
     return 0;
 }

@@ -21,10 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         width = std::max(width, row.size());
         fields += row.size();
     }
-    // Every separator ends a field: lines + tabs + 1 fields in all.
-    fuzzcell::check(fields == size_t(std::count(text.begin(), text.end(), '\n')) +
-                                  size_t(std::count(text.begin(), text.end(), '\t')) + 1,
-                    "fields lost or made up");
+    // Every separator ends a field: line ends (LF, CR LF or a lone CR) +
+    // tabs + 1 fields in all.
+    size_t separators = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        separators += text[i] == '\t' || text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    fuzzcell::check(fields == separators + 1, "fields lost or made up");
     fuzzcell::StopAfter stop(std::chrono::seconds(2));
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     xstd::XUndoableActions undo(50);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "XCancel.h"
+#include "XCell.h"
 #include "XCellExtend.h"
 #include "XCellTable.h"
 #include "XException.h"
@@ -40,6 +41,29 @@ inline bool isDamage(const xstd::XExceptionItems& e)
 {
     const std::string m = e.mess();
     return m.rfind("The table data is damaged", 0) == 0 || m.rfind("The cell data is damaged", 0) == 0;
+}
+
+// Sets a cell's text as the readers do, registering its references.
+inline void putText(huge::XCellTable& t, int row, int col, const std::string& text)
+{
+    huge::XCell* cell = t.getOrCreateCell(row, col);
+    t.removeCellRanges(cell);
+    try {
+        cell->setText_(&t, text);
+    } catch (const std::exception&) {
+    }
+    t.addCellRanges(cell);
+}
+
+// Every stored cell: its name, text and value.
+inline std::string look(const huge::XCellTable& t)
+{
+    std::vector<huge::XCell*> cells;
+    t.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol)}));
+    std::string out;
+    for (const huge::XCell* c : cells)
+        out += std::string(c->name()) + "=" + std::string(c->text(true)) + "|" + std::string(c->valueText()) + ";";
+    return out;
 }
 
 // A cell text may loop for ever, which is no fault: the user stops such a

@@ -1,6 +1,7 @@
 // The document form's reader: any bytes either open or end with a report,
-// never read outside the data; a table that opened saves again, and what it
-// saves opens again without a report of damage.
+// never read outside the data, and a form refused as damaged leaves the
+// table it was read into as it was; a table that opened saves again, and
+// what it saves opens again without a report of damage.
 
 #include <cstdint>
 #include <string>
@@ -14,11 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzcell::StopAfter stop(std::chrono::seconds(2));
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     table.setExtend(new fuzzcell::Style);
+    fuzzcell::putText(table, 0, 0, "5");
+    fuzzcell::putText(table, 1, 0, "A1*2");
+    table.calcAll();
+    const std::string before = fuzzcell::look(table);
     try {
         table.fromVector(form, 4);
     } catch (const xstd::XExceptionItems& e) {
-        if (fuzzcell::isDamage(e))
+        if (fuzzcell::isDamage(e)) {
+            fuzzcell::check(fuzzcell::look(table) == before, "a refused document form changed the table");
             return 0;
+        }
     }
     std::vector<uint8_t> saved;
     try {

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the cell harnesses with the engine's writers:
 //   write_cell_seeds fuzz/seeds   ->  fuzz/seeds/fuzz_cell_table_form/*,
-//                                     fuzz_cell_clip_form/*, fuzz_cell_clip_text/*
+//                                     fuzz_cell_clip_form/*, fuzz_cell_clip_text/*,
+//                                     fuzz_cell_json_form/*
 
 #include <fstream>
 #include <string>
@@ -11,17 +12,6 @@
 #include "fuzz_cell_common.h"
 
 namespace {
-
-void put(huge::XCellTable& t, int row, int col, const std::string& text)
-{
-    huge::XCell* cell = t.getOrCreateCell(row, col);
-    t.removeCellRanges(cell);
-    try {
-        cell->setText_(&t, text);
-    } catch (const std::exception&) {
-    }
-    t.addCellRanges(cell);
-}
 
 void write(const std::string& path, const std::string& bytes)
 {
@@ -38,7 +28,8 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     const std::string dir = argv[1];
-    for (const char* sub : {"", "/fuzz_cell_table_form", "/fuzz_cell_clip_form", "/fuzz_cell_clip_text"})
+    for (const char* sub : {"", "/fuzz_cell_table_form", "/fuzz_cell_clip_form", "/fuzz_cell_clip_text",
+                            "/fuzz_cell_json_form"})
         mkdir((dir + sub).c_str(), 0755);
 
     const char* const sheets[][4] = {
@@ -49,10 +40,11 @@ int main(int argc, char** argv)
     int n = 0;
     huge::XCellTable empty(xstd::XRect(0, 0, 1024, 256), 4);
     write(dir + "/fuzz_cell_table_form/empty", str(empty.toVector()));
+    write(dir + "/fuzz_cell_json_form/empty", empty.toJson().toJson());
     for (const auto& sheet : sheets) {
         huge::XCellTable t(xstd::XRect(0, 0, 1024, 256), 4);
         for (int i = 0; i < 4; ++i)
-            put(t, i / 2, i % 2 + (i == 3 ? 3 : 0), sheet[i]);
+            fuzzcell::putText(t, i / 2, i % 2 + (i == 3 ? 3 : 0), sheet[i]);
         t.getCell(0, 0)->setExtend(new fuzzcell::Style);
         t.getCell(0, 0)->setState(huge::XCell::isInvalid);
         try {
@@ -61,6 +53,7 @@ int main(int argc, char** argv)
         }
         const std::string id = std::to_string(n++);
         write(dir + "/fuzz_cell_table_form/t" + id, str(t.toVector()));
+        write(dir + "/fuzz_cell_json_form/j" + id, t.toJson().toJson(0, 4));
         const xstd::XMergedRects rects({xstd::XRect(0, 0, 1, 1), xstd::XRect(0, 3, 0, 3)});
         write(dir + "/fuzz_cell_clip_form/c" + id, str(t.saveRectsToVector(rects)));
         write(dir + "/fuzz_cell_clip_text/x" + id, t.rectsToText(rects));
@@ -69,11 +62,11 @@ int main(int argc, char** argv)
     // and the word "#REF#" written in a text.
     {
         huge::XCellTable t(xstd::XRect(0, 0, 1024, 256), 4);
-        put(t, 1, 0, "1");
-        put(t, 1, 1, "10");
-        put(t, 0, 5, "sum($B2:F3)");
-        put(t, 2, 2, "A1 + 7 + B2");
-        put(t, 3, 0, "#REF# * 2 + count(#REF#)");
+        fuzzcell::putText(t, 1, 0, "1");
+        fuzzcell::putText(t, 1, 1, "10");
+        fuzzcell::putText(t, 0, 5, "sum($B2:F3)");
+        fuzzcell::putText(t, 2, 2, "A1 + 7 + B2");
+        fuzzcell::putText(t, 3, 0, "#REF# * 2 + count(#REF#)");
         const xstd::XOptions whole{huge::CO_WHOLE};
         t.copyRects(xstd::XMergedRects({xstd::XRect(0, 0, 0, 0)}), xstd::XMergedRects({xstd::XRect(0, 5, 0, 5)}), whole);
         t.copyRects(xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)}), xstd::XMergedRects({xstd::XRect(2, 2, 2, 2)}), whole);
@@ -85,6 +78,7 @@ int main(int argc, char** argv)
         }
         std::vector<uint8_t> form = t.toVector();
         write(dir + "/fuzz_cell_table_form/lost", str(form));
+        write(dir + "/fuzz_cell_json_form/lost", t.toJson().toJson());
         // The same with an area that starts below A1: damaged, refused.
         form[0] = 1;
         write(dir + "/fuzz_cell_table_form/area_below_a1", str(form));

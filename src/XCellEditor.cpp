@@ -143,7 +143,7 @@ bool XCellEditor::pushText(const QString& text)
     } catch (...) {
         report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess("unknown error"));
     }
-    // The refused action stays on the undo stack with whatever it left in
+    // The failing action stays on the undo stack with whatever it left in
     // the cell; the cell is shown as it now is.
     tableView->repaintRects(xstd::XMergedRects().add(xstd::XRect(row, col, row, col)));
     XMessBox::showError(QString::fromUtf8(report.toHtml().c_str()), QString());

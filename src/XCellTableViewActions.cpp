@@ -35,7 +35,8 @@ void XCellTableView::runAction(huge::XCellAction* action, bool select)
 {
     // A failing or stopped edit stays recorded with the cells it changed:
     // the grid shows them and selects what the edit leaves, as after a
-    // success. One the stack rolled back left nothing to select.
+    // success. One the stack rolled back, or one refused, left nothing to
+    // select: the selection stays where the user made it.
     const std::exception_ptr failure = cellModel()->runAction(action);
     if (select && m_undoableActions->topUndo() == action)
         selectRects(action->selectRects(xstd::XUndoableActionType::done), false);
@@ -46,8 +47,9 @@ void XCellTableView::runAction(huge::XCellAction* action, bool select)
 void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAction* action,
                                       xstd::XUndoableActionType type)
 {
+    // A refused edit changed no cell: the cut marks stay.
     auto* cellAction = dynamic_cast<huge::XCellAction*>(action);
-    if (!cellAction || m_cutRects.empty())
+    if (!cellAction || cellAction->refused() || m_cutRects.empty())
         return;
     if (cellAction->updateRects(type).intersects(m_cutRects)) {
         const xstd::XMergedRects old = m_cutRects;

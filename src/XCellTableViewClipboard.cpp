@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <algorithm>
+#include <cstdint>
 
 #include "XCell.h"
 #include "XCellExtend.h"
@@ -103,9 +104,15 @@ void XCellTableView::pasteFromClipboard(XPasteMode mode)
     for (const auto& row : matrix)
         width = std::max(width, row.size());
     if (oneCell) {
+        // Stretched to the block, also past the sheet's edge, where the
+        // paste is refused whole; a block too long for an int still ends
+        // past the edge.
+        const auto end = [](int from, size_t count) {
+            return int(std::min<int64_t>(int64_t(from) + int64_t(std::min<size_t>(count, INT32_MAX)) - 1, INT32_MAX));
+        };
         xstd::XRect r = dest[0];
-        r.x2 = r.x1 + int(matrix.size()) - 1;
-        r.y2 = r.y1 + int(width) - 1;
+        r.x2 = end(r.x1, matrix.size());
+        r.y2 = end(r.y1, width);
         dest = xstd::XMergedRects(std::vector<xstd::XRect>{r});
     }
     dest.normalize();

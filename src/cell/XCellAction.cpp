@@ -23,10 +23,25 @@ xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMe
     return m_table->calcRects(calcRects(kind), done);
 }
 
+bool XCellAction::onSheet(const xstd::XMergedRects& set)
+{
+    for (const xstd::XRect& r : set) {
+        if (r.isInvalid() || r.x1 < 0 || r.y1 < 0 || r.x2 > XCellRef::kMaxRow || r.y2 > XCellRef::kMaxCol)
+            return false;
+    }
+    return true;
+}
+
 xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 {
     const std::vector<XCell*> cycle = m_table->newCycle(changed);
     return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
+}
+
+void XCellAction::refuse(const xstd::XExceptionItem& item)
+{
+    m_refused = true;
+    xstd::raise(item);
 }
 
 void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)
@@ -50,7 +65,7 @@ XCellAction& XCellAction::redo_()
 {
     // The same for a redo: it makes the edit again as do_ made it, the
     // cells that fail holding their errors, and the step is taken. What do_
-    // reported when it was first made (a refused cycle, a text that does
+    // reported when it was first made (a text that closes a cycle or does
     // not compile) it would only report again.
     struct Redoing
     {

@@ -13,7 +13,9 @@
 //   redo_     do_ again (it saves afresh);
 //   rollback_ what undo_ does.
 // A report raised by do_ leaves the edit applied as far as it got; it stays
-// recorded, and its undo restores what do_ saved first.
+// recorded, and its undo restores what do_ saved first. An edit that do_
+// refuses (a reference cycle it would close) puts the table back as it
+// found it before it raises (refuse): the stack then records no step.
 //
 // The rect queries tell the views what to select and repaint:
 // selectRects (done: after the edit; otherwise after its undo),
@@ -24,6 +26,7 @@
 #include <cstdint>
 
 #include "XCellTable.h"
+#include "XException.h"
 #include "XRect.h"
 #include "XString.h"
 #include "XUndoableAction.h"
@@ -52,6 +55,7 @@ public:
     virtual xstd::XMergedRects updateRects(xstd::XUndoableActionType kind) = 0;
     virtual xstd::XMergedRects refreshRects(xstd::XUndoableActionType kind) { return updateRects(kind); }
     virtual xstd::XMergedRects calcRects(xstd::XUndoableActionType kind) = 0;
+    bool refused() const override { return m_refused; }
     virtual XCellAction& setRect(const xstd::XRect& rect);
     virtual xstd::XRect rect() const { return m_rect; }
 
@@ -74,6 +78,11 @@ public:
 
     XCellTable* table() const { return m_table; }
 
+    // Every rect of the set is a rect of positions a cell may take (rows 0
+    // to XCellRef::kMaxRow, columns 0 to kMaxCol); true for an empty set.
+    // An edit whose areas are not is refused when it is made.
+    static bool onSheet(const xstd::XMergedRects& set);
+
 protected:
     // The text of a reference cycle ("A1->B1->A1") that an edit which
     // changed only the cells in `changed` (their contents, references or
@@ -85,11 +94,16 @@ protected:
     // report is raised only for a step done by do_ (not an undo, a redo or
     // a rollback).
     void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);
+    // Raises the report of an edit that do_ refused after it put the table
+    // back exactly as it found it (nothing recalculated in between).
+    [[noreturn]] void refuse(const xstd::XExceptionItem& item);
 
     XCellTable* const m_table;
     xstd::XRect m_rect;
     // Set while redo_ runs do_ again.
     bool m_redoing = false;
+    // Set by refuse; do_ clears it when it starts.
+    bool m_refused = false;
 };
 
 }  // namespace huge

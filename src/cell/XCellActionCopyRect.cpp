@@ -5,17 +5,6 @@
 
 namespace huge {
 
-namespace {
-
-// Every position of the set is one a cell may take.
-bool insideBounds(const xstd::XMergedRects& set)
-{
-    const xstd::XRect b = set.boundingRect();
-    return b.isValid() && b.x1 >= 0 && b.y1 >= 0 && b.x2 <= XCellRef::kMaxRow && b.y2 <= XCellRef::kMaxCol;
-}
-
-}  // namespace
-
 XCellActionCopyRect::XCellActionCopyRect(XCellTable* table, const xstd::XMergedRects& srcRects,
                                          const xstd::XMergedRects& destRects, xstd::XOptions options)
     : XCellAction(table), m_srcRects(srcRects), m_destRects(destRects), m_options(options)
@@ -29,7 +18,7 @@ XCellActionCopyRect::XCellActionCopyRect(XCellTable* table, const xstd::XMergedR
     };
     if (m_destRects.intersects(m_srcRects))
         refuse("Destination and source rectangles overlap");
-    if (!insideBounds(m_srcRects) || !insideBounds(m_destRects))
+    if (m_srcRects.empty() || m_destRects.empty() || !onSheet(m_srcRects) || !onSheet(m_destRects))
         refuse("The source and destination must lie inside the table");
 }
 
@@ -37,6 +26,7 @@ XCellActionCopyRect::~XCellActionCopyRect() { clearCells(m_savedCells); }
 
 XCellActionCopyRect& XCellActionCopyRect::do_()
 {
+    m_refused = false;
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, m_destRects, xstd::XOptions(CO_COPY));
     m_applied = true;
@@ -46,12 +36,12 @@ XCellActionCopyRect& XCellActionCopyRect::do_()
         // Nothing was recalculated: the saved cells restore the table exactly.
         m_table->restoreCells(m_savedCells, m_destRects, xstd::XOptions(CO_TAKE));
         m_applied = false;
-        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                        .setMess("There is cyclic dependence: " + path)
-                        .setExtend("action", "copyRect")
-                        .setExtend("cyclicPath", std::string(path))
-                        .setExtend("srcRect", std::string(m_srcRects.toString(0)))
-                        .setExtend("destRect", std::string(m_destRects.toString(0))));
+        refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                   .setMess("There is cyclic dependence: " + path)
+                   .setExtend("action", "copyRect")
+                   .setExtend("cyclicPath", std::string(path))
+                   .setExtend("srcRect", std::string(m_srcRects.toString(0)))
+                   .setExtend("destRect", std::string(m_destRects.toString(0))));
     }
     recalcInto(m_changedRects, xstd::XUndoableActionType::done);
     return *this;

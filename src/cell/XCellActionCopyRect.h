@@ -8,8 +8,8 @@
 // The sets must not overlap and the destination must lie inside the
 // table's bounds; otherwise no edit is created. A copy that closes a
 // reference cycle is refused with "There is cyclic dependence: " and the
-// cycle; the destination is put back first, the edit stays on the undo
-// stack and undoing it changes nothing.
+// cycle; the destination is put back first and the undo stack records no
+// step.
 
 #include <cstdint>
 

@@ -39,6 +39,7 @@ void XCellActionMoveRect::prepare()
 
 XCellActionMoveRect& XCellActionMoveRect::do_()
 {
+    m_refused = false;
     clearCells(m_savedCells);
     clearRanges(m_savedRanges);
     m_table->getCells(m_savedCells, m_coveredRects, xstd::XOptions(CO_COPY));
@@ -50,12 +51,12 @@ XCellActionMoveRect& XCellActionMoveRect::do_()
     if (!path.empty()) {
         revert();
         m_applied = false;
-        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                        .setMess("There is cyclic dependence: " + path)
-                        .setExtend("action", "moveRect")
-                        .setExtend("cyclicPath", std::string(path))
-                        .setExtend("srcRect", std::string(m_srcRects.toString(0)))
-                        .setExtend("destRect", std::string(m_destRects.toString(0))));
+        refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                   .setMess("There is cyclic dependence: " + path)
+                   .setExtend("action", "moveRect")
+                   .setExtend("cyclicPath", std::string(path))
+                   .setExtend("srcRect", std::string(m_srcRects.toString(0)))
+                   .setExtend("destRect", std::string(m_destRects.toString(0))));
     }
     recalcInto(m_changedRects, xstd::XUndoableActionType::done);
     return *this;

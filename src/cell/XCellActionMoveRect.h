@@ -7,8 +7,8 @@
 //
 // The destination must lie inside the table's bounds, else no edit is
 // created. A move that closes a reference cycle is refused with "There is
-// cyclic dependence: " and the cycle; the table is put back first, the
-// edit stays on the undo stack and undoing it changes nothing.
+// cyclic dependence: " and the cycle; the table is put back first and the
+// undo stack records no step.
 
 #include <cstdint>
 

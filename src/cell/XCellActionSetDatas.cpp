@@ -20,6 +20,18 @@ XCellActionSetDatas::~XCellActionSetDatas()
 
 void XCellActionSetDatas::prepare()
 {
+    // A block that would run past the sheet's last row or column is refused
+    // whole, before anything is written.
+    const auto refuseUnlessOnSheet = [this] {
+        if (!onSheet(m_srcRects) || !onSheet(m_destRects)) {
+            xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                            .setMess("The pasted cells would lie outside the table")
+                            .setExtend("action", "setDatas")
+                            .setExtend("srcRects", std::string(m_srcRects.toString(0)))
+                            .setExtend("destRects", std::string(m_destRects.toString(0))));
+        }
+    };
+    refuseUnlessOnSheet();
     // One cell chosen: the block lands in its own shape with its top-left
     // corner there.
     if (m_destRects.size() != 1 || m_srcRects.empty())
@@ -30,12 +42,14 @@ void XCellActionSetDatas::prepare()
     m_rect = d;
     const xstd::XRect s = m_srcRects.boundingRect();
     m_destRects = m_srcRects.translated(d.x1 - s.x1, d.y1 - s.y1);
+    refuseUnlessOnSheet();
 }
 
 XCellActionSetDatas& XCellActionSetDatas::do_()
 {
     // Whole cells are saved in every mode: a paste of styles also writes
     // the state flags and may create cells, which undo must take back too.
+    m_refused = false;
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, m_destRects, xstd::XOptions(CO_COPY));
     const std::vector<XCell*> linked = paste();
@@ -45,11 +59,11 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
         const xstd::XString path = cycleText(m_destRects);
         if (!path.empty()) {
             putBack(true);
-            xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                            .setMess("There is cyclic dependence: " + path)
-                            .setExtend("cyclic", std::string(path))
-                            .setExtend("action", "setDatas")
-                            .setExtend("destRects", std::string(m_destRects.toString(0))));
+            refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                       .setMess("There is cyclic dependence: " + path)
+                       .setExtend("cyclic", std::string(path))
+                       .setExtend("action", "setDatas")
+                       .setExtend("destRects", std::string(m_destRects.toString(0))));
         }
     }
     recalcInto(m_changedRects, xstd::XUndoableActionType::done);

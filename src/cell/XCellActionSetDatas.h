@@ -7,12 +7,13 @@
 // any other destination is tiled with the block, which repeats over a
 // larger one. Where the block had no cell, a destination cell loses its
 // contents (its style stays), except when only styles are pasted. Pasted
-// formulas move their relative references with the paste.
+// formulas move their relative references with the paste. A destination
+// (or a block) that runs past the sheet's last row or column is refused
+// when the edit is made.
 //
 // A paste that would close a reference cycle is refused: the cells are put
-// back as they were and the report names the cycle; the edit stays
-// recorded and its undo changes nothing more. Undo restores the saved cells
-// and empties what the paste created.
+// back as they were and the report names the cycle; the undo stack records
+// no step. Undo restores the saved cells and empties what the paste created.
 // The blobs are kept for the edit's whole life, so redo pastes them again.
 
 #include <cstdint>

@@ -12,6 +12,8 @@ XCellActionSetText::XCellActionSetText(XCellTable* table, int32_t row, int32_t c
                                        bool replaceShared)
     : XCellAction(table), m_row(row), m_col(col), m_text(text), m_replaceShared(replaceShared)
 {
+    // A position off the sheet is refused before the edit is recorded.
+    XCellTable::checkPosition(m_row, m_col);
 }
 
 XCellActionSetText::~XCellActionSetText()
@@ -49,7 +51,6 @@ void XCellActionSetText::setText_()
 {
     if (m_text == "none")
         return;
-    XCellTable::checkPosition(m_row, m_col);
     m_table->writeCellText(m_row, m_col, m_text, m_replaceShared);
 }
 

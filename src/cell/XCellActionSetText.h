@@ -3,13 +3,15 @@
 // the road of every text typed into a cell or a script editor.
 //
 // do_ saves a copy of the cell, writes the text and calculates the cell and
-// its dependents, then refuses a reference cycle the text closed. The text
+// its dependents, then reports a reference cycle the text closed. The text
 // "none" (the clipboard's empty cell) leaves the cell as it is. A text that
 // does not compile or closes a cycle stays in the cell, which shows the
 // error (a cycle's cells show the cycle's) to the cells reading it; the
 // edit raises its report, and undo restores the saved cell. After a
 // failure that is not an error report the undo stack keeps the action
-// recorded instead of rolling it back.
+// recorded instead of rolling it back. Such an edit fails but is no
+// refusal: it changed the cell. A position off the sheet is refused when
+// the edit is made.
 
 #include <cstdint>
 

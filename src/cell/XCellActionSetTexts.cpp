@@ -11,6 +11,14 @@ namespace huge {
 XCellActionSetTexts::XCellActionSetTexts(XCellTable* table, const xstd::XMergedRects& destRects, const Matrix& texts)
     : XCellAction(table), m_destRects(destRects), m_texts(texts)
 {
+    // A block that would run past the sheet's last row or column is refused
+    // whole, before anything is written.
+    if (!onSheet(m_destRects)) {
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                        .setMess("The pasted texts would lie outside the table")
+                        .setExtend("action", "setTexts")
+                        .setExtend("destRects", std::string(m_destRects.toString(0))));
+    }
 }
 
 XCellActionSetTexts::~XCellActionSetTexts()

@@ -10,7 +10,9 @@
 // cells on a cycle taking the cycle's error. The report names a cycle
 // through a written cell first, else the first text that did not compile,
 // else the first cell whose calculation failed. Undo restores every saved
-// cell and empties the positions whose cells the edit created.
+// cell and empties the positions whose cells the edit created. A
+// destination that runs past the sheet's last row or column is refused
+// when the edit is made.
 
 #include <memory>
 #include <vector>

@@ -138,6 +138,7 @@ xstd::XRect XCellActionShift::currentBand() const
 
 XCellActionShift& XCellActionShift::do_()
 {
+    m_refused = false;
     clearRanges(m_savedRanges);
     clearCells(m_savedCells);
     m_reshapedBefore.clear();
@@ -209,10 +210,10 @@ void XCellActionShift::refuseCycle()
     // restores the table exactly.
     revert();
     m_applied = false;
-    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                    .setMess("There is cyclic dependence: " + path)
-                    .setExtend("action", m_name)
-                    .setExtend("rect", m_band.toString()));
+    refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+               .setMess("There is cyclic dependence: " + path)
+               .setExtend("action", m_name)
+               .setExtend("rect", m_band.toString()));
 }
 
 XCellActionShift& XCellActionShift::undo_()

@@ -27,8 +27,8 @@
 // The band edits can close a reference cycle (a range that reaches beyond
 // the band keeps its place while the cells inside move); they look for one
 // afterwards and refuse it with "There is cyclic dependence: " and the
-// cycle, putting the table back as it was first. The refused edit stays on
-// the undo stack, where undoing it changes nothing and redoing tries again.
+// cycle, putting the table back as it was first; the undo stack records no
+// step for it.
 // Whole rows and columns move every reference with the cells and cannot
 // close a cycle.
 

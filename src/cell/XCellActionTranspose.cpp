@@ -48,6 +48,7 @@ xstd::XMergedRects XCellActionTranspose::bothAreas() const
 
 XCellActionTranspose& XCellActionTranspose::do_()
 {
+    m_refused = false;
     clearRanges(m_savedRanges);
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, bothAreas(), xstd::XOptions(CO_COPY));
@@ -65,12 +66,12 @@ XCellActionTranspose& XCellActionTranspose::do_()
     if (!path.empty()) {
         revert();
         m_applied = false;
-        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                        .setMess("There is cyclic dependence: " + path)
-                        .setExtend("action", "transpose")
-                        .setExtend("cyclicPath", std::string(path))
-                        .setExtend("srcRect", m_srcRect.toString())
-                        .setExtend("destRect", transposedRect().toString()));
+        refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                   .setMess("There is cyclic dependence: " + path)
+                   .setExtend("action", "transpose")
+                   .setExtend("cyclicPath", std::string(path))
+                   .setExtend("srcRect", m_srcRect.toString())
+                   .setExtend("destRect", transposedRect().toString()));
     }
     recalcInto(m_changedRects, xstd::XUndoableActionType::done);
     return *this;

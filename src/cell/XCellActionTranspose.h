@@ -10,7 +10,7 @@
 // The transposed area must lie inside the table's bounds, else no edit is
 // created. A transposition that closes a reference cycle is refused with
 // "There is cyclic dependence: " and the cycle; the table is put back
-// first, the edit stays on the undo stack and undoing it changes nothing.
+// first and the undo stack records no step.
 
 #include "XCellAction.h"
 

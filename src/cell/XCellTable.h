@@ -293,7 +293,14 @@ public:
     // CR LF or CR) and tabs (empty parts kept), each field unescaped, its
     // quotes dropped.
     static std::vector<std::vector<xstd::XString>> textToMatrix(const std::string& text);
+    // The key/value form: "mainRect" (the area from A1 to the last stored
+    // cell), "maxRow", "maxCol", "baseSize" and "cells", the cells' nodes
+    // in lists by calculation level.
     xstd::XJson toJson() const;
+    // Replaces the table by a key/value form, checked whole first as
+    // fromVector checks its form (an area from A1 on the sheet, every cell a
+    // node placed inside it): a damaged one raises a "cellTable" report and
+    // leaves the table as it was.
     void fromJson(const xstd::XJson& node, uint32_t pasteMode);
     // A debugging dump of the pool, the dependent cells and the rows.
     xstd::XString toString(int indent) const;

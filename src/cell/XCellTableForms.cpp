@@ -7,11 +7,13 @@
 // process), so their readers check the whole form before they change
 // anything: every length against the data left, every count against what
 // the data can hold, every rectangle and position against the table's
-// bounds.
+// bounds. The key/value form's reader checks its area and every cell's
+// position the same way.
 
 #include "XCellTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "XByteStream.h"
@@ -103,6 +105,64 @@ std::vector<XCellBlob> readBlobs(const std::vector<uint8_t>& data, size_t at)
         at += n;
     }
     return blobs;
+}
+
+// An integer of the key/value form: the writer writes Int nodes, each
+// within the bounds of what it stands for.
+int64_t jsonInt(const xstd::XJson& value, int64_t lo, int64_t hi, const std::string& what)
+{
+    if (value.type() != xstd::XKVNodeType::Int || value.toInt64() < lo || value.toInt64() > hi)
+        damagedForm(what + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), 0);
+    return value.toInt64();
+}
+
+// The key/value form's area and index base size, checked as the document
+// form's are.
+xstd::XRect jsonArea(const xstd::XJson& node, int32_t& baseSize)
+{
+    const xstd::XJson& main = node["mainRect"];
+    if (!main.isArray() || main.size() < 4)
+        damagedForm("index is out bound!", 0);
+    int32_t corner[4];
+    for (int i = 0; i < 4; ++i)
+        corner[i] = static_cast<int32_t>(jsonInt(main.at(i), INT32_MIN, INT32_MAX, "a corner of the table's area"));
+    const xstd::XRect rect(corner[0], corner[1], corner[2], corner[3]);
+    if (!inBounds(rect))
+        damagedForm("the main rectangle is not a rectangle of the table", 0);
+    if (rect.x1 != 0 || rect.y1 != 0)
+        damagedForm("the table's area does not start at A1", 0);
+    // No base size, or 0, is the page's.
+    const xstd::XJson& base = node["baseSize"];
+    baseSize = 4;
+    if (node.contains("baseSize") && !(base.type() == xstd::XKVNodeType::Int && base.toInt64() == 0))
+        baseSize = static_cast<int32_t>(jsonInt(base, 1, XCellRef::kMaxRow + 1, "the index base size"));
+    return rect;
+}
+
+// Every cell node of the key/value form, level by level: each an object
+// whose position lies inside the form's area, as the writer puts them.
+std::vector<const xstd::XJson*> jsonCells(const xstd::XJson& node, const xstd::XRect& area)
+{
+    const xstd::XJson& levels = node["cells"];
+    if (!levels.isArray())
+        damagedForm("the cells are not a list of levels", 0);
+    std::vector<const xstd::XJson*> cells;
+    for (uint64_t i = 0; i < levels.size(); ++i) {
+        const xstd::XJson& level = levels.at(static_cast<int64_t>(i));
+        if (!level.isArray())
+            damagedForm("a level of the cells is not a list", 0);
+        for (uint64_t j = 0; j < level.size(); ++j) {
+            const xstd::XJson& cell = level.at(static_cast<int64_t>(j));
+            if (!cell.isObject())
+                damagedForm("a cell is not an object", 0);
+            const int32_t row = static_cast<int32_t>(jsonInt(cell["row"], 0, XCellRef::kMaxRow, "a cell's row"));
+            const int32_t col = static_cast<int32_t>(jsonInt(cell["col"], 0, XCellRef::kMaxCol, "a cell's column"));
+            if (!area.contains(xstd::XRect(row, col, row, col)))
+                damagedForm("the cell " + XCellRef(row, col).toString(false) + " lies outside the table's area", 0);
+            cells.push_back(&cell);
+        }
+    }
+    return cells;
 }
 
 struct Failure
@@ -417,36 +477,22 @@ xstd::XJson XCellTable::toJson() const
 
 void XCellTable::fromJson(const xstd::XJson& node, uint32_t pasteMode)
 {
-    const xstd::XJson& main = node["mainRect"];
-    if (!main.isArray() || main.size() < 4)
-        damagedForm("index is out bound!", 0);
-    const xstd::XRect rect(static_cast<int32_t>(main.at(0).toInt64()), static_cast<int32_t>(main.at(1).toInt64()),
-                           static_cast<int32_t>(main.at(2).toInt64()), static_cast<int32_t>(main.at(3).toInt64()));
-    int64_t baseSize = node["baseSize"].toInt64();
-    if (baseSize == 0)
-        baseSize = 4;
-    if (!inBounds(rect) || baseSize < 1 || baseSize > XCellRef::kMaxRow + 1)
-        damagedForm("the main rectangle or base size is out of bounds", 0);
-    if (rect.x1 != 0 || rect.y1 != 0)
-        damagedForm("the table's area does not start at A1", 0);
+    int32_t baseSize = 4;
+    const xstd::XRect rect = jsonArea(node, baseSize);
+    const std::vector<const xstd::XJson*> elements = jsonCells(node, rect);
     clear();
-    resetRangeTree(rect, static_cast<int32_t>(baseSize));
-    const xstd::XJson& levels = node["cells"];
-    for (uint64_t i = 0; i < levels.size(); ++i) {
-        const xstd::XJson& level = levels.at(static_cast<int64_t>(i));
-        for (uint64_t j = 0; j < level.size(); ++j) {
-            const xstd::XJson& element = level.at(static_cast<int64_t>(j));
-            const int64_t row = element["row"].toInt64(), col = element["col"].toInt64();
-            checkPosition(row, col);
-            XCell* cell = getOrCreateCell(static_cast<int32_t>(row), static_cast<int32_t>(col));
-            removeCellRanges(cell);
-            try {
-                cell->fromJson(this, element, pasteMode, m_prototype.get());
-            } catch (const xstd::XExceptionItems&) {
-                // The cell keeps its error value, as on the binary road.
-            }
-            addCellRanges(cell);
+    resetRangeTree(rect, baseSize);
+    for (const xstd::XJson* element : elements) {
+        const int32_t row = static_cast<int32_t>((*element)["row"].toInt64());
+        const int32_t col = static_cast<int32_t>((*element)["col"].toInt64());
+        XCell* cell = getOrCreateCell(row, col);
+        removeCellRanges(cell);
+        try {
+            cell->fromJson(this, *element, pasteMode, m_prototype.get());
+        } catch (const xstd::XExceptionItems&) {
+            // The cell keeps its error value, as on the binary road.
         }
+        addCellRanges(cell);
     }
     calcAll();
     checkInvariants();

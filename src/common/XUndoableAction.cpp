@@ -118,26 +118,79 @@ void XUndoableActions::notify(XUndoableAction* action, XUndoableActionType type)
 
 XUndoableAction* XUndoableActions::do_(XUndoableAction* action)
 {
+    Displaced displaced = displace(action);
     try {
-        if (isSave(action))
-            removeSave(redoRing_, redoPos_); // undone edits stay redoable across a save
-        else
-            clearRing(redoRing_, redoPos_);
         pushUndo(action);
         XUndoableAction& done = action->do_();
+        drop(displaced);
         notify(action, XUndoableActionType::done);
         return &done;
     } catch (XExceptionItems& e) {
         // The action stays recorded: undo restores what it saved. It may
         // have changed cells, so the listeners hear of it like of a success.
-        notifyFailed(action, XUndoableActionType::done);
+        if (!takeBackRefused(action, displaced)) {
+            drop(displaced);
+            notifyFailed(action, XUndoableActionType::done);
+        }
         throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess("XUndoableActions do Error"));
     } catch (std::exception& ex) {
-        if (!rollbackAfterError(action))
-            notifyFailed(action, XUndoableActionType::done);
+        if (!takeBackRefused(action, displaced)) {
+            drop(displaced);
+            if (!rollbackAfterError(action))
+                notifyFailed(action, XUndoableActionType::done);
+        }
         XExceptionItems e;
         throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess(ex.what()));
     }
+}
+
+// Takes out what pushing the action would delete (a save marker deletes
+// only the redo ring's marker, and never refuses): the undone actions and
+// the oldest entry of a full undo ring.
+XUndoableActions::Displaced XUndoableActions::displace(XUndoableAction* action)
+{
+    Displaced d;
+    if (isSave(action)) {
+        removeSave(redoRing_, redoPos_); // undone edits stay redoable across a save
+        return d;
+    }
+    d.redo.assign(redoRing_.size(), nullptr);
+    d.redo.swap(redoRing_);
+    d.redoPos = redoPos_;
+    redoPos_ = 0;
+    d.oldest = undoRing_[undoPos_];
+    undoRing_[undoPos_] = nullptr;
+    return d;
+}
+
+// The push stands: what it displaced goes for good.
+void XUndoableActions::drop(Displaced& d)
+{
+    for (XUndoableAction*& a : d.redo) {
+        delete a;
+        a = nullptr;
+    }
+    delete d.oldest;
+    d.oldest = nullptr;
+}
+
+// A refused action leaves the history as it was before its push; the stack
+// keeps it as the failed action, so that its caller may still ask it what
+// it touched, and the listeners hear "rolledBack".
+bool XUndoableActions::takeBackRefused(XUndoableAction* action, Displaced& d)
+{
+    if (!action->refused() || isSave(action) || topUndo() != action)
+        return false;
+    undoPos_ = prev(undoRing_, undoPos_);
+    undoRing_[undoPos_] = d.oldest;
+    d.oldest = nullptr;
+    clearRing(redoRing_, redoPos_);
+    redoRing_.swap(d.redo);
+    redoPos_ = d.redoPos;
+    delete failed_;
+    failed_ = action;
+    notifyFailed(action, XUndoableActionType::rolledBack);
+    return true;
 }
 
 XUndoableAction* XUndoableActions::undo_()

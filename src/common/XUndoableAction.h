@@ -8,6 +8,11 @@
 // one that fails: a push, undo or redo that raises tells them first (with
 // the kind of step it tried; the stack's own state says where the history
 // stands), so that a page marks itself changed whatever the step left.
+//
+// A failing action and a refused one differ: a failing action (an error
+// value, a stop) may have changed things and stays recorded, so that undo
+// restores them; a refused one (refused() after its do_ raised) has put
+// everything back itself, and the stack records no step for it.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +42,9 @@ public:
     virtual XUndoableAction* self() { return this; }
     // Whether the stack may roll the action back after a standard exception.
     virtual bool rollbackOnError() { return true; }
+    // Asked after do_ raised: the action refused its edit and left
+    // everything as it found it, so it is no step of the history.
+    virtual bool refused() const { return false; }
 };
 
 enum class XUndoableActionType : uint8_t { done = 1, undone = 2, redone = 3, rolledBack = 4 };
@@ -56,9 +64,12 @@ public:
 
     // Records the action (the stack takes ownership) and runs it. A failure
     // leaves it recorded, except that a standard exception (not an error
-    // report) rolls it back when it allows that. Every failure leaves as an
-    // error report with an item of category "action", after the listeners
-    // heard "done" (or "rolledBack").
+    // report) rolls it back when it allows that, and that an action which
+    // refused its edit is taken back out: the history is as it was before
+    // the push, the undone actions and the oldest done one of a full ring
+    // included, and the action is kept as the failed one. Every failure
+    // leaves as an error report with an item of category "action", after
+    // the listeners heard "done" (or "rolledBack": rolled back or refused).
     XUndoableAction* do_(XUndoableAction* action);
     // Undoes the newest done action; nullptr when there is none. When the
     // action's undo_ fails, the history is left exactly as it was, the
@@ -90,7 +101,7 @@ public:
     uint32_t undoCount() const;
     uint32_t redoCount() const;
 
-    // The action rolled back last (owned by the stack), or nullptr.
+    // The action rolled back or refused last (owned by the stack), or nullptr.
     XUndoableAction* failedAction() const { return failed_; }
     uint32_t capacity() const { return static_cast<uint32_t>(undoRing_.size()); }
 
@@ -100,6 +111,14 @@ public:
 
 private:
     using Ring = std::vector<XUndoableAction*>;
+    // What a push displaces, set aside while its action runs: the undone
+    // actions and the oldest done one of a full ring.
+    struct Displaced
+    {
+        Ring redo;
+        uint32_t redoPos = 0;
+        XUndoableAction* oldest = nullptr;
+    };
 
     static uint32_t next(const Ring& ring, uint32_t p) { return p + 1 == ring.size() ? 0 : p + 1; }
     static uint32_t prev(const Ring& ring, uint32_t p) { return p == 0 ? static_cast<uint32_t>(ring.size()) - 1 : p - 1; }
@@ -113,6 +132,9 @@ private:
     static std::vector<XUndoableAction*> newest(Ring& ring, uint32_t pos, uint32_t n);
     bool pop(Ring& ring, uint32_t& pos);
     bool rollbackAfterError(XUndoableAction* action);
+    Displaced displace(XUndoableAction* action);
+    static void drop(Displaced& displaced);
+    bool takeBackRefused(XUndoableAction* action, Displaced& displaced);
     void notifyFailed(XUndoableAction* action, XUndoableActionType type) noexcept;
 
     Ring undoRing_;

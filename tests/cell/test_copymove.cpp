@@ -270,6 +270,10 @@ TEST(CellCopyMoveTranspose, EditsThatCloseACycleAreRefused)
          {{"A1", "1"}, {"B1", "sum(A1:A5)"}},
          [](XCellTable* t) { return new XCellActionMoveRect(t, area(0, 1, 0, 1), 2, -1, kWhole); },
          "A3->A3"},
+        {"copy onto the cell it reads",
+         {{"A1", "1"}, {"C2", "$C$3 + 1"}, {"C5", "7"}},
+         [](XCellTable* t) { return new XCellActionCopyRect(t, area(1, 2, 1, 2), area(2, 2, 2, 2), kWhole); },
+         "C3->C3"},
         {"copy next to a cell that refers back",
          {{"A1", "B2"}, {"C3", "B2"}},
          [](XCellTable* t) { return new XCellActionCopyRect(t, area(0, 0, 0, 0), area(1, 1, 1, 1), kWhole); },
@@ -289,12 +293,13 @@ TEST(CellCopyMoveTranspose, EditsThatCloseACycleAreRefused)
         for (const auto& cell : c.cells)
             p.put(cell.first, cell.second);
         const std::string before = tableSnapshot(p.table);
+        const size_t steps = p.undo.undoCount();
         EXPECT_EQ(push(p, [&] { return c.make(&p.table); }), std::string("There is cyclic dependence: ") + c.cycle);
         EXPECT_EQ(tableSnapshot(p.table), before);
         EXPECT_TRUE(celltest::wholeTableCycle(p.table).empty());
-        p.undo.undo_();  // the refused edit: nothing to undo
-        EXPECT_EQ(tableSnapshot(p.table), before);
-        p.undo.undo_();  // the last text goes as usual
-        EXPECT_NE(tableSnapshot(p.table), before);
+        // The refused edit is no step: one undo takes the last text away.
+        EXPECT_EQ(p.undo.undoCount(), steps);
+        p.undo.undo_();
+        EXPECT_EQ(p.cell(c.cells.back().first), nullptr);
     }
 }

@@ -289,8 +289,14 @@ std::string expectedRefusal(XCellTable& t, const Edit& e)
 // each done, undone and redone, and undone again where the history says so.
 struct History
 {
+    struct Step
+    {
+        Edit edit;
+        bool refused;  // no step of the stack: neither undone nor redone
+        bool undone;   // undone afterwards
+    };
     std::vector<std::pair<int, std::string>> texts;  // position, text
-    std::vector<std::pair<Edit, bool>> edits;        // the edit, undone afterwards
+    std::vector<Step> edits;
 };
 
 // Undo and redo raise nothing: a failing cell holds its error.
@@ -301,14 +307,16 @@ void replay(Page& p, const History& h)
 {
     for (const auto& t : h.texts)
         p.set(XCellRef(t.first / kCols, t.first % kCols).toString(false), t.second);
-    for (const auto& e : h.edits) {
+    for (const History::Step& e : h.edits) {
         try {
-            p.undo.do_(makeAction(&p.table, e.first));
+            p.undo.do_(makeAction(&p.table, e.edit));
         } catch (const xstd::XExceptionItems&) {
         }
+        if (e.refused)
+            continue;
         undo(p);
         redo(p);
-        if (e.second)
+        if (e.undone)
             undo(p);
     }
 }
@@ -368,6 +376,8 @@ TEST(CellCycles, EveryEditKindRefusesWhatTheWholeTableSearchFinds)
             } catch (const xstd::XExceptionItems&) {
                 continue;  // refused when made (outside the table)
             }
+            const xstd::XUndoableAction* top = p.undo.topUndo();
+            const uint32_t done = p.undo.undoCount(), undone = p.undo.redoCount();
             const std::string message = firstMessage(p, action);
             expectCycleMarks(p.table);
             Page twin;
@@ -375,24 +385,28 @@ TEST(CellCycles, EveryEditKindRefusesWhatTheWholeTableSearchFinds)
             ASSERT_EQ(tableSnapshot(twin.table), before) << "the twin is out of step";
             const std::string expected = expectedRefusal(twin.table, e);
             EXPECT_EQ(isCycleMessage(message) ? message : "", expected);
-            if (isCycleMessage(message)) {
-                ++refused;
-                // A text that closes a cycle stays in its cell; every other
-                // refused edit puts the table back exactly.
-                if (e.kind != setText && e.kind != setTexts) {
-                    EXPECT_EQ(tableSnapshot(p.table), before) << "a refused edit changed the table";
-                }
-            }
+            // A text that closes a cycle stays in its cell; every other edit
+            // that would close one is refused: it puts the table back exactly
+            // and is no step of the history.
+            const bool refusal = isCycleMessage(message) && e.kind != setText && e.kind != setTexts;
+            refused += isCycleMessage(message);
             if (!celltest::wholeTableCycle(p.table).empty())
                 ++kept;
+            const bool undoneAfter = g.upTo(3) == 0;
+            h.edits.push_back({e, refusal, undoneAfter});
+            if (refusal) {
+                EXPECT_EQ(tableSnapshot(p.table), before) << "a refused edit changed the table";
+                EXPECT_EQ(p.undo.topUndo(), top) << "a refused edit left a step";
+                EXPECT_EQ(p.undo.undoCount(), done);
+                EXPECT_EQ(p.undo.redoCount(), undone) << "a refused edit dropped what could be redone";
+                continue;
+            }
             const std::string after = tableSnapshot(p.table);
-            const bool undone = g.upTo(3) == 0;
-            h.edits.emplace_back(e, undone);
             undo(p);
             EXPECT_EQ(tableSnapshot(p.table), before) << "undo after: " << message;
             redo(p);
             EXPECT_EQ(tableSnapshot(p.table), after) << "redo after: " << message;
-            if (undone)
+            if (undoneAfter)
                 undo(p);
             expectCycleMarks(p.table);
         }

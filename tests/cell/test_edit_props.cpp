@@ -1,7 +1,8 @@
 // Properties of the structure edits on random small tables: do then undo
 // restores the table exactly, redo after undo gives what do gave (also
-// after an edit that failed), a refused edit leaves the table as it was,
-// and no edit leaves a reference cycle in a table that had none.
+// after an edit that failed), a refused edit leaves the table and its undo
+// stack as they were, and no edit leaves a reference cycle in a table that
+// had none.
 // The seed is printed; NORIK_TEST_SEED replays a run.
 
 #include <gtest/gtest.h>
@@ -145,6 +146,10 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
         Page p;
         fill(p, g);
         for (int step = 0; step < 25; ++step) {
+            // Something to redo now and then, which a refused edit keeps.
+            if (step > 0 && g.upTo(4) == 0) {
+                ASSERT_NO_THROW(p.undo.undo_());
+            }
             std::string what;
             const std::string before = tableSnapshot(p.table);
             SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
@@ -158,6 +163,8 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
                 continue;
             }
             SCOPED_TRACE(what);
+            const xstd::XUndoableAction* top = p.undo.topUndo();
+            const uint32_t done = p.undo.undoCount(), undone = p.undo.redoCount();
             std::string error;
             try {
                 p.undo.do_(edit);
@@ -168,6 +175,10 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
             EXPECT_EQ(celltest::pathText(celltest::wholeTableCycle(p.table)), "") << "a cycle is left behind";
             if (error.rfind("There is cyclic dependence: ", 0) == 0) {
                 ASSERT_EQ(after, before) << "a refused edit changed the table";
+                ASSERT_EQ(p.undo.topUndo(), top) << "a refused edit left a step";
+                ASSERT_EQ(p.undo.undoCount(), done);
+                ASSERT_EQ(p.undo.redoCount(), undone) << "a refused edit dropped what could be redone";
+                continue;
             }
             ASSERT_NO_THROW(p.undo.undo_());
             ASSERT_EQ(tableSnapshot(p.table), before) << "undo after: " << error;

@@ -14,6 +14,7 @@
 #include "XCellBlob.h"
 #include "XCellScript.h"
 #include "XCellScriptItem.h"
+#include "XJsonDecoder.h"
 #include "cell_snapshot.h"
 #include "cycle_oracle.h"
 
@@ -859,6 +860,68 @@ TEST(CellTableForm, DumpAndKeyValueForm)
     shortRect["mainRect"].append(xstd::XJson() = int64_t(1));
     EXPECT_THROW(q.table.fromJson(shortRect, 4), xstd::XExceptionItems);
     EXPECT_EQ(q.value("B2"), "9");
+}
+
+TEST(CellTableForm, DamagedKeyValueFormsLeaveTheTable)
+{
+    // The key/value form is checked whole before the table is replaced, as
+    // the binary forms are: a form its writer never writes is refused and
+    // the table stays as it was, calculated.
+    const std::string cell = "{row: 0, col: 0, text: '5'}";
+    const auto form = [](const std::string& area, const std::string& cells) {
+        return "{mainRect: [" + area + "], maxRow: 0, maxCol: 0, baseSize: 4, cells: " + cells + "}";
+    };
+    const std::string bad[] = {
+        form("0, 0, 1099, 99", "[[" + cell + ", {row: -5, col: 40000, text: '1'}]]"),  // off the sheet
+        form("0, 0, 1099, 99", "[[" + cell + "], [{row: 99999, col: 0, text: 'A1 + 1'}]]"),  // past its area
+        form("0, 0, 1099, 99", "[[{row: 0, col: 100, text: '1'}]]"),
+        form("0, 0, 1099, 99", "[[{row: 0, col: 32768, text: '1'}]]"),
+        form("0, 0, 4294968319, 99", "[[" + cell + "]]"),  // a corner that wraps to 1023 in 32 bits
+        form("1, 0, 1099, 99", "[[{row: 5, col: 5, text: '1'}]]"),
+        form("0, 0, 1099", "[]"),
+        form("0, 0, 1099, 99", "5"),
+        form("0, 0, 1099, 99", "[" + cell + "]"),
+        form("0, 0, 1099, 99", "[[7]]"),
+        form("0, 0, 1099, 99", "[[{row: '3', col: 0, text: '1'}]]"),
+        form("0, 0, 1099, 99", "[[{col: 0, text: '1'}]]"),
+        "{mainRect: [0, 0, 1099, 99], baseSize: -3, cells: []}",
+        "{mainRect: [0, 0, 1099, 99]}",
+    };
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text);
+        xstd::XJson node;
+        xstd::XJsonDecoder::decode(node, text);
+        Page p;
+        p.put("Z9", "42");
+        p.put("Z10", "Z9 + 1");
+        p.put("A1", "1");
+        const std::string before = snapshot(p.table);
+        try {
+            p.table.fromJson(node, XCell::pasteAll);
+            ADD_FAILURE() << "accepted";
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_NE(e.mess().find("damaged"), std::string::npos) << e.mess();
+        }
+        EXPECT_EQ(snapshot(p.table), before);
+        p.put("Z9", "2");
+        EXPECT_EQ(p.value("Z10"), "3");
+    }
+    // Whole forms read: a cell on the area's last row and column, and a form
+    // without a base size (the page's).
+    const struct { std::string text; const char* name; const char* value; } good[] = {
+        {form("0, 0, 1099, 99", "[[{row: 1099, col: 99, text: '7'}], [" + cell + "]]"), "CV1100", "7"},
+        {"{mainRect: [0, 0, 1099, 99], cells: [[{row: 2, col: 2, text: '8'}]]}", "C3", "8"},
+    };
+    for (const auto& g : good) {
+        SCOPED_TRACE(g.text);
+        xstd::XJson node;
+        xstd::XJsonDecoder::decode(node, g.text);
+        Page p;
+        p.put("Z9", "42");
+        ASSERT_NO_THROW(p.table.fromJson(node, XCell::pasteAll));
+        EXPECT_EQ(p.cell("Z9"), nullptr);
+        EXPECT_EQ(p.value(g.name), g.value);
+    }
 }
 
 TEST(CellTableForm, EveryFormKeepsABrokenReferenceBroken)

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "XCellActionDelValues.h"
 #include "XCellActionSetDatas.h"
+#include "XCellActionSetTexts.h"
 #include "XCellBlob.h"
 #include "cell_snapshot.h"
 
@@ -187,10 +190,68 @@ TEST(CellPaste, CyclesAreRefused)
         for (const char* name : c.onCycle)
             EXPECT_NE(error.find(std::string(name) + "->"), std::string::npos) << error;
         EXPECT_EQ(snapshot(p.table), before);
-        EXPECT_EQ(p.undo.undoCount(), steps + 1);
-        p.undo.undo_();
-        EXPECT_EQ(snapshot(p.table), before);
         EXPECT_NO_THROW(p.table.toVector());
+        // Refused, the paste is no step: one undo takes the last text away.
+        EXPECT_EQ(p.undo.undoCount(), steps);
+        p.undo.undo_();
+        EXPECT_EQ(p.cell("C4"), nullptr);
+    }
+}
+
+TEST(CellPaste, APastePastTheSheetsEdgeIsRefusedWhole)
+{
+    // The last column is AVLH, the last row 1048576. A paste that would
+    // write past either is refused before it writes anything: no cell of it
+    // is written or cleared, and no step is recorded.
+    constexpr int32_t lastRow = XCellRef::kMaxRow, lastCol = XCellRef::kMaxCol;
+    const auto area = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        return xstd::XMergedRects({xstd::XRect(x1, y1, x2, y2)});
+    };
+    const auto block = [](Page& p, const char* src, const xstd::XMergedRects& dest) {
+        xstd::XMergedRects clipRects;
+        XCellActionSetDatas::Datas blobs;
+        p.table.loadRectsFromVector(p.table.saveRectsToVector(rects({src})), clipRects, blobs);
+        return new XCellActionSetDatas(&p.table, dest, clipRects, blobs, XCell::pasteTexts);
+    };
+    const struct {
+        const char* name;
+        std::function<XCellAction*(Page&)> make;
+    } cases[] = {
+        {"texts stretched from AVLG1 across the last column",
+         [&](Page& p) {
+             return new XCellActionSetTexts(&p.table, area(0, lastCol - 1, 0, lastCol + 1), {{"5", "6", "7"}});
+         }},
+        {"texts stretched below the last row",
+         [&](Page& p) { return new XCellActionSetTexts(&p.table, area(lastRow, 0, lastRow + 1, 0), {{"1"}, {"2"}}); }},
+        {"a block anchored at ZZ1 whose shape runs past the last column",
+         [&](Page& p) { return block(p, "B1:AVLG10", rects({"ZZ1"})); }},
+        {"a block tiled over an area below the last row",
+         [&](Page& p) { return block(p, "C5", area(lastRow - 6, 2, lastRow + 4, 2)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.put("A1", "1");
+        p.put("C5", "A1 + 1");
+        p.put("AVLG5", "2");
+        p.put("AVLH1", "3");
+        p.put("C1048576", "4");
+        const std::string before = snapshot(p.table);
+        const size_t steps = p.undo.undoCount();
+        try {
+            p.undo.do_(c.make(p));
+            ADD_FAILURE() << "accepted";
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_NE(e.mess().find("would lie outside the table"), std::string::npos) << e.mess();
+        }
+        EXPECT_EQ(snapshot(p.table), before);
+        EXPECT_EQ(p.undo.undoCount(), steps);
+        EXPECT_EQ(p.value("C5"), "2");
+        EXPECT_EQ(p.value("AVLG5"), "2");
+        EXPECT_EQ(p.cell("AAA5"), nullptr);
+        // The page goes on: the last step is still the last text.
+        p.undo.undo_();
+        EXPECT_EQ(p.cell("C1048576"), nullptr);
     }
 }
 

@@ -14,7 +14,8 @@
 // grows the rectangle for good (undo takes the cells away, not the growth).
 //
 // After every step: the table is the model's (undo and redo give back
-// exactly the tables they should, so no text is ever lost); calculating
+// exactly the tables they should, so no text is ever lost; an edit refused
+// for a cycle it would close is no step of the history); calculating
 // every cell again changes nothing (no value is stale); the page saved
 // and opened again shows the same texts, values and cycle marks; and the
 // page with the wide rectangle is the same table (what an edit does never
@@ -425,12 +426,25 @@ std::string runStep(Session& s, Gen& g, Step step)
         XCellAction* action = drawEdit(s.table, g, what);
         if (!action)
             return what + " (refused when made)";
+        const std::string before = tableSnapshot(s.table);
+        const xstd::XUndoableAction* top = s.undo.topUndo();
+        const uint32_t undone = s.undo.redoCount();
         std::string report;
         try {
             s.undo.do_(action);
         } catch (const xstd::XExceptionItems& e) {
             report = e.mess();
         }
+        // An edit that would close a cycle (not a text, which keeps its
+        // cycle) is refused: the table and the history stay as they were.
+        if (report.rfind("There is cyclic dependence: ", 0) == 0) {
+            EXPECT_EQ(tableSnapshot(s.table), before) << "a refused edit changed the table";
+            EXPECT_EQ(s.undo.topUndo(), top) << "a refused edit left a step";
+            EXPECT_EQ(s.undo.redoCount(), undone) << "a refused edit dropped what could be redone";
+            return what + " -> refused: " + report;
+        }
+        // Any other edit is a step, a failing one too.
+        EXPECT_EQ(s.undo.topUndo(), action) << report;
         s.states.resize(s.at + 1);
         s.states.push_back(tableSnapshot(s.table));
         ++s.at;

@@ -508,13 +508,13 @@ TEST(CellShiftRect, BandEditsThatCloseACycleAreRefused)
         const std::string before = tableSnapshot(p.table);
         const size_t steps = p.undo.undoCount();
         EXPECT_EQ(push(p, [&] { return c.make(&p.table); }), std::string("There is cyclic dependence: ") + c.cycle);
-        // Refused: the table is as it was and holds no cycle; the edit is
-        // recorded, and undoing it changes nothing.
+        // Refused: the table is as it was and holds no cycle, and the edit
+        // is no step: one undo takes the last text away.
         EXPECT_EQ(tableSnapshot(p.table), before);
         EXPECT_TRUE(celltest::wholeTableCycle(p.table).empty());
-        EXPECT_EQ(p.undo.undoCount(), steps + 1);
+        EXPECT_EQ(p.undo.undoCount(), steps);
         p.undo.undo_();
-        EXPECT_EQ(tableSnapshot(p.table), before);
+        EXPECT_EQ(p.cell(c.cells.back().first), nullptr);
     }
 }
 

@@ -59,8 +59,9 @@ TEST(CellTable, StorageAndBounds)
     EXPECT_THROW(t.getOrCreateCell(0, 32768), xstd::XExceptionItems);
     EXPECT_THROW(t.getOrCreateCell(-1, 0), xstd::XExceptionItems);
     EXPECT_NE(p.set("A1", "A1048577"), "");
-    XCellActionSetText far(&t, 1048576, 0, "1");
-    EXPECT_THROW(far.do_(), xstd::XExceptionItems);
+    // A text edit off the sheet is refused when it is made, before any step.
+    for (const auto& pos : {std::make_pair(1048576, 0), std::make_pair(0, 32768), std::make_pair(-1, 0)})
+        EXPECT_THROW(XCellActionSetText(&t, pos.first, pos.second, "none"), xstd::XExceptionItems);
     EXPECT_EQ(t.maxRow(), 40);
 }
 

@@ -43,11 +43,13 @@ public:
         return *this;
     }
     bool rollbackOnError() override { return allowRollback; }
+    bool refused() const override { return refuses; }
 
     Fail failDo = Fail::none;
     Fail failUndo = Fail::none; // fails once, then behaves
     Fail failRedo = Fail::none;
     bool allowRollback = true;
+    bool refuses = false; // its failing do_ put everything back
 
 private:
     TestAction& run(const char* what, Fail& f)
@@ -291,6 +293,47 @@ TEST_F(UndoStack, RuntimeErrorInDoRollsBackWhenAllowed)
     }
 }
 
+TEST_F(UndoStack, RefusedActionLeavesTheHistoryAsItWas)
+{
+    // Whatever it raises, a refused action is no step: the done and undone
+    // actions and the saved state stay as they were before its push.
+    for (Fail how : {Fail::report, Fail::runtime}) {
+        SCOPED_TRACE(how == Fail::report ? "report" : "runtime error");
+        stack.clear();
+        doAction("A");
+        stack.save();
+        doAction("B");
+        doAction("C");
+        stack.undo_();
+        events.clear();
+        j.calls.clear();
+        TestAction* r = make("R");
+        r->failDo = how;
+        r->refuses = true;
+        try {
+            stack.do_(r);
+            FAIL() << "nothing thrown";
+        } catch (XExceptionItems& e) {
+            EXPECT_EQ(e.items().back().type(), "action");
+        }
+        EXPECT_EQ(j.calls, std::vector<std::string>{"do R"}); // not rolled back: it put itself back
+        EXPECT_EQ(stack.failedAction(), r);
+        const decltype(events) told = {{"R", XUndoableActionType::rolledBack}};
+        EXPECT_EQ(events, told);
+        EXPECT_EQ(top(), "B");
+        EXPECT_EQ(stack.undoCount(), 3u);
+        EXPECT_EQ(topRedo(), "C");
+        EXPECT_TRUE(stack.canRedo());
+        EXPECT_TRUE(stack.isModified());
+        EXPECT_EQ(nameOf(stack.undo_()), "B");
+        EXPECT_FALSE(stack.isModified()); // the saved state is on top again
+        EXPECT_EQ(nameOf(stack.redo_()), "B");
+        EXPECT_EQ(nameOf(stack.redo_()), "C");
+    }
+    // Nothing of it was deleted but the refused action of the first round.
+    EXPECT_EQ(std::count(j.deleted.begin(), j.deleted.end(), "R"), 1);
+}
+
 TEST_F(UndoStack, SecondRollbackDeletesTheFirstFailedAction)
 {
     TestAction* a = doAction("A");
@@ -502,7 +545,14 @@ TEST(UndoStackModel, RandomRunsMatchListModel)
 
         for (int step = 0; step < 200; ++step) {
             const unsigned op = rng() % 10;
-            if (op < 4) {
+            if (op < 4 && rng() % 5 == 0) {
+                // Refused: the model does not move, even where the ring is full.
+                auto* a = new TestAction(j, "refused");
+                a->failDo = Fail::report;
+                a->refuses = true;
+                EXPECT_THROW(stack.do_(a), XExceptionItems);
+                EXPECT_EQ(stack.failedAction(), a);
+            } else if (op < 4) {
                 auto* a = new TestAction(j, "a");
                 stack.do_(a);
                 redo.clear();

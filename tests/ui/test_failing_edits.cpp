@@ -1,22 +1,29 @@
-// Edits that fail, are refused or are stopped reach the page as any edit
-// does: it is marked changed (red tab, undo enabled, written to the cache at
-// the next turn), and the formula bar, the cell-name box and the value
-// browser show the current cell as it now is. Structural edits on a page
+// Edits that fail (a text that closes a cycle among them) or are stopped
+// reach the page as any edit does: it is marked changed (red tab, undo
+// enabled, written to the cache at the next turn), and the formula bar, the
+// cell-name box and the value browser show the current cell as it now is.
+// An edit refused whole is no step and leaves the page as it was. Structural edits on a page
 // holding an error cell leave the formula bar on the new current cell, so
 // the next typed text is measured against what the cell holds.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "XCell.h"
+#include "XCellRef.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
@@ -300,5 +307,120 @@ TEST(FailingEdits, KeysAfterAFailingEditGoToTheGrid)
         page->tableView()->redo();
         EXPECT_EQ(cellText(page, 4, 0), c.text);
         EXPECT_EQ(cellText(page, 5, 0), "55");
+    }
+}
+
+// An edit refused for a cycle it would close, or for the sheet's edge, is
+// no step: the cells, the undo and redo buttons, the tab and the cut marks
+// stay as they were, the page shows the current cell, and the next undo is
+// the last edit's. Each goes the grid's own road (a drag, a paste, a menu
+// command); the report is logged or raised as that road does.
+TEST(FailingEdits, RefusedEditsPushNoStep)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::tuple<int, int, const char*>> cells; // made in order
+        std::function<void(XTablePage*)> edit;
+        bool cutMarks; // the road keeps pending cut marks (a drag ends them, a paste moves the cut cells)
+    };
+    const auto rectCenter = [](XTablePage* p, int row, int col) {
+        return p->tableView()->visualRect(p->model()->index(row, col)).center();
+    };
+    const Case cases[] = {
+        {"a copy drag of C2 onto the C3 it reads",
+         {{0, 0, "1"}, {1, 2, "$C$3 + 1"}, {4, 2, "7"}},
+         [&](XTablePage* p) {
+             XCellTableView* view = p->tableView();
+             clickCell(p, 1, 2);
+             QWidget* vp = view->viewport();
+             QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier,
+                               view->visualRect(p->model()->index(1, 2)).bottomRight());
+             QMouseEvent move(QEvent::MouseMove, rectCenter(p, 2, 2), vp->mapToGlobal(rectCenter(p, 2, 2)),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(vp, &move);
+             QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, rectCenter(p, 2, 2));
+         },
+         false},
+        {"a paste of B1 into A1, which it reads",
+         {{0, 0, "1"}, {0, 1, "$A$1 + 1"}, {4, 2, "7"}},
+         [](XTablePage* p) {
+             XCellTableView* view = p->tableView();
+             clickCell(p, 0, 1);
+             view->copyToClipboard();
+             clickCell(p, 0, 0);
+             view->paste(XPasteMode::all);
+         },
+         false},
+        {"cells inserted down into the range above them",
+         {{1, 1, "sum(A5:B5)"}, {2, 1, "B2 + 1"}, {4, 2, "7"}},
+         [](XTablePage* p) {
+             clickCell(p, 2, 1);
+             p->tableView()->selectionModel()->select(
+                 QItemSelection(p->model()->index(2, 1), p->model()->index(3, 1)), QItemSelectionModel::ClearAndSelect);
+             p->tableView()->insertRowRect();
+         },
+         true},
+        {"a text of three fields pasted at the last column but one",
+         {{0, 0, "1"}, {0, huge::XCellRef::kMaxCol, "3"}, {4, 2, "7"}},
+         [](XTablePage* p) {
+             QGuiApplication::clipboard()->setText("5\t6\t7");
+             clickCell(p, 0, huge::XCellRef::kMaxCol - 1);
+             p->tableView()->paste(XPasteMode::all);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture f;
+        norik* w = f.window;
+        w->show();
+        XTablePage* page = w->currentPage();
+        ASSERT_NE(page, nullptr);
+        ModalAnswers modal;
+        for (const auto& [row, col, text] : c.cells)
+            page->tableView()->pushSetTextAction(row, col, text, true);
+        // Something to redo, which the refused edit keeps.
+        commitText(page, 9, 9, "99");
+        page->tableView()->undo();
+        XCellTableView* view = page->tableView();
+        if (c.cutMarks) {
+            // B5: inside the area the refused insertion would have moved.
+            view->selectRects(xstd::XMergedRects({xstd::XRect(4, 1, 4, 1)}), true);
+            view->cutSelection();
+        }
+        std::vector<std::string> texts;
+        for (const auto& cell : c.cells)
+            texts.push_back(cellText(page, std::get<0>(cell), std::get<1>(cell)));
+        const xstd::XUndoableAction* top = page->undoableActions().topUndo();
+        const uint32_t steps = page->undoableActions().undoCount();
+        const QString logBefore = f.log();
+
+        bool raised = false;
+        try {
+            c.edit(page);
+        } catch (const xstd::XExceptionItems& e) {
+            raised = true;
+            EXPECT_TRUE(e.mess().find("outside the table") != std::string::npos ||
+                        e.mess().rfind("There is cyclic dependence: ", 0) == 0)
+                << e.mess();
+        }
+        pumpEvents();
+        EXPECT_TRUE(raised || f.log().size() > logBefore.size()) << "the refusal was not told";
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(cellText(page, std::get<0>(c.cells[i]), std::get<1>(c.cells[i])), texts[i]) << i;
+        EXPECT_EQ(page->undoableActions().topUndo(), top);
+        EXPECT_EQ(page->undoableActions().undoCount(), steps);
+        EXPECT_TRUE(page->undoableActions().canRedo());
+        if (c.cutMarks) {
+            EXPECT_EQ(view->cutRects().size(), 1u);
+        }
+        ASSERT_NO_FATAL_FAILURE(expectStateFollowsTheStack(w, page, "after the refused edit"));
+        EXPECT_TRUE(w->redoButton()->isEnabled());
+
+        // The next undo takes the last edit back: C5 goes.
+        view->undo();
+        EXPECT_EQ(cellText(page, 4, 2), "");
+        ASSERT_NO_FATAL_FAILURE(expectStateFollowsTheStack(w, page, "after undo"));
     }
 }
