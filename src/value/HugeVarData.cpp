@@ -17,13 +17,14 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-// The bytes from index p on, l of them (l < 0: to the end). A start outside
-// the data fails as an over-long vector would, before any byte is read.
+// The bytes from index p on, l of them (l < 0: to the end). A start before
+// the first byte or past the end fails before any byte is read, as a text's
+// substr does ("invalid string position").
 Bytes slice(const Bytes& b, int64_t p, int64_t l)
 {
     const int64_t size = static_cast<int64_t>(b.size());
     if (p < 0 || p > size)
-        throw std::length_error("vector too long");
+        throw std::out_of_range("invalid data position");
     const int64_t end = l < 0 ? size : p + l;
     return Bytes(b.begin() + p, b.begin() + end);
 }

@@ -56,6 +56,7 @@ TEST(CellRangeValue, ActsAsTheReferencedValue)
     Page p;
     p.put("A1", "3");
     p.put("A2", "2 ** 70");
+    p.put("A3", "-4");
     const struct { const char* text; const char* want; } cases[] = {
         {"A1 + 1", "4"},
         {"1 - A1", "-2"},
@@ -70,6 +71,11 @@ TEST(CellRangeValue, ActsAsTheReferencedValue)
         {"r:7 + c:2", "9"},
         {"A1.value() + 1", "4"},
         {"A1.hex()", "0x3"},
+        // abs and sqrt answer as the cell's value does, never with nothing
+        {"abs(A3)", "4"},
+        {"sqrt(A2)", "34359738368"},
+        {"sqrt(A3)", "2i"},
+        {"abs(A5)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
