@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "HugeMethodList.h"
 #include "HugeVarBool.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
@@ -82,6 +83,10 @@ void HugeVarData::exec(HugeVariant& result, const HugeVariant* args, int argc) c
 void HugeVarData::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args,
                              int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::Data, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     const uint64_t size = m_bytes.size();
     if (name == "size") {
         result = HugeVariant(static_cast<int64_t>(size));
