@@ -1,4 +1,5 @@
-// The clipboard's text: any bytes split into a matrix of fields; pasted
+// The clipboard's text: any bytes split into a matrix of fields (a field
+// ends at a tab, a line at LF, CR LF or a lone CR); pasted
 // over a cell as the text paste does (the destination stretched to the
 // block), undone, the table is as before.
 
@@ -21,12 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         width = std::max(width, row.size());
         fields += row.size();
     }
-    // Every separator ends a field: line ends (LF, CR LF or a lone CR) +
-    // tabs + 1 fields in all.
-    size_t separators = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        separators += text[i] == '\t' || text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-    fuzzcell::check(fields == separators + 1, "fields lost or made up");
+    // Every separator ends a field: line ends + tabs + 1 fields in all, in
+    // line ends + 1 rows. A line ends at LF, at CR LF (one end) and at a lone CR.
+    size_t lineEnds = 0, tabs = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t')
+            ++tabs;
+        else if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lineEnds;
+    }
+    fuzzcell::check(fields == lineEnds + tabs + 1, "fields lost or made up");
+    fuzzcell::check(matrix.size() == lineEnds + 1, "rows lost or made up");
     fuzzcell::StopAfter stop(std::chrono::seconds(2));
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     xstd::XUndoableActions undo(50);

@@ -1,9 +1,10 @@
 // Random expressions over the special values of the number kinds (zeros of
 // each precision, +-1, +-i, +-1 +-i, tiny and huge exponents, sizes at the
-// limit), built from the input bytes out of the built-in functions, the
-// methods and the operators, compiled and run: each gives a value or an
-// error report, never a crash or a sanitizer finding. A calculation that
-// runs past its time is stopped as the user would stop it.
+// limit) and of times, texts and data, built from the input bytes out of
+// the built-in functions, the methods of the engine's list and the
+// operators, compiled and run: each gives a value or an error report, never
+// a crash or a sanitizer finding. A calculation that runs past its time is
+// stopped as the user would stop it.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "HugeFloat.h"
 #include "HugeImag.h"
 #include "HugeInteger.h"
+#include "HugeMethodList.h"
 #include "HugeVariant.h"
 #include "XException.h"
 #include "XScript.h"
@@ -29,7 +31,8 @@ const char* const kValues[] = {
     "imag(0, 0)", "imag(0.0.asPrec(3), 0)", "imag(1, 0)", "imag(-1, 0)", "i", "-i", "imag(1, 1)",
     "imag(1, -1)", "imag(-1, 1)", "imag(-1, -1)", "imag(0, 0.5)", "imag(0, 2)", "imag(2.0, 1.0)",
     "imag(float(1) << -2147483000, 1)", "imag(float(1) << 2147483000, 1)", "mod(0, 7)", "mod(1, 7)",
-    "mod(-1, 7)", "mod(3, 2 ** 127 - 1)", "mod(0, 1)", "true", "\"\"", "\"-1.5\"",
+    "mod(-1, 7)", "mod(3, 2 ** 127 - 1)", "mod(0, 1)", "true", "\"\"", "\"-1.5\"", "\"abc\"",
+    "time(2024, 5, 6, 7, 8, 9)", "time(31197, 9, 1)", "time(-27258, 5, 1)", "\"abc\".data", "hash256(\"\")",
 };
 
 const char* const kBinary[] = {"+", "-", "*", "/", "%", "**", "|", "&", "^", ">>", "<<",
@@ -37,12 +40,8 @@ const char* const kBinary[] = {"+", "-", "*", "/", "%", "**", "|", "&", "^", ">>
 // The operators that have an assignment form (x += y).
 const char* const kAssigning[] = {"+", "-", "*", "/", "%", "**", "|", "&", "^", ">>", "<<"};
 const char* const kUnary[] = {"-", "~", "!"};
-const char* const kMethods[] = {
-    "sin",  "cos",    "tan",  "asin",  "acos",   "atan",     "sinh",     "cosh",     "tanh", "asinh",
-    "acosh", "atanh", "exp",  "ln",    "log",    "hex",      "abs",      "sqrt",     "prec", "inv",
-    "asPrec", "re",   "im",   "conj",  "angle",  "isPrime",  "isSquare", "value",    "mod",  "canSqrt",
-    "isSimilar", "isSimilarZero", "typeName", "data", "size",
-};
+// The method names: the engine's one list of them, every kind's.
+const std::vector<std::string>& methodNames() { return huge::HugeMethodList::all(); }
 
 // The built-ins of the environment's table, printing left out.
 std::vector<std::string> builtinNames()
@@ -107,7 +106,7 @@ std::string expression(Bytes& in, const std::vector<std::string>& builtins, int 
     }
     case 4: {
         const std::string on = expression(in, builtins, depth - 1);
-        const std::string method = choose(in, kMethods);
+        const std::string method = methodNames()[in.pick(methodNames().size())];
         const std::string arg = in.pick(2) ? expression(in, builtins, depth - 1) : std::string();
         return "(" + on + ")." + method + "(" + arg + ")";
     }

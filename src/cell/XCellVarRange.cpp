@@ -1,8 +1,10 @@
 #include "XCellVarRange.h"
 
 #include <climits>
+#include <stdexcept>
 
 #include "HugeInteger.h"
+#include "HugeMethodList.h"
 #include "XCell.h"
 #include "XCellVarError.h"
 #include "XScriptEnv.h"
@@ -327,6 +329,9 @@ void XCellVarRange::member(HugeVariant& result, const std::string& name) const
         if (cell)
             cell->noteCodeRead();
         result = HugeVariant(cell ? cell->scriptText(false) : xstd::XString());
+    } else {
+        // A name the method list gives the range but this table lacks.
+        throw std::logic_error("the range has no member " + name);
     }
 }
 
@@ -337,12 +342,10 @@ void XCellVarRange::callMethod(HugeVariant& result, const std::string& name, con
         result = XCellVarError::make(refError, XCellRange::kInvalidText);
         return;
     }
-    static const char* const members[] = {"name", "height", "width", "top", "left", "bottom", "right", "text", "code"};
-    for (const char* m : members) {
-        if (name == m) {
-            member(result, name);
-            return;
-        }
+    // The range's own names; every other name is the referenced value's.
+    if (HugeMethodList::owns(HugeMethodKind::Range, name) && name != "value") {
+        member(result, name);
+        return;
     }
     HugeVariant scratch;
     const HugeVariant& v = referenced(scratch);

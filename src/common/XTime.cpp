@@ -17,10 +17,14 @@ int64_t floorDiv(int64_t a, int64_t b)
     return q;
 }
 
-// mktime of local standard-time fields; -1 seconds when the C library cannot
-// convert them (mktime's own -1 for 1969-12-31 23:59:59 is the same instant).
-int64_t localSeconds(int year, int month, int day, int hour, int minute, int second)
+// mktime of local standard-time fields; nothing when the C library cannot
+// convert them. Its result -1 is also the instant 1969-12-31 23:59:59: a
+// conversion that succeeded fills in the weekday, a failed one does not.
+std::optional<int64_t> localSeconds(int year, int month, int day, int hour, int minute, int second)
 {
+    // The 1900 and 1 offsets must not overflow; such years are far beyond any tick count anyway.
+    if (year < std::numeric_limits<int>::min() + 1900 || month == std::numeric_limits<int>::min())
+        return std::nullopt;
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -29,7 +33,11 @@ int64_t localSeconds(int year, int month, int day, int hour, int minute, int sec
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = 0;
-    return static_cast<int64_t>(std::mktime(&tm));
+    tm.tm_wday = -1;
+    const std::time_t secs = std::mktime(&tm);
+    if (secs == std::time_t(-1) && tm.tm_wday == -1)
+        return std::nullopt;
+    return static_cast<int64_t>(secs);
 }
 
 } // namespace
@@ -63,14 +71,18 @@ int64_t nowUsecs()
     return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
+std::optional<XTime> XTime::fromLocal(int year, int month, int day, int hour, int minute, int second)
+{
+    const std::optional<int64_t> secs = localSeconds(year, month, day, hour, minute, second);
+    XTime t;
+    if (!secs || __builtin_mul_overflow(*secs, ticksPerSecond, &t.ticks_))
+        return std::nullopt;
+    return t;
+}
+
 XTime& XTime::set(int year, int month, int day, int hour, int minute, int second)
 {
-    // Guard the 1900/1 offsets against int overflow; such years are out of range anyway.
-    if (year < std::numeric_limits<int>::min() + 1900 || month == std::numeric_limits<int>::min()) {
-        setSeconds(-1);
-        return *this;
-    }
-    setSeconds(localSeconds(year, month, day, hour, minute, second));
+    *this = fromLocal(year, month, day, hour, minute, second).value_or(XTime(-1));
     return *this;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace xstd {
@@ -32,10 +33,13 @@ public:
         return t;
     }
 
-    // Local calendar fields as standard time (month 1..12); out-of-range
-    // fields normalise as mktime does (month 13 is January of the next year,
-    // day 0 the last day of the month before). A date the C library cannot
-    // convert gives one second before the epoch.
+    // The instant of local calendar fields as standard time (month 1..12);
+    // out-of-range fields normalise as mktime does (month 13 is January of
+    // the next year, day 0 the last day of the month before). Nothing when
+    // the tick count cannot hold the instant (beyond about the years -27258
+    // and 31197) or the C library cannot convert the fields.
+    static std::optional<XTime> fromLocal(int year, int month, int day, int hour, int minute, int second);
+    // fromLocal's instant; one second before the epoch where it has none.
     XTime& set(int year, int month, int day, int hour, int minute, int second);
     // Reads year, month, day, hour, minute and second from the text with the
     // scanf format, e.g. "%d-%d-%d %d:%d:%d". A text that yields no field

@@ -54,8 +54,12 @@ void slidingPower(Ops& ops, V& result, const V& base, const HugeInteger& e, int3
     if (k > 1) {
         V b2;
         ops.sqr(b2, base);
-        for (size_t i = 1; i < table.size(); ++i)
+        // Up to 32 products of the modulus's size, each of which can take a
+        // tenth of a second: each looks at the stop request, as below.
+        for (size_t i = 1; i < table.size(); ++i) {
+            xstd::XCancel::tick(limbs);
             ops.mul(table[i], table[i - 1], b2);
+        }
     }
     bool started = false;
     int64_t i = static_cast<int64_t>(eb) - 1;
@@ -73,8 +77,10 @@ void slidingPower(Ops& ops, V& result, const V& base, const HugeInteger& e, int3
         for (int64_t b = i; b >= j; --b)
             value = (value << 1) | (bitAt(e, static_cast<uint64_t>(b)) ? 1u : 0u);
         if (started) {
-            for (int64_t b = i; b >= j; --b)
+            for (int64_t b = i; b >= j; --b) {
                 ops.sqr(result, result);
+                xstd::XCancel::tick(limbs);
+            }
             ops.mul(result, result, table[value >> 1]);
         } else {
             ops.copy(result, table[value >> 1]);

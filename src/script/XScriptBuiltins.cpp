@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,30 +129,20 @@ HugeVariant ln_(const HugeVariant* a, int n)
     return kindhelp::realLn(a[0].toHugeFloat());
 }
 
-HugeVariant sqrt_(const HugeVariant* a, int n)
+// sqrt and abs are the value's own methods: a kind without one says so
+// ("boolean is not suport sqrt()"), as its functions do; a reference to a
+// cell answers as the cell's value. Only the empty value gives itself.
+HugeVariant ownMethod(const char* name, const HugeVariant* a, int n)
 {
     if (n == 0)
         return zero();
-    switch (a[0].typeId()) {
-    case VT_FLOAT:
-    case VT_INT:
-    case VT_IMAG:
-    case VT_MOD: return a[0].callMethod("sqrt", nullptr, 0);  // the kind's own root
-    default: return HugeVariant();
-    }
+    if (a[0].isNull())
+        return HugeVariant();
+    return a[0].callMethod(name, nullptr, 0);
 }
 
-HugeVariant abs_(const HugeVariant* a, int n)
-{
-    if (n == 0)
-        return zero();
-    switch (a[0].typeId()) {
-    case VT_INT:
-    case VT_FLOAT: return a[0].isNegative() ? a[0].neg() : HugeVariant(a[0]);
-    case VT_IMAG: return a[0].callMethod("abs", nullptr, 0);
-    default: return HugeVariant();
-    }
-}
+HugeVariant sqrt_(const HugeVariant* a, int n) { return ownMethod("sqrt", a, n); }
+HugeVariant abs_(const HugeVariant* a, int n) { return ownMethod("abs", a, n); }
 
 // ---- conversions -----------------------------------------------------------
 
@@ -181,16 +172,31 @@ HugeVariant mod_(const HugeVariant* a, int n)
     return HugeVariant(std::move(v), std::make_shared<HugeInteger>(std::move(m)));
 }
 
+[[noreturn]] void timeOutOfRange()
+{
+    throw std::runtime_error("The date lies outside the range of time values (about the years -27258 to 31197)");
+}
+
 HugeVariant time_(const HugeVariant* a, int n)
 {
     if (n == 0) {
         XScriptEnv_base::noteUnsteady();
         return HugeVariant(xstd::XTime::now());
     }
+    // A field no 32-bit number holds lies far beyond what a time can hold
+    // (2^31 days are millions of years): it is refused whole, never cut to
+    // a field that would make another date.
     int32_t part[6] = {0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < n && i < 6; ++i)
-        part[i] = static_cast<int32_t>(static_cast<uint32_t>(a[i].asInt64()));
-    return HugeVariant(xstd::XTime(part[0], part[1], part[2], part[3], part[4], part[5]));
+    for (int i = 0; i < n && i < 6; ++i) {
+        const HugeInteger field = a[i].toHugeInteger();
+        if (field < int64_t(INT32_MIN) || field > int64_t(INT32_MAX))
+            timeOutOfRange();
+        part[i] = static_cast<int32_t>(field.toInt64());
+    }
+    const std::optional<xstd::XTime> t = xstd::XTime::fromLocal(part[0], part[1], part[2], part[3], part[4], part[5]);
+    if (!t)
+        timeOutOfRange();
+    return HugeVariant(*t);
 }
 
 // ---- number theory and randomness ------------------------------------------

@@ -37,6 +37,18 @@ xop_type assignmentOp(const std::string& op)
 
 XCStoken XScript_base::operatorToken(const char* text) { return XCStoken(xstd::XString(text), CT_OPERATOR); }
 
+// An operator that writes nothing of its own ("(", prefix "+" and "&", a
+// modulus context) would hand on an empty operand, which no instruction
+// reads: "(", "+" or "%(7)" alone would be an empty value instead of the
+// incomplete expression it is. The place is where the operand should stand.
+void XScript_base::missingOperand(const XCStoken& op)
+{
+    XCStoken shown = op;
+    if (shown.text.size() == 2 && shown.text[0] == '_')
+        shown.text.erase(0, 1);  // a prefix operator as the script wrote it
+    fail(XSOURCE_LOCATION, "An operand is missing after the operator:[" + shown.toString(true) + "]", &shown);
+}
+
 bool XScript_base::usesSlotsFrom(const XCStoken& tok, int32_t base)
 {
     switch (tok.type) {
@@ -221,6 +233,8 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
         // No operand stands before K: a grouping or a prefix operator.
         if (K.isOperator("(")) {
             L = eval(kPrecBase, cur);
+            if (L.type == CT_NULL)
+                missingOperand(K);
             // The end of the text closes open groups: a formula typed in a cell often stops before its ")".
             if (!cur.isOperator(")")) {
                 if (cur.type != CT_NULL)
@@ -236,8 +250,12 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
             L = makeToken(CT_AX);
         } else if (K.isOperator("_+")) {
             L = eval(kPrecPrefix, cur);
+            if (L.type == CT_NULL)
+                missingOperand(K);
         } else if (K.isOperator("_&")) {
             L = eval(kPrecPrefix, cur);
+            if (L.type == CT_NULL)
+                missingOperand(K);
             L.refFlag = 1;
         } else {
             // "() + 1", "%{} + 1": an operator with nothing on its left.
@@ -329,6 +347,8 @@ XCStoken XScript_base::getData(XCStoken& cur)
         } else {
             putBack(R);
             value = eval(kPrecBase, cur);
+            if (value.type == CT_NULL)
+                missingOperand(T);
             m_modMarks.pop_back();
             applyModulus(value);
         }

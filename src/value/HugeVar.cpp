@@ -1,8 +1,10 @@
 #include "HugeVar.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
+#include "HugeMethodList.h"
 #include "HugeVariant.h"
 
 namespace huge {
@@ -31,9 +33,13 @@ std::vector<uint8_t> HugeVar::toData() const { return {}; }
 
 void HugeVar::exec(HugeVariant&, const HugeVariant*, int) const { unsupported(" is not suport exec()"); }
 
-// The method table every kind reaches for the names it does not know.
+// The method table every kind reaches for the names it does not know; its
+// names are HugeMethodList's base names.
 void HugeVar::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args, int argc) const
 {
+    const std::vector<std::string>& base = HugeMethodList::baseNames();
+    if (std::find(base.begin(), base.end(), name) == base.end())
+        throw std::runtime_error(typeName() + " is not suport " + name + "()");
     typedef HugeVariant (HugeVar::*Function)() const;
     static const struct
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "HugeMethodList.h"
 #include "HugeVarBool.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
@@ -17,13 +18,14 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-// The bytes from index p on, l of them (l < 0: to the end). A start outside
-// the data fails as an over-long vector would, before any byte is read.
+// The bytes from index p on, l of them (l < 0: to the end). A start before
+// the first byte or past the end fails before any byte is read, as a text's
+// substr does ("invalid string position").
 Bytes slice(const Bytes& b, int64_t p, int64_t l)
 {
     const int64_t size = static_cast<int64_t>(b.size());
     if (p < 0 || p > size)
-        throw std::length_error("vector too long");
+        throw std::out_of_range("invalid data position");
     const int64_t end = l < 0 ? size : p + l;
     return Bytes(b.begin() + p, b.begin() + end);
 }
@@ -81,6 +83,10 @@ void HugeVarData::exec(HugeVariant& result, const HugeVariant* args, int argc) c
 void HugeVarData::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args,
                              int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::Data, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     const uint64_t size = m_bytes.size();
     if (name == "size") {
         result = HugeVariant(static_cast<int64_t>(size));

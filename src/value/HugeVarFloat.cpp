@@ -7,6 +7,7 @@
 
 #include "HugeImag.h"
 #include "HugeInteger.h"
+#include "HugeMethodList.h"
 #include "HugeMod.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
@@ -121,6 +122,10 @@ HugeVariant HugeVarFloat::asType(int id) const
 void HugeVarFloat::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args,
                               int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::Float, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     const HugeFloat& x = m_value;
     if (name == "asPrec") {
         const int n = argc < 1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(args[0].asInt64()));

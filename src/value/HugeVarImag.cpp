@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "HugeInteger.h"
+#include "HugeMethodList.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 
@@ -94,6 +95,10 @@ HugeVariant HugeVarImag::asType(int id) const
 
 void HugeVarImag::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args, int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::Complex, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     if (name == "re") {
         result = HugeVariant(m_value.re);
     } else if (name == "im") {

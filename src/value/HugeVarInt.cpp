@@ -7,6 +7,7 @@
 
 #include "HugeFloat.h"
 #include "HugeImag.h"
+#include "HugeMethodList.h"
 #include "HugeMod.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
@@ -133,6 +134,10 @@ HugeVariant HugeVarInt::asType(int id) const
 
 void HugeVarInt::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args, int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::Int, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     if (name == "factorial") {
         result = HugeVariant(m_value.factorial());
     } else if (name == "isPrime") {

@@ -14,6 +14,11 @@
 namespace huge {
 namespace kindhelp {
 
+// The kind that answers for the null value (a handle without a kind, a
+// reference to one): its conversions give null, 0 and the empty text, its
+// hexadecimal text is empty, and every other operation is the base's error.
+const HugeVar& nullKind();
+
 // Longest text or byte data that joining, padding and repetition build: the
 // size of the largest number block, so a script cannot exhaust memory with
 // a few operations (a text doubled a dozen times).

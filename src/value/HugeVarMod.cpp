@@ -8,6 +8,7 @@
 
 #include "HugeFloat.h"
 #include "HugeImag.h"
+#include "HugeMethodList.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 
@@ -127,6 +128,10 @@ HugeVariant HugeVarMod::asType(int id) const
 
 void HugeVarMod::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args, int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::Mod, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     if (name == "value") {
         result = HugeVariant(m_value.value());
     } else if (name == "mod") {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 
 namespace huge {
@@ -120,23 +121,29 @@ RefRegistry& registry()
 
 size_t g_live = 0;
 
-// What a reference to a variable holding nothing answers: the null value's
-// conversions (null, 0, the empty text) and the base errors otherwise.
+// What the null value answers, and a reference to a variable holding
+// nothing: the null value's conversions (null, 0, the empty text), the
+// empty hexadecimal text of its no bytes, and the base errors otherwise.
 class NullAnswers : public HugeVar
 {
 public:
     HugeVariant asType(int) const override { return HugeVariant(); }
     int64_t asInt64() const override { return 0; }
     double asDouble() const override { return 0.0; }
+    xstd::XString hex(int) const override { return xstd::XString(); }
     xstd::XString fmt(XFormatRule) const override { return xstd::XString(); }
     xstd::XString toString() const override { return xstd::XString(); }
 };
 
-const HugeVar& nullKind()
+}  // namespace
+
+const HugeVar& kindhelp::nullKind()
 {
     static const NullAnswers kind;
     return kind;
 }
+
+namespace {
 
 [[noreturn]] void gone() { throw std::runtime_error("reference target is gone"); }
 
@@ -231,7 +238,7 @@ const HugeVar& HugeVarRef::held() const
     if (m_dangling)
         gone();
     if (!m_target || !m_target->kind())
-        return nullKind();
+        return kindhelp::nullKind();
     return *m_target->kind();
 }
 

@@ -10,6 +10,7 @@
 #include "HugeImag.h"
 #include "HugeInteger.h"
 #include "HugeLimbs.h"
+#include "HugeMethodList.h"
 #include "HugeMod.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
@@ -168,6 +169,10 @@ bool HugeVarString::less_equ(const HugeVariant& left, const HugeVariant& right) 
 
 void HugeVarString::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args, int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::String, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     const size_t len = m_text.size();
     if (name == "substr") {
         if (argc == 0) {

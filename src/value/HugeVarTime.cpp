@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "HugeInteger.h"
+#include "HugeMethodList.h"
 #include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 #include "XBase58.h"
@@ -86,6 +87,10 @@ double HugeVarTime::asDouble() const { return static_cast<double>(m_time.toSecs(
 
 void HugeVarTime::callMethod(HugeVariant& result, const std::string& name, const HugeVariant* args, int argc) const
 {
+    if (!HugeMethodList::owns(HugeMethodKind::Time, name)) {
+        HugeVar::callMethod(result, name, args, argc);
+        return;
+    }
     const int64_t secs = m_time.toSecs();
     auto fields = [&] { return m_time.toTm(); };
     if (name == "year")

@@ -9,19 +9,13 @@
 #include "HugeInteger.h"
 #include "HugeMod.h"
 #include "HugeVarBool.h"
+#include "HugeVarKindHelp.h"
 #include "HugeVariant.h"
 #include "XTime.h"
 
 namespace huge {
 
 namespace {
-
-// The null value's own answers: a handle without a kind asks the protocol base.
-const HugeVar& nullKind()
-{
-    static const HugeVar kind;
-    return kind;
-}
 
 // The kind at the end of a chain of references.
 const HugeVar* finalKind(const HugeVar* kind)
@@ -75,14 +69,14 @@ const xstd::XString& stringZero()
 HugeVariant HugeVariant::exec(const HugeVariant* args, int argc) const
 {
     HugeVariant result;
-    (m_var ? *m_var : nullKind()).exec(result, args, argc);
+    (m_var ? *m_var : kindhelp::nullKind()).exec(result, args, argc);
     return result;
 }
 
 HugeVariant HugeVariant::callMethod(const std::string& name, const HugeVariant* args, int argc) const
 {
     HugeVariant result;
-    (m_var ? *m_var : nullKind()).callMethod(result, name, args, argc);
+    (m_var ? *m_var : kindhelp::nullKind()).callMethod(result, name, args, argc);
     return result;
 }
 

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "HugeInteger.h"
+#include "HugeMethodList.h"
 #include "HugeVariant.h"
 #include "XCellVarError.h"
+#include "XCellVarRange.h"
 #include "cell_test_util.h"
 #include "python_ref.h"
+#include "stop_request.h"
 
 using namespace huge;
 using celltest::Page;
@@ -56,6 +60,7 @@ TEST(CellRangeValue, ActsAsTheReferencedValue)
     Page p;
     p.put("A1", "3");
     p.put("A2", "2 ** 70");
+    p.put("A3", "-4");
     const struct { const char* text; const char* want; } cases[] = {
         {"A1 + 1", "4"},
         {"1 - A1", "-2"},
@@ -70,6 +75,11 @@ TEST(CellRangeValue, ActsAsTheReferencedValue)
         {"r:7 + c:2", "9"},
         {"A1.value() + 1", "4"},
         {"A1.hex()", "0x3"},
+        // abs and sqrt answer as the cell's value does, never with nothing
+        {"abs(A3)", "4"},
+        {"sqrt(A2)", "34359738368"},
+        {"sqrt(A3)", "2i"},
+        {"abs(A5)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,6 +120,60 @@ TEST(CellRangeValue, CallAndMembers)
         p.put("E1", c.text);
         EXPECT_EQ(p.value("E1"), c.want);
     }
+}
+
+// Every method name of the engine's list on range values (a cell of each
+// kind, an empty cell, a block, a cell whose value is an error, a broken
+// reference), without an argument and with one of a few: each call gives a
+// value or a report with a message, never a crash or an exception of
+// another type. A call that runs past its time is stopped.
+TEST(CellRangeValue, EveryMethodGivesAValueOrAnError)
+{
+    Page p;
+    const char* const cells[][2] = {
+        {"A1", "2 ** 64"}, {"A2", "imag(1, -1)"}, {"A3", "mod(3, 7)"}, {"A4", "time(2024, 5, 6)"},
+        {"A5", "\"abc\""}, {"A6", "\"abc\".data"}, {"A7", "-0.5"}, {"B1", "1 / 0"},
+    };
+    for (const auto& c : cells)
+        p.set(c[0], c[1]);
+    std::vector<std::pair<std::string, HugeVariant>> ranges;
+    for (const char* name : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A9", "B1", "A1:B7", "r:1", "c:1"}) {
+        XCellRangeRef ref;
+        ASSERT_TRUE(ref.parse(name)) << name;
+        ranges.emplace_back(name, XCellVarRange::make(XCellRange(&p.table, nullptr, ref)));
+    }
+    XCellRangeRef broken;
+    ASSERT_TRUE(broken.parse("A1"));
+    broken.addRefError(true);
+    ranges.emplace_back("#REF#", XCellVarRange::make(XCellRange(&p.table, nullptr, broken)));
+    const HugeVariant args[] = {HugeVariant(0), HugeVariant(-1), HugeVariant(3), HugeVariant(HugeInteger(1) << 64),
+                                HugeVariant(""), HugeVariant(1.5)};
+
+    int values = 0, errors = 0;
+    for (const std::string& method : HugeMethodList::all()) {
+        for (const auto& range : ranges) {
+            for (int a = -1; a < int(sizeof args / sizeof args[0]); ++a) {
+                const std::string what = range.first + "." + method + (a < 0 ? "" : "(" + args[a].toString() + ")");
+                StopAtTurn stop(4);
+                try {
+                    const HugeVariant v = range.second.callMethod(method, a < 0 ? nullptr : &args[a], a < 0 ? 0 : 1);
+                    (void)v.toString();
+                    ++values;
+                } catch (const xstd::XExceptionItems& report) {
+                    EXPECT_FALSE(report.toString().empty()) << what;
+                    ++errors;
+                } catch (const std::exception& e) {
+                    EXPECT_NE(std::string(e.what()), "") << what;
+                    EXPECT_EQ(std::string(e.what()).find("the range has no member"), std::string::npos) << what;
+                    ++errors;
+                } catch (...) {
+                    ADD_FAILURE() << what << ": an exception of an unknown type";
+                }
+            }
+        }
+    }
+    EXPECT_GT(values, 0);
+    EXPECT_GT(errors, 0);
 }
 
 // A formula that copies a cell's integer and changes its copy (the copy

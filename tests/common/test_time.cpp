@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -125,6 +126,57 @@ TEST(Time, OutOfRangeFieldsNormalise)
     EXPECT_EQ(XTime(2021, 1, 0, 0, 0, 0), XTime(2020, 12, 31, 0, 0, 0));
     EXPECT_EQ(XTime(2021, 5, 5, 24, 0, 0), XTime(2021, 5, 6, 0, 0, 0));
     EXPECT_EQ(XTime(1969, 12, 31, 23, 59, 60), XTime(int64_t(0)));
+}
+
+// An instant holds when its ticks fit the signed 64-bit count (about the
+// years -27258 to 31197); the reference counts the seconds with Python's
+// proleptic calendar, moved by whole 400-year cycles of 146097 days into
+// the years datetime knows.
+TEST(Time, FromLocalRefusesWhatTheTicksCannotHold)
+{
+    const Fields cases[] = {
+        {31197, 9, 14, 2, 48, 5},    {31197, 9, 14, 2, 48, 6},    {31197, 9, 14, 2, 47, 65},  {31198, 1, 1, 0, 0, 0},
+        {-27258, 4, 19, 21, 11, 55}, {-27258, 4, 19, 21, 11, 54}, {-27258, 4, 20, 0, 0, 0},  {-27259, 12, 31, 0, 0, 0},
+        {2024, 5, 6, 7, 8, 9},       {99999999, 1, 1, 0, 0, 0},   {-99999999, 1, 1, 0, 0, 0}, {31197, 9, 15, 0, 0, 0},
+        {31197, 8, 45, 0, 0, 0},     {2024, 2147483647, 1, 0, 0, 0}, {2024, 1, 2147483647, 0, 0, 0},
+        {2024, 1, 1, 0, 0, 2147483647}, {2024, 1, 1, -2147483647, 0, 0}, {2147483647, 12, 31, 23, 59, 59},
+        {-2147483647 - 1, 1, 1, 0, 0, 0}, {2024, -2147483647 - 1, 1, 0, 0, 0},
+    };
+    std::ostringstream py;
+    py << "import datetime\n"
+          "def secs(y, mo, d, h, mi, s):\n"
+          "    y += (mo - 1) // 12; mo = (mo - 1) % 12 + 1\n"
+          "    k = (y - 2000) // 400\n"
+          "    days = datetime.date(y - 400 * k, mo, 1).toordinal() - datetime.date(1970, 1, 1).toordinal()\n"
+          "    return (days + k * 146097 + d - 1) * 86400 + h * 3600 + mi * 60 + s\n";
+    for (const Fields& f : cases)
+        py << "t = secs(" << f.y << "," << f.mo << "," << f.d << "," << f.h << "," << f.mi << "," << f.s
+           << ")\nprint(t, int(-2**63 <= t * 10**7 < 2**63))\n";
+    std::istringstream want(pyref::run(py.str()));
+    ZoneGuard utc("UTC");
+    int held = 0;
+    for (const Fields& f : cases) {
+        std::string secs;
+        int holds;
+        ASSERT_TRUE(want >> secs >> holds);
+        SCOPED_TRACE(std::to_string(f.y) + "-" + std::to_string(f.mo) + "-" + std::to_string(f.d) + " " +
+                     std::to_string(f.h) + ":" + std::to_string(f.mi) + ":" + std::to_string(f.s));
+        const std::optional<XTime> t = XTime::fromLocal(f.y, f.mo, f.d, f.h, f.mi, f.s);
+        ASSERT_EQ(t.has_value(), holds == 1) << secs;
+        if (t) {
+            ++held;
+            EXPECT_EQ(std::to_string(t->toSecs()), secs);
+            EXPECT_EQ(XTime(f.y, f.mo, f.d, f.h, f.mi, f.s), *t);
+        } else {
+            // set() keeps its one second before the epoch: never a wrapped
+            // or saturated instant in another year
+            EXPECT_EQ(XTime(f.y, f.mo, f.d, f.h, f.mi, f.s), XTime(int64_t(-1)));
+        }
+    }
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, int(sizeof cases / sizeof cases[0]));
+    // mktime's own -1 is an instant like any other
+    EXPECT_EQ(XTime::fromLocal(1969, 12, 31, 23, 59, 59), XTime(int64_t(-1)));
 }
 
 TEST(Time, TextScan)

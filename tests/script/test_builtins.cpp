@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,44 @@ TEST(Builtins, ModNeedsExactlyTwoArguments)
     }
 }
 
+// abs and sqrt are the value's own methods: a kind that has none says so,
+// as its functions do; only the empty value gives the empty value.
+TEST(Builtins, AbsAndSqrtAnswerAsTheMethodsDo)
+{
+    const HugeVariant modular = call("mod", {HugeVariant(2), HugeVariant(7)});
+    const HugeVariant when = call("time", {HugeVariant(2024), HugeVariant(5), HugeVariant(6)});
+    struct Case { const char* fn; HugeVariant arg; const char* text; const char* error; };
+    const Case cases[] = {
+        {"abs", HugeVariant(true), nullptr, "boolean is not suport abs()"},
+        {"sqrt", HugeVariant(true), nullptr, "boolean is not suport sqrt()"},
+        {"abs", modular, nullptr, "HugeMod is not suport abs()"},
+        {"sqrt", modular, "4", nullptr},  // 4 * 4 = 16 = 2 (mod 7)
+        {"abs", HugeVariant("x"), nullptr, "string is not suport abs()"},
+        {"sqrt", HugeVariant("16"), nullptr, "string is not suport sqrt()"},
+        {"abs", when, nullptr, "time is not suport abs()"},
+        {"sqrt", HugeVariant(std::vector<uint8_t>{1, 2}), nullptr, "data is not suport sqrt()"},
+        {"abs", HugeVariant(), "", nullptr},
+        {"sqrt", HugeVariant(), "", nullptr},
+        {"abs", HugeVariant(-5), "5", nullptr},
+        {"sqrt", HugeVariant(17), "4", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fn) + "(" + c.arg.typeName() + ")");
+        try {
+            const HugeVariant v = call(c.fn, {c.arg});
+            EXPECT_EQ(c.error, nullptr) << "no error: " << v.toString();
+            if (c.text) {
+                EXPECT_EQ(v.toString(), c.text);
+            }
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(c.error, nullptr) << e.what();
+            if (c.error) {
+                EXPECT_EQ(std::string(e.what()), c.error);
+            }
+        }
+    }
+}
+
 TEST(Builtins, TimeFromItsParts)
 {
     const xstd::XTime before = xstd::XTime::now();
@@ -140,6 +179,37 @@ TEST(Builtins, TimeFromItsParts)
     const HugeVariant full = call("time", {HugeVariant(2001), HugeVariant(2), HugeVariant(3), HugeVariant(4),
                                            HugeVariant(5), HugeVariant(6), HugeVariant(99)});
     EXPECT_TRUE(full.asTime_() == xstd::XTime(2001, 2, 3, 4, 5, 6));
+
+    // A date a time cannot hold is refused, never cut to another year: a
+    // field beyond 32 bits (2^64 + 2024 is no 2024), a year past the tick
+    // count, fields that normalise past it.
+    const std::vector<std::vector<HugeVariant>> beyond = {
+        {HugeVariant(99999999), HugeVariant(1), HugeVariant(1)},
+        {HugeVariant(bigOf("18446744073709553640")), HugeVariant(1), HugeVariant(1)},
+        {HugeVariant(int64_t(1) << 40)},
+        {HugeVariant(1e30)},
+        {HugeVariant("1e30")},
+        {HugeVariant(-40000), HugeVariant(1), HugeVariant(1)},
+        {HugeVariant(2024), HugeVariant(int64_t(INT32_MIN))},
+        {HugeVariant(2024), HugeVariant(1), HugeVariant(int64_t(INT32_MAX))},
+        {HugeVariant(2024), HugeVariant(1), HugeVariant(1), HugeVariant(int64_t(1) << 32)},
+        {now},
+    };
+    for (const auto& args : beyond) {
+        try {
+            const HugeVariant t = call("time", args);
+            ADD_FAILURE() << args[0].toString() << ": " << t.toString();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The date lies outside the range of time values (about the years -27258 to 31197)");
+        }
+    }
+    // Far years that it holds, and an argument after the sixth, which is never read.
+    EXPECT_EQ(call("time", {HugeVariant(31000), HugeVariant(6)}).callMethod("year", nullptr, 0).toString(), "31000");
+    EXPECT_EQ(call("time", {HugeVariant(-27000), HugeVariant(6)}).callMethod("year", nullptr, 0).toString(), "-27000");
+    EXPECT_TRUE(call("time", {HugeVariant(2001), HugeVariant(2), HugeVariant(3), HugeVariant(4), HugeVariant(5),
+                              HugeVariant(6), HugeVariant(bigOf("1180591620717411303424"))})
+                    .asTime_() == xstd::XTime(2001, 2, 3, 4, 5, 6));
 }
 
 TEST(Builtins, Mathematics)
@@ -152,8 +222,6 @@ TEST(Builtins, Mathematics)
     EXPECT_NEAR(root.asImag_().re.toDouble(), 0.0, 1e-12);
     EXPECT_NEAR(root.asImag_().im.toDouble(), 2.0, 1e-12);
     EXPECT_NEAR(call("abs", {HugeVariant(-2.5)}).asDouble(), 2.5, 0);
-    EXPECT_TRUE(call("abs", {HugeVariant("x")}).isNull());
-    EXPECT_TRUE(call("abs", {call("mod", {HugeVariant(3), HugeVariant(7)})}).isNull());
     EXPECT_EQ(call("abs", {HugeVariant(HugeFloat(3.0, 1), HugeFloat(4.0, 1))}).typeId(), VT_FLOAT);
     EXPECT_NEAR(call("abs", {HugeVariant(HugeFloat(3.0, 1), HugeFloat(4.0, 1))}).asDouble(), 5.0, 1e-12);
     const HugeVariant z = call("imag", {HugeVariant(1), HugeVariant(2)});

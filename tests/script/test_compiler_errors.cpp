@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 
+#include "HugeVariant.h"
 #include "compiler_test_util.h"
 
 using scripttest::compileError;
@@ -102,10 +104,25 @@ TEST(ScriptCompileErrors, MessagesAndPositions)
         // The lexer.
         {"a\n`", "Unrecognized operator '`'", kAbsent, 3, 2, 1},
         // Malformed texts that must end in a report.
-        {"() + 1", "An operand is missing before the operator:[type: operator, token: '+']",
-         "type: operator, token: '+'", 4, 1, 4},
+        {"() + 1", "An operand is missing after the operator:[type: operator, token: '(']",
+         "type: operator, token: '('", 2, 1, 2},
         {"%{} + 1", "An operand is missing before the operator:[type: operator, token: '+']",
          "type: operator, token: '+'", 5, 1, 5},
+        // An operator that writes nothing of its own, with its operand missing.
+        {"(", "An operand is missing after the operator:[type: operator, token: '(']",
+         "type: operator, token: '('", 1, 1, 1},
+        {"x = ()", "An operand is missing after the operator:[type: operator, token: '(']",
+         "type: operator, token: '('", 6, 1, 6},
+        {"+", "An operand is missing after the operator:[type: operator, token: '+']",
+         "type: operator, token: '+'", 1, 1, 1},
+        {"f(1, &)", "An operand is missing after the operator:[type: operator, token: '&']",
+         "type: operator, token: '&'", 7, 1, 7},
+        {"1 +\n(+)", "An operand is missing after the operator:[type: operator, token: '+']",
+         "type: operator, token: '+'", 7, 2, 3},
+        {"%(7)", "An operand is missing after the operator:[type: operator, token: '%']",
+         "type: operator, token: '%'", 4, 1, 4},
+        {"%(); 1", "An operand is missing after the operator:[type: operator, token: '%']",
+         "type: operator, token: '%'", 4, 1, 4},
         {"a.", "A member name must follow '.'", "type: operator, token: '.'", 2, 1, 2},
         {"a.5 + b", "A member name must follow '.'", "type: operator, token: '.'", 3, 1, 3},
         {"a && b.", "A member name must follow '.'", "type: operator, token: '.'", 7, 1, 7},
@@ -150,6 +167,45 @@ TEST(ScriptCompileErrors, MessagesAndPositions)
         const xstd::XExceptionItem& last = e.items().back();
         EXPECT_EQ(last.getExtend("scriptLine").toString(), std::to_string(c.line)) << c.text;
         EXPECT_EQ(last.getExtend("scriptCol").toString(), std::to_string(c.col)) << c.text;
+    }
+}
+
+// A text that stops before its expression is whole is a compile error at
+// its end, never an empty value; a text that stops inside open brackets
+// after a whole expression closes them.
+TEST(ScriptCompileErrors, IncompleteExpressionsFailAtTheirEnd)
+{
+    const char* const incomplete[] = {
+        "(", "()", "((", "(;", "+", "+ +", "(+)", "&", "-", "!", "~", "- +", "1 +", "1 *", "1 ==", "1 &&", "1 ||",
+        "x =", "x +=", "var x =", "return", "sum(", "f(", "f(1,", "f(+)", "a[", "a.b(", "a.", "x.y.", "[", "[x",
+        "[x] (", "{", "iif(", "iif(1", "iif(1, 2", "iif(1, 2,", "iif(1, (", "%(", "%(7)", "%()", "%{", "%(7){",
+        "var x = 1; (", "1 + (", "if", "for", "var",
+    };
+    for (const char* text : incomplete) {
+        xstd::XExceptionItems e = compileError(text);
+        ASSERT_NO_FATAL_FAILURE(expectCompileReport(text, e));
+        if (!e.items().empty()) {
+            EXPECT_EQ(e.items().back().getExtend("scriptPos").toString(), std::to_string(std::strlen(text)))
+                << text;
+        }
+    }
+
+    // What stays whole: open brackets closed by the end of the text, empty
+    // blocks, lists and closure bodies, a modulus context over a value.
+    struct Case { const char* text; const char* value; };
+    const Case whole[] = {
+        {"( 1 + 2", "3"}, {"((1", "1"}, {"2 * (3 + (4", "14"}, {"max(1, 3,)", "3"}, {"%() 3", "3"},
+        {"%(7) 3 + 5", "1"}, {"%(7){}", ""}, {"%{}", ""}, {"{}", ""}, {";", ""}, {"", ""},
+        {"var f = []; f()", ""}, {"var x; x", ""}, {"+2", "2"}, {"var a = 2; var b = &a; b", "2"},
+    };
+    for (const Case& c : whole) {
+        try {
+            huge::XScript script(c.text);
+            script.compile();
+            EXPECT_EQ(script.run(nullptr).toString(), c.value) << c.text;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.text << ": " << e.what();
+        }
     }
 }
 

@@ -81,7 +81,23 @@ TEST(Scripts, CallsMemberCallsAndConditions)
         {"var c = 0; iif(1, c = 5, c = 7); c", "5"},
         {"var c = 0; iif(0, c = 5, c = 7); c", "7"},
         {"var c = 0; var r = iif(c == 0, 'zero', 'other'); r", "zero"},
+        // The bytes of an empty text are empty data, which a copy makes the
+        // empty value: its hexadecimal text is still the empty text.
+        {"''.data.hex", ""},
+        {"var d = ''.data; d.hex(2) + 'x'", "x"},
+        {"'hi'.data.hex", "0x6869"},
+        {"''.data.typeName", "null"},
     });
+    for (const char* text : {"'abc'.data.mid(-5)", "'abc'.data.mid(4)", "'abc'.data.mid(-1, 2)",
+                             "'abc'.data.subdata(2 ** 40)"}) {
+        huge::XScript script(text);
+        script.compile();
+        try {
+            ADD_FAILURE() << text << " gives " << script.run(nullptr).toString();
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_EQ(e.items().front().mess(), "invalid data position") << text;
+        }
+    }
 }
 
 // A zero reached from negative operands is zero, and square roots and

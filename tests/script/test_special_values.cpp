@@ -1,10 +1,13 @@
 // Every built-in function, every method name and every operator over the
 // special values of each number kind (zeros of each precision, +-1, +-i,
 // +-1 +-i, -1 as a complex value, tiny and huge exponents, sizes at the
-// limit), one value and two at a time: each call gives a value or an error
+// limit) and of the other kinds (times at the ends of their range, texts,
+// data, functions), one value and two at a time: each call gives a value or an error
 // report with a message, never a crash, a sanitizer finding or an exception
 // of another type. The built-ins come from the environment's table, so a
-// new one is covered when it is registered. A call that runs past its time
+// new one is covered when it is registered, and the method names come from
+// the engine's one list of them (the range's too; tests/cell runs them on
+// range values). A call that runs past its time
 // is stopped by the stop request and ends as "calculation cancelled".
 //
 // The values themselves are checked elsewhere against mpmath, MPFR and
@@ -14,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "HugeMethodList.h"
 #include "HugeVariant.h"
 #include "XCancel.h"
 #include "XException.h"
@@ -94,10 +99,20 @@ const Special kSpecials[] = {
     {"mod(-1, 7)", false},
     {"mod(3, 2 ** 127 - 1)", false},
     {"mod(0, 1)", false},
-    // other kinds beside the numbers
+    // other kinds beside the numbers: times at the ends of their range
+    // (whatever the zone), texts, data, a function and a closure
     {"true", false},
     {"\"\"", false},
     {"\"-1.5\"", false},
+    {"\"abc\"", false},
+    {"time(2024, 5, 6, 7, 8, 9)", false},
+    {"time(1970, 1, 1)", false},
+    {"time(31197, 9, 1)", false},
+    {"time(-27258, 5, 1)", false},
+    {"\"abc\".data", false},
+    {"hash256(\"\")", false},
+    {"sin", false},
+    {"[x] x", false},
 };
 
 // The second arguments of the built-ins and the methods (the operators take
@@ -112,17 +127,9 @@ const char* const kSecond[] = {
 // operators take each, the built-ins the first.
 const char* const kLightPartners[] = {"i", "-1", "0.5"};
 
-// Every method name of the value kinds: a kind without the method reports
-// that, which is a clear error like any other.
-const char* const kMethods[] = {
-    "sin",       "cos",         "tan",     "asin",      "acos",      "atan",   "sinh",   "cosh",     "tanh",
-    "asinh",     "acosh",       "atanh",   "exp",       "ln",        "log",    "hex",    "data",     "typeName",
-    "asPrec",    "abs",         "sqrt",    "prec",      "size",      "inv",    "isSimilarZero",     "isSimilar",
-    "re",        "im",          "model",   "conj",      "angle",     "radian", "factorial",         "isPrime",
-    "isSquare",  "euler",       "order",   "primeRoot", "factors",   "value",  "mod",    "canSqrt",  "mid",
-    "subdata",   "left",        "right",   "reverse",   "substr",    "find",   "rfind",  "padCenter", "padRight",
-    "padLeft",   "year",        "second",
-};
+// Every method name of the value kinds (the engine's one list of them): a
+// kind without the method reports that, which is a clear error like any other.
+const std::vector<std::string>& methods() { return huge::HugeMethodList::all(); }
 
 // Factoring a number of hundreds of bits is slow by nature; the stop
 // request ends it, and the table skips it for a large value to keep its time.
@@ -284,7 +291,9 @@ TEST_F(Table, EveryMethodGivesAValueOrAnError)
 {
     const std::vector<HugeVariant> v = specials(), second = seconds();
     const size_t n = v.size();
-    for (const char* method : kMethods) {
+    ASSERT_TRUE(std::count(methods().begin(), methods().end(), "microseconds") &&
+                std::count(methods().begin(), methods().end(), "height"));
+    for (const std::string& method : methods()) {
         for (size_t a = 0; a < n; ++a) {
             if (kSpecials[a].heavy && factors(method))
                 continue;

@@ -1,13 +1,10 @@
 // The user's guide (doc/guide.md) and the keyword list (config/keywords.txt)
 // against the program: every registered built-in and every method of every
 // value kind must be in both, and neither may name one that does not exist.
-// Methods are found by asking the engine: each name that appears as a text
-// in the value kinds' sources is called on a value of each kind, and the
-// names the kind does not refuse ("is not suport") are its methods.
+// The methods are the engine's list of them (HugeMethodList).
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +16,7 @@
 
 #include "GuideLines.h"
 #include "GuideSource.h"
+#include "HugeMethodList.h"
 #include "KeyWordHint.h"
 #include "KeyWordModel.h"
 #include "XCellTableView.h"
@@ -54,10 +52,13 @@ Names minus(const Names& a, const Names& b)
     return out;
 }
 
-// The names of the built-in functions, as a window registers them.
+// The names of the built-in functions, as a window and the first cell
+// calculation register them.
 Names builtins()
 {
     WindowFixture f;
+    XTablePage page(nullptr, "builtins");
+    page.tableView()->pushSetTextAction(0, 0, "1", false);
     Names names;
     for (const auto& entry : huge::XScriptEnv_base::vars)
         if (entry.second.typeId() == huge::VT_FUNC)
@@ -65,49 +66,14 @@ Names builtins()
     return names;
 }
 
-// Every identifier written as a text in the sources of the value kinds: the
-// candidates for method names.
-Names candidateNames()
-{
-    Names names;
-    static const QRegularExpression literal("\"([A-Za-z_][A-Za-z0-9_]*)\"");
-    for (const char* folder : {"src/value", "src/cell", "src/script"}) {
-        QDirIterator it(QString(NORIK_SOURCE_DIR) + "/" + folder, {"*.cpp"});
-        while (it.hasNext()) {
-            const QString text = QString::fromStdString(readFile(it.next()));
-            for (auto m = literal.globalMatch(text); m.hasNext();)
-                names.insert(m.next().captured(1).toStdString());
-        }
-    }
-    return names;
-}
-
-// The methods of each value kind, by the guide's names of the kinds.
+// The methods of each value kind, by the guide's names of the kinds: the
+// engine's list of them, which the cell tests hold to what the kinds answer.
 std::map<std::string, Names> methodsByKind()
 {
-    // A value of each kind in a variable, as scripts call methods on them;
-    // the range kind is a reference to a cell that holds a boolean.
-    const std::map<std::string, std::string> samples = {
-        {"int", "12"}, {"float", "1.5"}, {"complex", "imag(1, 2)"}, {"mod", "mod(3, 7)"},
-        {"time", "time(2024, 5, 6, 7, 8, 9)"}, {"string", "\"abc\""}, {"data", "\"abc\".data"},
-        {"bool", "true"}, {"function", "sin"}, {"closure", "[x] x"}, {"range", "A1"},
-    };
-    XTablePage page(nullptr, "methods");
-    page.tableView()->pushSetTextAction(0, 0, "true", false);
-    const Names candidates = candidateNames();
     std::map<std::string, Names> methods;
-    for (const auto& sample : samples) {
-        for (const std::string& name : candidates) {
-            const std::string script = "var v = " + sample.second + "; v." + name;
-            try {
-                page.tableView()->pushSetTextAction(2, 2, xstd::XString(script), false);
-            } catch (const std::exception& e) {
-                if (std::string(e.what()).find("is not suport") != std::string::npos)
-                    continue;
-                // Any other failure (a missing argument) still found the method.
-            }
-            methods[sample.first].insert(name);
-        }
+    for (huge::HugeMethodKind kind : huge::HugeMethodList::kinds()) {
+        const std::vector<std::string> names = huge::HugeMethodList::names(kind);
+        methods[huge::HugeMethodList::kindName(kind)] = Names(names.begin(), names.end());
     }
     return methods;
 }
@@ -122,8 +88,6 @@ bool hasChinese(const QString& text)
 
 struct Program
 {
-    // The cell built-ins are registered by the first cell run: the methods
-    // are asked for first.
     std::map<std::string, Names> kinds = methodsByKind();
     Names functions = builtins();
     Names methods() const
@@ -160,14 +124,20 @@ TEST(Guide, NamesEveryBuiltinAndMethodAndNoOther)
     EXPECT_EQ(join(minus(documented, p.functions)), "") << "functions in the guide that do not exist";
 
     Names methods;
+    std::map<std::string, Names> kindsOf;
     for (const GuideSource::Entry& e : guide.entries(GuideSource::Kind::Methods)) {
         methods.insert(e.name);
         for (const std::string& kind : e.kinds) {
             ASSERT_TRUE(p.kinds.count(kind)) << "line " << e.line << ": no value kind " << kind;
             EXPECT_TRUE(p.kinds.at(kind).count(e.name)) << "line " << e.line << ": " << kind << " has no method " << e.name;
+            kindsOf[e.name].insert(kind);
         }
     }
     EXPECT_EQ(join(minus(p.methods(), methods)), "") << "methods missing from the guide";
+    for (const auto& kind : p.kinds) {
+        for (const std::string& name : kind.second)
+            EXPECT_TRUE(kindsOf[name].count(kind.first)) << "no @method line gives " << kind.first << " the method " << name;
+    }
 }
 
 TEST(Guide, KeywordListHasEveryBuiltinAndMethodWithAChineseDescription)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,15 +71,18 @@ TEST(DataKind, Slices)
     EXPECT_EQ(d.toData(), kFive) << "slicing leaves the data unchanged";
 }
 
-// A start outside the data fails before any byte is read; a negative start
-// never reads in front of the first byte.
+// A start outside the data fails with our own message before any byte is
+// read; a negative start never reads in front of the first byte.
 TEST(DataKind, SlicesOutsideTheDataFail)
 {
     const HugeVariant d(kFive);
-    const std::initializer_list<int64_t> bad[] = {{6}, {9}, {-1}, {-3, 4}, {-1, 9}, {7, 2}, {-100, 1000}};
+    const std::initializer_list<int64_t> bad[] = {
+        {6}, {9}, {-1}, {-5}, {-3, 4}, {-1, 9}, {7, 2}, {-100, 1000}, {int64_t(1) << 40}, {-(int64_t(1) << 40)},
+    };
     for (const auto& args : bad) {
-        EXPECT_THROW_TEXT(call(d, args), "vector too long");
-        EXPECT_THROW_TEXT(method(d, "mid", args), "vector too long");
+        EXPECT_THROW_TEXT(call(d, args), "invalid data position");
+        EXPECT_THROW_TEXT(method(d, "mid", args), "invalid data position");
+        EXPECT_THROW_TEXT(method(d, "subdata", args), "invalid data position");
     }
 }
 
@@ -115,6 +119,14 @@ TEST(DataKind, EmptyDataActsAsNull)
     EXPECT_EQ(e.kind()->toString(), "") << "the kind itself gives no text for no bytes";
     EXPECT_TRUE(HugeVariant(e).isNull()) << "copying an empty data gives null";
     EXPECT_EQ(HugeVariant(e).kind(), nullptr);
+    // Its hexadecimal text is empty also once it has become null: the null
+    // value's method "hex" gives the empty text, as the handle's hex does.
+    EXPECT_EQ(e.callMethod("hex", nullptr, 0).toString(), "");
+    const HugeVariant copied(e);
+    const HugeVariant h = copied.callMethod("hex", nullptr, 0);
+    EXPECT_EQ(h.kind() ? h.kind()->typeName() : "", "string");
+    EXPECT_EQ(h.toString(), "");
+    EXPECT_THROW_TEXT(HugeVariant().callMethod("sin", nullptr, 0), "null is not suport sin()");
 }
 
 TEST(DataKind, HexText)
