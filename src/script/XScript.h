@@ -255,6 +255,7 @@ private:
     XCStoken resolveIn(size_t level, const std::string& name);
     ScopeRecord& frameAt(size_t level);
     [[noreturn]] void fail(const xstd::XSourceLocation& where, const std::string& message, const XCStoken* tok = nullptr);
+    void requireOperand(const XCStoken& op);
     [[noreturn]] void missingOperand(const XCStoken& op);
     void enterNesting();
     static XCStoken operatorToken(const char* text);

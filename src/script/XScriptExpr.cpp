@@ -40,7 +40,20 @@ XCStoken XScript_base::operatorToken(const char* text) { return XCStoken(xstd::X
 // An operator that writes nothing of its own ("(", prefix "+" and "&", a
 // modulus context) would hand on an empty operand, which no instruction
 // reads: "(", "+" or "%(7)" alone would be an empty value instead of the
-// incomplete expression it is. The place is where the operand should stand.
+// incomplete expression it is. Only the next token tells: an operand that
+// is there may still give no token of its own (a block whose last
+// statement is an "if" leaves its value in ax). The place is where the
+// operand should stand.
+void XScript_base::requireOperand(const XCStoken& op)
+{
+    const XCStoken next = nextToken();
+    const bool none = next.type == CT_NULL || next.isOperator(")") || next.isOperator("]") ||
+                      next.isOperator("}") || next.isOperator(",") || next.isOperator(";");
+    if (none)
+        missingOperand(op); // read past the token, as the operand's reader would have
+    putBack(next);
+}
+
 void XScript_base::missingOperand(const XCStoken& op)
 {
     XCStoken shown = op;
@@ -232,9 +245,8 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
 
         // No operand stands before K: a grouping or a prefix operator.
         if (K.isOperator("(")) {
+            requireOperand(K);
             L = eval(kPrecBase, cur);
-            if (L.type == CT_NULL)
-                missingOperand(K);
             // The end of the text closes open groups: a formula typed in a cell often stops before its ")".
             if (!cur.isOperator(")")) {
                 if (cur.type != CT_NULL)
@@ -249,13 +261,11 @@ XCStoken XScript_base::eval(int prec, XCStoken& cur)
             writeTok(R);
             L = makeToken(CT_AX);
         } else if (K.isOperator("_+")) {
+            requireOperand(K);
             L = eval(kPrecPrefix, cur);
-            if (L.type == CT_NULL)
-                missingOperand(K);
         } else if (K.isOperator("_&")) {
+            requireOperand(K);
             L = eval(kPrecPrefix, cur);
-            if (L.type == CT_NULL)
-                missingOperand(K);
             L.refFlag = 1;
         } else {
             // "() + 1", "%{} + 1": an operator with nothing on its left.
@@ -346,9 +356,8 @@ XCStoken XScript_base::getData(XCStoken& cur)
             cur = nextToken();
         } else {
             putBack(R);
+            requireOperand(T);
             value = eval(kPrecBase, cur);
-            if (value.type == CT_NULL)
-                missingOperand(T);
             m_modMarks.pop_back();
             applyModulus(value);
         }

@@ -191,12 +191,16 @@ TEST(ScriptCompileErrors, IncompleteExpressionsFailAtTheirEnd)
     }
 
     // What stays whole: open brackets closed by the end of the text, empty
-    // blocks, lists and closure bodies, a modulus context over a value.
+    // blocks, lists and closure bodies, a modulus context over a value, and
+    // operands that give no token of their own (a block whose last
+    // statement is an "if" leaves its value in ax).
     struct Case { const char* text; const char* value; };
     const Case whole[] = {
         {"( 1 + 2", "3"}, {"((1", "1"}, {"2 * (3 + (4", "14"}, {"max(1, 3,)", "3"}, {"%() 3", "3"},
         {"%(7) 3 + 5", "1"}, {"%(7){}", ""}, {"%{}", ""}, {"{}", ""}, {";", ""}, {"", ""},
         {"var f = []; f()", ""}, {"var x; x", ""}, {"+2", "2"}, {"var a = 2; var b = &a; b", "2"},
+        {"(%(7){ if (1) { 3 } })", "3"}, {"+%(7){ var x = 3; if (x) { x = 4 } }", "4"},
+        {"%(7) %(5){ if (1) { 3 } }", "3"},
     };
     for (const Case& c : whole) {
         try {
