@@ -141,13 +141,10 @@ int XCellTableView::copySelectData(xstd::XOptions options)
 {
     if (!m_dragSourceRect.isValid() || !m_dragTargetRect.isValid() || m_dragSourceRect == m_dragTargetRect)
         return 0;
+    // The factory selects what the copy leaves (the source and the
+    // target); a refused copy leaves the selection as it was.
     const xstd::XRect source = m_dragSourceRect, target = m_dragTargetRect;
     guarded(XSOURCE_LOCATION, [&] { pushCopyRectAction(normalised(source), target, options); });
-    xstd::XMergedRects both;
-    both.add(source, false);
-    both.add(target, false);
-    both.normalize();
-    selectRect(both[0], false);
     return 0;
 }
 
@@ -155,11 +152,12 @@ int XCellTableView::moveSelectData(xstd::XOptions options)
 {
     if (!m_dragSourceRect.isValid() || !m_dragTargetRect.isValid() || m_dragSourceRect == m_dragTargetRect)
         return 0;
+    // The factory selects the target the cells moved to; a refused move
+    // leaves the selection on them where they stay.
     const xstd::XRect source = m_dragSourceRect, target = m_dragTargetRect;
     guarded(XSOURCE_LOCATION, [&] {
         pushMoveRectAction(normalised(source), target.x1 - source.x1, target.y1 - source.y1, options);
     });
-    selectRect(target, false);
     return 0;
 }
 
@@ -172,9 +170,13 @@ void XCellTableView::pasteCutRects()
     const xstd::XRect to = sel.boundingRect(), from = m_cutRects.boundingRect();
     const int dRow = to.x1 - from.x1, dCol = to.y1 - from.y1;
     const xstd::XMergedRects cut = m_cutRects;
+    const xstd::XUndoableAction* before = m_undoableActions->topUndo();
     guarded(XSOURCE_LOCATION, [&] { pushMoveRectAction(cut, dRow, dCol, xstd::XOptions(5)); });
-    selectRects(cut.translated(dRow, dCol), false);
-    clearCopyCutMarks();
+    // The factory selects where the cells went. A move refused (for a cycle
+    // it would close, or past the sheet's edge) moved nothing: the cut stays
+    // pending, to be pasted elsewhere.
+    if (m_undoableActions->topUndo() != before)
+        clearCopyCutMarks();
 }
 
 int XCellTableView::delSelectData()

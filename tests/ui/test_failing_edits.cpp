@@ -311,63 +311,86 @@ TEST(FailingEdits, KeysAfterAFailingEditGoToTheGrid)
 }
 
 // An edit refused for a cycle it would close, or for the sheet's edge, is
-// no step: the cells, the undo and redo buttons, the tab and the cut marks
-// stay as they were, the page shows the current cell, and the next undo is
-// the last edit's. Each goes the grid's own road (a drag, a paste, a menu
-// command); the report is logged or raised as that road does.
+// no step: the cells, the undo and redo buttons, the tab, the selection,
+// the current cell and the cut marks stay as they were, the page shows the
+// current cell, and the next undo is the last edit's. Each goes the grid's
+// own road (a drag, a paste, a menu command); the report is logged or
+// raised as that road does.
 TEST(FailingEdits, RefusedEditsPushNoStep)
 {
     struct Case
     {
         const char* what;
         std::vector<std::tuple<int, int, const char*>> cells; // made in order
-        std::function<void(XTablePage*)> edit;
-        bool cutMarks; // the road keeps pending cut marks (a drag ends them, a paste moves the cut cells)
+        std::function<void(XTablePage*)> prepare;            // the clicks before the command
+        std::function<void(XTablePage*)> edit;               // the command
+        bool cutMarks; // cut marks are pending before the command (a drag ends them)
     };
     const auto rectCenter = [](XTablePage* p, int row, int col) {
         return p->tableView()->visualRect(p->model()->index(row, col)).center();
     };
+    // A press at from, a move to the centre of the cell and a release there.
+    const auto drag = [&](XTablePage* p, QPoint from, int row, int col) {
+        QWidget* vp = p->tableView()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, rectCenter(p, row, col), vp->mapToGlobal(rectCenter(p, row, col)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, rectCenter(p, row, col));
+    };
+    const auto cutCell = [](XTablePage* p, int row, int col) {
+        clickCell(p, row, col);
+        p->tableView()->cutSelection();
+    };
     const Case cases[] = {
         {"a copy drag of C2 onto the C3 it reads",
          {{0, 0, "1"}, {1, 2, "$C$3 + 1"}, {4, 2, "7"}},
+         [](XTablePage* p) { clickCell(p, 1, 2); },
+         [&](XTablePage* p) { drag(p, p->tableView()->visualRect(p->model()->index(1, 2)).bottomRight(), 2, 2); },
+         false},
+        {"a move drag of B1 into A1:A3, which D1 sums and B1 reads",
+         {{0, 3, "sum(A1:A3)"}, {0, 1, "D1"}, {4, 2, "7"}},
+         [](XTablePage* p) { clickCell(p, 0, 1); },
          [&](XTablePage* p) {
-             XCellTableView* view = p->tableView();
-             clickCell(p, 1, 2);
-             QWidget* vp = view->viewport();
-             QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier,
-                               view->visualRect(p->model()->index(1, 2)).bottomRight());
-             QMouseEvent move(QEvent::MouseMove, rectCenter(p, 2, 2), vp->mapToGlobal(rectCenter(p, 2, 2)),
-                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(vp, &move);
-             QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, rectCenter(p, 2, 2));
+             const QRect b1 = p->tableView()->visualRect(p->model()->index(0, 1));
+             drag(p, QPoint(b1.left() + 1, b1.center().y()), 1, 0);
          },
          false},
         {"a paste of B1 into A1, which it reads",
          {{0, 0, "1"}, {0, 1, "$A$1 + 1"}, {4, 2, "7"}},
          [](XTablePage* p) {
-             XCellTableView* view = p->tableView();
              clickCell(p, 0, 1);
-             view->copyToClipboard();
+             p->tableView()->copyToClipboard();
              clickCell(p, 0, 0);
-             view->paste(XPasteMode::all);
          },
+         [](XTablePage* p) { p->tableView()->paste(XPasteMode::all); },
          false},
+        {"a paste of the cut B1 into A1:A3, which D1 sums and B1 reads",
+         {{0, 3, "sum(A1:A3)"}, {0, 1, "D1"}, {4, 2, "7"}},
+         [&](XTablePage* p) {
+             cutCell(p, 0, 1);
+             clickCell(p, 1, 0);
+         },
+         [](XTablePage* p) { p->tableView()->paste(XPasteMode::all); },
+         true},
         {"cells inserted down into the range above them",
          {{1, 1, "sum(A5:B5)"}, {2, 1, "B2 + 1"}, {4, 2, "7"}},
-         [](XTablePage* p) {
+         [&](XTablePage* p) {
+             // B5: inside the area the refused insertion would have moved.
+             cutCell(p, 4, 1);
              clickCell(p, 2, 1);
              p->tableView()->selectionModel()->select(
                  QItemSelection(p->model()->index(2, 1), p->model()->index(3, 1)), QItemSelectionModel::ClearAndSelect);
-             p->tableView()->insertRowRect();
          },
+         [](XTablePage* p) { p->tableView()->insertRowRect(); },
          true},
         {"a text of three fields pasted at the last column but one",
          {{0, 0, "1"}, {0, huge::XCellRef::kMaxCol, "3"}, {4, 2, "7"}},
          [](XTablePage* p) {
              QGuiApplication::clipboard()->setText("5\t6\t7");
              clickCell(p, 0, huge::XCellRef::kMaxCol - 1);
-             p->tableView()->paste(XPasteMode::all);
          },
+         [](XTablePage* p) { p->tableView()->paste(XPasteMode::all); },
          false},
     };
     for (const Case& c : cases) {
@@ -384,11 +407,10 @@ TEST(FailingEdits, RefusedEditsPushNoStep)
         commitText(page, 9, 9, "99");
         page->tableView()->undo();
         XCellTableView* view = page->tableView();
-        if (c.cutMarks) {
-            // B5: inside the area the refused insertion would have moved.
-            view->selectRects(xstd::XMergedRects({xstd::XRect(4, 1, 4, 1)}), true);
-            view->cutSelection();
-        }
+        c.prepare(page);
+        const xstd::XMergedRects selected = view->selectedRects(), cut = view->cutRects();
+        const QModelIndex current = view->currentIndex();
+        ASSERT_EQ(!cut.empty(), c.cutMarks);
         std::vector<std::string> texts;
         for (const auto& cell : c.cells)
             texts.push_back(cellText(page, std::get<0>(cell), std::get<1>(cell)));
@@ -415,6 +437,9 @@ TEST(FailingEdits, RefusedEditsPushNoStep)
         if (c.cutMarks) {
             EXPECT_EQ(view->cutRects().size(), 1u);
         }
+        EXPECT_EQ(view->cutRects(), cut);
+        EXPECT_EQ(view->selectedRects(), selected);
+        EXPECT_EQ(view->currentIndex(), current);
         ASSERT_NO_FATAL_FAILURE(expectStateFollowsTheStack(w, page, "after the refused edit"));
         EXPECT_TRUE(w->redoButton()->isEnabled());
 
