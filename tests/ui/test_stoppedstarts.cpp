@@ -1,6 +1,6 @@
-// Starts and edits whose calculation is stopped: what the window shows and
-// keeps after a stop, and the page cache over random sessions of stopped
-// starts, edits, deletes, tab closes, kills and clean closes.
+// Starts whose calculation is stopped: what the window shows and keeps
+// after a stop; and the page cache across stopped starts, edits, deletes,
+// tab closes, kills and clean closes.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -79,6 +79,27 @@ bool logCounts(const WindowFixture& f, int cells)
 {
     return f.log().contains(
         QRegularExpression(QString("(^|\\D)%1 cells failed to load: calculation cancelled").arg(cells)));
+}
+
+std::set<std::string> pageFiles(const QString& cache)
+{
+    std::set<std::string> files;
+    for (const QString& name : QDir(cache).entryList({"page*.norik"}, QDir::Files))
+        files.insert(name.toStdString());
+    return files;
+}
+
+std::set<std::string> listedFiles(const QString& list)
+{
+    std::set<std::string> files;
+    const xstd::XKVNode root = parse(readAll(list));
+    const xstd::XKVNode::Array* pages = root["pages"].array();
+    for (size_t i = 0; pages && i < pages->size(); ++i) {
+        const std::string name = (*pages)[i]["cacheFileName"].toString();
+        if (!name.empty())
+            files.insert(QFileInfo(QString::fromStdString(name)).fileName().toStdString());
+    }
+    return files;
 }
 
 } // namespace
@@ -189,6 +210,47 @@ TEST(StoppedStarts, APageOfNoCellReadAfterTheStopKeepsItsFile)
     EXPECT_EQ(tabTexts(f.window), (QStringList{"page1", "page2"}));
 }
 
+// A cache file number the list on disk names is not given to another page:
+// a kill between a page's write and the list after it (here just after a
+// tab was closed, its file gone at once, the list not yet written) must not
+// leave the closed tab's entry naming that page's file, which would bring
+// the page's cells back under the closed tab's name and the page itself
+// without them.
+TEST(StoppedStarts, ANumberTheListNamesIsNotGivenToAnotherPage)
+{
+    WindowFixture f("{activeIndex: 0, pages: [{pageName: 'page1'}, {pageName: 'page2'}]}");
+    norik* w = f.window;
+    edit(w->pageAt(0), "1");
+    edit(w->pageAt(1), "2");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString cache = f.appData.cacheDir();
+    ASSERT_EQ(listedCacheFile(f.appData.cacheList(), 0), cache + "/page1.norik");
+    {
+        ModalAnswers answers([](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d))
+                box->button(QMessageBox::No)->click();
+        });
+        w->closePagePrompt(0);
+    }
+    w->newPage(1);
+    XTablePage* third = w->pageAt(1);
+    edit(third, "3");
+    // The page's write, as a round makes it before the list; then the kill.
+    bool saved = false;
+    third->toJsonWithCache(&saved);
+    ASSERT_TRUE(saved);
+    EXPECT_NE(third->cacheFileName(), cache + "/page1.norik");
+    f.restart();
+
+    norik* back = f.window;
+    ASSERT_EQ(tabTexts(back), (QStringList{"page1", "page2", "page3（恢复）"}));
+    EXPECT_EQ(back->pageAt(0)->table().getCell(0, 0), nullptr);
+    EXPECT_EQ(cellText(back->pageAt(1)), "2");
+    EXPECT_EQ(cellText(back->pageAt(2)), "3");
+    closeWindow(back);
+    EXPECT_EQ(pageFiles(cache), listedFiles(f.appData.cacheList()));
+}
+
 namespace {
 
 // The tabs as the user sees them: text, whether modified, the cells' texts.
@@ -204,27 +266,6 @@ std::string describe(norik* w)
         out += "\n";
     }
     return out;
-}
-
-std::set<std::string> pageFiles(const QString& cache)
-{
-    std::set<std::string> files;
-    for (const QString& name : QDir(cache).entryList({"page*.norik"}, QDir::Files))
-        files.insert(name.toStdString());
-    return files;
-}
-
-std::set<std::string> listedFiles(const QString& list)
-{
-    std::set<std::string> files;
-    const xstd::XKVNode root = parse(readAll(list));
-    const xstd::XKVNode::Array* pages = root["pages"].array();
-    for (size_t i = 0; pages && i < pages->size(); ++i) {
-        const std::string name = (*pages)[i]["cacheFileName"].toString();
-        if (!name.empty())
-            files.insert(QFileInfo(QString::fromStdString(name)).fileName().toStdString());
-    }
-    return files;
 }
 
 // One random session over a window and its folders: starts stopped at a
@@ -267,7 +308,8 @@ public:
         note("clean close");
         const std::string before = describe(m_fixture.window);
         closeWindow(m_fixture.window);
-        ASSERT_EQ(pageFiles(m_fixture.appData.cacheDir()), listedFiles(m_fixture.appData.cacheList())) << trail;
+        ASSERT_EQ(pageFiles(m_fixture.appData.cacheDir()), listedFiles(m_fixture.appData.cacheList()))
+            << trail << "log:" << m_fixture.log().toStdString() << folder();
         start();
         ASSERT_EQ(describe(m_fixture.window), before) << trail;
     }
@@ -275,6 +317,15 @@ public:
     std::string trail;
 
 private:
+    // The cache folder's files with their sizes, and the list, for a failure.
+    std::string folder() const
+    {
+        std::string out = "\nfiles:";
+        for (const QFileInfo& i : QDir(m_fixture.appData.cacheDir()).entryInfoList(QDir::Files))
+            out += " " + i.fileName().toStdString() + " (" + std::to_string(i.size()) + " bytes)";
+        return out + "\nlist: " + readAll(m_fixture.appData.cacheList()).toStdString();
+    }
+
     void note(const std::string& what) { trail += what + "\n"; }
     int stopTurn() { return 1 + int(m_rng() % 4); }
 
