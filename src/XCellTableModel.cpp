@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "XCalcState.h"
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellActionSetText.h"
 #include "XCellExtend.h"
@@ -85,8 +86,19 @@ QVariant XCellTableModel::data(const QModelIndex& index, int role) const
     const huge::XCell* cell = m_table->getCell(index.row(), index.column());
     if (!cell)
         return QVariant();
-    const xstd::XString& text = cell->valueText();
+    const xstd::XString& text = shownValue(*cell);
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+const xstd::XString& XCellTableModel::shownValue(const huge::XCell& cell)
+{
+    // Formatting a value counts its work as the engine's loops do. The
+    // window shows values also while a calculation that was stopped still
+    // runs (the start's pages read after the stop, an edit's page refreshed
+    // before its report goes on); a tick there would raise the stop out of
+    // the widget that asked, ending a start or a refresh halfway.
+    const xstd::XCancel::Passing shown;
+    return cell.valueText();
 }
 
 bool XCellTableModel::setData(const QModelIndex& index, const QVariant& value, int role)

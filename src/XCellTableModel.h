@@ -14,9 +14,13 @@
 #include "XUndoableAction.h"
 
 namespace huge {
+class XCell;
 class XCellAction;
 class XCellTable;
 class XCellExtend;
+}
+namespace xstd {
+class XString;
 }
 
 class XCellTableModel : public QAbstractTableModel
@@ -36,6 +40,9 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // The cell's value text for the display and edit roles.
     QVariant data(const QModelIndex& index, int role) const override;
+    // The cell's value as the window shows it (the grid, the value
+    // browser): formatted to its end also after a stop was requested.
+    static const xstd::XString& shownValue(const huge::XCell& cell);
     // Pushes a set-text action (the shared script reused unchanged) and
     // announces what it changed. Errors of the action reach the caller.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;

@@ -8,6 +8,8 @@
 #include "XCalcState.h"
 #include "XCellTableWriter.h"
 #include "XException.h"
+#include "XJsonDecoder.h"
+#include "XKVNode.h"
 #include "XTablePage.h"
 #include "XUtf8.h"
 #include "XWriteQueue.h"
@@ -110,6 +112,24 @@ void XPageCacheKeeper::listWritten(const std::string& text)
 {
     m_writtenList = text;
     m_listFailure.clear();
+    // The list is the window's own text: it reads back.
+    xstd::XKVNode list;
+    xstd::XJsonDecoder::decode(list, text);
+    m_listedFiles.clear();
+    if (const xstd::XKVNode::Array* pages = list["pages"].array()) {
+        for (const xstd::XKVNode& page : *pages) {
+            const std::string file = page["cacheFileName"].toString();
+            if (!file.empty())
+                m_listedFiles.insert(file);
+        }
+    }
+}
+
+void XPageCacheKeeper::listRead(const std::vector<std::string>& files)
+{
+    for (const std::string& file : files)
+        if (!file.empty())
+            m_listedFiles.insert(file);
 }
 
 // ---- when a round begins --------------------------------------------------------

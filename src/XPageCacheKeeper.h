@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,14 @@ public:
     void settle();
     // The list text on disk now (written by the window itself).
     void listWritten(const std::string& text);
+    // The files the list on disk named when the window read it.
+    void listRead(const std::vector<std::string>& files);
+    // Whether the list on disk names the cache file. Its number is given to
+    // no other page until a list without it is written: a kill before that
+    // list would leave the old one naming the other page's file for the
+    // page it was written for (a tab just closed, or just saved to its
+    // document), which would come back with the other page's cells.
+    bool listed(const std::string& file) const { return m_listedFiles.count(file) > 0; }
 
 private:
     struct Job;
@@ -130,6 +139,8 @@ private:
     std::unique_ptr<Round> m_round;
     uint64_t m_rounds = 0;
     std::string m_writtenList;
+    // The cache files that list names (with those of the list read at the start).
+    std::set<std::string> m_listedFiles;
     // The list's last failure, and when any failed write is due again.
     std::string m_listFailure;
     XPageCacheMark::Clock::time_point m_retryAt;

@@ -21,6 +21,7 @@
 #include "KeyWordModel.h"
 #include "XCalcCellExtend.h"
 #include "XCalcState.h"
+#include "XCancel.h"
 #include "XCell.h"
 #include "XFile.h"
 #include "XFormParts.h"
@@ -500,12 +501,15 @@ bool XTablePage::readFile(const QString& name)
 // had them when it was saved, the cells show their errors and the log names
 // them. Refusing it would leave the user no way to open their own work.
 // Only a table form the engine refuses (it then stores no cell) is damage.
+// A stop is never damage: the engine reports one only after it has read the
+// whole form (a page of no cell included), and a file taken for damaged
+// would be left behind while the page caches into another.
 void XTablePage::readTable(const std::vector<uint8_t>& block)
 {
     try {
         m_table.fromVector(block, 4);
     } catch (const std::exception& e) {
-        bool read = false;
+        bool read = xstd::XCancel::isCancellation(e);
         m_table.visitCells(m_table.mainRect(), [&read](huge::XCell*) { read = true; });
         if (!read)
             throw;
@@ -598,7 +602,7 @@ void XTablePage::showCurrentValue()
     const QModelIndex current = m_tableView->currentIndex();
     const huge::XCell* cell = current.isValid() ? m_table.getCell(current.row(), current.column()) : nullptr;
     static const xstd::XString none;
-    const xstd::XString& value = cell ? cell->valueText() : none;
+    const xstd::XString& value = cell ? XCellTableModel::shownValue(*cell) : none;
     if (value == m_shownValue)
         return;
     m_shownValue = value;

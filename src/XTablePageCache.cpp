@@ -15,6 +15,7 @@
 #include "XCellTableWriter.h"
 #include "XException.h"
 #include "XFile.h"
+#include "XPageCacheKeeper.h"
 #include "norik.h"
 #include "XUtf8.h"
 
@@ -172,9 +173,12 @@ QString XTablePage::newCacheFileName()
     QString why = "所有编号都已占用";
     for (int n = 1; n <= kCacheNumbers; ++n) {
         const QString name = folder + "/page" + QString::number(n) + ".norik";
-        // A link counts as taken, a dangling one too: it is never written through.
+        // A link counts as taken, a dangling one too: it is never written
+        // through. So does a name the list on disk still names for a page
+        // whose file is gone (see XPageCacheKeeper::listed).
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(utf8(name), ec)))
+        if (std::filesystem::exists(std::filesystem::symlink_status(utf8(name), ec)) ||
+            (m_owner && m_owner->cacheKeeper()->listed(utf8(name))))
             continue;
         try {
             // O_EXCL: a file that appeared since the test is never truncated.

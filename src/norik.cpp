@@ -60,6 +60,7 @@ norik::norik(QWidget* parent) : QMainWindow(parent)
         XCalcState::Scope calculating;
         std::vector<std::string> listed;
         const bool loaded = cacheListExists() && loadPages(cacheListFile(), &listed);
+        m_cacheKeeper->listRead(listed);
         // Pages whose files a kill left unlisted come back too.
         recoverOrphanCacheFiles(listed);
         // A list that cannot be read still leaves the user a page to work on.

@@ -271,7 +271,8 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     // the cycle's error, which the report names once per cycle.
     bool stopped = false;
     // The stop is one entry of the report, standing for every cell it left
-    // uncalculated: the count names them all.
+    // uncalculated (none, when it came with no formula left): the count
+    // names them all.
     size_t uncalculated = 0;
     std::vector<CalcFailure> failed;
     {
@@ -295,7 +296,8 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     }
     checkInvariants();
     // A stop during the read with no formula left to calculate.
-    if (xstd::XCancel::requested() && !stopped)
+    const bool stopEntry = stopped || xstd::XCancel::requested();
+    if (stopEntry && !stopped)
         failures.push_back({"", "", xstd::XCancel::kMessage});
     if (failures.empty())
         return;
@@ -314,7 +316,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     }
     if (failures.size() > kNamed)
         list += xstd::format("; and %d more", int(failures.size() - kNamed));
-    const size_t failedCells = failures.size() - (uncalculated > 0) + uncalculated;
+    const size_t failedCells = failures.size() - stopEntry + uncalculated;
     report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
                       .setMess(xstd::format("%d cells failed to load: %s", int(failedCells), list))
                       .setExtend("failed", static_cast<int64_t>(failedCells)));

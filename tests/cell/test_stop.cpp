@@ -212,3 +212,44 @@ TEST_F(StoppedCalc, AStoppedReadKeepsEveryTextAndRecalculatesLater)
 }
 
 }  // namespace
+
+// A read that begins with the stop already asked for (a start whose earlier
+// page was stopped) keeps every text, and its report counts the cells it
+// left uncalculated: none for a table without a cell.
+TEST_F(StoppedCalc, AReadAfterTheStopCountsTheCellsItLeft)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, const char*>> cells;
+        const char* count;
+    };
+    const Case cases[] = {
+        {{}, "0 cells failed to load: calculation cancelled"},
+        {{{"A1", "7"}}, "1 cells failed to load: calculation cancelled"},
+        {{{"A1", "7"}, {"B1", "A1 + 1"}, {"C2", kEndless}}, "3 cells failed to load: calculation cancelled"},
+    };
+    for (const Case& c : cases) {
+        Page p;
+        for (const auto& [name, text] : c.cells) {
+            stopAtFirstTurn();
+            p.set(name, text);
+        }
+        letRun();
+        const std::vector<uint8_t> form = p.table.toVector();
+        Page q;
+        xstd::XCancel::clear();
+        xstd::XCancel::request();
+        std::string report = "nothing raised";
+        try {
+            q.table.fromVector(form, huge::XCell::pasteAll);
+        } catch (const xstd::XExceptionItems& e) {
+            report = e.mess();
+        }
+        xstd::XCancel::clear();
+        EXPECT_EQ(report, c.count) << c.cells.size() << " cells";
+        for (const auto& [name, text] : c.cells) {
+            EXPECT_EQ(q.text(name), text);
+            EXPECT_EQ(q.value(name), kCancelled) << name;
+        }
+    }
+}
