@@ -40,6 +40,9 @@ xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 
 void XCellAction::refuse(const xstd::XExceptionItem& item)
 {
+    // The edit put cells, lists and index entries back by hand; no
+    // recalculation follows to check them (recalc does).
+    m_table->checkInvariants();
     m_refused = true;
     xstd::raise(item);
 }

@@ -150,8 +150,8 @@ XCellActionShift& XCellActionShift::do_()
     if (m_insert) {
         if (m_movedRect.isInvalid())
             return *this;
-        m_table->moveRanges(refArea(m_movedRect), dRow, dCol, m_savedRanges, &reshaped);
         noteArrivals(reshaped);
+        m_table->moveRanges(refArea(m_movedRect), dRow, dCol, m_savedRanges, &reshaped);
         noteReshaped(reshaped);
         // The inserted positions keep the styles they had: the formatting of
         // the area repeats instead of moving away with the cells.
@@ -246,6 +246,9 @@ void XCellActionShift::noteArrivals(std::vector<XCell*>& reshaped) const
 {
     // The moving area ends with the last cell or rewritten reference; the
     // cells land up to the step's size beyond it, in ranges that stay.
+    // Asked before the references move: after it, those that moved whole
+    // with the cells they name reach there too, and their owners keep
+    // their values.
     xstd::XRect past = m_destRect;
     if (m_rows)
         past.x1 = std::max(past.x1, m_movedRect.x2 + 1);

@@ -96,8 +96,9 @@ private:
     // across every column (row), also past the main rectangle.
     xstd::XMergedRects refArea(const xstd::XRect& rect) const;
     xstd::XRect currentBand() const;
-    // An insertion: appends the owners of the references that the moved
-    // cells come into past the moving area, which it leaves where they are.
+    // An insertion, before its references move: appends the owners of the
+    // references that the moved cells come into past the moving area,
+    // which it leaves where they are.
     void noteArrivals(std::vector<XCell*>& reshaped) const;
     // Records the positions of the reshaped owners before and after do_.
     void noteReshaped(const std::vector<XCell*>& owners);

@@ -318,6 +318,7 @@ TEST(CellEditProperties, PasteAndDeleteOnRandomTables)
             return xstd::XRect(r, c, r + pick(3), c + pick(3));
         };
         const std::string before = snapshot(p.table);
+        const uint32_t steps = p.undo.undoCount();
         const int kind = pick(5);
         std::string error;
         if (kind == 4) {
@@ -338,13 +339,15 @@ TEST(CellEditProperties, PasteAndDeleteOnRandomTables)
             EXPECT_EQ(e.mess().find("There is cyclic"), std::string::npos) << e.mess();
         }
         EXPECT_EQ(snapshot(saved.table), done);
+        if (error.rfind("There is cyclic dependence: ", 0) == 0) {
+            // Refused: the table is as it was, and the paste is no step.
+            EXPECT_EQ(done, before);
+            EXPECT_EQ(p.undo.undoCount(), steps);
+            continue;
+        }
         p.undo.undo_();
         EXPECT_EQ(snapshot(p.table), before);
-        try {
-            p.undo.redo_();
-        } catch (const xstd::XExceptionItems& e) {
-            EXPECT_EQ(e.mess(), error);  // a refused paste is refused again
-        }
+        EXPECT_NO_THROW(p.undo.redo_());
         EXPECT_EQ(snapshot(p.table), done);
     }
 }

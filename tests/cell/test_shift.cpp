@@ -544,6 +544,45 @@ TEST(CellShift, MovedCellsThatReadMoreThanTheirReferencesAreCalculatedAgain)
     EXPECT_FALSE(p.cell("B2")->isSteady());
 }
 
+// An insertion carries the cells past the end of the area it moves, into
+// ranges that stay where they are: their owners are calculated again. A
+// steady cell whose references moved whole with the cells they name keeps
+// its value, also where those cells now stand past that end.
+TEST(CellShift, InsertionsCalculateOnlyTheRangesTheMovedCellsComeInto)
+{
+    const struct {
+        const char* name;
+        const char* reader;  // a range that stays and takes a moved cell, or ""
+        std::function<XCellAction*(XCellTable*)> make;
+        const char* steady;  // A1 after the edit, which keeps its value
+    } cases[] = {
+        {"rows inserted", "", [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); }, "A3"},
+        {"columns inserted", "", [](XCellTable* t) { return new XCellActionInsertCol(t, 0, 3); }, "D1"},
+        {"cells inserted down", "sum(A4:C5) + 2",
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(0, 1, 1, 1)); }, "A1"},
+        {"cells inserted right", "sum(C2:E4) + 2",
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(2, 0, 2, 1)); }, "A1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.put("B3", "1");
+        p.put("A1", "B3 * 2");  // B3 lands past the moving area's end
+        if (*c.reader) {
+            p.put("G1", c.reader);
+            ASSERT_EQ(p.value("G1"), "2");
+        }
+        auto* edit = static_cast<XCellActionShift*>(c.make(&p.table));
+        ASSERT_EQ(push(p, [&] { return edit; }), "");
+        EXPECT_EQ(p.value(c.steady), "2");
+        const XCellRef steady = celltest::at(c.steady);
+        EXPECT_FALSE(edit->changedRects().contains(steady.row(), steady.col())) << "a steady cell calculated again";
+        if (*c.reader) {
+            EXPECT_EQ(p.value("G1"), "3");
+        }
+    }
+}
+
 // A value that reads a place (a reference's name, corners or size, or the
 // text of the cell it names) follows the edit that moves that place, also
 // where the reader's own text keeps its form or the reader stays; undo
