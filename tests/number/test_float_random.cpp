@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -67,8 +68,36 @@ HugeFloat part(std::mt19937_64& rng, int n)
 // log(x) / log(b) rounded toward zero at 64n bits; the working precision
 // grows until the approximation shows the side of the cut (random
 // operands are never exact cases).
+// The exponent k of x = 2^k, or none when x is no power of two.
+std::optional<long> powerOfTwo(mpfr_srcptr x)
+{
+    Mpfr m(mpfr_get_prec(x));
+    mpfr_set(m, x, MPFR_RNDN);
+    const long k = mpfr_get_exp(m) - 1;
+    mpfr_mul_2si(m, m, -k, MPFR_RNDN);
+    if (mpfr_cmp_ui(m, 1) != 0)
+        return std::nullopt;
+    return k;
+}
+
 void logToBase(mpfr_ptr out, const HugeFloat& x, const HugeFloat& b, int n)
 {
+    // Powers of one number have a rational logarithm, at which no
+    // precision of the quotient of two logarithms can be rounded: the
+    // quotient of the exponents is the exact value, rounded once.
+    {
+        Mpfr mx(64L * std::max(x.precision(), 1)), mb(64L * std::max(b.precision(), 1));
+        toMpfr(x, mx);
+        toMpfr(b, mb);
+        const std::optional<long> kx = powerOfTwo(mx), kb = powerOfTwo(mb);
+        if (kx && kb && *kb != 0) {
+            Mpfr num(64), den(64);
+            mpfr_set_si(num, *kx, MPFR_RNDN);
+            mpfr_set_si(den, *kb, MPFR_RNDN);
+            mpfr_div(out, num, den, MPFR_RNDZ);
+            return;
+        }
+    }
     for (long bits = 4 * 64L * n + 128;; bits *= 2) {
         Mpfr mx(64L * std::max(x.precision(), 1)), mb(64L * std::max(b.precision(), 1)), lx(bits), lb(bits), q(bits);
         toMpfr(x, mx);
