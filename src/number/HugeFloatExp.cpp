@@ -20,6 +20,7 @@
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 #include "HugeTuning.h"
+#include "HugeWorkLimbs.h"
 #include "XCancel.h"
 
 namespace huge {
@@ -269,7 +270,10 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
 
 // x = m 2^e with m in [0.7, 1.42). When e is 0 the result is about m - 1
 // and the guard grows by the leading zero bits of m - 1, since the Newton
-// steps are exact to a fixed absolute place.
+// steps are exact to a fixed absolute place; the series that takes a tiny
+// m - 1 (below 2^kLnSeriesExponent) is exact to its own last place and
+// needs no more (a guard of p limbs more for an m - 1 of 2^-64p would
+// take the largest floats' work beyond what a block holds).
 HugeFloat floatdetail::logGuarded(const HugeFloat& x, int p, bool base2)
 {
     checkLogArgument(x);
@@ -288,7 +292,8 @@ HugeFloat floatdetail::logGuarded(const HugeFloat& x, int p, bool base2)
     int w = p + 2;
     if (e == 0) {
         HugeFloat d = m - HugeFloat(1, 1);
-        w += static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64);
+        if (d.exponent() >= kLnSeriesExponent)
+            w += static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64);
     }
     HugeFloat l = lnNearOne(m, w);
     if (base2) {
@@ -483,6 +488,7 @@ HugeFloat log2BySquaring(const HugeFloat& x)
 {
     checkLogArgument(x);
     const int p = x.precision();
+    const HugeWorkLimbs work;  // the guard limb, beyond a block at the largest precision
     return log2BySquaringAt(x.asPrec(p + 1)).asPrec(p);
 }
 

@@ -21,6 +21,7 @@
 #include "HugeImagParts.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
+#include "HugeWorkLimbs.h"
 
 namespace huge {
 
@@ -216,7 +217,10 @@ HugeImag powGuarded(const HugeImag& z, const HugeFloat& yr, const HugeFloat& yi,
     int extra = kFirstExtra;
     for (;;) {
         const int W = w + extra;
-        const HugeFloat lr = lnModulusGuarded(z.re, z.im, W), li = atan2(z.im.asPrec(W), z.re.asPrec(W));
+        // ln |z| of a z next to the unit circle keeps the limbs of the exact
+        // |z|^2 - 1 (twice z's); cut to W they are exact far beyond its
+        // last place, and the products below stay at W limbs.
+        const HugeFloat lr = lnModulusGuarded(z.re, z.im, W).asPrec(W), li = atan2(z.im.asPrec(W), z.re.asPrec(W));
         const HugeFloat a = yr.asPrec(W);
         HugeFloat tr = a * lr, ti = a * li;
         int64_t big = std::max(exponentOf(tr), exponentOf(ti));
@@ -311,6 +315,7 @@ bool exactImagPower(const HugeImag& z, const HugeInteger& n, int p, HugeImag& ou
 // many bits the other part has). Its reciprocal is never a float.
 HugeImag HugeImag::pow(const HugeInteger& n) const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (n.bitLength() == 0)
         return HugeImag(HugeFloat(1, p), HugeFloat(0, p));
@@ -347,6 +352,7 @@ HugeImag HugeImag::pow(const HugeInteger& n) const
 
 HugeImag HugeImag::pow(const HugeFloat& y) const
 {
+    const HugeWorkLimbs work;
     if (y.isInteger())
         return pow(y.toInteger());
     const int p = std::max(limbsOf(*this), y.precision());
@@ -358,6 +364,7 @@ HugeImag HugeImag::pow(const HugeFloat& y) const
 // on an axis when c j is whole; no other z gives a zero part.
 HugeImag HugeImag::pow(const HugeImag& w) const
 {
+    const HugeWorkLimbs work;
     if (w.im.isZero()) {
         if (w.re.isInteger())
             return pow(w.re.toInteger());  // whole powers multiply
@@ -546,6 +553,7 @@ HugeImag logQuotientGuarded(const HugeImag& z, const HugeImag& b, int w)
 
 HugeImag HugeImag::log(const HugeImag& base) const
 {
+    const HugeWorkLimbs work;
     const int p = std::max(limbsOf(*this), limbsOf(base));
     if (isZero() || base.isZero())
         throw std::runtime_error("Zero can't be log");

@@ -205,6 +205,23 @@ def hexsci(x):
     EXPECT_EQ(runScript("1e-49..2"), "10^(-49)*1");
 }
 
+// Floats are made at every precision up to 20,799 limbs, and calculate and
+// print there (the values themselves against MPFR in the number tests).
+TEST(ExactResults, FloatsOfEveryPrecisionUpToTheLimit)
+{
+    expectAsPython({
+        {"float(0.5).asPrec(20799).prec", "20799"},
+        {"var x = float(1).asPrec(20799) / 7; (x * x).prec", "20799"},
+        {"var x = float(1).asPrec(20799) / 7; x * 7 < 1 && x * 7 > 0.99", "'true'"},
+        {"float(1).asPrec(20799) / 4", "0.25"},
+        {"(float(1).asPrec(20799) / 4).hex", "'0x0.4'"},
+        {"pi(20799).prec", "20799"},
+        {"var x = float(2 ** (64 * 15000)); (x / (x + 1)).prec", "15002"},
+    });
+    EXPECT_EQ(errorOf("float(0.5).asPrec(20800)"), "Number size must less than 20800");
+    EXPECT_EQ(errorOf("pi(20800)"), "pi() precision is too large");
+}
+
 // Shift counts are cut to 32 bits, an integer's negative one taken modulo
 // 64 and a float's shifting the other way; inside
 // a modulus context the exponent literal is modular too, a variable's
