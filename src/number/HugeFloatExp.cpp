@@ -679,6 +679,35 @@ bool rationalPower(const HugeFloat& x, const HugeFloat& y, HugeFloat& out)
     return true;
 }
 
+// x^n for a whole float n. A base other than 0 and +-1 of p limbs has
+// |log2 |x|| >= 2^-64p (1 + 2^(1-64p) and 1 - 2^-64p are the nearest to 1),
+// so an n of more than 64p + 34 bits puts its power beyond the exponent
+// range, where the power's scale |n log2 |x|| passes 2^33: such a power
+// is 0 or fails as the range rule says, and 0^n and (+-1)^n go by n's sign
+// and parity, all without the integer of n, which may be far beyond any
+// number's size (2.0 ** 2 ** 30). A shorter n is a whole power of its
+// integer, which takes up to a limb more than a block at the largest
+// precision.
+HugeFloat wholePowerOf(const HugeFloat& x, const HugeFloat& n)
+{
+    const int p = std::max(x.precision(), 1);
+    const int64_t bits = n.isZero() ? 0 : static_cast<int64_t>(n.exponent()) + 1;
+    if (bits <= 64 * static_cast<int64_t>(p) + 34) {
+        const HugeWorkLimbs work;
+        return pow(x, n.toInteger());
+    }
+    if (x.isZero()) {
+        if (n.isNegative())
+            throw std::runtime_error("div by zero");
+        return HugeFloat(0, p);
+    }
+    if (x.isOne() || x.isMinusOne())
+        return HugeFloat(x.isMinusOne() && wholeLowBits(n, 1) ? -1 : 1, p);
+    if ((x.exponent() < 0) != n.isNegative())
+        return HugeFloat(0, p);  // below the smallest float
+    throw std::runtime_error("exponent overflow");
+}
+
 }  // namespace
 
 // A whole exponent goes to the repeated squaring, which needs no logarithm
@@ -688,7 +717,7 @@ bool rationalPower(const HugeFloat& x, const HugeFloat& y, HugeFloat& out)
 HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
 {
     if (y.isInteger())
-        return pow(x, y.toInteger());
+        return wholePowerOf(x, y);
     const int p = x.precision();
     if (x.isZero()) {
         // 0^y is 0 for y > 0; for y < 0 it is 1 / 0
