@@ -125,11 +125,12 @@ void HugeInteger::splitFactors(const HugeInteger& m, HugeFactors& map)
 {
     if (m.isZero() || m.isOne())
         return;
-    if (m.isPrime(20)) {
-        addFactor(map, m, 1);
+    // The factors of m are those of |m| (a negative number is never prime).
+    const HugeInteger n = magnitude(m);
+    if (n.isPrime(20)) {
+        addFactor(map, n, 1);
         return;
     }
-    HugeInteger n = magnitude(m);
     // A square of a large prime would cost the walk about sqrt(p) steps;
     // its root is found at once.
     HugeInteger root = n.sqrt();

@@ -16,6 +16,7 @@
 #include "HugeScratch.h"
 #include "HugeSqrtRem.h"
 #include "HugeTuning.h"
+#include "HugeWorkLimbs.h"
 #include "XCancel.h"
 
 namespace huge {
@@ -545,6 +546,10 @@ namespace {
 // one unit of the guard limb is taken off, and 1.0 - 2^-64 stays below 1.
 // Bits fall off only when the exponents lie more than 64 apart, and then at
 // most one leading bit cancels, so the guard limb holds all that matters.
+//
+// The work arrays here and in the product and quotient below are scratch
+// space, not pooled blocks: at the largest precision they are wider than a
+// block may be, and the result alone has the operands' size.
 void addCore(const HugeFloat& a, const HugeFloat& b, bool flipB, HugeFloat& out)
 {
     uint64_t na = a.size(), nb = b.size();
@@ -554,12 +559,11 @@ void addCore(const HugeFloat& a, const HugeFloat& b, bool flipB, HugeFloat& out)
     bool sa = a.isNegative();
     bool sb = b.isNegative() != flipB;
 
-    HugeLimbs A;
-    A.resize(W, false);
-    placeTop(A.limbs(), W, a.limbs(), na);
-    HugeLimbs B;
-    B.resize(W, false);
-    placeTop(B.limbs(), W, b.limbs(), nb);
+    HugeScratch work(2 * W);
+    uint64_t* A = work.get();
+    uint64_t* B = A + W;
+    placeTop(A, W, a.limbs(), na);
+    placeTop(B, W, b.limbs(), nb);
 
     int64_t e = std::max(ea, eb);
     bool sticky = false;
@@ -569,37 +573,37 @@ void addCore(const HugeFloat& a, const HugeFloat& b, bool flipB, HugeFloat& out)
         uint64_t room = 64 * (W - small.size());  // zero bits below the operand
         if (d > room)
             sticky = limbCountTrailingZeros(small.limbs(), small.size()) < d - room;
-        limbShr((ea < eb ? A : B).limbs(), W, d);
+        limbShr(ea < eb ? A : B, W, d);
     }
 
     bool neg;
     if (sa == sb) {
-        uint64_t carry = limbAddTo(A.limbs(), W, B.limbs(), W);
+        uint64_t carry = limbAddTo(A, W, B, W);
         if (carry) {
-            limbShrSmall(A.limbs(), W, 1);
-            A.limbs()[W - 1] |= kTopBit;
+            limbShrSmall(A, W, 1);
+            A[W - 1] |= kTopBit;
             e += 1;
         }
         neg = sa;
     } else {
-        uint64_t borrow = limbSubFrom(A.limbs(), W, B.limbs(), W);
+        uint64_t borrow = limbSubFrom(A, W, B, W);
         if (sticky)
-            limbDec(A.limbs(), W);  // the larger operand is the unshifted one
-        if (limbIsZero(A.limbs(), W)) {
+            limbDec(A, W);  // the larger operand is the unshifted one
+        if (limbIsZero(A, W)) {
             HugeLimbs Z = zeroBlock(N);
             Z.setExponent(0);
             Z.setSignByte(0);
             out.swapLimbs(Z);
             return;
         }
-        uint64_t z = limbCountLeadingZeros(A.limbs(), W);
-        limbShl(A.limbs(), W, z);
+        uint64_t z = limbCountLeadingZeros(A, W);
+        limbShl(A, W, z);
         e -= static_cast<int64_t>(z);
         neg = borrow ? sb : sa;
     }
     HugeLimbs R;
     R.resize(N, false);
-    limbCopy(R.limbs(), A.limbs() + 1, N);
+    limbCopy(R.limbs(), A + 1, N);
     R.setExponent(checkedExponent(e));
     R.setSignByte(neg ? 1 : 0);
     out.swapLimbs(R);
@@ -610,19 +614,19 @@ void mulCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
 {
     uint64_t na = a.size(), nb = b.size();
     uint64_t N = std::max(na, nb);
-    HugeLimbs P;
-    P.resize(na + nb, false);
-    limbMul(P.limbs(), a.limbs(), na, b.limbs(), nb);
-    int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
     uint64_t np = na + nb;
-    if (P.limbs()[np - 1] & kTopBit)
+    HugeScratch work(np);
+    uint64_t* P = work.get();
+    limbMul(P, a.limbs(), na, b.limbs(), nb);
+    int64_t e = static_cast<int64_t>(a.exponent()) + b.exponent();
+    if (P[np - 1] & kTopBit)
         e += 1;
     else
-        limbShlSmall(P.limbs(), np, 1);
+        limbShlSmall(P, np, 1);
     int32_t e32 = checkedExponent(e);
     HugeLimbs R;
     R.resize(N, false);
-    limbCopy(R.limbs(), P.limbs() + (np - N), N);
+    limbCopy(R.limbs(), P + (np - N), N);
     R.setExponent(e32);
     R.setSignByte(a.isNegative() != b.isNegative() ? 1 : 0);
     out.swapLimbs(R);
@@ -634,12 +638,11 @@ void mulCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
 // quotient the long division gives.
 void divByLimb(const HugeFloat& a, const HugeFloat& b, uint64_t N, HugeFloat& out)
 {
-    HugeLimbs Q;
-    Q.resize(N + 1, false);
-    placeTop(Q.limbs(), N + 1, a.limbs(), a.size());
-    limbDiv1(Q.limbs(), Q.limbs(), N + 1, b.limbs()[0]);
+    HugeScratch work(N + 1);
+    uint64_t* q = work.get();
+    placeTop(q, N + 1, a.limbs(), a.size());
+    limbDiv1(q, q, N + 1, b.limbs()[0]);
     int64_t e = static_cast<int64_t>(a.exponent()) - b.exponent();
-    uint64_t* q = Q.limbs();
     HugeLimbs R;
     R.resize(N, false);
     if (q[N]) {
@@ -663,12 +666,12 @@ void divCore(const HugeFloat& a, const HugeFloat& b, HugeFloat& out)
         divByLimb(a, b, N, out);
         return;
     }
-    HugeLimbs D;
-    D.resize(N + nb, false);
-    placeTop(D.limbs(), N + nb, a.limbs(), na);
+    HugeScratch work(N + nb);
+    uint64_t* D = work.get();
+    placeTop(D, N + nb, a.limbs(), na);
     HugeLimbs Q;
     Q.resize(N, false);
-    uint64_t q = limbDivRemFast(Q.limbs(), D.limbs(), N + nb, b.limbs(), nb);
+    uint64_t q = limbDivRemFast(Q.limbs(), D, N + nb, b.limbs(), nb);
     int64_t e = static_cast<int64_t>(a.exponent()) - b.exponent();
     if (q) {
         limbShrSmall(Q.limbs(), N, 1);
@@ -965,8 +968,12 @@ bool exactRealPower(const HugeFloat& x, const HugeInteger& n, int p, HugeFloat& 
 // whose every bit fits the working precision (2.5^3, 1.5^-0 ...) is exact
 // there and needs no second look. A power far beyond the exponent range is
 // answered from |n log2 |x|| before any product: 0 below it, an error above.
+// The chain's guard limbs and |x| - 1 take a limb more than x has, beyond a
+// block at the largest precision: they are worked in a working scope, and
+// the power has x's precision.
 HugeFloat pow(const HugeFloat& x, const HugeInteger& n)
 {
+    const HugeWorkLimbs work;
     int p = x.precision();
     if (p == 0)
         p = 1;

@@ -37,11 +37,12 @@ namespace huge {
 class HugeInteger;
 struct XFormatRule;
 
-// The largest precision the script methods make a float at, so that every
-// float that can be made can be printed: its decimal text scales by powers
-// of ten one limb wider than the mantissa, and a product of two such
-// numbers needs a block of twice that, below the pool's limit.
-constexpr int kMaxFloatLimbs = static_cast<int>((kHugeLimbLimit - 1) / 2) - 1;
+// The largest precision of a float: the largest block. Its arithmetic, its
+// functions and its texts work on wider values (a product of two mantissas,
+// a fraction one limb wider, guard limbs) in a working scope
+// (internal/HugeWorkLimbs.h), so every float that can be made can be
+// calculated with and printed.
+constexpr int kMaxFloatLimbs = static_cast<int>(kHugeLimbLimit - 1);
 
 class HugeFloat : public HugeLimbs {
 public:

@@ -174,14 +174,31 @@ void splitPi(int64_t a, int64_t b, HugeInteger& P, HugeInteger& Q, HugeInteger& 
     Q = trimmed(Q1 * Q2);
 }
 
+// Beyond kMaxWorkLimbs limbs (the reduction of an argument next to a
+// multiple of pi / 2 asks for twice its limbs) the integers at the top of
+// the splitting, about twice w limbs, would pass what a block holds: the
+// two halves of the series are split apart and joined in floats,
+// T / Q = (T1 + P1 T2 / Q2) / Q1, where the second half adds a term far
+// below the first and nothing cancels.
 HugeFloat piAt(int w)
 {
     const int64_t terms = static_cast<int64_t>(64.0 * w / 47.11) + 2;
+    const int v = w + 1;
     HugeInteger P, Q, T;
-    splitPi(0, terms, P, Q, T);
-    HugeFloat root = HugeFloat(10005, w + 1).sqrt();
-    HugeFloat num = HugeFloat(Q).asPrec(w + 1) * HugeFloat(426880, 1) * root;
-    return (num / HugeFloat(T).asPrec(w + 1)).asPrec(w);
+    HugeFloat t;
+    if (w <= floatdetail::kMaxWorkLimbs) {
+        splitPi(0, terms, P, Q, T);
+        t = HugeFloat(T).asPrec(v);
+    } else {
+        const int64_t half = terms / 2;
+        HugeInteger P2, Q2, T2;
+        splitPi(0, half, P, Q, T);
+        splitPi(half, terms, P2, Q2, T2);
+        t = HugeFloat(T).asPrec(v) + HugeFloat(P).asPrec(v) * (HugeFloat(T2).asPrec(v) / HugeFloat(Q2).asPrec(v));
+    }
+    HugeFloat root = HugeFloat(10005, v).sqrt();
+    HugeFloat num = HugeFloat(Q).asPrec(v) * HugeFloat(426880, 1) * root;
+    return (num / t).asPrec(w);
 }
 
 // Each constant is truncated exactly from guarded computations.

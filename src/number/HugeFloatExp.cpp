@@ -20,6 +20,7 @@
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 #include "HugeTuning.h"
+#include "HugeWorkLimbs.h"
 #include "XCancel.h"
 
 namespace huge {
@@ -269,7 +270,10 @@ HugeFloat lnNearOne(const HugeFloat& m, int w)
 
 // x = m 2^e with m in [0.7, 1.42). When e is 0 the result is about m - 1
 // and the guard grows by the leading zero bits of m - 1, since the Newton
-// steps are exact to a fixed absolute place.
+// steps are exact to a fixed absolute place; the series that takes a tiny
+// m - 1 (below 2^kLnSeriesExponent) is exact to its own last place and
+// needs no more (a guard of p limbs more for an m - 1 of 2^-64p would
+// take the largest floats' work beyond what a block holds).
 HugeFloat floatdetail::logGuarded(const HugeFloat& x, int p, bool base2)
 {
     checkLogArgument(x);
@@ -288,7 +292,8 @@ HugeFloat floatdetail::logGuarded(const HugeFloat& x, int p, bool base2)
     int w = p + 2;
     if (e == 0) {
         HugeFloat d = m - HugeFloat(1, 1);
-        w += static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64);
+        if (d.exponent() >= kLnSeriesExponent)
+            w += static_cast<int>((-static_cast<int64_t>(d.exponent()) + 63) / 64);
     }
     HugeFloat l = lnNearOne(m, w);
     if (base2) {
@@ -483,6 +488,7 @@ HugeFloat log2BySquaring(const HugeFloat& x)
 {
     checkLogArgument(x);
     const int p = x.precision();
+    const HugeWorkLimbs work;  // the guard limb, beyond a block at the largest precision
     return log2BySquaringAt(x.asPrec(p + 1)).asPrec(p);
 }
 
@@ -673,6 +679,35 @@ bool rationalPower(const HugeFloat& x, const HugeFloat& y, HugeFloat& out)
     return true;
 }
 
+// x^n for a whole float n. A base other than 0 and +-1 of p limbs has
+// |log2 |x|| >= 2^-64p (1 + 2^(1-64p) and 1 - 2^-64p are the nearest to 1),
+// so an n of more than 64p + 34 bits puts its power beyond the exponent
+// range, where the power's scale |n log2 |x|| passes 2^33: such a power
+// is 0 or fails as the range rule says, and 0^n and (+-1)^n go by n's sign
+// and parity, all without the integer of n, which may be far beyond any
+// number's size (2.0 ** 2 ** 30). A shorter n is a whole power of its
+// integer, which takes up to a limb more than a block at the largest
+// precision.
+HugeFloat wholePowerOf(const HugeFloat& x, const HugeFloat& n)
+{
+    const int p = std::max(x.precision(), 1);
+    const int64_t bits = n.isZero() ? 0 : static_cast<int64_t>(n.exponent()) + 1;
+    if (bits <= 64 * static_cast<int64_t>(p) + 34) {
+        const HugeWorkLimbs work;
+        return pow(x, n.toInteger());
+    }
+    if (x.isZero()) {
+        if (n.isNegative())
+            throw std::runtime_error("div by zero");
+        return HugeFloat(0, p);
+    }
+    if (x.isOne() || x.isMinusOne())
+        return HugeFloat(x.isMinusOne() && wholeLowBits(n, 1) ? -1 : 1, p);
+    if ((x.exponent() < 0) != n.isNegative())
+        return HugeFloat(0, p);  // below the smallest float
+    throw std::runtime_error("exponent overflow");
+}
+
 }  // namespace
 
 // A whole exponent goes to the repeated squaring, which needs no logarithm
@@ -682,7 +717,7 @@ bool rationalPower(const HugeFloat& x, const HugeFloat& y, HugeFloat& out)
 HugeFloat pow(const HugeFloat& x, const HugeFloat& y)
 {
     if (y.isInteger())
-        return pow(x, y.toInteger());
+        return wholePowerOf(x, y);
     const int p = x.precision();
     if (x.isZero()) {
         // 0^y is 0 for y > 0; for y < 0 it is 1 / 0

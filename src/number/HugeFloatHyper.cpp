@@ -16,6 +16,10 @@
 
 #include "HugeFloatCut.h"
 #include "HugeFloatLimbs.h"
+#include "HugeFloatSeries.h"
+#include "HugeTuning.h"
+#include "HugeWorkLimbs.h"
+#include "XCancel.h"
 
 namespace huge {
 
@@ -39,6 +43,26 @@ HugeFloat one(int w)
     return HugeFloat(1, w);
 }
 
+// sinh |x| = |x| (1 + x^2 / 3! + x^4 / 5! + ...) at w limbs, for a small x
+// whose terms fall by 2 |e| bits each: nothing cancels, so no limbs for
+// x's size are worked (e^x - e^-x would need them, and at the largest
+// precisions its series' integers would pass what a block can hold).
+HugeFloat sinhSeries(const HugeFloat& x, int w)
+{
+    const HugeFloat a = x.abs().asPrec(w);
+    const HugeFloat a2 = a * a;
+    HugeFloat sum(a), t(a);
+    const int64_t span = 64 * static_cast<int64_t>(w) + 1;
+    for (uint64_t k = 1;; ++k) {
+        xstd::XCancel::tick(w);
+        t = mulShortDiv(t, a2, w, 2 * k * (2 * k + 1));
+        if (t.isZero() || static_cast<int64_t>(sum.exponent()) - t.exponent() > span)
+            break;
+        sum += t;
+    }
+    return sum;
+}
+
 }  // namespace
 
 HugeFloat sinh(const HugeFloat& x)
@@ -53,6 +77,8 @@ HugeFloat sinh(const HugeFloat& x)
     // that truncated to 0
     const int extra = smallExtra(x.exponent());
     HugeFloat r = cutNeverExact(p, [&](int w) {
+        if (extra >= kHyperSeriesLimbs)
+            return sinhSeries(x, w);
         const int W = w + extra;
         HugeFloat e = exp(x.abs().asPrec(W));
         return (e - one(W) / e).divPow2(1);
@@ -89,9 +115,16 @@ HugeFloat tanh(const HugeFloat& x)
     }
     const int extra = smallExtra(x.exponent());
     return cutNeverExact(p, [&](int w) {
-        const int W = w + extra;
-        HugeFloat e2 = exp(x.abs().asPrec(W).mulPow2(1));
-        HugeFloat t = (e2 - one(W)) / (e2 + one(W));
+        HugeFloat t;
+        if (extra >= kHyperSeriesLimbs) {
+            // sinh / cosh with cosh = sqrt(1 + sinh^2): no cancellation
+            const HugeFloat s = sinhSeries(x, w + 1);
+            t = s / (one(w + 1) + s * s).sqrt();
+        } else {
+            const int W = w + extra;
+            HugeFloat e2 = exp(x.abs().asPrec(W).mulPow2(1));
+            t = (e2 - one(W)) / (e2 + one(W));
+        }
         return x.isNegative() ? -t : t;
     }, InsideOne());
 }
@@ -121,7 +154,9 @@ HugeFloat acosh(const HugeFloat& x)
         throw std::runtime_error("arcosh(x) only valid for x>=1");
     if (x.isOne())
         return HugeFloat(0, p);
-    // x = 1 + d, d exact; ln(1 + d + sqrt(d (2 + d))) is about sqrt(2d)
+    // x = 1 + d, d exact; ln(1 + d + sqrt(d (2 + d))) is about sqrt(2d). d
+    // takes a limb more than x, beyond a block at the largest precision.
+    const HugeWorkLimbs work;
     const HugeFloat d = x.asPrec(p + 1) - HugeFloat(1, 1);
     const int extra = smallExtra(d.exponent() / 2);
     return cutNeverExact(p, [&](int w) {

@@ -9,6 +9,8 @@
 #include "HugeInteger.h"
 #include "HugeFracRadix.h"
 #include "HugeRadix.h"
+#include "HugeScratch.h"
+#include "HugeWorkLimbs.h"
 #include "XNumberText.h"
 
 namespace huge {
@@ -54,9 +56,11 @@ int64_t decimalExponent(const std::string& t)
 // and its cut is the truncated value. Longer powers are scaled in floats
 // with guard limbs, in steps whose powers of ten stay inside the exponent
 // range: a text such as 1000e-646456995 denotes a float although ten to
-// its scale is none.
+// its scale is none. The quotient of the largest precision has a limb more
+// than a block holds: it is worked in a working scope.
 HugeFloat scaledDecimal(const HugeInteger& n, int64_t k, int prec)
 {
+    const HugeWorkLimbs work;
     const uint64_t absK = static_cast<uint64_t>(k < 0 ? -k : k);
     if (absK <= 20 * (static_cast<uint64_t>(prec) + 4)) {
         HugeInteger ten(10, 1);
@@ -107,9 +111,8 @@ HugeFloat& HugeFloat::assignLimbs(const uint64_t* intLimbs, int na, const uint64
     setSignByte(0);
     if (total == 0)
         return *this;
-    HugeLimbs work;
-    work.resize(total, false);
-    uint64_t* w = work.limbs();
+    HugeScratch work(total);  // wider than a block for a fraction of the largest floats
+    uint64_t* w = work.get();
     if (nb)
         limbCopy(w, fracLimbs, static_cast<uint64_t>(nb));
     if (na)
@@ -162,11 +165,17 @@ HugeFloat& HugeFloat::fromNumberText(const XNumberText& literal, int prec)
         }
     } else {
         HugeLimbs il, fl;
-        switch (literal.radix) {
-        case 16: parseDigits<XRadixInt16, XRadixMantissa16>(literal, il, fl); break;
-        case 8: parseDigits<XRadixInt8, XRadixMantissa8>(literal, il, fl); break;
-        case 2: parseDigits<XRadixInt2, XRadixMantissa2>(literal, il, fl); break;
-        default: parseDigits<XRadixInt10, XRadixMantissa10>(literal, il, fl); break;
+        {
+            // The digits of the largest floats may take a limb more than a
+            // block (the fraction of one below 1/2); the float itself is
+            // made at prec limbs below, outside the scope.
+            const HugeWorkLimbs work;
+            switch (literal.radix) {
+            case 16: parseDigits<XRadixInt16, XRadixMantissa16>(literal, il, fl); break;
+            case 8: parseDigits<XRadixInt8, XRadixMantissa8>(literal, il, fl); break;
+            case 2: parseDigits<XRadixInt2, XRadixMantissa2>(literal, il, fl); break;
+            default: parseDigits<XRadixInt10, XRadixMantissa10>(literal, il, fl); break;
+            }
         }
         if (il.size() == 0 && fl.size() == 0) {
             resize(prec > 0 ? static_cast<uint64_t>(prec) : 1, false);

@@ -13,6 +13,7 @@
 #include "HugeFloat.h"
 #include "HugeFloatLimbs.h"
 #include "HugeInteger.h"
+#include "HugeWorkLimbs.h"
 
 namespace huge {
 
@@ -20,13 +21,14 @@ using namespace floatdetail;
 
 namespace {
 
-// M * 2^d mod Y for M, Y > 0. A short shift divides the shifted mantissa;
+// M * 2^d mod Y for M, Y > 0. A short shift divides the shifted mantissa
+// (in the caller's working scope, beyond a block for the largest floats);
 // a long one (the exponent may lie 2^32 places apart) reduces the power of
 // two first, so no intermediate grows beyond twice Y's length.
 HugeInteger shiftedRemainder(const HugeInteger& M, uint64_t d, const HugeInteger& Y)
 {
     const uint64_t shiftedLimbs = M.size() + d / 64 + 1;
-    if (shiftedLimbs <= 2 * static_cast<uint64_t>(Y.size()) + 64 && shiftedLimbs < kHugeLimbLimit)
+    if (shiftedLimbs <= 2 * static_cast<uint64_t>(Y.size()) + 64 && shiftedLimbs < kHugeWorkLimbLimit)
         return (M << d) % Y;
     const HugeInteger p = HugeInteger(2, 1).powMod(HugeInteger(static_cast<int64_t>(d), 1), Y);
     return (M % Y) * p % Y;
@@ -52,6 +54,9 @@ HugeFloat HugeFloat::operator%(const HugeFloat& b) const
         throw std::runtime_error("div by zero");
     if (isZero())
         return *this;
+    // The integers of the largest mantissas and their products pass a
+    // block's size; the remainder has the operands'.
+    const HugeWorkLimbs work;
     const int n = std::max(precision(), b.precision());
     const HugeFloat ax = abs(), ay = b.abs();
     if (ax < ay)

@@ -15,6 +15,7 @@
 #include "HugeInteger.h"
 #include "HugeKernels.h"
 #include "HugeRadix.h"
+#include "HugeWorkLimbs.h"
 #include "XBase58.h"
 #include "XRadix.h"
 #include "XFormatRule.h"
@@ -295,10 +296,15 @@ std::string HugeFloat::toString() const
     return toDecString(XFormatRule());
 }
 
+// The texts work on values wider than a block at the largest precision
+// (the fraction of a float below 1/2 takes a limb more than its mantissa,
+// the scaled mantissa of the scientific shape guard limbs beyond it): they
+// run in a working scope, and what they return is text.
 std::string HugeFloat::toDecString(XFormatRule rule) const
 {
     if (isZero())
         return "0" + std::string(rule.zeroMantissa());
+    const HugeWorkLimbs work;
     HugeFloat x = abs();
     // percent scales by 100; at the very top of the exponent range that
     // product does not exist, and the hundred goes into the power of ten
@@ -338,6 +344,7 @@ std::string radixText(const HugeFloat& x, const XFormatRule& rule, unsigned b, c
 {
     if (x.isZero())
         return "0" + std::string(rule.zeroMantissa());
+    const HugeWorkLimbs work;
     if (rule.mantissa >= 0 || !farExponent(x)) {
         std::string intText = "0";
         HugeLimbs il = x.integerLimbs();

@@ -51,6 +51,8 @@ public:
 
     // The functions below truncate each part of their value exactly, at the
     // larger of the parts' precisions (of both operands for log and pow).
+    // They work in a working scope (internal/HugeWorkLimbs.h): the exact
+    // squares and the guard limbs of the largest floats pass a block's size.
 
     // Angle in radians, between -pi/2 and 3pi/2.
     HugeFloat arg() const;

@@ -21,6 +21,7 @@
 #include "HugeImagParts.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
+#include "HugeWorkLimbs.h"
 
 namespace huge {
 
@@ -92,8 +93,16 @@ HugeFloat imagdetail::lnModulusGuarded(const HugeFloat& a, const HugeFloat& b, i
         return lnModulusGuarded(scaled(a), scaled(b), w + 1).asPrec(w + 1) + ln2(w + 1).asPrec(w + 1) * k;
     }
     const int p = std::max(1, std::max(a.precision(), b.precision()));
-    const int cap = w + 4 * p + 8;
     const HugeFloat a2 = exactProduct(a, a), b2 = exactProduct(b, b);
+    // |z|^2 - 1 is small only where the larger part lies in [1/2, 2): any
+    // other |z|^2 is below 1/2 or at least 4, and its logarithm is taken
+    // at once (the exact sum of a part far beyond 1 and -1 could need more
+    // limbs than a block holds).
+    if (top >= 1 || top <= -2)
+        return logGuarded(a2.asPrec(w + 2) + b2.asPrec(w + 2), w, false).divPow2(1);
+    // The exact sum holds the 2p + 1 limbs of a^2 - 1 and w below a
+    // cancellation, within what a working block holds at the largest p.
+    const int cap = std::min(w + 4 * p + 8, 2 * kMaxWorkLimbs + 8);
     // The square nearer 1 takes the -1: a tiny one would keep only its cut
     // at cap limbs, and the other square could not add itself back.
     const bool aFirst = !(a2 < b2);
@@ -204,6 +213,7 @@ HugeFloat eighthsOfPi(int k, int p)
 // arcsine near 1. It runs from -pi/2 to 3pi/2.
 HugeFloat HugeImag::arg() const
 {
+    const HugeWorkLimbs work;
     if (isZero())
         return HugeFloat(0, 1);  // the angle of 0 + 0i is taken as 0
     const int p = limbsOf(*this);
@@ -223,6 +233,7 @@ HugeFloat HugeImag::arg() const
 // float parts has |z| = 1) nor a float.
 HugeImag HugeImag::ln() const
 {
+    const HugeWorkLimbs work;
     if (isZero())
         throw std::runtime_error("Zero can't be log");
     const int p = limbsOf(*this);
@@ -243,6 +254,7 @@ HugeImag HugeImag::ln() const
 // place is settled against its boundary exactly (RootSide).
 HugeImag HugeImag::sqrt() const
 {
+    const HugeWorkLimbs work;
     const int p = std::max(1, std::max(re.precision(), im.precision()));
     if (im.isZero()) {
         if (!re.isNegative() || re.isZero())
@@ -280,6 +292,7 @@ HugeImag HugeImag::sqrt() const
 // the other part.
 HugeFloat HugeImag::abs() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (im.isZero())
         return re.abs().asPrec(p);
@@ -300,6 +313,7 @@ HugeFloat HugeImag::abs() const
 // e^(a + bi) = e^a cos b + i e^a sin b: products, nothing cancels.
 HugeImag HugeImag::exp() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (im.isZero())
         return HugeImag(huge::exp(re.asPrec(p)), HugeFloat(0, p));

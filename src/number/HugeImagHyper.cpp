@@ -14,6 +14,7 @@
 #include "HugeFloatLog.h"
 #include "HugeImag.h"
 #include "HugeImagParts.h"
+#include "HugeWorkLimbs.h"
 
 namespace huge {
 
@@ -61,6 +62,7 @@ HugeImag smallNearZero(const HugeImag& x, F body)
 // real functions of a and of b; on either axis they are real functions.
 HugeImag HugeImag::sinh() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (im.isZero())
         return HugeImag(huge::sinh(re.asPrec(p)), HugeFloat(0, p));
@@ -74,6 +76,7 @@ HugeImag HugeImag::sinh() const
 
 HugeImag HugeImag::cosh() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (im.isZero())
         return HugeImag(huge::cosh(re.asPrec(p)), HugeFloat(0, p));
@@ -91,6 +94,7 @@ HugeImag HugeImag::cosh() const
 // 2 cos 2b e^-2|a|, so cos 2b tells its side.
 HugeImag HugeImag::tanh() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (im.isZero())
         return HugeImag(huge::tanh(re.asPrec(p)), HugeFloat(0, p));
@@ -164,6 +168,7 @@ HugeImag HugeImag::asinh() const
 // value (real part >= 0), without the logarithm of a sum that cancels.
 HugeImag HugeImag::acosh() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     HugeImag d(re.asPrec(p + 1) - HugeFloat(1, 1), im);  // z - 1, exact
     if (d.isZero())
@@ -189,6 +194,7 @@ HugeImag HugeImag::acosh() const
 // not cancel either. At +-1 the function has its poles: "div by zero".
 HugeImag HugeImag::atanh() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (re.isZero())
         return HugeImag(HugeFloat(0, p), huge::atan(im.asPrec(p)));
@@ -217,6 +223,7 @@ HugeImag HugeImag::atanh() const
 // the logarithm of i z + sqrt(1 - z^2) loses its bits.
 HugeImag HugeImag::asin() const
 {
+    const HugeWorkLimbs work;
     return smallNearZero(*this, [](const HugeImag& z, const HugeFloat& one) {
         HugeImag s1 = (negated(z) + one).sqrt(), s2 = (z + one).sqrt();
         HugeFloat r = s1.re * s2.re - s1.im * s2.im;
@@ -228,6 +235,7 @@ HugeImag HugeImag::asin() const
 // acos z = 2 atan2(Re s1, Re s2) + i asinh(Im(conj(s2) s1)).
 HugeImag HugeImag::acos() const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     return cutNeverExactImag(p, [&](int w) {
         HugeImag z = at(*this, w);

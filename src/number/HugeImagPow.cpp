@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "HugeExactPower.h"
 #include "HugeFloatConst.h"
@@ -21,6 +22,7 @@
 #include "HugeImagParts.h"
 #include "HugeInteger.h"
 #include "HugePower.h"
+#include "HugeWorkLimbs.h"
 
 namespace huge {
 
@@ -56,24 +58,59 @@ int residue8(const HugeInteger& n)
     return n.isNegative() ? (8 - r) & 7 : r;
 }
 
+// The same for a whole float, which may lie far beyond any integer's size.
+int residue8(const HugeFloat& n)
+{
+    const int r = static_cast<int>(wholeLowBits(n, 3));
+    return n.isNegative() ? (8 - r) & 7 : r;
+}
+
+// floor(n / 2) of a whole n, n's parity, and n itself where it is short,
+// for an integer and for a whole float (an exponent too long for an
+// integer, never short).
+HugeInteger halfDown(const HugeInteger& n, bool odd)
+{
+    return (odd ? n - int64_t(1) : n) / int64_t(2);
+}
+
+HugeFloat halfDown(const HugeFloat& n, bool odd)
+{
+    return (odd ? n - HugeFloat(1, 1) : n).divPow2(1);  // n - 1 is exact: n's bit 0 is in its mantissa
+}
+
+bool isOdd(const HugeInteger& n) { return !n.isEven(); }
+bool isOdd(const HugeFloat& n) { return wholeLowBits(n, 1) != 0; }
+
+bool shortExponent(const HugeInteger& n, int64_t& n64)
+{
+    if (n.bitLength() >= 32)
+        return false;
+    n64 = n.toInt64();
+    return true;
+}
+
+bool shortExponent(const HugeFloat&, int64_t&) { return false; }
+
 // z^n for z on an axis or a diagonal, z = c u with c > 0 and u = i^(k/2)
 // or u = (1 + i) i^((k-1)/2): u^n is 1 (axis), or 2^(n/2) or 2^((n-1)/2)
 // times a diagonal unit, so both parts come from the real power c^n, or
 // for |n| of 2^31 and more (where c^n can leave the range that |z|^n keeps)
-// from (2c^2)^floor(n/2), times c for an odd n.
-HugeImag turnPower(const HugeImag& z, int k, const HugeInteger& n, int p)
+// from (2c^2)^floor(n/2), times c for an odd n. N is a HugeInteger or a
+// whole HugeFloat.
+template <class N>
+HugeImag turnPower(const HugeImag& z, int k, const N& n, int p)
 {
     const HugeFloat c = (z.re.isZero() ? z.im : z.re).abs().asPrec(p);
-    const bool odd = !n.isEven();
+    const bool odd = isOdd(n);
     HugeFloat g;
+    int64_t n64;
     if (k % 2 == 0) {
         g = huge::pow(c, n);
-    } else if (n.bitLength() < 32) {
-        const int64_t n64 = n.toInt64();
+    } else if (shortExponent(n, n64)) {
         g = scaleBy2(huge::pow(c, n), n64 >= 0 ? n64 / 2 : -((1 - n64) / 2));  // floor(n / 2)
     } else {
         const HugeFloat twoC2 = exactProduct(c, c).mulPow2(1);
-        const HugeInteger half = (odd ? n - int64_t(1) : n) / int64_t(2);
+        const N half = halfDown(n, odd);
         if (!odd)
             g = huge::pow(twoC2, half).asPrec(p);
         else
@@ -95,8 +132,28 @@ double topOf(const HugeFloat& x)
 // 0 within it or too near its edge to tell. |z|^n = 2^(n log2 |z|), and
 // log2 |z| is taken from the larger part's exponent and top bits and the
 // ratio of the parts, so no product leaves the range on the way; its
-// error is a few units of a double's last place of |e| + 2.
-int powerRange(const HugeImag& z, const HugeInteger& n)
+// error is a few units of a double's last place of |e| + 2. n is given by
+// its size (ExponentSize), so that a whole float beyond any integer's size
+// is judged too.
+struct ExponentSize {
+    int64_t bits;   // |n| < 2^bits
+    double log2;    // at most log2 |n|
+    bool negative;
+};
+
+ExponentSize sizeOf(const HugeInteger& n)
+{
+    const int64_t bits = n.bitLength();
+    return {bits, bits > 1000 ? bits - 1.0 : std::log2(std::fabs(n.toDouble())) - 0x1p-40, n.isNegative()};
+}
+
+ExponentSize sizeOf(const HugeFloat& n)
+{
+    const int64_t bits = static_cast<int64_t>(n.exponent()) + 1;
+    return {bits, bits > 1000 ? bits - 1.0 : std::log2(std::fabs(n.toDouble())) - 0x1p-40, n.isNegative()};
+}
+
+int powerRange(const HugeImag& z, const ExponentSize& n)
 {
     const bool reLarger = z.im.abs() < z.re.abs();
     const HugeFloat& big = reLarger ? z.re : z.im;
@@ -104,7 +161,7 @@ int powerRange(const HugeImag& z, const HugeInteger& n)
     const int64_t e = big.exponent();
     // |log2 |z|| < |e| + 2: with n it bounds the scale below 2^31
     const uint64_t bound = static_cast<uint64_t>(e < 0 ? -e : e) + 2;
-    if (n.bitLength() + (64 - __builtin_clzll(bound)) <= 31)
+    if (n.bits + (64 - __builtin_clzll(bound)) <= 31)
         return 0;
     double l = static_cast<double>(e) + std::log2(topOf(big));
     const int64_t de = static_cast<int64_t>(small.exponent()) - e;
@@ -116,10 +173,9 @@ int powerRange(const HugeImag& z, const HugeInteger& n)
     const double least = std::fabs(l) - error;  // |log2 |z|| is at least this
     if (least <= 0)
         return 0;
-    const double log2n = n.bitLength() > 1000 ? n.bitLength() - 1.0 : std::log2(std::fabs(n.toDouble())) - 0x1p-40;
-    if (log2n + std::log2(least) <= 31 + 0x1p-16)
+    if (n.log2 + std::log2(least) <= 31 + 0x1p-16)
         return 0;
-    return (l < 0) != n.isNegative() ? -1 : 1;
+    return (l < 0) != n.negative ? -1 : 1;
 }
 
 // Whether s^2 = r exactly, for a square root s of r at r's precision: a
@@ -216,7 +272,10 @@ HugeImag powGuarded(const HugeImag& z, const HugeFloat& yr, const HugeFloat& yi,
     int extra = kFirstExtra;
     for (;;) {
         const int W = w + extra;
-        const HugeFloat lr = lnModulusGuarded(z.re, z.im, W), li = atan2(z.im.asPrec(W), z.re.asPrec(W));
+        // ln |z| of a z next to the unit circle keeps the limbs of the exact
+        // |z|^2 - 1 (twice z's); cut to W they are exact far beyond its
+        // last place, and the products below stay at W limbs.
+        const HugeFloat lr = lnModulusGuarded(z.re, z.im, W).asPrec(W), li = atan2(z.im.asPrec(W), z.re.asPrec(W));
         const HugeFloat a = yr.asPrec(W);
         HugeFloat tr = a * lr, ti = a * li;
         int64_t big = std::max(exponentOf(tr), exponentOf(ti));
@@ -226,6 +285,14 @@ HugeImag powGuarded(const HugeImag& z, const HugeFloat& yr, const HugeFloat& yi,
             big = std::max({big, exponentOf(bl), exponentOf(br)});
             tr = tr - bl;
             ti = ti + br;
+        }
+        // Beyond the exponent range e^tr decides alone: 0 below it (the
+        // angle, which may lie past any reduction, does not matter) and an
+        // error above it.
+        if (!tr.isZero() && tr.exponent() >= 31) {
+            if (tr.isNegative())
+                return HugeImag(HugeFloat(0, w), HugeFloat(0, w));
+            throw std::runtime_error("exponent overflow");
         }
         const HugeFloat c = huge::cos(ti), s = huge::sin(ti);
         const int need = limbsBetween(std::max<int64_t>(big, 0), std::min({exponentOf(c), exponentOf(s), int64_t(0)}));
@@ -252,7 +319,7 @@ HugeImag powReal(const HugeImag& z, const HugeFloat& y, int p)
     const HugeFloat twice = y.mulPow2(1);
     if (turn && k == 4 && twice.isInteger()) {
         // (-c)^(j/2) = c^(j/2) i^j, j odd: on the imaginary axis
-        return onAxes(huge::pow(z.re.abs(), y), 2 * residue8(twice.toInteger()), p);
+        return onAxes(huge::pow(z.re.abs(), y), 2 * residue8(twice), p);
     }
     if (y == HugeFloat(0.5, 1))
         return z.sqrt();
@@ -311,6 +378,7 @@ bool exactImagPower(const HugeImag& z, const HugeInteger& n, int p, HugeImag& ou
 // many bits the other part has). Its reciprocal is never a float.
 HugeImag HugeImag::pow(const HugeInteger& n) const
 {
+    const HugeWorkLimbs work;
     const int p = limbsOf(*this);
     if (n.bitLength() == 0)
         return HugeImag(HugeFloat(1, p), HugeFloat(0, p));
@@ -324,7 +392,7 @@ HugeImag HugeImag::pow(const HugeInteger& n) const
         return turnPower(*this, k, n, p);
     // a power beyond the exponent range is answered before any product: 0
     // below it, an error above it, as for a real power
-    const int range = powerRange(*this, n);
+    const int range = powerRange(*this, sizeOf(n));
     if (range < 0)
         return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
     if (range > 0)
@@ -345,10 +413,43 @@ HugeImag HugeImag::pow(const HugeInteger& n) const
     });
 }
 
+namespace {
+
+// z^n for a whole float n. An n that a number holds is that whole power. A
+// longer one (2.0 ** 2 ** 30) is answered without its integer: 0^n by n's
+// sign, a number on an axis or a diagonal through the real power of its
+// magnitude turned by n's residue, and any other z (|z| is never 1 off the
+// axes and the diagonals) by the exponent range, which |z|^n leaves unless
+// z lies so near the unit circle that powerRange cannot tell; such a power
+// would need numbers beyond the size limit, and fails so.
+HugeImag wholeFloatPower(const HugeImag& z, const HugeFloat& n)
+{
+    if (n.isZero() || n.exponent() < 64 * static_cast<int64_t>(kHugeLimbLimit - 1))
+        return z.pow(n.toInteger());
+    const int p = limbsOf(z);
+    if (z.isZero()) {
+        if (n.isNegative())
+            throw std::runtime_error("div by zero");
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    }
+    int k;
+    if (eighthTurns(z, k))
+        return turnPower(z, k, n, p);
+    const int range = powerRange(z, sizeOf(n));
+    if (range < 0)
+        return HugeImag(HugeFloat(0, p), HugeFloat(0, p));
+    if (range > 0)
+        throw std::runtime_error("exponent overflow");
+    throw std::runtime_error("Number size must less than " + std::to_string(kHugeLimbLimit));
+}
+
+}  // namespace
+
 HugeImag HugeImag::pow(const HugeFloat& y) const
 {
+    const HugeWorkLimbs work;
     if (y.isInteger())
-        return pow(y.toInteger());
+        return wholeFloatPower(*this, y);
     const int p = std::max(limbsOf(*this), y.precision());
     return powReal(at(*this, p), y, p);
 }
@@ -358,9 +459,10 @@ HugeImag HugeImag::pow(const HugeFloat& y) const
 // on an axis when c j is whole; no other z gives a zero part.
 HugeImag HugeImag::pow(const HugeImag& w) const
 {
+    const HugeWorkLimbs work;
     if (w.im.isZero()) {
         if (w.re.isInteger())
-            return pow(w.re.toInteger());  // whole powers multiply
+            return wholeFloatPower(*this, w.re);  // whole powers multiply
         const int p = std::max(limbsOf(*this), limbsOf(w));
         return powReal(at(*this, p), w.re, p);
     }
@@ -382,7 +484,7 @@ HugeImag HugeImag::pow(const HugeImag& w) const
             const HugeFloat g = cutNeverExact(p, [&](int v) {
                 return huge::exp((HugeFloat::pi(v).asPrec(v) * dj.asPrec(v)).divPow2(1));
             }, OffOne{!dj.isNegative()});
-            return onAxes(g, 2 * residue8(cj.toInteger()), p);
+            return onAxes(g, 2 * residue8(cj), p);
         }
     }
     return cutNeverExactImag(p, [&](int v) { return powGuarded(at(*this, p), w.re, w.im, v); });
@@ -546,6 +648,7 @@ HugeImag logQuotientGuarded(const HugeImag& z, const HugeImag& b, int w)
 
 HugeImag HugeImag::log(const HugeImag& base) const
 {
+    const HugeWorkLimbs work;
     const int p = std::max(limbsOf(*this), limbsOf(base));
     if (isZero() || base.isZero())
         throw std::runtime_error("Zero can't be log");

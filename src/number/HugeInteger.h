@@ -26,7 +26,7 @@
 class XNumberText;  // scanned number literal (common library, global namespace)
 
 namespace xstd {
-bool isPrime(int64_t n);  // trial division with 6k +- 1 candidates
+bool isPrime(int64_t n);  // trial division with 6k +- 1 candidates; n < 2 is not prime
 }  // namespace xstd
 
 namespace huge {
@@ -206,7 +206,7 @@ public:
     HugeInteger lcm(const HugeInteger& b) const;
 
     // ---- primality (HugePrimality.cpp) -----------------------------------
-    bool isPrime(int rounds = 20) const;
+    bool isPrime(int rounds = 20) const;  // false for 0, the units and every negative number
     bool millerRabin(int rounds) const;
     static HugeInteger randomPrime(int bits);
 

@@ -129,10 +129,12 @@ bool nt::isPrimeWord(u64 n)
 // ---------------------------------------------------------------------------
 // Primality
 
+// A prime is a positive number: zero, the units and every negative number
+// (a zero with the negative sign too) are not.
 bool HugeInteger::isPrime(int rounds) const
 {
     const int32_t b = bitLength();
-    if (b == 0)
+    if (b == 0 || isNegative())
         return false;
     if (b <= kWordPrimeBits)
         return xstd::isPrime(static_cast<int64_t>((*this)[0]));
@@ -197,8 +199,10 @@ namespace xstd {
 
 bool isPrime(int64_t n)
 {
-    // Primality is a property of |n|; 0 and +-1 are units or zero, not primes.
-    const uint64_t v = n < 0 ? uint64_t(0) - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    // Zero, the units and the negative numbers are not prime.
+    if (n < 2)
+        return false;
+    const uint64_t v = static_cast<uint64_t>(n);
     if (v <= 3)
         return v >= 2;
     if (v % 6 != 1 && v % 6 != 5)

@@ -30,8 +30,45 @@ HugeInteger HugeInteger::euler() const
     return n.eulerFromFactors(n.factors());
 }
 
+namespace {
+
+// The order of a modulo n where it needs no factoring: residues modulo n
+// and modulo |n| are the same; no order exists modulo 0 or for a base that
+// shares a factor with n (0 stands for "none"); every base has order 1
+// modulo 1, and 1 and -1 have orders 1 and 2. False where phi(n) must be
+// factored; b is then a reduced into [0, |n|).
+bool orderWithoutFactors(const HugeInteger& n0, const HugeInteger& a, HugeInteger& b, HugeInteger& order)
+{
+    if (n0.isZero()) {
+        order = HugeInteger(int64_t(0), 1);
+        return true;
+    }
+    const HugeInteger n = magnitude(n0);
+    b = reduce(a, n);
+    if (n.isOne() || b.isOne()) {
+        order = HugeInteger(int64_t(1), 1);
+        return true;
+    }
+    if (!isExactlyOne(huge::gcd(n, b))) {
+        order = HugeInteger(int64_t(0), 1);
+        return true;
+    }
+    if (b == n - int64_t(1)) {
+        order = HugeInteger(int64_t(2), 1);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The trivial orders are answered before n is factored, which may take
+// longer than anyone waits.
 HugeInteger HugeInteger::order(const HugeInteger& a) const
 {
+    HugeInteger b, r;
+    if (orderWithoutFactors(*this, a, b, r))
+        return r;
     HugeFactors map;
     factorCount(map);
     return orderWithFactors(a, map);
@@ -39,16 +76,10 @@ HugeInteger HugeInteger::order(const HugeInteger& a) const
 
 HugeInteger HugeInteger::orderWithFactors(const HugeInteger& a, const HugeFactors& map) const
 {
-    // Residues modulo n and modulo |n| are the same; no order exists modulo 0
-    // or for a base that shares a factor with n (0 stands for "none").
-    if (isZero())
-        return HugeInteger(int64_t(0), 1);
-    HugeInteger n = magnitude(*this);
-    if (n.isOne())
-        return HugeInteger(int64_t(1), 1);
-    HugeInteger b = reduce(a, n);
-    if (!isExactlyOne(huge::gcd(n, b)))
-        return HugeInteger(int64_t(0), 1);
+    HugeInteger b, r;
+    if (orderWithoutFactors(*this, a, b, r))
+        return r;
+    const HugeInteger n = magnitude(*this);
     // The order divides phi: strip every prime factor of phi that the power
     // does not need.
     HugeInteger t = n.eulerFromFactors(map);

@@ -205,7 +205,8 @@ void HugeVarFloat::per(HugeVariant& result, const HugeVariant& left, const HugeV
 // real result ((-2.0)^3 is -8); any other exponent of a negative base goes
 // through the complex power. A real power has the base's precision, whole
 // exponents included: the exponent's limbs say how exactly it is known, not
-// how many the power should have.
+// how many the power should have. A whole exponent is passed as the float
+// it is: one beyond any integer's size (2.0 ** 2 ** 30) still has a power.
 void HugeVarFloat::pow(HugeVariant& result, const HugeVariant& left, const HugeVariant& right) const
 {
     const Operands o(left, right);
@@ -213,9 +214,9 @@ void HugeVarFloat::pow(HugeVariant& result, const HugeVariant& left, const HugeV
     const HugeFloat& e = *o.r;
     if (e.isInteger()) {
         if (b.precision() > 0)
-            result = HugeVariant(huge::pow(b, e.toInteger()));
+            result = HugeVariant(huge::pow(b, e));
         else
-            result = HugeVariant(huge::pow(b.asPrec(1, false), e.toInteger()));
+            result = HugeVariant(huge::pow(b.asPrec(1, false), e));
     } else if (b.isNegative()) {
         result = HugeVariant(complexOf(b).pow(e));
     } else {

@@ -82,6 +82,8 @@ TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
     const HugeImag z(F(0.5, 3000), F(0.3, 3000)), wideZ(F(0.5, 4500), F(0.3, 4500));
     const HugeImag w(F(0.2, 1), F(0.7, 1));
     const HugeFloat third = F(1, 10000) / F(3, 10000);  // a fraction in every limb
+    const HugeFloat thirdTop = F(1, huge::kMaxFloatLimbs) / F(3, 1);
+    const HugeFloat small = F(0.7, 20000).divPow2(5000);
     const LongCall calls[] = {
         {"exp", [&] { huge::exp(x); }},
         {"ln", [&] { x.ln(); }},
@@ -102,6 +104,7 @@ TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
         {"tanh", [&] { huge::tanh(x); }},
         {"asinh", [&] { huge::asinh(x); }},
         {"acosh", [&] { huge::acosh(big); }},
+        {"sinh of a small argument, by its series", [&] { huge::sinh(small); }},
         {"atanh", [&] { huge::atanh(x); }},
         {"ln 2", [] { huge::computeLn2(7000); }},
         {"complex exp", [&] { wideZ.exp(); }},
@@ -112,6 +115,7 @@ TEST(NumberStop, EveryLongFloatFunctionStopsInsideItsWork)
         {"complex asin", [&] { z.asin(); }},
         {"complex atan", [&] { z.atan(); }},
         {"decimal digits", [&] { third.toString(); }},
+        {"decimal digits of the largest precision", [&] { thirdTop.toString(); }},
     };
     for (const LongCall& c : calls) {
         SCOPED_TRACE(c.name);

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "HugeInteger.h"
+#include "XCancel.h"
 #include "numtheory_reference.h"
 #include "python_ref.h"
+#include "stop_request.h"
 
 using huge::HugeFactors;
 using huge::HugeInteger;
@@ -237,6 +239,40 @@ TEST(Order, LargePrimeModulus)
     Z pm1;
     mpz_sub_ui(pm1.z, p.z, 1);
     EXPECT_EQ(dec(p.big().order(pm1.big())), "2");
+}
+
+// A base congruent to 0, 1 or -1, or sharing a factor with the modulus, has
+// its order without the modulus being factored: here one that Pollard's rho
+// would not split in hours. A stop request at the hook's second turn (which
+// comes no sooner than XCancel::kPollMillis after the first) ends a call
+// that went on to factor.
+TEST(Order, TrivialBasesNeedNoFactoring)
+{
+    const HugeInteger n = (I(1) << 4000) + I(1);
+    struct Case
+    {
+        const char* name;
+        HugeInteger a;
+        int64_t order;
+    };
+    const Case cases[] = {
+        {"1", I(1), 1},
+        {"n + 1", n + I(1), 1},
+        {"1 - n", I(1) - n, 1},
+        {"0", I(0), 0},
+        {"n", n, 0},
+        {"-n", -n, 0},
+        {"-1", I(-1), 2},
+        {"n - 1", n - I(1), 2},
+        {"2n - 1", n * I(2) - I(1), 2},
+        {"a multiple of 641", I(641) * I(1000003), 0},  // 641 divides 2^4000 + 1 (Python)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StopAtTurn stop(2);
+        EXPECT_EQ(dec(n.order(c.a)), std::to_string(c.order));
+        EXPECT_EQ(dec((-n).order(c.a)), std::to_string(c.order));
+    }
 }
 
 TEST(PrimeRoot, SmallestGeneratorOfEachPrime)

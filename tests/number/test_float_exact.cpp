@@ -461,10 +461,11 @@ TEST(FloatExact, LargestFloatsPrint)
     const int n = huge::kMaxFloatLimbs;
     HugeFloat half = HugeFloat(1, 1).asPrec(n).divPow2(3);
     EXPECT_EQ(half.toString(), "0.125");
-    // 3 * 2^-700000 = 3.0210... * 10^-210721 (Python's decimal logarithm)
-    HugeFloat far = HugeFloat(3, 1).asPrec(n).divPow2(700000);
+    // 3 * 2^-1400000 = 3.0422... * 10^-421442 (mpmath's decimal logarithm),
+    // far beyond the mantissa's 64n bits
+    HugeFloat far = HugeFloat(3, 1).asPrec(n).divPow2(1400000);
     const std::string t = far.toString();
-    EXPECT_EQ(t.substr(0, 17), "10^(-210721)*3.02") << t.substr(0, 40);
+    EXPECT_EQ(t.substr(0, 17), "10^(-421442)*3.04") << t.substr(0, 40);
     EXPECT_EQ(HugeFloat(1.5, n).toString(), "1.5");
 }
 

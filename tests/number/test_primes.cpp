@@ -15,11 +15,10 @@ using Z = gmpref::Mpz;
 
 namespace {
 
+// A prime is a positive number with no divisor but 1 and itself.
 bool gmpPrime(const Z& n)
 {
-    Z a;
-    mpz_abs(a.z, n.z);
-    return mpz_probab_prime_p(a.z, 40) != 0;
+    return mpz_sgn(n.z) > 0 && mpz_probab_prime_p(n.z, 40) != 0;
 }
 
 }  // namespace
@@ -33,12 +32,15 @@ TEST(IsPrime, SmallAndSpecialValues)
     };
     const Case cases[] = {
         {"0", false},  {"1", false},  {"-1", false},  // neither zero nor the units are prime
-        {"2", true},   {"3", true},   {"-2", true},   {"-3", true},  {"-7", true}, {"-97", true},
-        {"4", false},  {"25", false}, {"97", true},   {"561", false}, {"-561", false},
+        {"2", true},   {"3", true},   {"4", false},   {"25", false}, {"97", true}, {"561", false},
+        // a negative number is not prime, whatever its magnitude
+        {"-2", false}, {"-3", false}, {"-7", false},  {"-97", false}, {"-561", false},
+        {"-2147483647", false},                               // -(2^31 - 1)
         {"4294967291", true},                                 // 2^32 - 5, by trial division
+        {"-4294967291", false},                               //
         {"4294967297", false},                                // 2^32 + 1 = 641 * 6700417
         {"2305843009213693951", true},                        // 2^61 - 1
-        {"-2305843009213693951", true},                       //
+        {"-2305843009213693951", false},                      //
         {"2305843009213693953", false},                       // 2^61 + 1
         {"18446744073709551557", true},                       // 2^64 - 59
         {"18446744073709551629", true},                       // 2^64 + 13
@@ -109,7 +111,7 @@ TEST(IsPrime, AgreesWithGmpOnRandomNumbers)
         Z p = ntref::randomPrime(rs.s, bits), q = ntref::randomPrime(rs.s, bits / 2);
         EXPECT_TRUE(p.big().isPrime(20)) << p.str();
         mpz_neg(p.z, p.z);
-        EXPECT_TRUE(p.big().isPrime(20)) << p.str();
+        EXPECT_FALSE(p.big().isPrime(20)) << p.str();
         mpz_mul(p.z, p.z, q.z);
         EXPECT_FALSE(p.big().isPrime(20)) << p.str();
         mpz_mul(q.z, q.z, q.z);
@@ -131,7 +133,7 @@ TEST(IsPrime, WordTestMatchesASieveAndGmp)
             for (int64_t j = i * i; j < limit; j += i)
                 composite[j] = true;
     for (int64_t n = 0; n < limit; ++n) {
-        if (xstd::isPrime(n) != !composite[n] || xstd::isPrime(-n) != !composite[n]) {
+        if (xstd::isPrime(n) != !composite[n] || (n > 0 && xstd::isPrime(-n))) {
             ADD_FAILURE() << "xstd::isPrime(" << n << ")";
             break;
         }
@@ -148,6 +150,7 @@ TEST(IsPrime, WordTestMatchesASieveAndGmp)
     }
     EXPECT_FALSE(xstd::isPrime(INT64_MIN));
     EXPECT_TRUE(xstd::isPrime(9223372036854775783LL));  // largest prime below 2^63
+    EXPECT_FALSE(xstd::isPrime(-9223372036854775783LL));
     EXPECT_FALSE(xstd::isPrime(3825123056546413051LL));
 }
 

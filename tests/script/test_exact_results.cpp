@@ -205,6 +205,114 @@ def hexsci(x):
     EXPECT_EQ(runScript("1e-49..2"), "10^(-49)*1");
 }
 
+// What a script gives: its value's text, or the message of its error.
+std::string outcomeOf(const std::string& text)
+{
+    try {
+        return runScript(text);
+    } catch (const xstd::XExceptionItems& e) {
+        return e.items().front().mess();
+    }
+}
+
+// Whole exponents beyond any integer's size (2.0 ** 2 ** 30, one next to
+// the exponent range, one of the largest precision) and beyond 2^62 give
+// powers as the range rule says: 0 below the smallest float, an error above
+// the largest, and a base of magnitude 1 (+-1, +-i) its power by the
+// exponent's residue. The reference is mpmath's log2 of |b^n|, with n given
+// as m * 2^s, and the residue of n from its m and s.
+TEST(ExactResults, PowersWithHugeWholeExponentsFollowTheRange)
+{
+    enum Kind { kInteger, kFloat, kComplex };
+    struct Base
+    {
+        const char* script;
+        const char* python;  // an mpmath number
+        Kind kind;
+    };
+    const Base bases[] = {
+        {"0.5", "mpf(0.5)", kFloat},         {"1.5", "mpf(1.5)", kFloat},       {"1.0", "mpf(1)", kFloat},
+        {"-1.0", "mpf(-1)", kFloat},         {"-0.5", "mpf(-0.5)", kFloat},     {"-2.0", "mpf(-2)", kFloat},
+        {"0.0", "mpf(0)", kFloat},           {"2", "mpf(2)", kInteger},         {"-1", "mpf(-1)", kInteger},
+        {"0", "mpf(0)", kInteger},           {"i", "mpc(0, 1)", kComplex},      {"-i", "mpc(0, -1)", kComplex},
+        {"imag(-1, 0)", "mpc(-1, 0)", kComplex},   {"imag(0.5, 0.5)", "mpc(0.5, 0.5)", kComplex},
+        {"imag(1, -1)", "mpc(1, -1)", kComplex},   {"imag(0, 0.5)", "mpc(0, 0.5)", kComplex},
+        {"imag(0, 0)", "mpc(0, 0)", kComplex},
+    };
+    // An integer to an integer power is the exact integer (refused beyond
+    // the size limit), so the integer bases take the other exponents only.
+    struct Exponent
+    {
+        const char* script;
+        const char* m;  // n = m * 2^s
+        const char* s;
+        Kind kind;
+    };
+    const Exponent exponents[] = {
+        {"2.0 ** 40", "1", "40", kFloat},
+        {"2 ** 62 + 1", "2 ** 62 + 1", "0", kInteger},
+        {"-(2 ** 62 + 3)", "-(2 ** 62 + 3)", "0", kInteger},
+        {"2.0 ** (2 ** 30)", "1", "2 ** 30", kFloat},
+        {"-(2.0 ** (2 ** 30))", "-1", "2 ** 30", kFloat},
+        {"float(3) << 2147483000", "3", "2147483000", kFloat},
+        {"(2.0.asPrec(20799) ** 1331136) + 2", "2 ** 1331135 + 1", "1", kFloat},
+        {"imag(2.0 ** (2 ** 30), 0)", "1", "2 ** 30", kComplex},
+        {"imag(-(2.0 ** 62), 0)", "-1", "62", kComplex},
+    };
+    std::string py = R"(from mpmath import mp, mpf, mpc
+mp.prec = 256
+def power(b, m, s, complex_kind):
+    zero = '0i' if complex_kind else '0'
+    if b == 0:
+        return 'div by zero' if m < 0 else zero
+    if abs(b) == 1:
+        r = abs(m) * pow(2, s, 8) % 8
+        v = b ** (-r % 8 if m < 0 else r)
+        re, im = int(mp.nint(mp.re(v))), int(mp.nint(mp.im(v)))
+        return str(re) if im == 0 else str(im) + 'i'
+    l = mpf(m) * mpf(2) ** s * mp.log(abs(b), 2)
+    if l < -2 ** 31:
+        return zero
+    if l >= 2 ** 31:
+        return 'exponent overflow'
+    return 'in range'
+)";
+    std::vector<std::string> scripts;
+    for (const Base& b : bases) {
+        for (const Exponent& e : exponents) {
+            if (b.kind == kInteger && e.kind == kInteger)
+                continue;
+            scripts.push_back("(" + std::string(b.script) + ") ** (" + e.script + ")");
+            const bool complexKind = b.kind == kComplex || e.kind == kComplex;
+            py += "print(power(" + std::string(b.python) + ", " + e.m + ", " + e.s + ", " +
+                  (complexKind ? "True" : "False") + "))\n";
+        }
+    }
+    std::istringstream want(pyref::run(py));
+    for (const std::string& script : scripts) {
+        std::string expected;
+        std::getline(want, expected);
+        EXPECT_EQ(outcomeOf(script), expected) << script;
+    }
+}
+
+// Floats are made at every precision up to 20,799 limbs, and calculate and
+// print there (the values themselves against MPFR in the number tests).
+TEST(ExactResults, FloatsOfEveryPrecisionUpToTheLimit)
+{
+    expectAsPython({
+        {"float(0.5).asPrec(20799).prec", "20799"},
+        {"var x = float(1).asPrec(20799) / 7; (x * x).prec", "20799"},
+        {"var x = float(1).asPrec(20799) / 7; x * 7 < 1 && x * 7 > 0.99", "'true'"},
+        {"float(1).asPrec(20799) / 4", "0.25"},
+        {"(float(1).asPrec(20799) / 4).hex", "'0x0.4'"},
+        {"pi(20799).prec", "20799"},
+        {"var x = float(2 ** (64 * 15000)); (x / (x + 1)).prec", "15002"},
+    });
+    EXPECT_EQ(errorOf("float(0.5).asPrec(20800)"), "Number size must less than 20800");
+    EXPECT_EQ(errorOf("pi(20800)"), "pi() precision is too large");
+}
+
 // Shift counts are cut to 32 bits, an integer's negative one taken modulo
 // 64 and a float's shifting the other way; inside
 // a modulus context the exponent literal is modular too, a variable's

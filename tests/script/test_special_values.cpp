@@ -75,7 +75,7 @@ const Special kSpecials[] = {
     {"float(1) << -2147483000", false},
     {"float(1) << 2147483000", false},
     {"-(float(1) << 2147483000)", false},
-    {"1.0.asPrec(10398) / 3", true},
+    {"1.0.asPrec(20799) / 3", true},
     // complex values
     {"imag(0, 0)", false},
     {"imag(0.0.asPrec(3), 0)", false},
@@ -92,7 +92,7 @@ const Special kSpecials[] = {
     {"imag(float(1) << -2147483000, float(1) << -2147483000)", false},
     {"imag(float(1) << 2147483000, 1)", false},
     {"imag(0, -(float(1) << 2147483000))", false},
-    {"imag(1.0.asPrec(10398) / 3, 1)", true},
+    {"imag(1.0.asPrec(20799) / 3, 1)", true},
     // modular numbers
     {"mod(0, 7)", false},
     {"mod(1, 7)", false},

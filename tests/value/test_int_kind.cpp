@@ -258,11 +258,11 @@ TEST(IntKind, Methods)
     };
     const TextCase texts[] = {
         {360, "factors", "2^3 * 3^2 * 5"}, {7, "factors", "7"},       {1, "factors", ""},
-        {97, "isPrime", "true"},          {91, "isPrime", "false"},   {49, "isSquare", "true"},
-        {50, "isSquare", "false"},        {5, "factorial", "120"},    {-3, "factorial", "1"},
-        {-3, "abs", "3"},                 {17, "sqrt", "4"},          {36, "euler", "12"},
-        {7, "primeRoot", "3"},            {1000000007, "size", "1"},  {12, "typeName", "HugeInteger"},
-        {255, "hex", "0xFF"},
+        {97, "isPrime", "true"},          {91, "isPrime", "false"},   {-7, "isPrime", "false"},
+        {49, "isSquare", "true"},         {50, "isSquare", "false"},  {5, "factorial", "120"},
+        {-3, "factorial", "1"},           {-3, "abs", "3"},           {17, "sqrt", "4"},
+        {36, "euler", "12"},              {7, "primeRoot", "3"},      {1000000007, "size", "1"},
+        {12, "typeName", "HugeInteger"},  {255, "hex", "0xFF"},
     };
     for (const TextCase& c : texts)
         EXPECT_EQ(call(HugeVariant(c.v), c.method).toString(), c.want) << c.v << "." << c.method;

@@ -4,6 +4,7 @@
 // limb-kernel calls the float code makes, under names that read well at the
 // call sites.
 
+#include <cassert>
 #include <cstdint>
 #include <stdexcept>
 
@@ -42,6 +43,26 @@ inline HugeFloat scaleBy2(HugeFloat x, int64_t k)
 inline int64_t lastPlace(const HugeFloat& x)
 {
     return static_cast<int64_t>(x.exponent()) + 1 - 64 * static_cast<int64_t>(x.precision());
+}
+
+// |n| modulo 2^bits (bits < 64) for a whole float n: the low bits of its
+// integer, which lie in the mantissa or, below its last place, are 0. The
+// residue of an n far beyond any integer's size (2^(2^30)) is read without
+// forming that integer.
+inline uint64_t wholeLowBits(const HugeFloat& n, unsigned bits)
+{
+    assert(bits < 64 && n.isInteger());
+    if (n.isZero())
+        return 0;
+    const int64_t low = lastPlace(n);  // the weight of mantissa bit 0
+    const int64_t top = 64 * static_cast<int64_t>(n.precision());
+    uint64_t r = 0;
+    for (unsigned k = 0; k < bits; ++k) {
+        const int64_t at = static_cast<int64_t>(k) - low;
+        if (at >= 0 && at < top && ((n.mantissa()[at / 64] >> (at % 64)) & 1))
+            r |= uint64_t(1) << k;
+    }
+    return r;
 }
 
 // The mantissa as a non-negative integer of the float's limb count.

@@ -115,6 +115,10 @@ constexpr int kLnAgmLimbs = 8;
 // top half of the schoolbook product (HugeFloatSeries.cpp); above it the
 // fast products win.
 constexpr int kShortProductLimbs = 160;
+// sinh x and tanh x take the series of sinh at the working limbs instead of
+// e^x worked as many more limbs as x lies below 1, once those would be this
+// many (HugeFloatHyper.cpp).
+constexpr int kHyperSeriesLimbs = 64;
 // ln m near 1 takes the atanh series when |m - 1| < 2^kLnSeriesExponent
 // (HugeFloatExp.cpp).
 constexpr int32_t kLnSeriesExponent = -32;
