@@ -12,6 +12,7 @@
 #include "XCellVarRange.h"
 #include "XException.h"
 #include "XScriptRunner.h"
+#include "XShownText.h"
 
 namespace huge {
 
@@ -73,7 +74,11 @@ void XCell::storeError(const std::exception& report)
 {
     m_value.clear();
     m_steady = false;
-    m_value = XCellVarError::make(valueError, report.what());
+    // The report as the log shows it: a text it quotes (the cell's own, a
+    // failing literal of a million digits) is cut to its start and length,
+    // so that the value, which the cell, the value browser and every reader
+    // show, stays short. The report raised keeps it whole.
+    m_value = XCellVarError::make(valueError, xstd::shownReport(report));
     m_valueText.reset();
 }
 
