@@ -84,7 +84,7 @@ TEST(Log, ErrorLinesAreRedHtmlAndTextGoesInUnchanged)
 // whole: laid out whole it held the window for minutes. The cell keeps its
 // text (B5: not the current cell, whose text the formula bar shows whole).
 // An error line far longer than any message is cut too, never inside a
-// character reference.
+// character reference, and so is a long plain text.
 TEST(Log, LongTextsAreShownByTheirStartAndLength)
 {
     WindowFixture f;
@@ -113,6 +113,11 @@ TEST(Log, LongTextsAreShownByTheirStartAndLength)
     const int entityStart = f.log().size();
     f.window->logError(std::string(19998, 'a') + "&amp;" + std::string(10000, 'b'));
     EXPECT_EQ(f.log().mid(entityStart), "\n" + QString(19998, 'a') + "\u2026 (30003 characters)");
+
+    // Plain text too: a value of 400,000 digits printed by a script.
+    const int printStart = f.log().size();
+    runScript("printline(10 ** 399999)");
+    EXPECT_EQ(f.log().mid(printStart), "\n1" + QString(19999, '0') + "\u2026 (400000 characters)");
 }
 
 TEST(Log, PrintAndPrintlineWriteToTheLogAsPlainText)
