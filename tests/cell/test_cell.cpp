@@ -58,10 +58,10 @@ TEST(Cell, AFailedTextStaysWithItsReport)
     EXPECT_EQ(c->text(true), "1+");
 }
 
-// A text that fails quotes itself in the report; the cell's error value
-// quotes it by its start and length (a literal of a million digits, shown
-// in the cell and the value browser, would otherwise be two million
-// characters), the report raised keeps it whole.
+// A text that fails is quoted by its start and length, in the report raised
+// and in the cell's error value (a literal of a million digits, shown in the
+// cell and the value browser, was two million characters there); the cell
+// keeps it whole.
 TEST(Cell, ErrorValueQuotesALongTextByItsStart)
 {
     XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
@@ -71,7 +71,8 @@ TEST(Cell, ErrorValueQuotesALongTextByItsStart)
         c->setText_(&table, digits);
         ADD_FAILURE() << "a million digits compiled";
     } catch (const xstd::XExceptionItems& e) {
-        EXPECT_EQ(e.items().back().getExtendString("text"), digits);
+        EXPECT_EQ(e.items().back().getExtendString("text"), digits.substr(0, 300) + "\u2026 (1000000 characters)");
+        EXPECT_LT(std::string(e.what()).size(), 2000u);
     }
     EXPECT_EQ(c->text(true), digits);
     const std::string value = c->valueText();
