@@ -14,8 +14,8 @@
 // reference after Chinese text or an emoji is found at the same place by the
 // colouring, the mouse and the grid.
 //
-// A long text (above XTextWindow's limit) is shown a window at a time: the
-// document holds a window of about 32,000 characters around the caret, the
+// A long text (above 16,384 characters) is shown a window at a time: the
+// document holds a window of about 16,000 characters around the caret, the
 // editor the text before and after it (see XTextWindow). script() is the
 // whole text, which the controller takes. The window follows the caret and
 // the scroll bars; Ctrl+Home, Ctrl+End, Home and End at a window's end and
@@ -101,7 +101,7 @@ public:
     // A text up to this many units is shown whole; a longer one a window of
     // about as many at a time, moved when the caret comes within the margin
     // of an end.
-    static constexpr int kWholeChars = 32768;
+    static constexpr int kWholeChars = 16384;
     static constexpr int kWindowMargin = 4096;
     // The longest word the keyword pop-up completes.
     static constexpr int kLongestCompletedWord = 64;

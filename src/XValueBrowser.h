@@ -1,8 +1,9 @@
 #pragma once
 // XValueBrowser: the value browser beside the formula bar. It shows the
 // current cell's value as plain text (a string value "<b>x</b>" is no
-// markup), wrapped to its width. A value above half a million characters is
-// shown a window of about a quarter million at a time (see XTextWindow),
+// markup), wrapped to its width. A value above half a million characters
+// (400,000 digits are shown whole) is shown a window of about 130,000 at a
+// time (see XTextWindow), laid out in a few tens of milliseconds,
 // which moves when the scroll bar reaches one of its ends; Select All and
 // Copy take the whole value.
 
@@ -15,7 +16,7 @@ class XValueBrowser : public QTextBrowser
     Q_OBJECT
 public:
     static constexpr int kWholeChars = 1 << 19;
-    static constexpr int kWindowChars = 1 << 18;
+    static constexpr int kWindowChars = 1 << 17;
 
     explicit XValueBrowser(QWidget* parent = nullptr);
     ~XValueBrowser() override;
