@@ -314,6 +314,7 @@ private:
     int m_farAnchor = -1;       // a selection's anchor beyond the window, else -1
     bool m_moving = false;      // the window is being put: no edit
     bool m_viewPending = false; // a look at the scroll bars is queued
+    bool m_mouseDown = false;   // a press in the editor not yet released
     std::vector<ScanMark> m_marks{ScanMark()};
     // What the last colouring scanned: its positions, and where it began.
     XTextPositions m_scanned;

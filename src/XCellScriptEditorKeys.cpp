@@ -503,12 +503,14 @@ void XCellScriptEditor::mouseMoveEvent(QMouseEvent* e)
 
 void XCellScriptEditor::mouseReleaseEvent(QMouseEvent* e)
 {
+    m_mouseDown = false;
     QTextEdit::mouseReleaseEvent(e);
     followCaret();
 }
 
 void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
 {
+    m_mouseDown = true;
     QTextEdit::mousePressEvent(e);
     const Range r = wordRangeAt(cursorForPosition(e->pos()).position());
     if (isCellReference(toPlainText().mid(r.start, r.end - r.start)) && cellEditor && cellEditor->tableView) {

@@ -139,7 +139,8 @@ void XCellScriptEditor::followView()
     m_viewPending = true;
     QTimer::singleShot(0, this, [this] {
         m_viewPending = false;
-        if (!m_window.partial() || !m_window.scrolledToEdge(this))
+        // Not under a mouse selecting text: the release moves the window.
+        if (!m_window.partial() || !m_window.scrolledToEdge(this) || m_mouseDown)
             return;
         // The text in the middle of the view stays there; the caret stays
         // where it is when the new window holds it, else it goes along.
