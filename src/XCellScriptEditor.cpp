@@ -89,7 +89,8 @@ void XCellScriptEditor::setScript(const QString& text)
 
 // The colouring's last pass scanned the whole window (and the text between
 // its starting boundary and the window), so the bytes of any record it made
-// lie in what it scanned.
+// lie in what it scanned. A range may begin before the window (a long token
+// the window starts in): setRangeFormat keeps its part in the window.
 XCellScriptEditor::Range XCellScriptEditor::rangeOfBytes(int32_t from, int32_t to) const
 {
     const int32_t a = from - m_scanByte, b = to - m_scanByte;
@@ -114,7 +115,7 @@ void XCellScriptEditor::markReference(const huge::XCellRangeRef& ref)
     clearReferenceMark();
     markedReference = ref;
     const Range r = refRange(ref);
-    if (r.start >= 0)
+    if (r.end > 0) // its part in the window
         setRangeFormat(r.start, r.end - r.start, formats[ReferenceMark]);
 }
 
@@ -124,7 +125,7 @@ void XCellScriptEditor::clearReferenceMark()
         return;
     const Range r = refRange(markedReference);
     markedReference = huge::XCellRangeRef();
-    if (r.start >= 0)
+    if (r.end > 0) // its part in the window
         setRangeFormat(r.start, r.end - r.start, formats[CellReference]);
 }
 
@@ -133,7 +134,7 @@ void XCellScriptEditor::markErrorToken()
     if (errorToken.type == XTokenType::Null)
         return;
     const Range r = rangeOfBytes(errorToken.position.pos, errorToken.position.pos + static_cast<int32_t>(errorToken.size));
-    if (r.start >= 0)
+    if (r.end > 0) // its part in the window
         setRangeFormat(r.start, r.end - r.start, formats[ErrorMark]);
 }
 

@@ -22,7 +22,8 @@
 // Ctrl+A reach the whole text, and a selection keeps an anchor the window
 // left behind. The colouring covers the window (the lexer starts at a
 // known token boundary before it), so the references and bracket pairs the
-// editor collects are those of the window. Such a text keeps its own undo
+// editor collects are those of the window, and the error it underlines is
+// the last one the lexer meets before the window's end. Such a text keeps its own undo
 // history over the whole text (XTextUndo), as the document's would end with
 // each move of the window.
 //
@@ -273,6 +274,10 @@ private:
     {
         int pos = 0;        // text position
         int32_t byte = 0;   // offset in the text's UTF-8 form
+        // The token read last before it (a rejected text right after it
+        // names that one; a name after "." is a member), at its offset in
+        // the text's UTF-8 form; its text only when short.
+        xstd::XToken last;
     };
     static constexpr int kScanSafety = 4096;
     static constexpr int kScanMarkSpacing = 8192;
@@ -296,7 +301,7 @@ private:
     // with the part of the selection beyond the window that it replaced.
     void recordChange();
     const ScanMark& scanMarkBefore(int pos) const;
-    void addScanMark(int pos, int32_t byte);
+    void addScanMark(int pos, int32_t byte, const xstd::XToken& last);
     void dropScanMarks(int from);
     // The selection's text when its anchor lies beyond the window.
     QString selectedScript() const;

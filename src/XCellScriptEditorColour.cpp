@@ -145,7 +145,10 @@ void XCellScriptEditor::highlight()
         } else {
             text = utf8(window);
         }
-        const std::vector<XCellScriptPiece> pieces = XCellScriptScan::scan(text, stop);
+        // The token before the pass, in the pass's offsets.
+        xstd::XToken before = mark.last;
+        before.position.pos -= mark.byte;
+        const std::vector<XCellScriptPiece> pieces = XCellScriptScan::scan(text, stop, before);
         const int32_t scanned = pieces.empty() ? 0 : pieces.back().to;
         m_scanned = XTextPositions(text.substr(0, static_cast<size_t>(scanned)));
         m_scanPos = mark.pos;
@@ -157,13 +160,16 @@ void XCellScriptEditor::highlight()
             if (a < b)
                 setRangeFormat(a, b - a, formats[role]);
         };
-        xstd::XToken previous;
+        xstd::XToken previous = before;
         for (const XCellScriptPiece& piece : pieces) {
             // Boundaries well before the window start later passes there.
             if (m_window.partial()) {
                 const int p = m_scanned.toPosition(piece.from) + mark.pos;
-                if (p <= start - kScanSafety)
-                    addScanMark(p, piece.from + mark.byte);
+                if (p <= start - kScanSafety) {
+                    xstd::XToken last = previous;
+                    last.position.pos += mark.byte;
+                    addScanMark(p, piece.from + mark.byte, last);
+                }
             }
             if (piece.kind == XCellScriptPiece::TrailingGap) {
                 paint(piece.from, piece.to, Gap);

@@ -284,13 +284,16 @@ const XCellScriptEditor::ScanMark& XCellScriptEditor::scanMarkBefore(int pos) co
     return *(after - 1); // the first mark is the text's start
 }
 
-void XCellScriptEditor::addScanMark(int pos, int32_t byte)
+void XCellScriptEditor::addScanMark(int pos, int32_t byte, const xstd::XToken& last)
 {
     const auto at =
         std::upper_bound(m_marks.begin(), m_marks.end(), pos, [](int p, const ScanMark& m) { return p < m.pos; });
     if ((at - 1)->pos + kScanMarkSpacing > pos || (at != m_marks.end() && at->pos - kScanMarkSpacing < pos))
         return;
-    m_marks.insert(at, ScanMark{pos, byte});
+    ScanMark mark{pos, byte, last};
+    if (mark.last.text.size() > 64)
+        mark.last.text.clear();
+    m_marks.insert(at, std::move(mark));
 }
 
 void XCellScriptEditor::dropScanMarks(int from)

@@ -31,7 +31,10 @@ struct XCellScriptPiece
 class XCellScriptScan
 {
 public:
-    static std::vector<XCellScriptPiece> scan(const std::string& utf8, int32_t stopAt = INT32_MAX);
+    // `last`: the token read last before the text (a pass that starts in
+    // the middle of a script), which a rejected text at its start names.
+    static std::vector<XCellScriptPiece> scan(const std::string& utf8, int32_t stopAt = INT32_MAX,
+                                              const xstd::XToken& last = xstd::XToken());
 
 private:
     // The end of a string token's last literal, without the blanks the

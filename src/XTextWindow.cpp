@@ -39,8 +39,10 @@ QString XTextWindow::place(const QString& text, int p)
         return text;
     }
     p = std::clamp(p, 0, n);
-    const int from = cutAt(text, std::clamp(p - m_windowChars / 2, 0, n - m_windowChars), false);
-    const int to = cutAt(text, std::min(n, from + m_windowChars), true);
+    // Both ends from the same start, each moved outward off a pair.
+    const int start = std::clamp(p - m_windowChars / 2, 0, n - m_windowChars);
+    const int from = cutAt(text, start, false);
+    const int to = cutAt(text, std::min(n, start + m_windowChars), true);
     m_head = text.left(from);
     m_tail = text.mid(to);
     return text.mid(from, to - from);

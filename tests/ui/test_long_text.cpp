@@ -22,6 +22,8 @@
 #include "XCell.h"
 #include "XCellEditor.h"
 #include "XCellScriptEditor.h"
+#include "XCellScriptScan.h"
+#include "XTextPositions.h"
 #include "XFormatOverlay.h"
 #include "XTextUndo.h"
 #include "XTextWindow.h"
@@ -182,7 +184,7 @@ TEST(LongText, WindowNeverSplitsACharacterOrALineBreak)
     EXPECT_EQ(window.place("short", 3), "short");
     EXPECT_FALSE(window.partial());
     const QString pieces[] = {"a", "\r\n", QString::fromUtf8("😀"), "\n", QString::fromUtf8("中")};
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         QString text;
         while (text.size() < 300)
             text += pieces[rng() % 5];
@@ -349,6 +351,8 @@ TEST(LongText, BarEditsFollowAModelOfTheText)
     QString model = literal(120000);
     for (int i = 7; i < model.size(); i += 5000)
         model[i] = '\n'; // lines, so that Home and End stop in the text
+    for (int i = 11; i < model.size(); i += 3001)
+        model[i] = QChar(0x4E2D); // and characters of three UTF-8 bytes
     const QString start = model;
     f.begin(model);
     auto caret = [&] { return f.bar.caretPosition(); };
@@ -404,6 +408,114 @@ TEST(LongText, BarEditsFollowAModelOfTheText)
     for (int i = 0; i < 200 && f.bar.script() != end; ++i)
         f.key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(f.bar.script(), end);
+}
+
+// The window is coloured as a pass over the whole text colours it, wherever
+// it starts: inside a long comment, a long string, a long name, a long
+// number. The reference is the lexer's pass over the whole text (gaps,
+// strings and tokens by their kind); the bar starts its own passes at token
+// boundaries it noted before the window.
+TEST(LongText, BarColoursItsWindowAsTheWholeTextReads)
+{
+    const unsigned seed = testSeed();
+    SCOPED_TRACE("NORIK_TEST_SEED=" + std::to_string(seed));
+    std::mt19937 rng(seed);
+    BarFixture f;
+    for (int round = 0; round < 4; ++round) {
+        QString text;
+        while (text.size() < 150000) {
+            const int n = 1 + static_cast<int>(rng() % 30000);
+            switch (rng() % 6) {
+            case 0: text += "/* " + QString(n, 'x') + " */ "; break;
+            case 1: text += "\"" + QString(n, 'y') + "\" + "; break;
+            case 2: text += QString(n, 'z') + " + "; break;
+            case 3: text += literal(std::min(n, 1000)) + " * "; break;
+            case 4: text += "sum(A1, B2) - "; break;
+            default: text += QString::fromUtf8("\"中\" + "); break;
+            }
+        }
+        text += "1";
+        // The colour of every character by the whole text's pass, and the
+        // texts the lexer rejected with the token each names. The bar reads
+        // no further than its window's end: it marks the token that the
+        // last text rejected before that end names.
+        std::vector<QColor> want;
+        struct Rejection
+        {
+            int at, from, to; // the rejected text; the token it names
+        };
+        std::vector<Rejection> rejected;
+        auto reference = [&] {
+            const std::string bytes = text.toStdString();
+            const XTextPositions at(bytes);
+            want.assign(static_cast<size_t>(text.size()), QColor());
+            rejected.clear();
+            auto paint = [&](int32_t from, int32_t to, XCellScriptEditor::FormatRole role) {
+                for (int i = at.toPosition(from); i < at.toPosition(to); ++i)
+                    want[static_cast<size_t>(i)] = f.bar.formats[role].foreground().color();
+            };
+            xstd::XToken previous;
+            for (const XCellScriptPiece& piece : XCellScriptScan::scan(bytes)) {
+                if (piece.kind == XCellScriptPiece::Rejected) {
+                    paint(piece.from, piece.to, XCellScriptEditor::Plain);
+                    const xstd::XToken& t = piece.token;
+                    const bool none = t.type == XTokenType::Null;
+                    const int32_t from = none ? piece.from : t.position.pos;
+                    const int32_t to = none ? piece.to : t.position.pos + static_cast<int32_t>(t.size);
+                    rejected.push_back({at.toPosition(piece.from), at.toPosition(from), at.toPosition(to)});
+                    continue;
+                }
+                if (piece.kind == XCellScriptPiece::TrailingGap) {
+                    paint(piece.from, piece.to, XCellScriptEditor::Gap);
+                    continue;
+                }
+                const xstd::XToken& t = piece.token;
+                paint(piece.from, t.position.pos, XCellScriptEditor::Gap);
+                if (t.type == XTokenType::String) {
+                    paint(t.position.pos, piece.tokenEnd, XCellScriptEditor::StringLiteral);
+                    paint(piece.tokenEnd, piece.to, XCellScriptEditor::Gap);
+                } else {
+                    paint(t.position.pos, t.position.pos + static_cast<int32_t>(t.size),
+                          XCellScriptEditor::formatRole(t, previous.isOperator('.')));
+                }
+                previous = t;
+            }
+        };
+        auto check = [&](const char* what) {
+            const QColor errorColour = f.bar.formats[XCellScriptEditor::ErrorMark].foreground().color();
+            for (int jump = 0; jump < 6; ++jump) {
+                f.bar.setCaretPosition(jump == 0 ? text.size() : static_cast<int>(rng() % text.size()));
+                ASSERT_EQ(f.bar.script(), text) << what;
+                const int start = f.bar.windowStart();
+                const Rejection* marked = nullptr;
+                for (const Rejection& r : rejected)
+                    if (r.at < start + f.shown())
+                        marked = &r;
+                for (int k = 0; k < 200; ++k) {
+                    const int p = static_cast<int>(rng() % f.shown()), q = start + p;
+                    const QColor expected =
+                        marked && marked->from <= q && q < marked->to ? errorColour : want[static_cast<size_t>(q)];
+                    ASSERT_EQ(f.bar.formatAt(p).foreground().color(), expected)
+                        << what << ": round " << round << " jump " << jump << " at " << q;
+                }
+            }
+        };
+        reference();
+        f.begin(text);
+        ASSERT_NO_FATAL_FAILURE(check("as begun"));
+        // Edits that change how the text after them reads: the boundaries
+        // noted after them no longer hold.
+        const char* const typed[] = {"\"", "/*", "*/", " ", "q"};
+        for (int edit = 0; edit < 3; ++edit) {
+            const int p = static_cast<int>(rng() % text.size());
+            const QString t = typed[rng() % 5];
+            f.bar.setCaretPosition(p);
+            f.type(t);
+            text.insert(p, t);
+        }
+        reference();
+        ASSERT_NO_FATAL_FAILURE(check("after edits"));
+    }
 }
 
 // The scroll bar at the window's end moves the window on, so that the
