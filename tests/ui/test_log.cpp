@@ -104,6 +104,8 @@ TEST(Log, LongTextsAreShownByTheirStartAndLength)
     EXPECT_LT(logged.size(), 3000) << logged.left(3000).toStdString();
     EXPECT_TRUE(logged.contains("B5 \"" + QString::fromStdString(digits.substr(0, 300)) + "\u2026 (1000000 characters)"))
         << logged.left(200).toStdString() << " ... " << logged.mid(300, 600).toStdString();
+    // A text quoted by its start where the report was made keeps its length.
+    EXPECT_EQ(logged.count("(1000000 characters)"), 2) << logged.toStdString();
     ASSERT_NE(page->table().getCell(4, 1), nullptr);
     EXPECT_EQ(page->table().getCell(4, 1)->scriptText(false), digits);
 
