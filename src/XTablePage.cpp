@@ -35,7 +35,6 @@
 #include "XCommonToolButton.h"
 #include "norik.h"
 #include "XUtf8.h"
-#include "XValueBrowser.h"
 
 using F = XFormParts;
 
