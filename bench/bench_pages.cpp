@@ -28,6 +28,22 @@
 // that writing the page in one go on the window's thread costs (as the
 // periodic write did before).
 //
+// Long cell texts (`l`): in a shown main window offscreen, a cell whose
+// text is a number literal of 10^5, 4 x 10^5 and 10^6 characters (the
+// longer two do not compile: a literal's bytes must fit a 16-bit length, and
+// 10^6 digits pass the size limit; the cell keeps the text and shows its
+// error), beside the same steps on a cell holding "1": making it current,
+// typing one digit into the formula bar at its end and in its middle,
+// committing that edit (Ctrl+S; an error window it opens is painted and
+// closed), pasting the text from the clipboard into another cell (Ctrl+V:
+// the literal, and a comment of that length after "1"), and opening a
+// document whose A1 (current after an open) holds it beside the same
+// document with "1" there. Every step is timed to the whole window painted
+// (grabbed). Targets: making it current and typing under 100 ms; the open is
+// to be compared with the open without the long text (the start's ratio is
+// bench_startup's). `bench_pages l 5 1000000` runs one length only, and with
+// NORIK_BENCH_STEP=open only the opens (for profiling).
+//
 // And data entry under the cache's own timing (also `c`): a page of 100,000
 // and of 1,000,000 cells takes an edit (a number into the next row) every
 // 0.3 s and every second for kEntrySeconds, while the periodic writes run as
@@ -38,7 +54,11 @@
 // end counts from its edit to the end).
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTabWidget>
 #include <QColor>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -59,11 +79,13 @@
 #include "bench_timing.h"
 #include "XActionSetBackgroundColor.h"
 #include "XActionSetFontBlod.h"
+#include "XApplication.h"
 #include "XCell.h"
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
 #include "XCellScriptEditor.h"
+#include "XModal.h"
 #include "XPageCacheKeeper.h"
 #include "XTablePage.h"
 #include "norik.h"
@@ -383,13 +405,149 @@ void dataEntry(int rows, int everyMs)
                 latest < kEntryDelayTargetMs ? "(met)" : "(MISSED)");
 }
 
+
+// ---- long cell texts ----
+
+// A step's time to the window painted: the step, then the whole window
+// grabbed (which lays out and paints every widget in it).
+template <class Prepare, class Step>
+Timing timePainted(QWidget* window, Prepare&& prepare, Step&& step)
+{
+    return timeSteps(
+        [&] {
+            prepare();
+            QApplication::processEvents();
+            window->grab();
+        },
+        [&] {
+            step();
+            QApplication::processEvents();
+            window->grab();
+        });
+}
+
+void sendKey(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text), release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &press);
+    QApplication::sendEvent(to, &release);
+}
+
+// A number literal of `chars` digits: "1000…".
+std::string longLiteral(size_t chars) { return "1" + std::string(chars - 1, '0'); }
+
+void longText(size_t chars)
+{
+    BenchWindow bench;
+    // An error window (a refused commit) is painted and closed, as a user
+    // would close it at once.
+    const XModal::Hook oldHook = XModal::setHook([](QDialog* box) {
+        box->grab();
+        box->reject();
+    });
+    norik* window = bench.window.get();
+    XTablePage* page = window->pageAt(0);
+    XCellTableView* view = page->tableView();
+    XCellScriptEditor* bar = page->teCellScript();
+    const std::string literal = longLiteral(chars);
+    const auto at = [&](int col) { return page->model()->index(0, col); };
+    const auto current = [&](int col) { view->setCurrentIndex(at(col)); };
+    // A1 the long text, B1 and C1 short ones. A literal too large for a
+    // number fails: the cell keeps it and shows its error.
+    const auto reset = [&] {
+        const std::string texts[] = {literal, "1", "2"};
+        for (int col = 0; col < 3; ++col) {
+            try {
+                view->pushSetTextAction(0, col, texts[col], false);
+            } catch (const std::exception&) {
+            }
+        }
+    };
+    reset();
+    const std::string label = std::to_string(chars) + " chars";
+    // `NORIK_BENCH_STEP=open` runs the opens alone (for profiling).
+    const char* only = std::getenv("NORIK_BENCH_STEP");
+    const bool all = !only || std::string(only) != "open";
+    std::printf("-- a cell text of %zu characters (%s)\n", chars,
+                page->table().getCell(0, 0)->valueText().size() == chars ? "a number" : "an error");
+    auto line = [&](const std::string& what) { return what + ", " + label; };
+
+    if (all) {
+    report(line("make it current").c_str(), timePainted(window, [&] { current(1); }, [&] { current(0); }), 100);
+    report("  (a short cell: make it current)", timePainted(window, [&] { current(2); }, [&] { current(1); }), 0);
+
+    for (const bool middle : {false, true}) {
+        const std::string what = middle ? "type a digit in its middle" : "type a digit at its end";
+        report(line(what).c_str(),
+               timePainted(window,
+                           [&] {
+                               current(1);
+                               current(0);
+                               bar->setCaretPosition(middle ? int(chars / 2) : int(chars));
+                           },
+                           [&] { sendKey(bar, Qt::Key_5, Qt::NoModifier, "5"); }),
+               100);
+    }
+    report(line("commit the typed digit (Ctrl+S)").c_str(),
+           timePainted(window,
+                       [&] {
+                           current(1);
+                           current(0);
+                           bar->moveToEnd();
+                           sendKey(bar, Qt::Key_5, Qt::NoModifier, "5");
+                       },
+                       [&] { sendKey(bar, Qt::Key_S, Qt::ControlModifier); }),
+           0);
+    reset();
+
+    for (const bool comment : {false, true}) {
+        const std::string text = comment ? "1 //" + std::string(chars - 4, 'x') : literal;
+        report(line(comment ? "paste a comment (Ctrl+V)" : "paste it (Ctrl+V)").c_str(),
+               timePainted(window,
+                           [&] {
+                               QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+                               current(3);
+                           },
+                           [&] { sendKey(view, Qt::Key_V, Qt::ControlModifier); }),
+               0);
+    }
+
+    }
+    // Two documents, one with the long text in A1 and one with "1" there.
+    QTemporaryDir dir;
+    const QString withLong = dir.filePath("long.norik"), withShort = dir.filePath("short.norik");
+    page->save(withLong);
+    view->pushSetTextAction(0, 0, "1", false);
+    page->save(withShort);
+    for (const bool isLong : {true, false}) {
+        XTablePage* opened = nullptr;
+        report(isLong ? line("open a document with it in A1").c_str() : "  (the same document, \"1\" in A1: open)",
+               timePainted(window,
+                           [&] {
+                               if (opened)
+                                   window->removePage(opened->tabIndex());
+                               opened = nullptr;
+                           },
+                           [&] {
+                               opened = window->addPage(1, "opened");
+                               opened->open(isLong ? withLong : withShort);
+                               window->tabWidget()->setCurrentIndex(1);
+                           }),
+               0);
+        if (opened)
+            window->removePage(opened->tabIndex());
+    }
+    XModal::setHook(oldHook);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const std::string pick = argc > 1 ? argv[1] : "sovc";
+    // As the program's: an error that escapes an event is shown in the error window.
+    XApplication app(argc, argv);
+    const std::string pick = argc > 1 ? argv[1] : "sovlc";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
     const bool save = pick.find('s') != std::string::npos, open = pick.find('o') != std::string::npos;
@@ -397,6 +555,13 @@ int main(int argc, char** argv)
         saveAndOpen(save, open);
     if (pick.find('v') != std::string::npos)
         showLongValue();
+    if (pick.find('l') != std::string::npos) {
+        // `bench_pages l 5 1000000` runs one length only.
+        const size_t only = argc > 3 ? size_t(std::atoll(argv[3])) : 0;
+        for (const size_t chars : {100000, 400000, 1000000})
+            if (!only || only == chars)
+                longText(chars);
+    }
     if (pick.find('c') != std::string::npos) {
         cachePauses(1000);
         cachePauses(10000);

@@ -14,6 +14,14 @@
 // temporary APPDATA holding a cache list that names three cache files, each
 // written by the page's own save (half the cells 20-digit integers, half a
 // relative formula on the integer to their left). Recorded, without a target.
+//
+// Then starts with one cached page whose A1, the current cell after the
+// start, holds a cell text of 10^5, 4 x 10^5 and 10^6 characters (a number
+// literal; the last is too large and shows its error), beside the same page
+// with "1" in A1. Besides the shown window each start is timed until the
+// window answers (xscreen.py pings it twice through its event loop, so the
+// work that showing it queued, the first paint, is done). Target: within
+// 1.5 times the start without the long text.
 
 #include <algorithm>
 #include <chrono>
@@ -94,13 +102,14 @@ struct Start
 {
     double wallMs = -1;
     double cpuMs = -1;
+    double answerMs = -1; // until the window answered
 };
 
 // One start of the program: the wall time to its shown main window and the
 // processor time it had used by then (wallMs -1 on failure).
 Start timeOneStart(const std::string& exe, const std::string& appData)
 {
-    FILE* watcher = popen("python3 " NORIK_XSCREEN " wait norik 1000 20", "r");
+    FILE* watcher = popen("python3 " NORIK_XSCREEN " answer norik 1000 60", "r");
     std::string line;
     if (!watcher || !readLine(watcher, line) || line != "ready\n")
         return Start();
@@ -117,6 +126,10 @@ Start timeOneStart(const std::string& exe, const std::string& appData)
     if (readLine(watcher, line)) {
         s.wallMs = msSince(t0);
         s.cpuMs = cpuMs(pid);
+        if (readLine(watcher, line) && line == "answered\n")
+            s.answerMs = msSince(t0);
+        else
+            s.wallMs = -1;
     }
     pclose(watcher);
     kill(pid, SIGKILL);
@@ -130,22 +143,26 @@ struct Starts
     double bestMs = -1;
     double worstMs = -1;
     double cpuMs = -1;
+    double answerMs = -1; // median
     size_t runs = 0;
 };
 
 Starts timeStarts(const std::string& exe, const std::string& appData, int runs)
 {
-    std::vector<double> walls, cpus;
+    std::vector<double> walls, cpus, answers;
     for (int i = 0; i < runs; ++i) {
         Start s = timeOneStart(exe, appData);
         if (s.wallMs < 0)
             return Starts();
         walls.push_back(s.wallMs);
         cpus.push_back(s.cpuMs);
+        answers.push_back(s.answerMs);
     }
     std::sort(walls.begin(), walls.end());
     std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], walls.front(), walls.back(), cpus[cpus.size() / 2], walls.size()};
+    std::sort(answers.begin(), answers.end());
+    return {walls[walls.size() / 2], walls.front(), walls.back(), cpus[cpus.size() / 2], answers[answers.size() / 2],
+            walls.size()};
 }
 
 #ifdef NORIK_BENCH_CACHE
@@ -181,6 +198,45 @@ bool prepareCache(const std::string& appData)
         return false;
     list.write(("{activeIndex: 1, pages: [" + pages + "]}").c_str());
     return true;
+}
+
+// One cached page: A1 `a1`, B1 "2", and the list that names it.
+bool prepareOnePage(const std::string& appData, const std::string& a1)
+{
+    const std::string dir = appData + "/norik/cache";
+    run("mkdir -p '" + dir + "'");
+    XTablePage page(nullptr, "long");
+    for (int c = 0; c < 2; ++c) {
+        huge::XCell* cell = page.table().getOrCreateCell(0, c);
+        try {
+            cell->setText_(&page.table(), c == 0 ? a1 : "2");
+        } catch (const std::exception&) {
+            // A literal too large for a number: the cell keeps it with its error.
+        }
+    }
+    const std::string file = dir + "/page1.norik";
+    if (!page.save(QString::fromStdString(file)))
+        return false;
+    QFile list(QString::fromStdString(dir + "/cacheList.json"));
+    if (!list.open(QIODevice::WriteOnly))
+        return false;
+    list.write(("{activeIndex: 0, pages: [{pageName: \"long\", cacheFileName: \"" + file +
+                "\", splitteSize1: 1000, splitteSize2: 9000}]}")
+                   .c_str());
+    return true;
+}
+
+// Starts with the page of prepareOnePage(a1), in a temporary APPDATA.
+Starts timeOnePage(const std::string& exe, const std::string& a1, int runs)
+{
+    char dir[] = "/tmp/norik-bench-XXXXXX";
+    if (!mkdtemp(dir))
+        return Starts();
+    Starts s;
+    if (prepareOnePage(dir, a1))
+        s = timeStarts(exe, dir, runs);
+    run(std::string("rm -rf ") + dir);
+    return s;
 }
 #endif
 
@@ -218,6 +274,7 @@ int main(int argc, char** argv)
     std::printf("initHugeTables(64) alone:            %8.1f ms\n", tables);
     std::printf("start to shown main window (median): %8.1f ms   (best %.1f, worst %.1f, %zu runs)\n", plain.wallMs,
                 plain.bestMs, plain.worstMs, plain.runs);
+    std::printf("start to the window answering:       %8.1f ms   (median)\n", plain.answerMs);
     std::printf("processor time of norik until then:  %8.1f ms   (median)\n", plain.cpuMs);
     std::printf("target: under 500 ms %s\n", plain.wallMs < 500 ? "(met)" : "(MISSED)");
 
@@ -226,16 +283,14 @@ int main(int argc, char** argv)
     if (!mkdtemp(cacheDir))
         return 1;
     Starts cached;
-    {
-        // The pages are built and saved here, off screen, before any timing.
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        int qargc = 1;
-        char* qargv[] = {argv[0], nullptr};
-        QApplication app(qargc, qargv);
-        if (!prepareCache(cacheDir)) {
-            std::fprintf(stderr, "could not write the cache pages\n");
-            return 1;
-        }
+    // The pages are built and saved here, off screen, before any timing.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qargc = 1;
+    char* qargv[] = {argv[0], nullptr};
+    QApplication app(qargc, qargv);
+    if (!prepareCache(cacheDir)) {
+        std::fprintf(stderr, "could not write the cache pages\n");
+        return 1;
     }
     cached = timeStarts(exe, cacheDir, 5);
     run(std::string("rm -rf ") + cacheDir);
@@ -247,6 +302,21 @@ int main(int argc, char** argv)
                 cached.wallMs, cached.bestMs, cached.worstMs, cached.runs);
     std::printf("processor time of norik until then:                  %8.1f ms   (median)\n", cached.cpuMs);
     std::printf("recorded: no target for the start with cached pages\n");
+
+    const Starts plainPage = timeOnePage(exe, "1", 5);
+    std::printf("start with one cached page, \"1\" in A1 (median):    shown %8.1f ms   answering %8.1f ms\n",
+                plainPage.wallMs, plainPage.answerMs);
+    for (const size_t chars : {100000, 400000, 1000000}) {
+        const Starts s = timeOnePage(exe, "1" + std::string(chars - 1, '0'), 5);
+        if (s.runs == 0) {
+            std::fprintf(stderr, "norik did not answer with a text of %zu characters\n", chars);
+            return 1;
+        }
+        const double ratio = s.answerMs / plainPage.answerMs;
+        std::printf("start with one cached page, %7zu chars in A1:      shown %8.1f ms   answering %8.1f ms   "
+                    "%.2f times   target < 1.5 %s\n",
+                    chars, s.wallMs, s.answerMs, ratio, ratio < 1.5 ? "(met)" : "(MISSED)");
+    }
 #endif
     return 0;
 }

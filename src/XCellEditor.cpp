@@ -105,7 +105,7 @@ void XCellEditor::commit()
 {
     if (tableView)
         tableView->setFocusPolicy(Qt::ClickFocus);
-    const QString text = mainEditor ? mainEditor->toPlainText() : currentText;
+    const QString text = mainEditor ? mainEditor->script() : currentText;
     bool refused = false;
     if (text != originalText && row >= 0 && col >= 0 && tableView) {
         // Set first, so that a refused text is not pushed again by the next
@@ -162,7 +162,7 @@ void XCellEditor::cancel()
     if (tableView)
         tableView->setFocusPolicy(Qt::ClickFocus);
     // As plain text: a script such as "<b>1</b>" is not markup.
-    forBoth([this](XCellScriptEditor* e) { e->setPlainText(originalText); });
+    forBoth([this](XCellScriptEditor* e) { e->setScriptText(originalText); });
     if (tableView) {
         tableView->stopRefTracing(false);
         tableView->setFocus();

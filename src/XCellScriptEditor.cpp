@@ -3,6 +3,7 @@
 #include "XCellScriptEditor.h"
 
 #include <QFontMetricsF>
+#include <QScrollBar>
 
 #include "KeyWordHint.h"
 #include "XCellEditor.h"
@@ -24,6 +25,9 @@ XCellScriptEditor::XCellScriptEditor(QWidget* parent) : QTextEdit(parent)
     initFormats(font());
     connect(this, &QTextEdit::textChanged, this, &XCellScriptEditor::onTextChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &XCellScriptEditor::onCursorPositionChanged);
+    // A long text's window follows the view to its ends.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followView(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followView(); });
 }
 
 XCellScriptEditor::~XCellScriptEditor()
@@ -80,24 +84,30 @@ void XCellScriptEditor::setScript(const QString& text)
     references.clear();
     bracketPairs.clear();
     errorToken = xstd::XToken();
-    m_completedPairs.clear();
-    blockSignals(true);
-    setPlainText(text);
-    blockSignals(false);
-    highlight();
+    resetText(text, false);
 }
 
-std::string XCellScriptEditor::utf8Text() const
+// The colouring's last pass scanned the whole window (and the text between
+// its starting boundary and the window), so the bytes of any record it made
+// lie in what it scanned. A range may begin before the window (a long token
+// the window starts in): setRangeFormat keeps its part in the window.
+XCellScriptEditor::Range XCellScriptEditor::rangeOfBytes(int32_t from, int32_t to) const
 {
-    // The editor's own text, not the controller's copy: positions must be
-    // those of this document, also while the other editor changes the copy.
-    return utf8(toPlainText());
+    const int32_t a = from - m_scanByte, b = to - m_scanByte;
+    if (a < 0 || b > m_scanned.byteCount() || a > b)
+        return {-1, -1};
+    const int shift = m_scanPos - m_window.start();
+    return {m_scanned.toPosition(a) + shift, m_scanned.toPosition(b) + shift};
+}
+
+int32_t XCellScriptEditor::byteOfPosition(int p) const
+{
+    return m_scanByte + m_scanned.toByte(p + m_window.start() - m_scanPos);
 }
 
 XCellScriptEditor::Range XCellScriptEditor::refRange(const huge::XCellRangeRef& ref) const
 {
-    const XTextPositions at(utf8Text());
-    return {at.toPosition(ref.pos), at.toPosition(ref.pos + ref.len)};
+    return rangeOfBytes(ref.pos, ref.pos + ref.len);
 }
 
 void XCellScriptEditor::markReference(const huge::XCellRangeRef& ref)
@@ -105,7 +115,8 @@ void XCellScriptEditor::markReference(const huge::XCellRangeRef& ref)
     clearReferenceMark();
     markedReference = ref;
     const Range r = refRange(ref);
-    setRangeFormat(r.start, r.end - r.start, formats[ReferenceMark]);
+    if (r.end > 0) // its part in the window
+        setRangeFormat(r.start, r.end - r.start, formats[ReferenceMark]);
 }
 
 void XCellScriptEditor::clearReferenceMark()
@@ -113,18 +124,18 @@ void XCellScriptEditor::clearReferenceMark()
     if (markedReference.len == 0)
         return;
     const Range r = refRange(markedReference);
-    setRangeFormat(r.start, r.end - r.start, formats[CellReference]);
     markedReference = huge::XCellRangeRef();
+    if (r.end > 0) // its part in the window
+        setRangeFormat(r.start, r.end - r.start, formats[CellReference]);
 }
 
 void XCellScriptEditor::markErrorToken()
 {
     if (errorToken.type == XTokenType::Null)
         return;
-    const XTextPositions at(utf8Text());
-    const int start = at.toPosition(errorToken.position.pos);
-    const int end = at.toPosition(errorToken.position.pos + static_cast<int32_t>(errorToken.size));
-    setRangeFormat(start, end - start, formats[ErrorMark]);
+    const Range r = rangeOfBytes(errorToken.position.pos, errorToken.position.pos + static_cast<int32_t>(errorToken.size));
+    if (r.end > 0) // its part in the window
+        setRangeFormat(r.start, r.end - r.start, formats[ErrorMark]);
 }
 
 // ---- range helpers ----

@@ -14,11 +14,26 @@
 // reference after Chinese text or an emoji is found at the same place by the
 // colouring, the mouse and the grid.
 //
+// A long text (above 16,384 characters) is shown a window at a time: the
+// document holds a window of about 16,000 characters around the caret, the
+// editor the text before and after it (see XTextWindow). script() is the
+// whole text, which the controller takes. The window follows the caret and
+// the scroll bars; Ctrl+Home, Ctrl+End, Home and End at a window's end and
+// Ctrl+A reach the whole text, and a selection keeps an anchor the window
+// left behind. The colouring covers the window (the lexer starts at a
+// known token boundary before it), so the references and bracket pairs the
+// editor collects are those of the window, and the error it underlines is
+// the last one the lexer meets before the window's end. Such a text keeps its own undo
+// history over the whole text (XTextUndo), as the document's would end with
+// each move of the window.
+//
 // Where the members live:
 //   XCellScriptEditor.cpp        construction, formats, range helpers
 //   XCellScriptEditorColour.cpp  colouring, brackets, name hint, reference words
 //   XCellScriptEditorKeys.cpp    keys, mouse, focus, completion, word helpers,
 //                                reference insertion
+//   XCellScriptEditorWindow.cpp  the window over a long text, its undo
+//                                history, selection, clipboard and menu
 
 #include <QString>
 #include <QTextCharFormat>
@@ -30,11 +45,13 @@
 #include "KeyWordHintInf.h"
 #include "XCellRangeRef.h"
 #include "XFormatOverlay.h"
+#include "XTextPositions.h"
+#include "XTextUndo.h"
+#include "XTextWindow.h"
 #include "XToken.h"
 
 class KeyWordHint;
 class XCellEditor;
-class XTextPositions;
 
 // One bracket pair of the text, in document positions.
 struct XBracketPair
@@ -82,8 +99,37 @@ public:
 
     void setKeyWordHint(KeyWordHint* hint) { keyWordHint = hint; }
 
+    // A text up to this many units is shown whole; a longer one a window of
+    // about as many at a time, moved when the caret comes within the margin
+    // of an end.
+    static constexpr int kWholeChars = 16384;
+    static constexpr int kWindowMargin = 4096;
+    // The longest word the keyword pop-up completes.
+    static constexpr int kLongestCompletedWord = 64;
+
     // ---- called by the controller ----
+    // Starts the text of an edit, without change signals.
     void setScript(const QString& text);
+    // The whole text, also while a window of it is shown.
+    QString script() const;
+    int scriptSize() const;
+    // Replaces the whole text as an edit's own change would (the change
+    // signals run, so the controller follows); the undo history starts again.
+    void setScriptText(const QString& text);
+    // The text position of the window's start (0 when the text is whole),
+    // and whether the document holds part of the text only.
+    int windowStart() const { return m_window.start(); }
+    bool showsPart() const { return m_window.partial(); }
+    // The caret's text position; puts the caret at a text position (the
+    // window follows), keeping the selection's anchor when `select`.
+    int caretPosition() const;
+    void setCaretPosition(int p, bool select = false);
+    // The caret to the end of the whole text.
+    void moveToEnd() { setCaretPosition(scriptSize()); }
+    // Undo and redo in this editor: the document's history, or the editor's
+    // own for a long text.
+    void undoEdit();
+    void redoEdit();
     void markReference(const huge::XCellRangeRef& ref);
     void clearReferenceMark();
     void markErrorToken();
@@ -164,6 +210,13 @@ public Q_SLOTS:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    // The clipboard: a selection whose anchor the window left behind is
+    // copied whole, and a long text goes into the whole text, not into the
+    // document at once.
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -194,9 +247,82 @@ private:
     huge::XCellRangeRef refForWord(const Range& r) const;
     // A reference record at bytes [pos, pos + len) parsed from its word.
     static huge::XCellRangeRef refForBytes(int32_t pos, int32_t len, const std::string& word);
-    void colourToken(const xstd::XToken& token, bool afterDot, const XTextPositions& at);
+    // Where one colouring pass lies: its bytes (from the scan's start) to
+    // document positions and to byte offsets of the whole text.
+    struct ScanPlace
+    {
+        const XTextPositions& at;
+        int shift;          // the document position of the scan's start
+        int32_t byteShift;  // the text's byte offset of the scan's start
+        int toDocument(int32_t b) const { return at.toPosition(b) + shift; }
+    };
+    void colourToken(const xstd::XToken& token, bool afterDot, const ScanPlace& at);
     void structureToken(const xstd::XToken& token, std::vector<XBracketPair>& stack,
-                        const std::string& previousName, const XTextPositions& at);
-    // The UTF-8 form of the editor's text.
-    std::string utf8Text() const;
+                        const std::string& previousName, const ScanPlace& at);
+    // The document range of the bytes [from, to) of the text's UTF-8 form,
+    // as the last colouring scanned it; {-1, -1} outside what it scanned.
+    Range rangeOfBytes(int32_t from, int32_t to) const;
+    // The byte offset in the text's UTF-8 form of document position p.
+    int32_t byteOfPosition(int p) const;
+
+    // ---- the window over a long text (XCellScriptEditorWindow.cpp) ----
+    // A token boundary in the text: the lexer can start there and read what
+    // a pass from the start reads. Edits drop those that lie less than
+    // kScanSafety before them (the lexer looks ahead at most so far, save
+    // for absurd words).
+    struct ScanMark
+    {
+        int pos = 0;        // text position
+        int32_t byte = 0;   // offset in the text's UTF-8 form
+        // The token read last before it (a rejected text right after it
+        // names that one; a name after "." is a member), at its offset in
+        // the text's UTF-8 form; its text only when short.
+        xstd::XToken last;
+    };
+    static constexpr int kScanSafety = 4096;
+    static constexpr int kScanMarkSpacing = 8192;
+    // The text, its caret and its anchor (text positions; anchor -1: none)
+    // put into the document, the window around `centre` (the caret is kept
+    // within it). With `signal` the text is a change: the change signals run.
+    void showWindow(const QString& text, int centre, int caret, int anchor, bool signal);
+    // The caret and the anchor (text positions) in the document that holds
+    // the window; an anchor beyond it is kept aside.
+    void placeCursor(int caret, int anchor);
+    // The selection's anchor as a text position.
+    int anchorPosition() const;
+    // Starts the whole text again (history, marks, the anchor).
+    void resetText(const QString& text, bool signal);
+    // Moves the window when the caret comes near one of its ends, or when
+    // the scroll bars reached one (looked at after the event that moved
+    // them, never while the document changes).
+    void followCaret();
+    void followView();
+    // The change the document just took, into the editor's own history,
+    // with the part of the selection beyond the window that it replaced.
+    void recordChange();
+    const ScanMark& scanMarkBefore(int pos) const;
+    void addScanMark(int pos, int32_t byte, const xstd::XToken& last);
+    void dropScanMarks(int from);
+    // The selection's text when its anchor lies beyond the window.
+    QString selectedScript() const;
+    // Whether the caret and anchor as they now stand keep the anchor the
+    // window left behind.
+    bool keepsFarAnchor() const;
+    // The keys that reach the whole text of a long one; false for any other.
+    bool windowKey(QKeyEvent* e);
+
+    XTextWindow m_window{kWholeChars, kWholeChars, kWindowMargin};
+    XTextUndo m_undo;
+    bool m_ownUndo = false;     // a long text: the editor keeps the history
+    QString m_shown;            // the document's text as the last change left it
+    Range m_selection;          // the document's selection before the change
+    int m_farAnchor = -1;       // a selection's anchor beyond the window, else -1
+    bool m_moving = false;      // the window is being put: no edit
+    bool m_viewPending = false; // a look at the scroll bars is queued
+    bool m_mouseDown = false;   // a press in the editor not yet released
+    std::vector<ScanMark> m_marks{ScanMark()};
+    // What the last colouring scanned: its positions, and where it began.
+    XTextPositions m_scanned;
+    int m_scanPos = 0;
+    int32_t m_scanByte = 0;
 };

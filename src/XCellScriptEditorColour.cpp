@@ -3,6 +3,8 @@
 
 #include "XCellScriptEditor.h"
 
+#include <algorithm>
+
 #include "XCellEditor.h"
 #include "XCellScriptScan.h"
 #include "XSignalBlocker.h"
@@ -63,13 +65,14 @@ XCellScriptEditor::FormatRole XCellScriptEditor::formatRole(const xstd::XToken& 
 }
 
 void XCellScriptEditor::structureToken(const xstd::XToken& token, std::vector<XBracketPair>& stack,
-                                       const std::string& previousName, const XTextPositions& at)
+                                       const std::string& previousName, const ScanPlace& at)
 {
     const std::string& text = token.text;
-    const int p = at.toPosition(token.position.pos);
+    const int p = at.toDocument(token.position.pos);
     if (token.type == XTokenType::Label) {
         if (isCellReference(QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()))))
-            references.push_back(refForBytes(token.position.pos, static_cast<int32_t>(token.size), text));
+            references.push_back(
+                refForBytes(token.position.pos + at.byteShift, static_cast<int32_t>(token.size), text));
         return;
     }
     if (token.type != XTokenType::Operator)
@@ -106,13 +109,16 @@ void XCellScriptEditor::structureToken(const xstd::XToken& token, std::vector<XB
     bracketPairs.push_back(pair);
 }
 
-void XCellScriptEditor::colourToken(const xstd::XToken& token, bool afterDot, const XTextPositions& at)
+void XCellScriptEditor::colourToken(const xstd::XToken& token, bool afterDot, const ScanPlace& at)
 {
-    const int start = at.toPosition(token.position.pos);
-    const int end = at.toPosition(token.position.pos + static_cast<int32_t>(token.size));
+    const int start = at.toDocument(token.position.pos);
+    const int end = at.toDocument(token.position.pos + static_cast<int32_t>(token.size));
     setRangeFormat(start, end - start, formats[formatRole(token, afterDot)]);
 }
 
+// The pass reads the text from a token boundary at or before the window
+// (its start when the text is whole) to the first token that reaches past
+// the window's end, and colours what lies in the window.
 void XCellScriptEditor::highlight()
 {
     {
@@ -126,15 +132,45 @@ void XCellScriptEditor::highlight()
         ++formatBatch;
         std::vector<XBracketPair> stack;
         std::string previousName;
-        const std::string text = utf8Text();
-        const XTextPositions at(text);
+        const QString window = toPlainText();
+        const int start = m_window.start();
+        const ScanMark mark = m_window.partial() ? scanMarkBefore(start) : ScanMark();
+        std::string text;
+        int32_t stop = INT32_MAX;
+        if (m_window.partial()) {
+            text = utf8(m_window.head().mid(mark.pos) + window);
+            if (!m_window.tail().isEmpty())
+                stop = static_cast<int32_t>(text.size());
+            text += utf8(m_window.tail());
+        } else {
+            text = utf8(window);
+        }
+        // The token before the pass, in the pass's offsets.
+        xstd::XToken before = mark.last;
+        before.position.pos -= mark.byte;
+        const std::vector<XCellScriptPiece> pieces = XCellScriptScan::scan(text, stop, before);
+        const int32_t scanned = pieces.empty() ? 0 : pieces.back().to;
+        m_scanned = XTextPositions(text.substr(0, static_cast<size_t>(scanned)));
+        m_scanPos = mark.pos;
+        m_scanByte = mark.byte;
+        const ScanPlace at{m_scanned, mark.pos - start, mark.byte};
+        const int shown = document()->characterCount() - 1;
         auto paint = [&](int32_t from, int32_t to, FormatRole role) {
-            const int a = at.toPosition(from), b = at.toPosition(to);
+            const int a = std::max(at.toDocument(from), 0), b = std::min(at.toDocument(to), shown);
             if (a < b)
                 setRangeFormat(a, b - a, formats[role]);
         };
-        xstd::XToken previous;
-        for (const XCellScriptPiece& piece : XCellScriptScan::scan(text)) {
+        xstd::XToken previous = before;
+        for (const XCellScriptPiece& piece : pieces) {
+            // Boundaries well before the window start later passes there.
+            if (m_window.partial()) {
+                const int p = m_scanned.toPosition(piece.from) + mark.pos;
+                if (p <= start - kScanSafety) {
+                    xstd::XToken last = previous;
+                    last.position.pos += mark.byte;
+                    addScanMark(p, piece.from + mark.byte, last);
+                }
+            }
             if (piece.kind == XCellScriptPiece::TrailingGap) {
                 paint(piece.from, piece.to, Gap);
                 continue;
@@ -148,6 +184,7 @@ void XCellScriptEditor::highlight()
                     errorToken.position.pos = piece.from;
                     errorToken.size = static_cast<uint32_t>(piece.to - piece.from);
                 }
+                errorToken.position.pos += mark.byte;
                 continue;
             }
             const xstd::XToken& token = piece.token;
@@ -161,11 +198,13 @@ void XCellScriptEditor::highlight()
                 if (token.type == XTokenType::String) {
                     paint(token.position.pos, piece.tokenEnd, StringLiteral);
                     paint(piece.tokenEnd, piece.to, Gap);
-                } else {
+                } else if (at.toDocument(token.position.pos + static_cast<int32_t>(token.size)) > 0 &&
+                           at.toDocument(token.position.pos) < shown) {
                     colourToken(token, afterDot, at);
                 }
             } catch (...) {
                 errorToken = token;
+                errorToken.position.pos += mark.byte;
             }
             previous = token;
         }
@@ -181,7 +220,9 @@ void XCellScriptEditor::highlight()
 
 void XCellScriptEditor::markPair(const XBracketPair& pair, FormatRole role)
 {
-    setRangeFormat(pair.open, 1, formats[role]);
+    // A bracket before the window (a long text's) is not shown.
+    if (pair.open >= 0)
+        setRangeFormat(pair.open, 1, formats[role]);
     if (pair.close > 0)
         setRangeFormat(pair.close, 1, formats[role]);
 }

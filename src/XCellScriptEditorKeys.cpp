@@ -215,10 +215,8 @@ huge::XCellRangeRef XCellScriptEditor::refForBytes(int32_t pos, int32_t len, con
 
 huge::XCellRangeRef XCellScriptEditor::refForWord(const Range& r) const
 {
-    const std::string text = utf8Text();
-    const XTextPositions at(text);
-    const int32_t from = at.toByte(r.start), to = at.toByte(r.end);
-    return refForBytes(from, to - from, text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+    const int32_t from = byteOfPosition(r.start), to = byteOfPosition(r.end);
+    return refForBytes(from, to - from, utf8(toPlainText().mid(r.start, r.end - r.start)));
 }
 
 void XCellScriptEditor::insertReference(const huge::XCellRangeRef& ref)
@@ -268,7 +266,9 @@ void XCellScriptEditor::updateHint()
         return;
     const QString word = currentWord();
     const QString key = word.startsWith('.') ? word.mid(1) : word;
-    if (isIdentifier(key) && !isCellReference(word)) {
+    // No keyword is nearly as long: a longer word completes to nothing, and
+    // scoring it against every keyword would take time with its length.
+    if (key.size() <= kLongestCompletedWord && isIdentifier(key) && !isCellReference(word)) {
         keyWordHint->filter(word);
         const QRect caret = cursorRect();
         const QPoint at = viewport()->mapToGlobal(caret.topLeft());
@@ -372,10 +372,14 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
     const Qt::KeyboardModifiers mods = e->modifiers();
     const bool visible = keyWordHint && keyWordHint->isVisible();
     if (mods == Qt::ControlModifier && key == Qt::Key_Z) {
-        undo();
+        undoEdit();
         if (cellEditor)
             if (XCellScriptEditor* other = cellEditor->otherEditor(this))
-                other->undo();
+                other->undoEdit();
+        return;
+    }
+    if (windowKey(e)) {
+        hideHint();
         return;
     }
     const bool isReturn = key == Qt::Key_Return;
@@ -386,7 +390,7 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (mods == Qt::ControlModifier && key == Qt::Key_F4 && cellEditor && cellEditor->checkScriptHandler)
-        cellEditor->runScriptCheck(utf8(toPlainText()));
+        cellEditor->runScriptCheck(utf8(script()));
     switch (key) {
     case Qt::Key_Escape:
         if (visible)
@@ -399,11 +403,13 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
         if (visible)
             keyWordHint->hide(this);
         QTextEdit::keyPressEvent(e);
+        followCaret();
         return;
     case Qt::Key_Down:
         if (visible)
             keyWordHint->selectNext();
         QTextEdit::keyPressEvent(e);
+        followCaret();
         return;
     case Qt::Key_Return:
         if (visible) {
@@ -413,12 +419,14 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
             QTextEdit::keyPressEvent(e);
             textCursor().insertText(indent);
         }
+        followCaret();
         return;
     case Qt::Key_Up:
         if (visible)
             keyWordHint->selectPrev();
         else
             QTextEdit::keyPressEvent(e);
+        followCaret();
         return;
     default:
         break;
@@ -426,6 +434,7 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
     if (stepOverClosingBracket(e))
         return;
     QTextEdit::keyPressEvent(e);
+    followCaret();
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
         key == Qt::Key_Underscore)
         updateHint();
@@ -440,8 +449,10 @@ void XCellScriptEditor::onTextChanged()
     if (updating != 0)
         return;
     UpdatingGuard guard(updating);
+    if (m_ownUndo && !m_moving)
+        recordChange();
     if (cellEditor)
-        cellEditor->currentText = toPlainText();
+        cellEditor->currentText = script();
     highlight();
     if (cellEditor)
         cellEditor->syncCursor(this);
@@ -453,6 +464,14 @@ void XCellScriptEditor::onCursorPositionChanged()
     while (!m_completedPairs.empty() &&
            (p <= m_completedPairs.back().open.position() || p > m_completedPairs.back().close.position()))
         m_completedPairs.pop_back();
+    // The selection a change will replace, and the anchor the window left
+    // behind, as long as the selection still runs to the window's end.
+    if (m_ownUndo && !m_moving && toPlainText() == m_shown) {
+        const QTextCursor c = textCursor();
+        m_selection = {c.selectionStart(), c.selectionEnd()};
+        if (m_farAnchor >= 0 && !keepsFarAnchor())
+            m_farAnchor = -1;
+    }
     if (updating != 0)
         return;
     UpdatingGuard guard(updating);
@@ -482,8 +501,16 @@ void XCellScriptEditor::mouseMoveEvent(QMouseEvent* e)
     }
 }
 
+void XCellScriptEditor::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_mouseDown = false;
+    QTextEdit::mouseReleaseEvent(e);
+    followCaret();
+}
+
 void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
 {
+    m_mouseDown = true;
     QTextEdit::mousePressEvent(e);
     const Range r = wordRangeAt(cursorForPosition(e->pos()).position());
     if (isCellReference(toPlainText().mid(r.start, r.end - r.start)) && cellEditor && cellEditor->tableView) {

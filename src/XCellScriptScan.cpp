@@ -2,13 +2,14 @@
 
 #include "XCellDecoder.h"
 
-std::vector<XCellScriptPiece> XCellScriptScan::scan(const std::string& utf8)
+std::vector<XCellScriptPiece> XCellScriptScan::scan(const std::string& utf8, int32_t stopAt,
+                                                    const xstd::XToken& lastBefore)
 {
     std::vector<XCellScriptPiece> pieces;
     huge::XCellDecoder lexer(utf8);
     const int32_t size = static_cast<int32_t>(utf8.size());
-    xstd::XToken last;
-    while (lexer.position().pos < size) {
+    xstd::XToken last = lastBefore;
+    while (lexer.position().pos < size && lexer.position().pos < stopAt) {
         XCellScriptPiece piece;
         piece.from = lexer.position().pos;
         try {

@@ -3,11 +3,15 @@
 // into pieces (gaps, tokens, rejected text) that cover it from start to end,
 // in byte offsets of the UTF-8 text.
 //
+// A pass may stop early: the pieces then cover the text from its start to
+// the end of the first piece that reaches `stopAt` (or to the text's end).
+//
 // The pass always ends: a read that raises is recorded as rejected text
 // from where the read began to where the lexer stopped, and when the lexer
 // did not move it is moved one character on. Any byte string is accepted
 // (unfinished strings and comments, stray bytes, invalid UTF-8).
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +31,10 @@ struct XCellScriptPiece
 class XCellScriptScan
 {
 public:
-    static std::vector<XCellScriptPiece> scan(const std::string& utf8);
+    // `last`: the token read last before the text (a pass that starts in
+    // the middle of a script), which a rejected text at its start names.
+    static std::vector<XCellScriptPiece> scan(const std::string& utf8, int32_t stopAt = INT32_MAX,
+                                              const xstd::XToken& last = xstd::XToken());
 
 private:
     // The end of a string token's last literal, without the blanks the

@@ -100,6 +100,21 @@ QString elidedLine(const QString& text, const QFontMetrics& metrics, int width)
     return shorter == line ? line + kEllipsis : shorter;
 }
 
+// A wrapped value as much of it as the cell can show. As for one line, a
+// line holds no more than about twice its width in characters, and every
+// line takes at least one; a value taller than its cell shows its first
+// lines (Qt puts it at the top whatever the alignment). So a value of a
+// million digits is not laid out whole for the few lines a cell shows.
+QString wrappedPart(const QString& text, const QFontMetrics& metrics, const QRect& rect)
+{
+    const qint64 lines = rect.height() / std::max(1, metrics.lineSpacing()) + 2;
+    const qint64 limit = lines * (2 * std::max(rect.width(), 0) + 8);
+    if (text.size() <= limit)
+        return text;
+    const int n = static_cast<int>(limit);
+    return text.left(text.at(n - 1).isHighSurrogate() ? n - 1 : n);
+}
+
 } // namespace
 
 XCellTableViewItemDelegate::XCellTableViewItemDelegate(QObject* parent, XCellTableView* view)
@@ -134,7 +149,7 @@ void XCellTableViewItemDelegate::setEditorData(QWidget* editor, const QModelInde
 {
     if (index.isValid())
         // As plain text: a script such as "<b>1</b>" is not markup.
-        static_cast<XCellScriptEditor*>(editor)->setPlainText(editorText(m_view, index));
+        static_cast<XCellScriptEditor*>(editor)->setScriptText(editorText(m_view, index));
 }
 
 void XCellTableViewItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -148,7 +163,7 @@ void XCellTableViewItemDelegate::setModelData(QWidget* editor, QAbstractItemMode
 {
     if (!index.isValid())
         return;
-    const QString text = static_cast<XCellScriptEditor*>(editor)->toPlainText();
+    const QString text = static_cast<XCellScriptEditor*>(editor)->script();
     if (text == editorText(m_view, index))
         return;
     try {
@@ -234,7 +249,7 @@ void XCellTableViewItemDelegate::paint(QPainter* painter, const QStyleOptionView
     // A wrapped value keeps its lines; a one-line value wider than the cell
     // is elided whatever its alignment.
     if (flags & Qt::TextWordWrap)
-        painter->drawText(textRect, flags, text);
+        painter->drawText(textRect, flags, wrappedPart(text, painter->fontMetrics(), textRect));
     else
         painter->drawText(textRect, flags, elidedLine(text, painter->fontMetrics(), textRect.width()));
 }

@@ -38,7 +38,7 @@ void XCellTableView::startTypedEdit(const QString& text)
         return;
     XCellScriptEditor* bar = m_cellEditor->mainEditor;
     bar->setFocus();
-    bar->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+    bar->moveToEnd();
     bar->insertPlainText(text);
 }
 

@@ -393,6 +393,6 @@ void XCellTableView::mouseDoubleClickEvent(QMouseEvent*)
     // the end of the formula bar's text.
     if (m_cellEditor && m_cellEditor->mainEditor) {
         m_cellEditor->mainEditor->setFocus();
-        m_cellEditor->mainEditor->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+        m_cellEditor->mainEditor->moveToEnd();
     }
 }

@@ -4,19 +4,34 @@
 #include <QTextDocument>
 #include <algorithm>
 
-void XFormatOverlay::splitAt(int p)
+namespace {
+
+int endOf(const QTextLayout::FormatRange& r) { return r.start + r.length; }
+
+} // namespace
+
+// The ranges are sorted and disjoint, so their ends are sorted too: the
+// first range that ends after p is found by a binary search.
+size_t XFormatOverlay::firstEndingAfter(int p) const
 {
-    for (size_t i = 0; i < m_ranges.size(); ++i) {
-        QTextLayout::FormatRange& r = m_ranges[i];
-        if (r.start < p && p < r.start + r.length) {
-            QTextLayout::FormatRange tail = r;
-            tail.start = p;
-            tail.length = r.start + r.length - p;
-            r.length = p - r.start;
-            m_ranges.insert(m_ranges.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
-            return;
-        }
+    return static_cast<size_t>(
+        std::upper_bound(m_ranges.begin(), m_ranges.end(), p,
+                         [](int x, const QTextLayout::FormatRange& r) { return x < endOf(r); }) -
+        m_ranges.begin());
+}
+
+size_t XFormatOverlay::splitAt(int p)
+{
+    const size_t i = firstEndingAfter(p);
+    if (i < m_ranges.size() && m_ranges[i].start < p) {
+        QTextLayout::FormatRange tail = m_ranges[i];
+        tail.start = p;
+        tail.length = endOf(m_ranges[i]) - p;
+        m_ranges[i].length = p - m_ranges[i].start;
+        m_ranges.insert(m_ranges.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+        return i + 1;
     }
+    return i;
 }
 
 void XFormatOverlay::set(int start, int length, const QTextCharFormat& format)
@@ -24,18 +39,20 @@ void XFormatOverlay::set(int start, int length, const QTextCharFormat& format)
     if (length <= 0)
         return;
     const int end = start + length;
-    splitAt(start);
-    splitAt(end);
-    m_ranges.erase(std::remove_if(m_ranges.begin(), m_ranges.end(),
-                                  [&](const QTextLayout::FormatRange& r) { return r.start >= start && r.start < end; }),
-                   m_ranges.end());
     QTextLayout::FormatRange r;
     r.start = start;
     r.length = length;
     r.format = format;
-    const auto at = std::lower_bound(m_ranges.begin(), m_ranges.end(), start,
-                                     [](const QTextLayout::FormatRange& x, int s) { return x.start < s; });
-    m_ranges.insert(at, r);
+    // The colouring sets its ranges from left to right: each one goes at the end.
+    if (m_ranges.empty() || endOf(m_ranges.back()) <= start) {
+        m_ranges.push_back(r);
+        return;
+    }
+    const size_t from = splitAt(start);
+    const size_t to = splitAt(end);
+    m_ranges.erase(m_ranges.begin() + static_cast<std::ptrdiff_t>(from),
+                   m_ranges.begin() + static_cast<std::ptrdiff_t>(to));
+    m_ranges.insert(m_ranges.begin() + static_cast<std::ptrdiff_t>(from), r);
 }
 
 void XFormatOverlay::merge(int start, int length, const QTextCharFormat& format)
@@ -43,40 +60,47 @@ void XFormatOverlay::merge(int start, int length, const QTextCharFormat& format)
     if (length <= 0)
         return;
     const int end = start + length;
-    splitAt(start);
-    splitAt(end);
+    const size_t from = splitAt(start);
+    const size_t to = splitAt(end);
     // Merge into the ranges inside, and fill the holes between them.
-    std::vector<QTextLayout::FormatRange> holes;
+    std::vector<QTextLayout::FormatRange> merged;
     int p = start;
-    for (QTextLayout::FormatRange& r : m_ranges) {
-        if (r.start + r.length <= start || r.start >= end)
-            continue;
+    for (size_t i = from; i < to; ++i) {
+        QTextLayout::FormatRange r = m_ranges[i];
         if (r.start > p)
-            holes.push_back({p, r.start - p, format});
+            merged.push_back({p, r.start - p, format});
         r.format.merge(format);
-        p = r.start + r.length;
+        merged.push_back(r);
+        p = endOf(r);
     }
     if (p < end)
-        holes.push_back({p, end - p, format});
-    for (const QTextLayout::FormatRange& h : holes)
-        set(h.start, h.length, h.format);
+        merged.push_back({p, end - p, format});
+    m_ranges.erase(m_ranges.begin() + static_cast<std::ptrdiff_t>(from),
+                   m_ranges.begin() + static_cast<std::ptrdiff_t>(to));
+    m_ranges.insert(m_ranges.begin() + static_cast<std::ptrdiff_t>(from), merged.begin(), merged.end());
 }
 
 QTextCharFormat XFormatOverlay::formatAt(int p) const
 {
-    for (const QTextLayout::FormatRange& r : m_ranges)
-        if (r.start <= p && p < r.start + r.length)
-            return r.format;
+    const size_t i = firstEndingAfter(p);
+    if (i < m_ranges.size() && m_ranges[i].start <= p)
+        return m_ranges[i].format;
     return QTextCharFormat();
 }
 
 void XFormatOverlay::apply(QTextDocument* document) const
 {
+    // One pass over the blocks and the ranges together; a range across a
+    // block boundary goes into each block it covers.
+    size_t i = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const int from = block.position(), to = from + block.length();
         QVector<QTextLayout::FormatRange> inBlock;
-        for (const QTextLayout::FormatRange& r : m_ranges) {
-            const int a = std::max(r.start, from), b = std::min(r.start + r.length, to);
+        while (i < m_ranges.size() && endOf(m_ranges[i]) <= from)
+            ++i;
+        for (size_t k = i; k < m_ranges.size() && m_ranges[k].start < to; ++k) {
+            const QTextLayout::FormatRange& r = m_ranges[k];
+            const int a = std::max(r.start, from), b = std::min(endOf(r), to);
             if (a < b)
                 inBlock.push_back({a - from, b - a, r.format});
         }

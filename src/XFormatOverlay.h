@@ -8,7 +8,9 @@
 //
 // Positions are document positions. The ranges are kept sorted and
 // disjoint; a later format replaces or merges into the earlier ones where
-// they overlap.
+// they overlap. Ranges set from left to right (as the colouring sets them)
+// are appended; any other costs a search and a shift of the ranges after it,
+// and a lookup is a binary search.
 
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -28,8 +30,11 @@ public:
     void apply(QTextDocument* document) const;
 
 private:
-    // Cuts the ranges at a and b, so that no range crosses either.
-    void splitAt(int p);
+    // The index of the first range that ends after p.
+    size_t firstEndingAfter(int p) const;
+    // Cuts the range across p, so that none crosses it; answers the index of
+    // the first range at or after p.
+    size_t splitAt(int p);
 
     std::vector<QTextLayout::FormatRange> m_ranges;
 };

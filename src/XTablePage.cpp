@@ -205,10 +205,8 @@ QWidget* XTablePage::setupUi()
     textPane(m_teCellScript, "teCellScript", QSizePolicy::Ignored, 70);
     m_teCellScript->setLineWrapMode(QTextEdit::NoWrap);
     splitter3->addWidget(m_teCellScript);
-    m_tbCellValue = new QTextBrowser(splitter3);
+    m_tbCellValue = new XValueBrowser(splitter3);
     textPane(m_tbCellValue, "tbCellValue", QSizePolicy::Expanding, 30);
-    // The browser lays out a whole value: no undo record of it.
-    m_tbCellValue->setUndoRedoEnabled(false);
     m_tbCellValue->setStyleSheet("\n\t\tQTextEdit{border:1px solid rgb(230,230,230);}\n"
                                "\t\tQTextEdit:!focus{background-color:rgb(250,250,250);}\n"
                                "\t\tQTextEdit:focus{background-color:rgb(255,255,255);}\n\t");
@@ -521,32 +519,15 @@ void XTablePage::readTable(const std::vector<uint8_t>& block)
 void XTablePage::showHint(QWidget*, const std::string& word)
 {
     KeyWordItem* item = m_owner && m_owner->keyWordHint() ? m_owner->keyWordHint()->findKeyword(word) : nullptr;
+    // The name under the caret may be any word of the script, a long one too:
+    // the one-line label shows its start.
     if (!item)
-        m_lhintInfo->setText(QString::fromStdString(word));
+        m_lhintInfo->setText(QString::fromStdString(xstd::shownText(word)));
     else
         m_lhintInfo->setText(item->description.isEmpty() ? item->showText : item->description);
 }
 
 namespace {
-
-// Longer values are laid out with the cheap settings below.
-constexpr int kLongValue = 2048;
-
-// A value as plain text (a string value "<b>x</b>" is no markup), wrapped.
-// Breaking at word boundaries costs time quadratic in an unbroken run (a
-// value of 400,000 digits took minutes), so a long value wraps anywhere; and
-// its scroll bar is there from the start, sparing the second layout that a
-// scroll bar appearing midway would cost. The browser is emptied first: a
-// changed mode lays out again what it holds, and the long value it may
-// still hold must never be laid out at word boundaries.
-void showPlainValue(QTextBrowser* browser, const QString& text)
-{
-    const bool longValue = text.size() > kLongValue;
-    browser->clear();
-    browser->setWordWrapMode(longValue ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    browser->setVerticalScrollBarPolicy(longValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    browser->setPlainText(text);
-}
 
 // The tool panel follows the current cell of the page the user sees only.
 void showStyleTools(XTablePage* page, huge::XCell* cell)
@@ -589,7 +570,7 @@ void XTablePage::followCell(const QModelIndex& current, bool moved)
     huge::XCell* cell = m_table.getCell(current.row(), current.column());
     const QString script = cell ? QString::fromStdString(cell->scriptText(true)) : QString();
     if (moved || m_cellEditor.row != current.row() || m_cellEditor.col != current.column() ||
-        m_teCellScript->toPlainText() != script)
+        m_teCellScript->script() != script)
         m_cellEditor.beginEdit(current.row(), current.column(), script);
     else
         m_cellEditor.originalText = m_cellEditor.currentText = script;
@@ -606,7 +587,7 @@ void XTablePage::showCurrentValue()
     if (value == m_shownValue)
         return;
     m_shownValue = value;
-    showPlainValue(m_tbCellValue, QString::fromUtf8(value.data(), static_cast<int>(value.size())));
+    m_tbCellValue->setValue(QString::fromUtf8(value.data(), static_cast<int>(value.size())));
 }
 
 // The edit follows the current cell: its script into the formula bar, its

@@ -22,11 +22,11 @@
 #include "XPageCacheList.h"
 #include "XPageCacheMark.h"
 #include "XUndoableAction.h"
+#include "XValueBrowser.h"
 
 class QFrame;
 class QLabel;
 class QSplitter;
-class QTextBrowser;
 class QWidget;
 class XCellScriptEditor;
 class XCellTableModel;
@@ -134,8 +134,9 @@ public:
     bool forgetLinkedCacheFile();
 
     void showHint(QWidget* editor, const std::string& word);
-    // The value browser shows the current cell's value whole, as plain text;
-    // a value it already shows is not set again (a long one costs a layout).
+    // The value browser shows the current cell's value, as plain text (a
+    // long one a window at a time, see XValueBrowser); a value it already
+    // shows is not set again (a long one costs a layout).
     void showCurrentValue();
     void onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                           xstd::XUndoableActionType type);
@@ -167,7 +168,7 @@ public:
     XCellTableModel* model() const { return m_model.get(); }
     XCellTableView* tableView() const { return m_tableView; }
     XCellScriptEditor* teCellScript() const { return m_teCellScript; }
-    QTextBrowser* tbCellValue() const { return m_tbCellValue; }
+    XValueBrowser* tbCellValue() const { return m_tbCellValue; }
     QLabel* lrangeName() const { return m_lrangeName; }
     QLabel* lhintInfo() const { return m_lhintInfo; }
     QFrame* frameScriptTools() const { return m_frameScriptTools; }
@@ -194,7 +195,7 @@ private:
     std::unique_ptr<XCellTableModel> m_model;
     XCellTableView* m_tableView = nullptr;
     XCellScriptEditor* m_teCellScript = nullptr;
-    QTextBrowser* m_tbCellValue = nullptr;
+    XValueBrowser* m_tbCellValue = nullptr;
     QLabel* m_lrangeName = nullptr;
     QLabel* m_lhintInfo = nullptr;
     QFrame* m_frameScriptTools = nullptr;

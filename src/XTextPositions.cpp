@@ -1,5 +1,7 @@
 #include "XTextPositions.h"
 
+#include <algorithm>
+
 int XTextPositions::charBytes(const std::string& utf8, size_t i)
 {
     const unsigned char lead = static_cast<unsigned char>(utf8[i]);
@@ -16,15 +18,16 @@ int XTextPositions::charBytes(const std::string& utf8, size_t i)
     return n;
 }
 
-XTextPositions::XTextPositions(const std::string& utf8)
+XTextPositions::XTextPositions(const std::string& utf8) : m_bytes(static_cast<int32_t>(utf8.size()))
 {
+    m_ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (m_ascii)
+        return;
     m_units.assign(utf8.size() + 1, 0);
-    m_starts.assign(utf8.size() + 1, false);
     int unit = 0;
     size_t i = 0;
     while (i < utf8.size()) {
         const int n = charBytes(utf8, i);
-        m_starts[i] = true;
         for (int k = 0; k < n; ++k)
             m_units[i + k] = unit;
         // Only a complete four-byte sequence is a surrogate pair in UTF-16.
@@ -32,7 +35,6 @@ XTextPositions::XTextPositions(const std::string& utf8)
         i += static_cast<size_t>(n);
     }
     m_units[utf8.size()] = unit;
-    m_starts[utf8.size()] = true;
 }
 
 int XTextPositions::toPosition(int32_t b) const
@@ -41,16 +43,17 @@ int XTextPositions::toPosition(int32_t b) const
         return 0;
     if (b >= byteCount())
         return positionCount();
-    return m_units[static_cast<size_t>(b)];
+    return m_ascii ? b : m_units[static_cast<size_t>(b)];
 }
 
 int32_t XTextPositions::toByte(int p) const
 {
     if (p < 0 || p >= positionCount())
         return byteCount();
-    // The first character start whose position is at or beyond p.
-    for (int32_t b = 0; b < byteCount(); ++b)
-        if (m_starts[static_cast<size_t>(b)] && m_units[static_cast<size_t>(b)] >= p)
-            return b;
-    return byteCount();
+    if (m_ascii)
+        return p;
+    // The first byte whose position is at or beyond p: every byte of a
+    // character has the character's position, so that byte begins one.
+    const auto at = std::lower_bound(m_units.begin(), m_units.end() - 1, p);
+    return static_cast<int32_t>(at - m_units.begin());
 }

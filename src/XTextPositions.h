@@ -27,15 +27,17 @@ public:
     // p inside a two-unit character gives the offset after it; a p beyond
     // the end or a negative p gives the byte length.
     int32_t toByte(int p) const;
-    int positionCount() const { return m_units.empty() ? 0 : m_units.back(); }
-    int32_t byteCount() const { return static_cast<int32_t>(m_units.size()) - 1; }
+    int positionCount() const { return m_ascii ? m_bytes : m_units.back(); }
+    int32_t byteCount() const { return m_ascii ? m_bytes : static_cast<int32_t>(m_units.size()) - 1; }
 
     // Bytes of the character whose first byte is at i, bounded by the text.
     static int charBytes(const std::string& utf8, size_t i);
 
 private:
     // m_units[b]: the document position of the character holding byte b;
-    // the last entry is the position at the end.
-    std::vector<int> m_units{0};
-    std::vector<bool> m_starts{true};
+    // the last entry is the position at the end. A text of ASCII alone (the
+    // usual script, a long number) needs none: a byte is a position.
+    bool m_ascii = true;
+    int32_t m_bytes = 0;
+    std::vector<int> m_units;
 };

@@ -104,7 +104,9 @@ public:
     // escaped: callers escape text that is not their own HTML (file names,
     // exception texts) with xstd::escapeHtml.
     void logError(const xstd::XString& text);
-    // Plain text appended as it is; callers begin a new line with "\n".
+    // Plain text appended as it is; callers begin a new line with "\n". A
+    // text above 20,000 characters (a printed value of 400,000 digits) shows
+    // its start and its length: laid out whole it would hold the window.
     void logText(const xstd::XString& text);
     // Compiles the script and logs its bytecode listing; runs nothing. A text
     // that does not compile raises the compiler's error report.

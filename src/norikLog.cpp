@@ -33,6 +33,16 @@ QString shownLine(const QString& html)
         --cut;
     return html.left(cut) + QString::fromUtf8("\u2026 (%1 characters)").arg(html.size());
 }
+
+// The same for a plain text (a printed value of 400,000 digits): its start
+// and its length.
+QString shownPlain(const QString& text)
+{
+    if (text.size() <= kLongestError)
+        return text;
+    const int cut = text.at(kLongestError - 1).isHighSurrogate() ? kLongestError - 1 : kLongestError;
+    return text.left(cut) + QString::fromUtf8("\u2026 (%1 characters)").arg(text.size());
+}
 } // namespace
 
 // A new line scrolls into view: the log says why something failed (a cache
@@ -50,7 +60,7 @@ void norik::logText(const xstd::XString& text)
     m_tbSysInfo->moveCursor(QTextCursor::End);
     // Plain text in the log's own format, not in the red of an error line before it.
     m_tbSysInfo->setCurrentCharFormat(QTextCharFormat());
-    m_tbSysInfo->insertPlainText(utf8(text));
+    m_tbSysInfo->insertPlainText(shownPlain(utf8(text)));
     m_tbSysInfo->ensureCursorVisible();
 }
 

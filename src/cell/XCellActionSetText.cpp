@@ -5,6 +5,7 @@
 
 #include "XCell.h"
 #include "XException.h"
+#include "XShownText.h"
 
 namespace huge {
 
@@ -68,7 +69,7 @@ void XCellActionSetText::refuseCycle() const
                     .setExtend("action", "setText")
                     .setExtend("destRow", m_row)
                     .setExtend("destCol", m_col)
-                    .setExtend("text", std::string(m_text)));
+                    .setExtend("text", xstd::shownText(m_text)));
 }
 
 void XCellActionSetText::restore(xstd::XUndoableActionType kind)

@@ -12,11 +12,16 @@
 #include "XCellVarRange.h"
 #include "XException.h"
 #include "XScriptRunner.h"
+#include "XShownText.h"
 
 namespace huge {
 
 namespace {
 
+// The cell's text is quoted by its start and length: a report is copied and
+// its text rebuilt at each item it takes on its way up, which for a literal
+// of a million digits cost more than the failure itself. The cell keeps the
+// text whole.
 xstd::XExceptionItem cellItem(const xstd::XSourceLocation& where, const XCell& cell, const std::string& mess,
                               const std::string& text)
 {
@@ -25,7 +30,7 @@ xstd::XExceptionItem cellItem(const xstd::XSourceLocation& where, const XCell& c
         .setExtend("cellRow", cell.row())
         .setExtend("cellCol", cell.col())
         .setExtend("cellName", std::string(cell.name()))
-        .setExtend("text", text);
+        .setExtend("text", xstd::shownText(text));
     return item;
 }
 
@@ -73,7 +78,13 @@ void XCell::storeError(const std::exception& report)
 {
     m_value.clear();
     m_steady = false;
-    m_value = XCellVarError::make(valueError, report.what());
+    // The value is shown by the cell, the value browser and every reader: a
+    // report that still quotes a long text (the cell's own is quoted by its
+    // start already) is shown as the log shows it.
+    std::string text = report.what();
+    if (text.size() > xstd::kShownMessageChars)
+        text = xstd::shownReport(report);
+    m_value = XCellVarError::make(valueError, text);
     m_valueText.reset();
 }
 

@@ -327,7 +327,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         item.setMess(f.reason);
         // A stop is no cell's failure.
         if (!f.name.empty())
-            item.setExtend("cellName", std::string(f.name)).setExtend("text", f.text);
+            item.setExtend("cellName", std::string(f.name)).setExtend("text", xstd::shownText(f.text));
         report.append(item);
     }
     throw report;

@@ -434,7 +434,7 @@ std::string XExceptionItem::toHtml() const
         if (i)
             h += span(", ", kLabel);
         h += span(extend_[i].first + ":", kLabel);
-        h += span(shownText(extend_[i].second.toString()), kExtendValue);
+        h += span(shownValue(extend_[i].second.toString()), kExtendValue);
     }
     h += span("}", kFrame);
     h += "</div></td></tr></table>";

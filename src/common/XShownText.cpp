@@ -20,6 +20,13 @@ std::string shownText(const std::string& text, size_t limit)
     return text.substr(0, cut) + "\u2026 (" + std::to_string(chars) + " characters)";
 }
 
+std::string shownValue(const std::string& text)
+{
+    if (shownText(text, kShownChars + kShownMarkChars).size() == text.size())
+        return text;
+    return shownText(text);
+}
+
 namespace {
 
 // XExceptionItem::toString's lines, each quoted text cut.
@@ -42,7 +49,7 @@ std::string shownItem(const XExceptionItem& item)
         for (size_t i = 0; i < item.extendList().size(); ++i) {
             if (i)
                 e += ',';
-            e += item.extendList()[i].first + ":" + shownText(item.extendList()[i].second.toString());
+            e += item.extendList()[i].first + ":" + shownValue(item.extendList()[i].second.toString());
         }
         part(e + '}');
     }

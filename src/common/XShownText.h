@@ -13,6 +13,10 @@ namespace xstd {
 
 // The characters of a quoted text that a report shows.
 constexpr size_t kShownChars = 300;
+// Room for the mark that shownText puts after a text it cut ("… (N
+// characters)"): a text quoted by its start where the report was made is
+// not cut again (which would lose its length) when the report is shown.
+constexpr size_t kShownMarkChars = 32;
 // The characters of a report's message or detail that it shows: a message
 // may itself quote a few texts, each cut (a document's open names its first
 // twenty failing cells).
@@ -22,9 +26,14 @@ constexpr size_t kShownMessageChars = 30 * kShownChars;
 // first `limit` characters, "…" and its length: "123…(300000 characters)".
 std::string shownText(const std::string& text, size_t limit = kShownChars);
 
+// A quoted value as a report shows it: cut at kShownChars, but whole when it
+// is within kShownMarkChars of that (a value quoted by its start before).
+std::string shownValue(const std::string& text);
+
 // The report as the log shows it: the text of what() (for an XExceptionItems
 // the same lines: message, type, detail, extend values), the message and
-// the detail cut at kShownMessageChars, every extend value at kShownChars.
+// the detail cut at kShownMessageChars, every extend value at kShownChars
+// (one cut before keeps its mark).
 std::string shownReport(const std::exception& e);
 
 } // namespace xstd

@@ -188,6 +188,14 @@ HugeInteger& HugeInteger::fromNumberText(const ::XNumberText& text)
     // A non-negative decimal exponent scales the integer; a negative one is
     // left to the float reader, and the integer digits stand alone.
     const bool scaled = conv == &dec && !text.exp.empty() && text.exp[0] != '-';
+    if (conv == &dec && !scaled) {
+        // Too many digits for the largest block: refused before a
+        // conversion that would take as long as a calculation (a literal
+        // of a million digits pasted into a cell).
+        const size_t first = text.int_.find_first_not_of('0');
+        if (first != std::string::npos && text.int_.size() - first > kMaxDecimalDigits)
+            throw std::runtime_error(kSizeError);
+    }
     conv->parse(scaled ? scaledDigits(text) : text.int_);
     if (conv->isEmpty()) {
         *this = 0;

@@ -58,6 +58,29 @@ TEST(Cell, AFailedTextStaysWithItsReport)
     EXPECT_EQ(c->text(true), "1+");
 }
 
+// A text that fails is quoted by its start and length, in the report raised
+// and in the cell's error value (a literal of a million digits, shown in the
+// cell and the value browser, was two million characters there); the cell
+// keeps it whole.
+TEST(Cell, ErrorValueQuotesALongTextByItsStart)
+{
+    XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    XCell* c = table.getOrCreateCell(0, 0);
+    const std::string digits = "1" + std::string(999999, '0');
+    try {
+        c->setText_(&table, digits);
+        ADD_FAILURE() << "a million digits compiled";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.items().back().getExtendString("text"), digits.substr(0, 300) + "\u2026 (1000000 characters)");
+        EXPECT_LT(std::string(e.what()).size(), 2000u);
+    }
+    EXPECT_EQ(c->text(true), digits);
+    const std::string value = c->valueText();
+    EXPECT_LT(value.size(), 2000u);
+    EXPECT_EQ(value.rfind("valueError: mess: Number size must less than 20800", 0), 0u) << value.substr(0, 200);
+    EXPECT_NE(value.find(digits.substr(0, 300) + "\u2026 (1000000 characters)"), std::string::npos);
+}
+
 TEST(Cell, SharedTextsReferenceTheirOwnCells)
 {
     Page p;

@@ -357,4 +357,16 @@ TEST(ShownText, ReportsShowLongTextsCut)
     EXPECT_NE(std::string(report.what()).find(digits), std::string::npos);
     EXPECT_EQ(xstd::shownReport(std::runtime_error(digits)), detail);
     EXPECT_EQ(xstd::shownReport(std::runtime_error("short")), "short");
+
+    // A value quoted by its start where the report was made keeps its
+    // length when the report is shown; one just longer is cut.
+    XExceptionItems cut;
+    cut.append(XExceptionItem(XSourceLocation("a.cpp", 1, "f"), "cell")
+                   .setExtend("text", shown)
+                   .setExtend("other", std::string(340, '8')));
+    const std::string other = std::string(300, '8') + "\u2026 (340 characters)";
+    for (const std::string& text : {cut.toHtml(), xstd::shownReport(cut)}) {
+        EXPECT_EQ(countOf(text, shown), 1u) << text;
+        EXPECT_EQ(countOf(text, other), 1u) << text;
+    }
 }

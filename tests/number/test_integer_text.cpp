@@ -262,6 +262,26 @@ TEST(IntegerText, ExponentBeyondTheSizeLimitFails)
     EXPECT_EQ(big.toString(), "1" + std::string(400000, '0'));
 }
 
+// Plain digits too many for the largest block fail as the exponent does
+// (before their conversion, which for a million digits took as long as a
+// calculation); leading zeros do not count.
+TEST(IntegerText, DigitsBeyondTheSizeLimitFail)
+{
+    for (const size_t digits : {size_t(400744), size_t(1000000)}) {
+        try {
+            read("1" + std::string(digits - 1, '0'));
+            ADD_FAILURE() << digits << " digits were read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Number size must less than 20800") << digits;
+        }
+    }
+    EXPECT_EQ(read(std::string(500000, '0') + "7").toString(), "7");
+    const HugeInteger big = read(std::string(100, '0') + "1" + std::string(400000, '0'));
+    Mpz ref;
+    mpz_ui_pow_ui(ref.z, 10, 400000);
+    EXPECT_TRUE(gmpref::same(big, ref));
+}
+
 TEST(IntegerTextRandom, LargestValuesWriteAndReadBack)
 {
     // The largest block holds 20,799 limbs; its decimal text has about

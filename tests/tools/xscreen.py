@@ -11,6 +11,13 @@
                                           millisecond from one connection; prints
                                           "ready" once connected and the window id when
                                           found (exit 1 after the timeout)
+  xscreen.py answer <name> <min width> <s>  the same wait, then pings the window
+                                          (_NET_WM_PING, which the program answers from
+                                          its event loop) twice in a row and prints
+                                          "answered" when the second reply came: the
+                                          first may be answered before work queued
+                                          beside it (the first paint), the second only
+                                          after that work
 """
 import ctypes
 import struct
@@ -102,9 +109,9 @@ class WindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
-def wait(name, min_width, timeout):
+def wait(name, min_width, timeout, display_pair=None):
     import time
-    x, display = open_display()
+    x, display = display_pair or open_display()
     x.XDefaultRootWindow.restype = ctypes.c_ulong
     x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
@@ -140,22 +147,68 @@ def wait(name, min_width, timeout):
                 x.XFree(children)
             if found:
                 print(found, flush=True)
-                return
+                return found
         time.sleep(0.001)
     raise SystemExit(1)
 
 
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def answer(name, min_width, timeout):
+    import select
+    import time
+    x, display = open_display()
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    root = x.XDefaultRootWindow(display)
+    # The reply goes to the root window with the structure masks.
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XSelectInput(display, root, 1 << 17)  # StructureNotifyMask
+    window = wait(name, min_width, timeout, (x, display))
+    protocols = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    ping = x.XInternAtom(display, b"_NET_WM_PING", 0)
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XPending.argtypes = [ctypes.c_void_p]
+    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
+    x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+    fd = x.XConnectionNumber(display)
+    deadline = time.monotonic() + timeout
+    for stamp in (1, 2):
+        ev = Event()
+        ev.client.type = 33  # ClientMessage
+        ev.client.window = window
+        ev.client.message_type = protocols
+        ev.client.format = 32
+        ev.client.data[0] = ping
+        ev.client.data[1] = stamp
+        ev.client.data[2] = window
+        x.XSendEvent(display, window, 0, 0, ctypes.byref(ev))
+        x.XFlush(display)
+        while True:
+            while not x.XPending(display):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise SystemExit(1)
+                select.select([fd], [], [], left)
+            got = Event()
+            x.XNextEvent(display, ctypes.byref(got))
+            c = got.client
+            if c.type == 33 and c.message_type == protocols and c.data[0] == ping and c.data[1] == stamp:
+                break
+    print("answered", flush=True)
+
+
 def close(window):
     x, display = open_display()
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
-
     ev = Event()
     ev.client.type = 33  # ClientMessage
     ev.client.window = window
@@ -178,5 +231,7 @@ if __name__ == "__main__":
         close(int(sys.argv[2]))
     elif len(sys.argv) == 5 and sys.argv[1] == "wait":
         wait(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "answer":
+        answer(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
     else:
         raise SystemExit(__doc__)

@@ -84,7 +84,7 @@ TEST(Log, ErrorLinesAreRedHtmlAndTextGoesInUnchanged)
 // whole: laid out whole it held the window for minutes. The cell keeps its
 // text (B5: not the current cell, whose text the formula bar shows whole).
 // An error line far longer than any message is cut too, never inside a
-// character reference.
+// character reference, and so is a long plain text.
 TEST(Log, LongTextsAreShownByTheirStartAndLength)
 {
     WindowFixture f;
@@ -104,6 +104,8 @@ TEST(Log, LongTextsAreShownByTheirStartAndLength)
     EXPECT_LT(logged.size(), 3000) << logged.left(3000).toStdString();
     EXPECT_TRUE(logged.contains("B5 \"" + QString::fromStdString(digits.substr(0, 300)) + "\u2026 (1000000 characters)"))
         << logged.left(200).toStdString() << " ... " << logged.mid(300, 600).toStdString();
+    // A text quoted by its start where the report was made keeps its length.
+    EXPECT_EQ(logged.count("(1000000 characters)"), 2) << logged.toStdString();
     ASSERT_NE(page->table().getCell(4, 1), nullptr);
     EXPECT_EQ(page->table().getCell(4, 1)->scriptText(false), digits);
 
@@ -113,6 +115,11 @@ TEST(Log, LongTextsAreShownByTheirStartAndLength)
     const int entityStart = f.log().size();
     f.window->logError(std::string(19998, 'a') + "&amp;" + std::string(10000, 'b'));
     EXPECT_EQ(f.log().mid(entityStart), "\n" + QString(19998, 'a') + "\u2026 (30003 characters)");
+
+    // Plain text too: a value of 400,000 digits printed by a script.
+    const int printStart = f.log().size();
+    runScript("printline(10 ** 399999)");
+    EXPECT_EQ(f.log().mid(printStart), "\n1" + QString(19999, '0') + "\u2026 (400000 characters)");
 }
 
 TEST(Log, PrintAndPrintlineWriteToTheLogAsPlainText)

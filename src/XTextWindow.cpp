@@ -1,0 +1,79 @@
+#include "XTextWindow.h"
+
+#include <QScrollBar>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace {
+
+// Moves a cut at i off the middle of a surrogate pair or a CR LF: before
+// it (the window's start) or after it (its end), so that the window only grows.
+int cutAt(const QString& text, int i, bool after)
+{
+    if (i <= 0 || i >= text.size())
+        return i;
+    const bool inside = (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) ||
+                        (text[i] == QLatin1Char('\n') && text[i - 1] == QLatin1Char('\r'));
+    return inside ? (after ? i + 1 : i - 1) : i;
+}
+
+bool atEnd(const QScrollBar* bar, bool low)
+{
+    return bar->maximum() > bar->minimum() && (low ? bar->value() <= bar->minimum() : bar->value() >= bar->maximum());
+}
+
+} // namespace
+
+XTextWindow::XTextWindow(int wholeChars, int windowChars, int margin)
+    : m_wholeChars(wholeChars), m_windowChars(windowChars), m_margin(margin)
+{
+    Q_ASSERT(margin > 0 && 4 * margin <= windowChars);
+}
+
+QString XTextWindow::place(const QString& text, int p)
+{
+    const int n = text.size();
+    if (!isLong(n)) {
+        m_head.clear();
+        m_tail.clear();
+        return text;
+    }
+    p = std::clamp(p, 0, n);
+    // Both ends from the same start, each moved outward off a pair.
+    const int start = std::clamp(p - m_windowChars / 2, 0, n - m_windowChars);
+    const int from = cutAt(text, start, false);
+    const int to = cutAt(text, std::min(n, start + m_windowChars), true);
+    m_head = text.left(from);
+    m_tail = text.mid(to);
+    return text.mid(from, to - from);
+}
+
+bool XTextWindow::nearEdge(int p, int shown) const
+{
+    return (!m_head.isEmpty() && p < m_margin) || (!m_tail.isEmpty() && p > shown - m_margin);
+}
+
+bool XTextWindow::scrolledToEdge(const QTextEdit* edit) const
+{
+    const QScrollBar* bars[] = {edit->horizontalScrollBar(), edit->verticalScrollBar()};
+    for (const QScrollBar* bar : bars)
+        if ((!m_head.isEmpty() && atEnd(bar, true)) || (!m_tail.isEmpty() && atEnd(bar, false)))
+            return true;
+    return false;
+}
+
+int XTextWindow::positionAt(const QTextEdit* edit, const QPoint& at) const
+{
+    return start() + edit->cursorForPosition(at).position();
+}
+
+void XTextWindow::scrollTo(QTextEdit* edit, int p, const QPoint& at) const
+{
+    QTextCursor c(edit->document());
+    c.setPosition(std::clamp(p - start(), 0, edit->document()->characterCount() - 1));
+    const QRect now = edit->cursorRect(c);
+    QScrollBar* h = edit->horizontalScrollBar();
+    QScrollBar* v = edit->verticalScrollBar();
+    h->setValue(h->value() + now.left() - at.x());
+    v->setValue(v->value() + now.top() - at.y());
+}

@@ -1,0 +1,48 @@
+#pragma once
+// XValueBrowser: the value browser beside the formula bar. It shows the
+// current cell's value as plain text (a string value "<b>x</b>" is no
+// markup), wrapped to its width. A value above half a million characters
+// (400,000 digits are shown whole) is shown a window of about 130,000 at a
+// time (see XTextWindow), laid out in a few tens of milliseconds,
+// which moves when the scroll bar reaches one of its ends; Select All and
+// Copy take the whole value.
+
+#include <QTextBrowser>
+
+#include "XTextWindow.h"
+
+class XValueBrowser : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    static constexpr int kWholeChars = 1 << 19;
+    static constexpr int kWindowChars = 1 << 17;
+
+    explicit XValueBrowser(QWidget* parent = nullptr);
+    ~XValueBrowser() override;
+
+    void setValue(const QString& text);
+    // The whole value, also while a window of it is shown.
+    QString value() const { return m_window.text(toPlainText()); }
+    bool showsPart() const { return m_window.partial(); }
+    int windowStart() const { return m_window.start(); }
+    // Selects the whole value.
+    void selectWhole();
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    // Moves the window when the scroll bar reached one of its ends (looked
+    // at after the event that moved it).
+    void followView();
+    // Whether the selection still covers the whole window after selectWhole.
+    bool wholeSelected() const;
+
+    XTextWindow m_window{kWholeChars, kWindowChars, kWindowChars / 4};
+    bool m_wholeSelected = false;
+    bool m_viewPending = false;
+    bool m_moving = false;
+};

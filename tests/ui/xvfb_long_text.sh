@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# A cell text of a million characters with real X events under Xvfb, from a
+# temporary copy of the program's folder with a temporary APPDATA:
+#
+# 1. One cached page whose A1, the current cell after the start, holds a
+#    literal of 1,000,000 digits (which fails: too large) and whose B1 holds
+#    2. Right and Left, three times over, make A1 current again and again:
+#    norik must spend under 1.5 s of processor time on it (before the
+#    formula bar showed a window of a long text, each time took a second or
+#    more). A "5" typed on the grid goes to the end of the formula bar's
+#    text and Ctrl+Return commits it (it fails: the error window is closed);
+#    closed through the exit dialog, the cached page's A1 must hold the
+#    literal and the "5", byte for byte.
+# 2. Started again, Ctrl+O opens a document whose A1 holds the literal and
+#    whose A2 loops for ever: the progress window "正在计算……" must show
+#    within 3 s and go within 1 s of Escape; the opened page shows A1's error
+#    and A2's "calculation cancelled".
+#
+#   xvfb_long_text.sh <path of the built norik> <path of the built norik-sheet>
+#
+# Skips (exit 77) only where Xvfb cannot run here.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_lib.sh"
+
+if [ "${1:-}" != "--inside" ]; then
+  program_session_outside 200 "$1" "$2" xclip
+fi
+program_session_inside "$2" "$3"
+
+fail() { program_fail "$@"; }
+
+now_ms() { date +%s%3N; }
+
+progress="正在计算……"
+endless='for (var i = 0; true; i += 1) { }; 1'
+ticks=$(getconf CLK_TCK)
+
+# The processor time norik has used so far, in ms.
+cpu_ms() {
+  awk -v t="$ticks" '{ print int(($14 + $15) * 1000 / t) }' "/proc/$pid/stat"
+}
+
+# Returns once the main window has handled what came before (two pings
+# through its event loop).
+answered() {
+  timeout 60 python3 "$here/../tools/xscreen.py" answer norik 1000 50 | grep -qx answered ||
+    fail "the main window did not answer"
+}
+
+# The text the program puts on the clipboard for the current cell.
+copied() {
+  xdotool key ctrl+c
+  sleep 0.3
+  timeout 5 xclip -o -selection clipboard 2>/dev/null || fail "the clipboard could not be read"
+}
+
+# Writes a page document of uncalculated texts (as xvfb_long_start.sh does):
+# <file> then "row col text" arguments; "@lit" stands for the literal.
+write_page() {
+  python3 - "$@" <<'EOF'
+import struct, sys
+out, cells = sys.argv[1], sys.argv[2:]
+table = struct.pack("<7i", 0, 0, 99, 25, 0, 0, 4)
+for i in range(0, len(cells), 3):
+    row, col, text = int(cells[i]), int(cells[i + 1]), cells[i + 2]
+    text = ("1" + "0" * 999999 if text == "@lit" else text).encode("utf-8")
+    body = struct.pack("<iiI", row, col, len(text)) + text + struct.pack("<II", 0, 2) + b"\0\0" + struct.pack("<II", 0, 0)
+    table += struct.pack("<I", len(body)) + body
+open(out, "wb").write(struct.pack("<I", len(table)) + table)
+EOF
+}
+
+mkdir -p "$cache" "$tmp/docs"
+write_page "$cache/page1.norik" 0 0 "@lit" 0 1 2
+python3 - "$cache" <<'EOF'
+import json, sys
+cache = sys.argv[1]
+pages = [{"pageName": "long", "cacheFileName": cache + "/page1.norik", "fileName": ""}]
+open(cache + "/cacheList.json", "w").write(json.dumps({"activeIndex": 0, "pages": pages}))
+EOF
+
+start_program
+xdotool windowfocus --sync "$main"
+answered
+before=$(cpu_ms)
+start=$(now_ms)
+for _ in 1 2 3; do
+  xdotool key Right Left
+done
+answered
+spent=$(($(cpu_ms) - before))
+echo "A1 (1,000,000 characters) made current three times: ${spent} ms of processor time, $(($(now_ms) - start)) ms"
+((spent < 1500)) || fail "making A1 current three times took ${spent} ms of processor time"
+a1=$(copied)
+case "$a1" in
+  '"valueError: mess: Number size must less than 20800'*) ;;
+  *) fail "A1 shows '${a1:0:200}', not its error (or is not the current cell)" ;;
+esac
+
+xdotool type 5
+xdotool key ctrl+Return
+close_error_window "the commit of the literal and 5"
+xdotool key Escape
+answered
+close_through_exit_dialog
+read -r _ file < <(cached_page long)
+[ -n "$file" ] && [ -f "$file" ] || fail "the page was not cached (the list names '$file')"
+cell_texts "$file" A1 >"$tmp/a1.txt"
+python3 - "$tmp/a1.txt" <<'EOF' || fail "A1 in the cached page is not the literal followed by 5"
+import sys
+text = open(sys.argv[1], encoding="utf-8").read().rstrip("\n")
+sys.exit(0 if text == "1" + "0" * 999999 + "5" else 1)
+EOF
+
+write_page "$tmp/docs/long.norik" 0 0 "@lit" 1 0 "$endless"
+start_program
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+o
+dialog=$(find_window "请选择要打开的文件" 200 10) || fail "no file dialog after Ctrl+O"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool type --delay 10 "$tmp/docs/long.norik"
+xdotool key Return
+start=$(now_ms)
+find_window "$progress" 100 3 >/dev/null || fail "no progress window within 3 s of the open"
+echo "open: progress window after $(($(now_ms) - start)) ms"
+sleep 0.5
+start=$(now_ms)
+xdotool key Escape
+while xdotool search --onlyvisible --name "^${progress}\$" >/dev/null 2>&1; do
+  (($(now_ms) - start < 1000)) || fail "the open did not stop within 1 s of Escape"
+  sleep 0.01
+done
+echo "open: progress window gone $(($(now_ms) - start)) ms after Escape"
+xdotool windowfocus --sync "$main"
+answered
+a1=$(copied)
+case "$a1" in
+  '"valueError: mess: Number size must less than 20800'*) ;;
+  *) fail "the opened A1 shows '${a1:0:200}', not its error" ;;
+esac
+xdotool key Down
+a2=$(copied)
+[ "$a2" = '"valueError: calculation cancelled"' ] || fail "the opened A2 shows '$a2', not the cancelled error"
+close_through_exit_dialog
+echo "PASS"
