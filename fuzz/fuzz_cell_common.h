@@ -78,4 +78,47 @@ inline void check(bool ok, const char* what)
     }
 }
 
+// A page's table as the form harnesses read into: A1 = 5, A2 = A1*2.
+inline void fillPage(huge::XCellTable& t)
+{
+    t.setExtend(new Style);
+    putText(t, 0, 0, "5");
+    putText(t, 1, 0, "A1*2");
+    t.calcAll();
+}
+
+// What every table form's reader keeps: a form refused as damaged leaves
+// the table it was read into as it was; a table that read writes its form
+// again, and that form reads into a fresh table without a report of damage.
+// read(table, form) and write(table) are the form's own pair.
+template <class Form, class Read, class Write>
+void checkReadWriteRead(const Form& form, Read read, Write write, StopAfter& stop)
+{
+    huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    fillPage(table);
+    const std::string before = look(table);
+    try {
+        read(table, form);
+    } catch (const xstd::XExceptionItems& e) {
+        if (isDamage(e)) {
+            check(look(table) == before, "a refused form changed the table");
+            return;
+        }
+    }
+    Form written;
+    try {
+        written = write(table);
+    } catch (const xstd::XExceptionItems&) {
+        check(false, "a table read from a form does not write it");
+    }
+    huge::XCellTable again(xstd::XRect(0, 0, 9, 9), 1);
+    again.setExtend(new Style);
+    stop.arm();
+    try {
+        read(again, written);
+    } catch (const xstd::XExceptionItems& e) {
+        check(!isDamage(e), "a written form reads as damaged");
+    }
+}
+
 }  // namespace fuzzcell
