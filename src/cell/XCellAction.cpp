@@ -26,7 +26,7 @@ xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMe
 bool XCellAction::onSheet(const xstd::XMergedRects& set)
 {
     for (const xstd::XRect& r : set) {
-        if (r.isInvalid() || r.x1 < 0 || r.y1 < 0 || r.x2 > XCellRef::kMaxRow || r.y2 > XCellRef::kMaxCol)
+        if (!XCellRef::onSheet(r))
             return false;
     }
     return true;
@@ -45,6 +45,15 @@ void XCellAction::refuse(const xstd::XExceptionItem& item)
     m_table->checkInvariants();
     m_refused = true;
     xstd::raise(item);
+}
+
+xstd::XExceptionItem XCellAction::cycleReport(const xstd::XString& path, const std::string& action)
+{
+    xstd::XExceptionItem item(XSOURCE_LOCATION, "action");
+    item.setMess("There is cyclic dependence: " + path)
+        .setExtend("action", action)
+        .setExtend("cyclicPath", std::string(path));
+    return item;
 }
 
 void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)

@@ -97,6 +97,10 @@ protected:
     // Raises the report of an edit that do_ refused after it put the table
     // back exactly as it found it (nothing recalculated in between).
     [[noreturn]] void refuse(const xstd::XExceptionItem& item);
+    // The report of an edit refused for the cycle `path` it would close:
+    // "There is cyclic dependence: " and the path; the edit's name under
+    // "action". Callers add the areas they name.
+    static xstd::XExceptionItem cycleReport(const xstd::XString& path, const std::string& action);
 
     XCellTable* const m_table;
     xstd::XRect m_rect;

@@ -36,10 +36,7 @@ XCellActionCopyRect& XCellActionCopyRect::do_()
         // Nothing was recalculated: the saved cells restore the table exactly.
         m_table->restoreCells(m_savedCells, m_destRects, xstd::XOptions(CO_TAKE));
         m_applied = false;
-        refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                   .setMess("There is cyclic dependence: " + path)
-                   .setExtend("action", "copyRect")
-                   .setExtend("cyclicPath", std::string(path))
+        refuse(cycleReport(path, "copyRect")
                    .setExtend("srcRect", std::string(m_srcRects.toString(0)))
                    .setExtend("destRect", std::string(m_destRects.toString(0))));
     }

@@ -24,8 +24,8 @@ void XCellActionMoveRect::prepare()
     // Checked on the bounding rect in 64 bits, so no offset can wrap.
     const int64_t top = int64_t(b.x1) + m_dRow, bottom = int64_t(b.x2) + m_dRow;
     const int64_t left = int64_t(b.y1) + m_dCol, right = int64_t(b.y2) + m_dCol;
-    if (b.isValid() && (b.x1 < 0 || b.y1 < 0 || top < 0 || left < 0 || bottom > XCellRef::kMaxRow ||
-                        right > XCellRef::kMaxCol || b.x2 > XCellRef::kMaxRow || b.y2 > XCellRef::kMaxCol)) {
+    if (b.isValid() && (!XCellRef::onSheet(b) || top < 0 || left < 0 || bottom > XCellRef::kMaxRow ||
+                        right > XCellRef::kMaxCol)) {
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                         .setMess("The cells would move outside the table")
                         .setExtend("action", "moveRect")
@@ -51,10 +51,7 @@ XCellActionMoveRect& XCellActionMoveRect::do_()
     if (!path.empty()) {
         revert();
         m_applied = false;
-        refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                   .setMess("There is cyclic dependence: " + path)
-                   .setExtend("action", "moveRect")
-                   .setExtend("cyclicPath", std::string(path))
+        refuse(cycleReport(path, "moveRect")
                    .setExtend("srcRect", std::string(m_srcRects.toString(0)))
                    .setExtend("destRect", std::string(m_destRects.toString(0))));
     }

@@ -59,10 +59,7 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
         const xstd::XString path = cycleText(m_destRects);
         if (!path.empty()) {
             putBack(true);
-            refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                       .setMess("There is cyclic dependence: " + path)
-                       .setExtend("cyclic", std::string(path))
-                       .setExtend("action", "setDatas")
+            refuse(cycleReport(path, "setDatas")
                        .setExtend("destRects", std::string(m_destRects.toString(0))));
         }
     }

@@ -31,7 +31,7 @@ XCellActionShift::XCellActionShift(XCellTable* table, const xstd::XRect& band, b
                                    const char* name)
     : XCellAction(table), m_band(band), m_rows(rows), m_insert(insert), m_whole(whole), m_name(name)
 {
-    if (band.isInvalid() || band.x1 < 0 || band.y1 < 0 || band.x2 > XCellRef::kMaxRow || band.y2 > XCellRef::kMaxCol) {
+    if (!XCellRef::onSheet(band)) {
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                         .setMess("The rows or columns lie outside the table")
                         .setExtend("action", name)
@@ -210,9 +210,7 @@ void XCellActionShift::refuseCycle()
     // restores the table exactly.
     revert();
     m_applied = false;
-    refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-               .setMess("There is cyclic dependence: " + path)
-               .setExtend("action", m_name)
+    refuse(cycleReport(path, m_name)
                .setExtend("rect", m_band.toString()));
 }
 

@@ -27,8 +27,7 @@ void XCellActionTranspose::prepare()
 {
     const xstd::XRect& s = m_srcRect;
     const int64_t bottom = int64_t(s.x1) + (int64_t(s.y2) - s.y1), right = int64_t(s.y1) + (int64_t(s.x2) - s.x1);
-    if (s.isInvalid() || s.x1 < 0 || s.y1 < 0 || s.x2 > XCellRef::kMaxRow || s.y2 > XCellRef::kMaxCol ||
-        bottom > XCellRef::kMaxRow || right > XCellRef::kMaxCol) {
+    if (!XCellRef::onSheet(s) || bottom > XCellRef::kMaxRow || right > XCellRef::kMaxCol) {
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                         .setMess("The transposed cells would lie outside the table")
                         .setExtend("action", "transpose")
@@ -66,10 +65,7 @@ XCellActionTranspose& XCellActionTranspose::do_()
     if (!path.empty()) {
         revert();
         m_applied = false;
-        refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
-                   .setMess("There is cyclic dependence: " + path)
-                   .setExtend("action", "transpose")
-                   .setExtend("cyclicPath", std::string(path))
+        refuse(cycleReport(path, "transpose")
                    .setExtend("srcRect", m_srcRect.toString())
                    .setExtend("destRect", transposedRect().toString()));
     }

@@ -40,6 +40,12 @@ class XCellRef
 public:
     static constexpr int32_t kMaxRow = 1048575;
     static constexpr int32_t kMaxCol = 32767;
+    // A rect of whole cells on the sheet: valid, rows 0 to kMaxRow, columns
+    // 0 to kMaxCol.
+    static bool onSheet(const xstd::XRect& r)
+    {
+        return r.isValid() && r.x1 >= 0 && r.y1 >= 0 && r.x2 <= kMaxRow && r.y2 <= kMaxCol;
+    }
 
     XCellRef() = default;
     // A cell end without "$".

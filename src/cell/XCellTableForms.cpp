@@ -47,12 +47,6 @@ bool isCancelled(const XCell* cell)
                     .setExtend("size", static_cast<int64_t>(size)));
 }
 
-bool inBounds(const xstd::XRect& r)
-{
-    return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= XCellRef::kMaxRow &&
-           r.y2 <= XCellRef::kMaxCol;
-}
-
 xstd::XRect readRect(XByteStream& r)
 {
     xstd::XRect rect;
@@ -127,7 +121,7 @@ xstd::XRect jsonArea(const xstd::XJson& node, int32_t& baseSize)
     for (int i = 0; i < 4; ++i)
         corner[i] = static_cast<int32_t>(jsonInt(main.at(i), INT32_MIN, INT32_MAX, "a corner of the table's area"));
     const xstd::XRect rect(corner[0], corner[1], corner[2], corner[3]);
-    if (!inBounds(rect))
+    if (!XCellRef::onSheet(rect))
         damagedForm("the main rectangle is not a rectangle of the table", 0);
     if (rect.x1 != 0 || rect.y1 != 0)
         damagedForm("the table's area does not start at A1", 0);
@@ -222,7 +216,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     // maxCol is stored widened; its low 16 bits are the column.
     const int16_t maxCol = static_cast<int16_t>(static_cast<uint16_t>(r.readInt32()));
     const int32_t baseSize = r.readInt32();
-    if (!inBounds(main))
+    if (!XCellRef::onSheet(main))
         damagedForm("the main rectangle is not a rectangle of the table", data.size());
     // The writer stores the area from A1 to the last stored cell; an area
     // that starts elsewhere, or a cell outside it, is no table it wrote, and
@@ -359,7 +353,7 @@ xstd::XMergedRects XCellTable::loadRects(const std::vector<uint8_t>& data) const
             damagedForm("the number of rectangles does not fit the data", data.size());
         for (int32_t i = 0; i < n; ++i) {
             const xstd::XRect rect = readRect(r);
-            if (!inBounds(rect))
+            if (!XCellRef::onSheet(rect))
                 damagedForm("a rectangle is not a rectangle of the table", data.size());
             rects.add(rect, false);
         }
