@@ -445,8 +445,16 @@ XToken XStringDecoder::getNumber()
     if (cur.pos >= 0 && cur.pos < size)
         scan.scan(text.data() + cur.pos, static_cast<size_t>(size - cur.pos));
     // The literal is ASCII but for the blanks the scanner passes after a
-    // sign; step byte by byte so that lines and characters stay counted.
-    int32_t end = cur.pos + static_cast<int32_t>(scan.size);
+    // sign; lines and characters stay counted. A run of ASCII bytes other
+    // than a line feed (a literal may have a million digits) moves the
+    // position at once, the rest byte by byte.
+    const int32_t end = cur.pos + static_cast<int32_t>(scan.size);
+    int32_t plain = cur.pos;
+    while (plain < end && static_cast<unsigned char>(text[static_cast<size_t>(plain)]) < 0x80 &&
+           text[static_cast<size_t>(plain)] != '\n')
+        ++plain;
+    cur.charIndex += plain - cur.pos;
+    cur.pos = plain;
     while (cur.pos < end)
         step();
     if (scan.int_.empty() && scan.mant.empty())

@@ -192,7 +192,33 @@ XCStoken XScript_base::stackToken(int32_t slot)
     return tok;
 }
 
-XCStoken XScript_base::nextToken() { return XCStoken(m_lexer->next()); }
+namespace {
+
+// Bytes of a token's text from which nextToken keeps it for a second read.
+constexpr size_t kLongToken = 1024;
+
+}  // namespace
+
+// A statement reads its first token to tell its kind and, for an
+// expression, puts it back for eval to read again; a literal of a million
+// digits would be scanned (and checked) twice. A long token therefore comes
+// back from here when the lexer stands where its read began or at the token
+// itself: the lexer's token is a function of its position alone.
+XCStoken XScript_base::nextToken()
+{
+    const int32_t from = m_lexer->position().pos;
+    if (m_longToken && (from == m_longTokenFrom || from == m_longToken->position.pos)) {
+        m_lexer->setPosition(m_longTokenEnd);
+        return XCStoken(*m_longToken);
+    }
+    xstd::XToken tok = m_lexer->next();
+    if (tok.text.size() >= kLongToken) {
+        m_longToken = tok;
+        m_longTokenFrom = from;
+        m_longTokenEnd = m_lexer->position();
+    }
+    return XCStoken(tok);
+}
 
 void XScript_base::putBack(const XCStoken& tok) { m_lexer->setPosition(tok.position); }
 

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,11 @@ private:
     // Nesting of eval and statement lists together, bounded so that a deeply
     // nested text ends in an error and not in a stack overflow.
     int m_nesting = 0;
+    // The last long token read (see nextToken), the byte offset the read
+    // started from and the lexer's position after it.
+    std::optional<xstd::XToken> m_longToken;
+    int32_t m_longTokenFrom = -1;
+    xstd::XStringPos m_longTokenEnd;
 
     uint16_t currentMark() const { return m_modMarks.empty() ? 0xFFFF : m_modMarks.back(); }
     void applyModulus(XCStoken& tok) const;

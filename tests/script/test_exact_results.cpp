@@ -153,6 +153,34 @@ TEST(ExactResults, RemainderAndSizeLimitMatchPython)
     EXPECT_EQ(errorOf("var x = 2 ** 1331135; x * 2"), "Number size must less than 20800");
 }
 
+// Long literals wherever a statement may start or an operand stand: the
+// compiler reads a statement's first token twice (to tell the statement's
+// kind, then as the expression's operand), and a long one is kept between
+// the two reads. Two different long literals in a row must each be read as
+// itself, from where it stands.
+TEST(ExactResults, LongLiteralsWhereverTheyStand)
+{
+    std::string d1 = "1", d2(1400, '9'), s(1500, 'x');
+    for (int i = 0; i < 150; ++i)
+        d1 += "2345678901";
+    d2 += "1";
+    const std::string prelude = "d1 = int('" + d1 + "')\nd2 = int('" + d2 + "')\n";
+    expectAsPython(
+        {
+            {d1 + " % 1000003", "d1 % 1000003"},
+            {"  /* a comment */ " + d1 + " - " + d2, "d1 - d2"},
+            {d1 + "; " + d2, "d2"},
+            {d2 + ";\n  " + d1 + " % 97", "d1 % 97"},
+            {"var a = " + d1 + "; a % 97", "d1 % 97"},
+            {"(" + d1 + ") + " + d2, "d1 + d2"},
+            {"if (1 < 2) { " + d1 + " % 11 } else { " + d2 + " }", "d1 % 11"},
+            {"if (2 < 1) { " + d1 + " } else { " + d2 + " % 13 }", "d2 % 13"},
+            {"\"" + s + "\".data.size", "1500"},
+            {"\"" + s + "\"; \"" + s + "y\".data.size", "1501"},
+        },
+        prelude);
+}
+
 // The limit applies to the values a script sees, not to the working values
 // behind them: a root of half the limbs, a residue below its modulus.
 TEST(ExactResults, ResultsWithinTheLimitFromWorkingValuesBeyondIt)
