@@ -290,12 +290,11 @@ TEST(FloatLargest, SinesAndCosinesNextToMultiplesOfPi)
         } args[] = {{"pi", pi}, {"pi / 2", pi.divPow2(1)}, {"3 pi", pi * HugeFloat(3, 1)}, {"-pi", -pi}};
         for (const auto& a : args) {
             ASSERT_EQ(a.x.precision(), n);
-            Mpfr mx(64L * n), ref(64L * n);
+            Mpfr mx(64L * n), refSin(64L * n), refCos(64L * n);
             toMpfr(a.x, mx);
-            mpfr_sin(ref, mx, MPFR_RNDZ);
-            EXPECT_TRUE(sameAs(huge::sin(a.x), ref, n)) << "sin(" << a.name << ") at " << n << " limbs";
-            mpfr_cos(ref, mx, MPFR_RNDZ);
-            EXPECT_TRUE(sameAs(huge::cos(a.x), ref, n)) << "cos(" << a.name << ") at " << n << " limbs";
+            mpfr_sin_cos(refSin, refCos, mx, MPFR_RNDZ);  // one reduction for both
+            EXPECT_TRUE(sameAs(huge::sin(a.x), refSin, n)) << "sin(" << a.name << ") at " << n << " limbs";
+            EXPECT_TRUE(sameAs(huge::cos(a.x), refCos, n)) << "cos(" << a.name << ") at " << n << " limbs";
         }
     }
 }
