@@ -1,6 +1,7 @@
 // Float functions beside MPFR at the same precision (64 * limbs bits,
 // rounding toward zero) at 1, 16, 64, 520 and 1,040 limbs: pi, e and ln 2
-// computed afresh, exp, ln, sin, cos, atan, asin and acos, the logarithms
+// computed afresh, exp, ln, sin, cos, sin of pi cut to the precision (an
+// argument next to a multiple of pi), atan, asin and acos, the logarithms
 // to a base and the complex modulus, power and logarithm (1 to 520 limbs),
 // and the start-up build of the function tables. After the run the ratios
 // ours / MPFR are printed per function and size, our asin and acos over
@@ -40,13 +41,17 @@ namespace {
 
 using benchnumbers::toMpfr;
 
-// An argument with every mantissa bit in play, as a decimal literal gives.
+// An argument with every mantissa bit in play, as a decimal literal gives;
+// "pi" is pi cut to the n limbs (its sine is as small as pi's cut).
 struct Argument {
     HugeFloat x;
     mpfr_t mx, mr;
     Argument(const char* text, int n)
     {
-        x.fromString(text, n);
+        if (std::string(text) == "pi")
+            x = HugeFloat::pi(n).asPrec(n);
+        else
+            x.fromString(text, n);
         mpfr_inits2(64L * n, mx, mr, static_cast<mpfr_ptr>(nullptr));
         toMpfr(x, mx);
     }
@@ -155,6 +160,7 @@ const Unary kUnary[] = {
     {"Ln", [](const HugeFloat& x) { return x.ln(); }, mpfr_log, "7.3890560989306502272304274605750078131803155705518"},
     {"Sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, kQuarterPi},
     {"Cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, kQuarterPi},
+    {"SinPi", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, "pi"},
     {"Atan", [](const HugeFloat& x) { return huge::atan(x); }, mpfr_atan, kQuarterPi},
     {"Asin", [](const HugeFloat& x) { return huge::asin(x); }, mpfr_asin, kSinTenthPi},
     {"Acos", [](const HugeFloat& x) { return huge::acos(x); }, mpfr_acos, kHalfSqrtTwo},
@@ -358,7 +364,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nratio ours/MPFR (time per operation)\n");
     const char* sizes[] = {"1", "16", "64", "520", "1040"};
-    for (const char* op : {"Pi", "E", "Ln2", "Exp", "Ln", "Sin", "Cos", "Atan", "Asin", "Acos", "Log10", "LogB", "Abs", "ZPow", "ZLog"}) {
+    for (const char* op : {"Pi", "E", "Ln2", "Exp", "Ln", "Sin", "Cos", "SinPi", "Atan", "Asin", "Acos", "Log10", "LogB", "Abs", "ZPow", "ZLog"}) {
         for (const char* n : sizes) {
             std::string ours = std::string("Ours") + op + "/" + n, theirs = std::string("Mpfr") + op + "/" + n;
             if (rep.ns.count(ours) && rep.ns.count(theirs) && rep.ns[theirs] > 0)

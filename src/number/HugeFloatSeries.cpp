@@ -175,16 +175,23 @@ void sinCosBitBurst(const HugeFloat& r, int w, HugeFloat& sinOut, HugeFloat& cos
         cosOut = HugeFloat(1, w);
         return;
     }
-    // A = |r| 2^N holds every bit of r down to 2^-N; the first chunk holds
-    // the bits down to 2^-first, each later one twice as many as the last.
-    const int64_t N = 64 * static_cast<int64_t>(v) + 8;
+    // |r| < 2^-L, and sin r, as small as r, needs r's bits 64v places below
+    // r's top, not below 2^0: A = |r| 2^N holds every bit of r down to 2^-N.
+    // (Counted from 2^0, a reduced argument next to a multiple of pi / 2
+    // kept only its top few bits, and the guard then doubled until the
+    // working limbs held r twice over, which the largest precisions cannot.)
+    // The first chunk holds the bits from 2^-L down to 2^-(L + first), or
+    // 2^-2L for a small r, each later one twice as many as the last.
+    const int64_t L = std::max<int64_t>(0, -static_cast<int64_t>(r.exponent()) - 1);
+    const int64_t N = L + 64 * static_cast<int64_t>(v) + 8;
     HugeFloat scaled = r.abs().asPrec(std::max(r.precision(), v + 1));
     scaled.setExponentChecked(static_cast<int64_t>(scaled.exponent()) + N);
     const HugeInteger A = scaled.toInteger();
     HugeFloat S, C;
     bool any = false;
     HugeInteger above(0, 1);
-    for (int64_t lo = 0, hi = kTrigBurstFirstBits; lo < N; lo = hi, hi *= 2) {
+    for (int64_t lo = L, hi = std::max(L + kTrigBurstFirstBits, 2 * L); lo < N; lo = hi, hi *= 2) {
+        xstd::XCancel::tick(v);
         const int64_t top = std::min(hi, N);
         const HugeInteger c = burstChunk(A, N, lo, top, above, r.isNegative());
         if (c.isZero())

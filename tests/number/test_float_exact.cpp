@@ -19,6 +19,7 @@
 #include "HugeImag.h"
 #include "HugeInteger.h"
 #include "HugeTrigTable.h"
+#include "HugeTuning.h"
 #include "MpmathRef.h"
 #include "XFormatRule.h"
 #include "python_ref.h"
@@ -479,6 +480,38 @@ TEST(FloatExact, TrigonometricFunctionsBeyondTheTable)
     expectTruncated("sin", [](const HugeFloat& x) { return huge::sin(x); }, mpfr_sin, args, precisions);
     expectTruncated("cos", [](const HugeFloat& x) { return huge::cos(x); }, mpfr_cos, args, precisions);
     expectTruncated("tan", [](const HugeFloat& x) { return huge::tan(x); }, mpfr_tan, args, precisions);
+}
+
+// The bit-burst series (from kTrigBurstLimbs working limbs) of a reduced
+// argument far below 1: x itself, or x some 2^-k from a multiple of pi / 2,
+// where the sine, the cosine or the tangent is as small as the distance and
+// needs the argument's bits some 64n places below its top, not below 1.
+TEST(FloatExact, TrigonometricFunctionsOfSmallReducedArguments)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatExact.SmallReducedArguments"));
+    const struct
+    {
+        const char* name;
+        HugeFloat (*ours)(const HugeFloat&);
+        MpfrFn1 ref;
+    } fns[] = {{"sin", huge::sin, mpfr_sin}, {"cos", huge::cos, mpfr_cos}, {"tan", huge::tan, mpfr_tan}};
+    for (int n : {huge::kTrigBurstLimbs, 700}) {
+        const HugeFloat halfPi = HugeFloat::pi(n + 2).asPrec(n + 2).divPow2(1);
+        for (int quarters : {0, 1, 2, -3}) {
+            for (int k : {300, 1000, 4000, 9000, 30000}) {
+                HugeFloat d = randomFloat(rng, n, 0);
+                d.setExponent(-k);
+                const HugeFloat x = (halfPi * HugeFloat(quarters, 1) + d).asPrec(n);
+                Mpfr mx(64L * n), want(64L * n);
+                toMpfr(x, mx);
+                for (const auto& f : fns) {
+                    f.ref(want, mx, MPFR_RNDZ);
+                    EXPECT_TRUE(sameAs(f.ours(x), want, n))
+                        << f.name << " of " << quarters << " pi / 2 + 2^-" << k << " at " << n << " limbs";
+                }
+            }
+        }
+    }
 }
 
 // Tiny arguments at the short precisions the one-limb path and the table

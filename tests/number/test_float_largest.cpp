@@ -2,16 +2,20 @@
 // powers, functions and texts work on values wider than a block (the product
 // of two mantissas, a fraction a limb wider than its mantissa, guard limbs):
 // each must still give MPFR's value truncated, and print as MPFR prints the
-// exact value.
+// exact value. The trigonometric functions next to multiples of pi, the
+// constants, exp and ln also at 9,000 and 12,000 limbs.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "FloatRef.h"
 #include "HugeFloat.h"
+#include "HugeFloatConst.h"
 #include "HugeImag.h"
 #include "HugeInteger.h"
 #include "HugeWorkLimbs.h"
@@ -253,6 +257,77 @@ TEST(FloatLargest, PiAtTwiceTheLargestPrecision)
     Mpfr ref(64L * n);
     mpfr_const_pi(ref, MPFR_RNDZ);
     EXPECT_TRUE(sameAs(pi, ref, n));
+}
+
+// Precisions past 8,000 limbs, where the reduction of an argument next to a
+// multiple of pi / 2 asks for pi at twice the limbs (up to the largest
+// precision, beyond a working block), and the constants and the functions
+// whose series hold integers of two to three times the limbs. 9,000 limbs
+// run always; NORIK_TEST_LONG adds the others.
+namespace {
+
+std::vector<int> largePrecisions()
+{
+    if (std::getenv("NORIK_TEST_LONG"))
+        return {9000, 12000, kTop};
+    return {9000};
+}
+
+}  // namespace
+
+// sin and cos of pi(n), pi(n) / 2 and 3 pi(n), each cut to n limbs: the
+// argument lies within 2^-64n of a multiple of pi / 2, so the sine of pi(n)
+// (about pi - pi(n)) and the cosine of pi(n) / 2 are that small and need
+// every bit of the reduced argument.
+TEST(FloatLargest, SinesAndCosinesNextToMultiplesOfPi)
+{
+    for (int n : largePrecisions()) {
+        const HugeFloat pi = HugeFloat::pi(n).asPrec(n);
+        const struct
+        {
+            const char* name;
+            HugeFloat x;
+        } args[] = {{"pi", pi}, {"pi / 2", pi.divPow2(1)}, {"3 pi", pi * HugeFloat(3, 1)}, {"-pi", -pi}};
+        for (const auto& a : args) {
+            ASSERT_EQ(a.x.precision(), n);
+            Mpfr mx(64L * n), refSin(64L * n), refCos(64L * n);
+            toMpfr(a.x, mx);
+            mpfr_sin_cos(refSin, refCos, mx, MPFR_RNDZ);  // one reduction for both
+            EXPECT_TRUE(sameAs(huge::sin(a.x), refSin, n)) << "sin(" << a.name << ") at " << n << " limbs";
+            EXPECT_TRUE(sameAs(huge::cos(a.x), refCos, n)) << "cos(" << a.name << ") at " << n << " limbs";
+        }
+    }
+}
+
+// pi, e and ln 2 computed afresh, e^x and ln x for an x of n random limbs
+// in [1/8, 8).
+TEST(FloatLargest, ConstantsExpAndLnPastEightThousandLimbs)
+{
+    std::mt19937_64 rng(gmpref::testSeed("FloatLargest.ConstantsExpAndLn"));
+    for (int n : largePrecisions()) {
+        const huge::HugeWorkLimbs work;  // the constants' guard limbs at the largest precision
+        Mpfr ref(64L * n), one(64), mx(64L * n);
+        mpfr_const_pi(ref, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::computePi(n), ref, n)) << "pi at " << n;
+        mpfr_set_ui(one, 1, MPFR_RNDN);
+        mpfr_exp(ref, one, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::computeE(n), ref, n)) << "e at " << n;
+        mpfr_const_log2(ref, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(huge::computeLn2(n), ref, n)) << "ln 2 at " << n;
+        HugeFloat x(1, n);
+        for (int i = 0; i < n; ++i)
+            x.mantissa()[i] = rng();
+        x.mantissa()[n - 1] |= uint64_t(1) << 63;
+        x.setExponent(static_cast<int32_t>(rng() % 6) - 3);
+        for (const HugeFloat& arg : {x, -x}) {
+            toMpfr(arg, mx);
+            mpfr_exp(ref, mx, MPFR_RNDZ);
+            EXPECT_TRUE(sameAs(huge::exp(arg), ref, n)) << "exp(" << arg.toDouble() << ") at " << n;
+        }
+        toMpfr(x, mx);
+        mpfr_log(ref, mx, MPFR_RNDZ);
+        EXPECT_TRUE(sameAs(x.ln(), ref, n)) << "ln(" << x.toDouble() << ") at " << n;
+    }
 }
 
 // Every shape of the text: a value above 1, a fraction far below 1/2 (whose

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -65,9 +66,6 @@ HugeFloat part(std::mt19937_64& rng, int n)
     }
 }
 
-// log(x) / log(b) rounded toward zero at 64n bits; the working precision
-// grows until the approximation shows the side of the cut (random
-// operands are never exact cases).
 // The exponent k of x = 2^k, or none when x is no power of two.
 std::optional<long> powerOfTwo(mpfr_srcptr x)
 {
@@ -80,6 +78,9 @@ std::optional<long> powerOfTwo(mpfr_srcptr x)
     return k;
 }
 
+// log(x) / log(b) rounded toward zero at 64n bits; the working precision
+// grows until the approximation shows the side of the cut. (The exact
+// cases random operands meet are two powers of two.)
 void logToBase(mpfr_ptr out, const HugeFloat& x, const HugeFloat& b, int n)
 {
     // Powers of one number have a rational logarithm, at which no
@@ -178,7 +179,7 @@ TEST_F(FloatRandom, LogarithmsThatAreFloats)
     // log(c^n, c^m) = m / n; 1 / c^-m is a float for c a power of two
     struct Case { long c, m, n; };
     const Case cases[] = {{2, 3, 1}, {2, 3, 2}, {2, -3, 4}, {3, 50, 1}, {3, 1, 8}, {10, 5, 1}, {10, 3, 2},
-                          {7, 9, 4}, {4, -5, 2}, {9, 3, 2},  {6, 40, 16}, {3, 100, 64}, {8, 1, 3}};
+                          {7, 9, 4}, {4, -5, 2}, {9, 3, 2},  {6, 40, 16}, {3, 100, 64}, {8, 1, 3}, {2, 102, 17}};
     for (int limbs : {1, 2, 8}) {
         for (const Case& c : cases) {
             HugeInteger C(static_cast<int64_t>(c.c), 1);
@@ -196,6 +197,58 @@ TEST_F(FloatRandom, LogarithmsThatAreFloats)
         const HugeFloat thousand = HugeFloat(1000, limbs);
         EXPECT_TRUE(thousand.log10() == HugeFloat(3, 1));
         EXPECT_EQ(thousand.log10().precision(), limbs);
+    }
+}
+
+// An exact power x0 = C^j of a base b = C^e and the floats next to it both
+// ways: log_b x0 is j / e (a float in every case here), and next to x0 the
+// logarithm lies a hair off it (about a unit of its last place over ln x0)
+// and truncates to the side it lies on, which the check for exact values
+// must not take for j / e. Bases of one and of several limbs (2^17 and
+// 3^100 need 1 and 3; 2^17 also held at 3), x of 1, 2, 8 and 64 limbs.
+TEST_F(FloatRandom, LogarithmsNextToExactValues)
+{
+    struct Case { long c, e, j; int baseLimbs = 1; };
+    // C^j for j < 0 only with C = 2, where it is a float
+    const Case cases[] = {{2, 17, 102}, {2, 17, -34}, {2, 17, 17 * 40}, {2, 17, 102, 3}, {2, 16, 24}, {2, 16, -8},
+                          {2, -3, 12},  {2, 1, 1000}, {3, 5, 30},       {3, 4, 6},       {3, 4, 2},   {10, 2, 3},
+                          {10, 1, 20},  {7, 30, 15},  {7, 30, 60},      {3, 100, 50},    {3, 100, 150}};
+    auto power = [](long c, long j) {
+        const HugeFloat cj(HugeInteger(static_cast<int64_t>(c), 1).pow(HugeInteger(static_cast<int64_t>(std::labs(j)), 1)));
+        return j < 0 ? HugeFloat(1, 1) / cj : cj;
+    };
+    for (int limbs : {1, 2, 8, 64}) {
+        for (const Case& c : cases) {
+            const HugeFloat x0 = power(c.c, c.j), b0 = power(c.c, c.e);
+            const int bl = std::max(c.baseLimbs, static_cast<int>(b0.precision()));
+            if (!(x0.asPrec(limbs) == x0) || !(b0.asPrec(bl) == b0))
+                continue;  // C^j or C^e has more bits than the limbs hold
+            const HugeFloat x = x0.asPrec(limbs), b = b0.asPrec(bl);
+            // one unit of x's last place; half of it below a power of two
+            HugeFloat unit(1, 1), below(1, 1);
+            unit.setExponent(static_cast<int32_t>(x.exponent() + 1 - 64 * limbs));
+            HugeFloat mantissa(x);
+            mantissa.setExponent(0);
+            below.setExponent(mantissa.isOne() ? unit.exponent() - 1 : unit.exponent());
+            const int p = std::max(limbs, bl);
+            Mpfr exact(64L * p);
+            mpfr_set_si(exact, c.j, MPFR_RNDN);
+            mpfr_div_si(exact, exact, c.e, MPFR_RNDZ);
+            EXPECT_TRUE(sameAs(x.log(b), exact, p)) << "log(" << c.c << "^" << c.e << ", " << c.c << "^" << c.j << ")";
+            for (const HugeFloat& near : {(x - below).asPrec(limbs), (x + unit).asPrec(limbs)}) {
+                ASSERT_FALSE(near == x);
+                Mpfr ref(64L * p);
+                logToBase(ref, near, b, p);
+                EXPECT_TRUE(sameAs(near.log(b), ref, p))
+                    << "log(" << c.c << "^" << c.e << ", " << near.toString() << ") at " << limbs << " limbs";
+                if (c.c == 10 && c.e == 1) {
+                    Mpfr mx(64L * limbs), ten(64L * limbs);
+                    toMpfr(near, mx);
+                    mpfr_log10(ten, mx, MPFR_RNDZ);
+                    EXPECT_TRUE(sameAs(near.log10(), ten, limbs)) << "log10(" << near.toString() << ")";
+                }
+            }
+        }
     }
 }
 
