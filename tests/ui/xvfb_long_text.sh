@@ -7,7 +7,13 @@
 #    2. Right and Left, three times over, make A1 current again and again:
 #    norik must spend under 1.5 s of processor time on it (before the
 #    formula bar showed a window of a long text, each time took a second or
-#    more). A "5" typed on the grid goes to the end of the formula bar's
+#    more). In the bar, a selection made by keys from near the end back to
+#    the start and five characters on reaches far beyond the window the bar
+#    shows; dragged with the mouse to the bar's start, it moves what the bar
+#    shows selected: the text keeps its length (the drag once put the whole
+#    selection there and left its part beyond the window, near doubling the
+#    text), and Ctrl+Z brings the literal back. Escape leaves the bar. A "5"
+#    typed on the grid goes to the end of the formula bar's
 #    text and Ctrl+Return commits it (it fails: the error window is closed);
 #    closed through the exit dialog, the cached page's A1 must hold the
 #    literal and the "5", byte for byte.
@@ -97,6 +103,36 @@ case "$a1" in
   '"valueError: mess: Number size must less than 20800'*) ;;
   *) fail "A1 shows '${a1:0:200}', not its error (or is not the current cell)" ;;
 esac
+
+# The bar's whole text as the clipboard gets it (Ctrl+A, Ctrl+C), checked
+# by the Python expression $2 over it (t).
+bar_text_is() {
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  timeout 10 xclip -o -selection clipboard >"$tmp/bar.txt" 2>/dev/null || fail "the clipboard could not be read"
+  python3 -c "import sys; t = open(sys.argv[1], encoding='utf-8').read(); sys.exit(0 if ($2) else 1)" "$tmp/bar.txt" ||
+    fail "$1 (the bar holds $(wc -c <"$tmp/bar.txt") bytes)"
+}
+bar_x=385 bar_y=178
+xdotool mousemove --window "$main" "$bar_x" "$bar_y" click 1
+xdotool key ctrl+End Left Left Left Left Left Left Left Left Left Left shift+ctrl+Home
+xdotool key shift+Right shift+Right shift+Right shift+Right shift+Right
+answered
+xdotool mousemove --window "$main" "$bar_x" "$bar_y" mousedown 1
+for x in 300 200 120 73; do
+  sleep 0.1
+  xdotool mousemove --window "$main" "$x" "$bar_y"
+done
+sleep 0.2
+xdotool mouseup 1
+answered
+bar_text_is "the drag of a selection made by keys changed the text's length" \
+  "len(t) == 1000000 and t.count('1') == 1 and t.index('1') > 0"
+xdotool key ctrl+z
+answered
+bar_text_is "Ctrl+Z in the bar did not bring the literal back" "t == '1' + '0' * 999999"
+xdotool key Escape
+answered
 
 xdotool type 5
 xdotool key ctrl+Return
