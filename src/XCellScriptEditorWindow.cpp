@@ -337,7 +337,11 @@ void XCellScriptEditor::insertFromMimeData(const QMimeData* source)
         return;
     }
     // A long text goes into the whole text, which the document then shows
-    // a window of; the change is one step of the editor's own history.
+    // a window of; the change is one step of the editor's own history. A
+    // drop that moves text has removed its source from the document in the
+    // same edit: that removal is a step of its own first.
+    if (m_ownUndo && toPlainText() != m_shown)
+        recordChange();
     QString text = script();
     int from = m_window.start() + c.selectionStart(), to = m_window.start() + c.selectionEnd();
     if (far) {

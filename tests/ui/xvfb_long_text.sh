@@ -12,7 +12,12 @@
 #    shows; dragged with the mouse to the bar's start, it moves what the bar
 #    shows selected: the text keeps its length (the drag once put the whole
 #    selection there and left its part beyond the window, near doubling the
-#    text), and Ctrl+Z brings the literal back. Escape leaves the bar. A "5"
+#    text), and Ctrl+Z brings the literal back. Ten letters typed into the
+#    bar make its window longer than a window is put; a run of the text
+#    selected and dragged with the mouse then moves in two undo steps, and
+#    three Ctrl+Z bring back the letters and then the literal, byte for
+#    byte (the removal the move made was once left out of the bar's
+#    history, so that undo took other text). Escape leaves the bar. A "5"
 #    typed on the grid goes to the end of the formula bar's
 #    text and Ctrl+Return commits it (it fails: the error window is closed);
 #    closed through the exit dialog, the cached page's A1 must hold the
@@ -128,6 +133,31 @@ xdotool mouseup 1
 answered
 bar_text_is "the drag of a selection made by keys changed the text's length" \
   "len(t) == 1000000 and t.count('1') == 1 and t.index('1') > 0"
+xdotool key ctrl+z
+answered
+bar_text_is "Ctrl+Z in the bar did not bring the literal back" "t == '1' + '0' * 999999"
+
+# A drag with the mouse, as above, of a run selected with the mouse.
+drag_in_bar() {
+  local x
+  xdotool mousemove --window "$main" "$1" "$bar_y" mousedown 1
+  for x in $(seq "$1" $(( $2 > $1 ? 25 : -25 )) "$2") "$2"; do
+    sleep 0.05
+    xdotool mousemove --window "$main" "$x" "$bar_y"
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  answered
+}
+xdotool mousemove --window "$main" "$bar_x" "$bar_y" click 1
+xdotool type abcdefghij
+drag_in_bar 200 300
+drag_in_bar 250 500
+bar_text_is "the drag of a run in the bar changed the text's length" "len(t) == 1000010"
+xdotool key ctrl+z ctrl+z
+answered
+bar_text_is "two Ctrl+Z after the drag did not bring back the text before it" \
+  "len(t) == 1000010 and t.replace('abcdefghij', '', 1) == '1' + '0' * 999999"
 xdotool key ctrl+z
 answered
 bar_text_is "Ctrl+Z in the bar did not bring the literal back" "t == '1' + '0' * 999999"
