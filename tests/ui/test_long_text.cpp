@@ -376,6 +376,40 @@ TEST(LongText, BarEditsASelectionTheWindowLeftBehind)
     }
 }
 
+
+// Texts at the size where the bar starts to show a window: one shown whole
+// that typing makes longer, and one just long enough for a window. Typing
+// at the end, Backspace, Ctrl+Z and a selection from the end back to the
+// start typed over keep the text as a model string has it.
+TEST(LongText, BarEditsTextsAtTheWindowSize)
+{
+    const int whole = XCellScriptEditor::kWholeChars;
+    for (int n : {whole - 1, whole, whole + 1, whole + 2}) {
+        SCOPED_TRACE(n);
+        BarFixture f;
+        const QString text = literal(n);
+        f.begin(text);
+        EXPECT_EQ(f.bar.showsPart(), n > whole);
+        f.key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(f.bar.caretPosition(), n);
+        f.type("xy");
+        EXPECT_EQ(f.bar.script(), text + "xy");
+        for (int i = 0; i < 4; ++i)
+            f.key(Qt::Key_Backspace);
+        EXPECT_EQ(f.bar.script(), text.left(n - 2));
+        EXPECT_EQ(f.controller.currentText, text.left(n - 2));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.bar.script(), text + "xy");
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.bar.script(), text);
+        f.key(Qt::Key_End, Qt::ControlModifier);
+        f.key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        f.type("q");
+        EXPECT_EQ(f.bar.script(), "q");
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.bar.script(), text);
+    }
+}
 // A long paste into a short text goes into the whole text (the bar then
 // shows a window of it); the paste is one undo step.
 TEST(LongText, BarTakesALongPasteWhole)
