@@ -511,6 +511,12 @@ void XCellScriptEditor::mouseReleaseEvent(QMouseEvent* e)
 void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
 {
     m_mouseDown = true;
+    // A selection's part beyond the window is reached by keys only: a press
+    // in the selection may start a drag, which takes and removes what the
+    // document shows selected, and a plain click drops the selection anyway.
+    // Shift+click extends the selection with its far part.
+    if (!(e->modifiers() & Qt::ShiftModifier))
+        m_farAnchor = -1;
     QTextEdit::mousePressEvent(e);
     const Range r = wordRangeAt(cursorForPosition(e->pos()).position());
     if (isCellReference(toPlainText().mid(r.start, r.end - r.start)) && cellEditor && cellEditor->tableView) {

@@ -164,10 +164,15 @@ void XCellScriptEditor::recordChange()
     while (b < least - a && m_shown[oldSize - 1 - b] == now[newSize - 1 - b])
         ++b;
     // A change that replaced the selection took all of it, whatever the
-    // text that came shares with it.
+    // text that came shares with it. The common start and end above may
+    // reach into the selection (a selected "00" removed before a "0" reads
+    // as a removal one place later), so the text around the selection
+    // decides, not where they stopped.
     const Range sel = m_selection;
-    const bool replaced =
-        sel.start < sel.end && !textCursor().hasSelection() && a >= sel.start && oldSize - b <= sel.end;
+    const bool replaced = sel.start < sel.end && !textCursor().hasSelection() &&
+                          newSize >= oldSize - (sel.end - sel.start) &&
+                          QStringView(now).left(sel.start) == QStringView(m_shown).left(sel.start) &&
+                          QStringView(now).right(oldSize - sel.end) == QStringView(m_shown).mid(sel.end);
     if (replaced) {
         a = sel.start;
         b = oldSize - sel.end;
@@ -332,7 +337,11 @@ void XCellScriptEditor::insertFromMimeData(const QMimeData* source)
         return;
     }
     // A long text goes into the whole text, which the document then shows
-    // a window of; the change is one step of the editor's own history.
+    // a window of; the change is one step of the editor's own history. A
+    // drop that moves text has removed its source from the document in the
+    // same edit: that removal is a step of its own first.
+    if (m_ownUndo && toPlainText() != m_shown)
+        recordChange();
     QString text = script();
     int from = m_window.start() + c.selectionStart(), to = m_window.start() + c.selectionEnd();
     if (far) {

@@ -321,6 +321,95 @@ TEST(LongText, BarSelectsAndCopiesTheWholeText)
     EXPECT_EQ(f.bar.script(), "8");
 }
 
+// A selection grown by Shift+Right or Shift+Left until the window moves on
+// and leaves its anchor behind, then typed over, deleted or cut: all of it
+// goes, also where the text after it begins as the selection does (the
+// digits here), and Ctrl+Z brings all of it back.
+TEST(LongText, BarEditsASelectionTheWindowLeftBehind)
+{
+    const int n = 60000, length = 12000;
+    const QString text = literal(n);
+    const struct
+    {
+        int key;
+        int from; // where the selection starts; it grows away from here
+    } grows[] = {{Qt::Key_Right, 20100}, {Qt::Key_Left, 40100}};
+    const struct
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString typed;
+        QString replacement;
+    } edits[] = {
+        {"type", Qt::Key_Q, Qt::NoModifier, "q", "q"},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, QString(), QString()},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QString(), QString()},
+        {"cut", Qt::Key_X, Qt::ControlModifier, QString(), QString()},
+    };
+    for (const auto& grow : grows) {
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(std::string(edit.name) + (grow.key == Qt::Key_Right ? " after Shift+Right" : " after Shift+Left"));
+            BarFixture f;
+            f.begin(text);
+            const int sign = grow.key == Qt::Key_Right ? 1 : -1;
+            // Most of the way at once, the rest by keys.
+            f.bar.setCaretPosition(grow.from);
+            f.bar.setCaretPosition(grow.from + sign * (length - 50), true);
+            for (int i = 0; i < 50; ++i)
+                f.key(grow.key, Qt::ShiftModifier);
+            ASSERT_TRUE(sign > 0 ? f.bar.windowStart() > grow.from : f.bar.windowStart() + f.shown() < grow.from);
+            const int from = std::min(grow.from, grow.from + sign * length);
+            f.key(edit.key, edit.mods, edit.typed);
+            QString want = text;
+            want.replace(from, length, edit.replacement);
+            ASSERT_EQ(f.bar.script().size(), want.size());
+            EXPECT_EQ(f.bar.script(), want);
+            if (edit.key == Qt::Key_X) {
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), text.mid(from, length));
+            }
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(f.bar.script(), text);
+            f.key(Qt::Key_Y, Qt::ControlModifier);
+            EXPECT_EQ(f.bar.script(), want);
+        }
+    }
+}
+
+
+// Texts at the size where the bar starts to show a window: one shown whole
+// that typing makes longer, and one just long enough for a window. Typing
+// at the end, Backspace, Ctrl+Z and a selection from the end back to the
+// start typed over keep the text as a model string has it.
+TEST(LongText, BarEditsTextsAtTheWindowSize)
+{
+    const int whole = XCellScriptEditor::kWholeChars;
+    for (int n : {whole - 1, whole, whole + 1, whole + 2}) {
+        SCOPED_TRACE(n);
+        BarFixture f;
+        const QString text = literal(n);
+        f.begin(text);
+        EXPECT_EQ(f.bar.showsPart(), n > whole);
+        f.key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(f.bar.caretPosition(), n);
+        f.type("xy");
+        EXPECT_EQ(f.bar.script(), text + "xy");
+        for (int i = 0; i < 4; ++i)
+            f.key(Qt::Key_Backspace);
+        EXPECT_EQ(f.bar.script(), text.left(n - 2));
+        EXPECT_EQ(f.controller.currentText, text.left(n - 2));
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.bar.script(), text + "xy");
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.bar.script(), text);
+        f.key(Qt::Key_End, Qt::ControlModifier);
+        f.key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        f.type("q");
+        EXPECT_EQ(f.bar.script(), "q");
+        f.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.bar.script(), text);
+    }
+}
 // A long paste into a short text goes into the whole text (the bar then
 // shows a window of it); the paste is one undo step.
 TEST(LongText, BarTakesALongPasteWhole)

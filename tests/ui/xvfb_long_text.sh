@@ -7,7 +7,18 @@
 #    2. Right and Left, three times over, make A1 current again and again:
 #    norik must spend under 1.5 s of processor time on it (before the
 #    formula bar showed a window of a long text, each time took a second or
-#    more). A "5" typed on the grid goes to the end of the formula bar's
+#    more). In the bar, a selection made by keys from near the end back to
+#    the start and five characters on reaches far beyond the window the bar
+#    shows; dragged with the mouse to the bar's start, it moves what the bar
+#    shows selected: the text keeps its length (the drag once put the whole
+#    selection there and left its part beyond the window, near doubling the
+#    text), and Ctrl+Z brings the literal back. Ten letters typed into the
+#    bar make its window longer than a window is put; a run of the text
+#    selected and dragged with the mouse then moves in two undo steps, and
+#    three Ctrl+Z bring back the letters and then the literal, byte for
+#    byte (the removal the move made was once left out of the bar's
+#    history, so that undo took other text). Escape leaves the bar. A "5"
+#    typed on the grid goes to the end of the formula bar's
 #    text and Ctrl+Return commits it (it fails: the error window is closed);
 #    closed through the exit dialog, the cached page's A1 must hold the
 #    literal and the "5", byte for byte.
@@ -97,6 +108,61 @@ case "$a1" in
   '"valueError: mess: Number size must less than 20800'*) ;;
   *) fail "A1 shows '${a1:0:200}', not its error (or is not the current cell)" ;;
 esac
+
+# The bar's whole text as the clipboard gets it (Ctrl+A, Ctrl+C), checked
+# by the Python expression $2 over it (t).
+bar_text_is() {
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  timeout 10 xclip -o -selection clipboard >"$tmp/bar.txt" 2>/dev/null || fail "the clipboard could not be read"
+  python3 -c "import sys; t = open(sys.argv[1], encoding='utf-8').read(); sys.exit(0 if ($2) else 1)" "$tmp/bar.txt" ||
+    fail "$1 (the bar holds $(wc -c <"$tmp/bar.txt") bytes)"
+}
+bar_x=385 bar_y=178
+xdotool mousemove --window "$main" "$bar_x" "$bar_y" click 1
+xdotool key ctrl+End Left Left Left Left Left Left Left Left Left Left shift+ctrl+Home
+xdotool key shift+Right shift+Right shift+Right shift+Right shift+Right
+answered
+xdotool mousemove --window "$main" "$bar_x" "$bar_y" mousedown 1
+for x in 300 200 120 73; do
+  sleep 0.1
+  xdotool mousemove --window "$main" "$x" "$bar_y"
+done
+sleep 0.2
+xdotool mouseup 1
+answered
+bar_text_is "the drag of a selection made by keys changed the text's length" \
+  "len(t) == 1000000 and t.count('1') == 1 and t.index('1') > 0"
+xdotool key ctrl+z
+answered
+bar_text_is "Ctrl+Z in the bar did not bring the literal back" "t == '1' + '0' * 999999"
+
+# A drag with the mouse, as above, of a run selected with the mouse.
+drag_in_bar() {
+  local x
+  xdotool mousemove --window "$main" "$1" "$bar_y" mousedown 1
+  for x in $(seq "$1" $(( $2 > $1 ? 25 : -25 )) "$2") "$2"; do
+    sleep 0.05
+    xdotool mousemove --window "$main" "$x" "$bar_y"
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  answered
+}
+xdotool mousemove --window "$main" "$bar_x" "$bar_y" click 1
+xdotool type abcdefghij
+drag_in_bar 200 300
+drag_in_bar 250 500
+bar_text_is "the drag of a run in the bar changed the text's length" "len(t) == 1000010"
+xdotool key ctrl+z ctrl+z
+answered
+bar_text_is "two Ctrl+Z after the drag did not bring back the text before it" \
+  "len(t) == 1000010 and t.replace('abcdefghij', '', 1) == '1' + '0' * 999999"
+xdotool key ctrl+z
+answered
+bar_text_is "Ctrl+Z in the bar did not bring the literal back" "t == '1' + '0' * 999999"
+xdotool key Escape
+answered
 
 xdotool type 5
 xdotool key ctrl+Return
