@@ -44,8 +44,6 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program_session_inside "$2" "$3"
 
-fail() { program_fail "$@"; }
-
 start() { start_program; }
 
 # Starts another program that must refuse to run: its message window titled
@@ -213,7 +211,6 @@ wait "$pid" 2>/dev/null || true
 
 # ---- a kill during a long calculation ----
 fresh_data appdata-calc
-endless='for (var i = 0; true; i += 1) { }; 1'
 start
 type_into_new_page 12345
 xdotool key Down

@@ -35,10 +35,6 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program_session_inside "$2" "$3"
 
-fail() { program_fail "$@"; }
-
-progress="正在计算……"
-
 # The window manager, as on a desktop: it decorates, focuses and minimises.
 # Its own files (a cache, a log) go into the temporary folder.
 HOME="$tmp" openbox --sm-disable >"$tmp/openbox.txt" 2>&1 &

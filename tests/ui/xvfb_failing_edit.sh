@@ -21,8 +21,6 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program_session_inside "$2" "$3"
 
-fail() { program_fail "$@"; }
-
 start_program
 type_into_new_page 7
 # The page is in the cache now; what follows must be written again.

@@ -259,3 +259,11 @@ program_session_inside() {
   cache="$APPDATA/norik/cache"
   pid=
 }
+
+# What the scripts that run the program share: a failure ends through
+# program_fail, the progress window's title, a cell text that calculates
+# until it is stopped, and the time in milliseconds.
+fail() { program_fail "$@"; }
+progress="正在计算……"
+endless='for (var i = 0; true; i += 1) { }; 1'
+now_ms() { date +%s%3N; }

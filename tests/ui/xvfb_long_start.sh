@@ -39,12 +39,6 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program_session_inside "$2" "$3"
 
-fail() { program_fail "$@"; }
-
-now_ms() { date +%s%3N; }
-
-progress="正在计算……"
-endless='for (var i = 0; true; i += 1) { }; 1'
 
 # Writes a page document of uncalculated texts: <file> then "row col text"
 # arguments; a text "@7x<n>" stands for n sevens (an argument that long

@@ -39,12 +39,6 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program_session_inside "$2" "$3"
 
-fail() { program_fail "$@"; }
-
-now_ms() { date +%s%3N; }
-
-progress="正在计算……"
-endless='for (var i = 0; true; i += 1) { }; 1'
 ticks=$(getconf CLK_TCK)
 
 # The processor time norik has used so far, in ms.

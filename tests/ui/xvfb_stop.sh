@@ -32,12 +32,6 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program_session_inside "$2" "$3"
 
-fail() { program_fail "$@"; }
-
-now_ms() { date +%s%3N; }
-
-progress="正在计算……"
-endless='for (var i = 0; true; i += 1) { }; 1'
 products='var x = 7 ** 200000; var t = 0; for (var i = 0; true; i += 1) { t = (x * x) % 1000 }'
 arcsine='var s = 0; for (var i = 1; i < 30; i += 1) { s = asin(float(0.5).asPrec(10000) / i) }; s'
 
