@@ -300,6 +300,8 @@ private:
     // The change the document just took, into the editor's own history,
     // with the part of the selection beyond the window that it replaced.
     void recordChange();
+    // One step of the history back (undo) or forward (redo).
+    void stepHistory(bool forward);
     const ScanMark& scanMarkBefore(int pos) const;
     void addScanMark(int pos, int32_t byte, const xstd::XToken& last);
     void dropScanMarks(int from);

@@ -200,31 +200,19 @@ void XCellScriptEditor::recordChange()
     m_selection = {c.selectionStart(), c.selectionEnd()};
 }
 
-void XCellScriptEditor::undoEdit()
-{
-    if (!m_ownUndo) {
-        undo();
-        return;
-    }
-    QString text = script();
-    int changedAt = 0;
-    const int caret = m_undo.undo(text, &changedAt);
-    if (caret < 0)
-        return;
-    dropScanMarks(changedAt);
-    showWindow(text, caret, caret, -1, true);
-    ensureCursorVisible();
-}
+void XCellScriptEditor::undoEdit() { stepHistory(false); }
 
-void XCellScriptEditor::redoEdit()
+void XCellScriptEditor::redoEdit() { stepHistory(true); }
+
+void XCellScriptEditor::stepHistory(bool forward)
 {
     if (!m_ownUndo) {
-        redo();
+        forward ? redo() : undo();
         return;
     }
     QString text = script();
     int changedAt = 0;
-    const int caret = m_undo.redo(text, &changedAt);
+    const int caret = forward ? m_undo.redo(text, &changedAt) : m_undo.undo(text, &changedAt);
     if (caret < 0)
         return;
     dropScanMarks(changedAt);

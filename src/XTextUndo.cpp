@@ -32,28 +32,21 @@ void XTextUndo::record(int pos, const QString& removed, const QString& inserted)
     m_done.push_back({pos, removed, inserted});
 }
 
-int XTextUndo::undo(QString& text, int* changedAt)
-{
-    if (m_done.empty())
-        return -1;
-    const Step step = m_done.back();
-    if (changedAt)
-        *changedAt = step.pos;
-    m_done.pop_back();
-    text.replace(step.pos, step.inserted.size(), step.removed);
-    m_undone.push_back(step);
-    return step.pos + step.removed.size();
-}
+int XTextUndo::undo(QString& text, int* changedAt) { return move(m_done, m_undone, false, text, changedAt); }
 
-int XTextUndo::redo(QString& text, int* changedAt)
+int XTextUndo::redo(QString& text, int* changedAt) { return move(m_undone, m_done, true, text, changedAt); }
+
+int XTextUndo::move(std::vector<Step>& from, std::vector<Step>& to, bool forward, QString& text, int* changedAt)
 {
-    if (m_undone.empty())
+    if (from.empty())
         return -1;
-    const Step step = m_undone.back();
+    const Step step = from.back();
+    from.pop_back();
+    to.push_back(step);
+    const QString& was = forward ? step.removed : step.inserted;
+    const QString& now = forward ? step.inserted : step.removed;
     if (changedAt)
         *changedAt = step.pos;
-    m_undone.pop_back();
-    text.replace(step.pos, step.removed.size(), step.inserted);
-    m_done.push_back(step);
-    return step.pos + step.inserted.size();
+    text.replace(step.pos, was.size(), now);
+    return step.pos + now.size();
 }

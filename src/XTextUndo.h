@@ -34,6 +34,10 @@ public:
     int redo(QString& text, int* changedAt = nullptr);
 
 private:
+    // Takes the last step of `from` over to `to` and applies it forward
+    // (redo) or backward to the text; answers as undo and redo do.
+    static int move(std::vector<Step>& from, std::vector<Step>& to, bool forward, QString& text, int* changedAt);
+
     std::vector<Step> m_done;
     std::vector<Step> m_undone;
 };
