@@ -267,3 +267,27 @@ fail() { program_fail "$@"; }
 progress="正在计算……"
 endless='for (var i = 0; true; i += 1) { }; 1'
 now_ms() { date +%s%3N; }
+
+# Writes a page document of uncalculated texts: <file> then "row col text"
+# arguments; a text "@7x<n>" stands for n sevens and "@1e<n>" for 1 and n
+# zeros (an argument that long would pass the system's limit). The form: the
+# table's length and block (its header, then one blob per cell: row, column,
+# text, no value text, state, no stored references, no style); no
+# header-size block.
+write_page() {
+  python3 - "$@" <<'EOF'
+import struct, sys
+out, cells = sys.argv[1], sys.argv[2:]
+table = struct.pack("<7i", 0, 0, 99, 25, 0, 0, 4)
+for i in range(0, len(cells), 3):
+    row, col, text = int(cells[i]), int(cells[i + 1]), cells[i + 2]
+    if text.startswith("@7x"):
+        text = "7" * int(text[3:])
+    elif text.startswith("@1e"):
+        text = "1" + "0" * int(text[3:])
+    text = text.encode("utf-8")
+    body = struct.pack("<iiI", row, col, len(text)) + text + struct.pack("<II", 0, 2) + b"\0\0" + struct.pack("<II", 0, 0)
+    table += struct.pack("<I", len(body)) + body
+open(out, "wb").write(struct.pack("<I", len(table)) + table)
+EOF
+}

@@ -40,25 +40,6 @@ fi
 program_session_inside "$2" "$3"
 
 
-# Writes a page document of uncalculated texts: <file> then "row col text"
-# arguments; a text "@7x<n>" stands for n sevens (an argument that long
-# would pass the system's limit). The form: the table's length and block (its
-# header, then one blob per cell: row, column, text, no value text, state,
-# no stored references, no style); no header-size block.
-write_page() {
-  python3 - "$@" <<'EOF'
-import struct, sys
-out, cells = sys.argv[1], sys.argv[2:]
-table = struct.pack("<7i", 0, 0, 99, 25, 0, 0, 4)
-for i in range(0, len(cells), 3):
-    row, col, text = int(cells[i]), int(cells[i + 1]), cells[i + 2]
-    text = ("7" * int(text[3:]) if text.startswith("@7x") else text).encode("utf-8")
-    body = struct.pack("<iiI", row, col, len(text)) + text + struct.pack("<II", 0, 2) + b"\0\0" + struct.pack("<II", 0, 0)
-    table += struct.pack("<I", len(body)) + body
-open(out, "wb").write(struct.pack("<I", len(table)) + table)
-EOF
-}
-
 # Writes the cache list naming page1.norik ... page<n>.norik.
 write_list() {
   python3 - "$cache" "$1" <<'EOF'

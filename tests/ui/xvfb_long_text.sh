@@ -60,24 +60,8 @@ copied() {
   timeout 5 xclip -o -selection clipboard 2>/dev/null || fail "the clipboard could not be read"
 }
 
-# Writes a page document of uncalculated texts (as xvfb_long_start.sh does):
-# <file> then "row col text" arguments; "@lit" stands for the literal.
-write_page() {
-  python3 - "$@" <<'EOF'
-import struct, sys
-out, cells = sys.argv[1], sys.argv[2:]
-table = struct.pack("<7i", 0, 0, 99, 25, 0, 0, 4)
-for i in range(0, len(cells), 3):
-    row, col, text = int(cells[i]), int(cells[i + 1]), cells[i + 2]
-    text = ("1" + "0" * 999999 if text == "@lit" else text).encode("utf-8")
-    body = struct.pack("<iiI", row, col, len(text)) + text + struct.pack("<II", 0, 2) + b"\0\0" + struct.pack("<II", 0, 0)
-    table += struct.pack("<I", len(body)) + body
-open(out, "wb").write(struct.pack("<I", len(table)) + table)
-EOF
-}
-
 mkdir -p "$cache" "$tmp/docs"
-write_page "$cache/page1.norik" 0 0 "@lit" 0 1 2
+write_page "$cache/page1.norik" 0 0 "@1e999999" 0 1 2
 python3 - "$cache" <<'EOF'
 import json, sys
 cache = sys.argv[1]
@@ -173,7 +157,7 @@ text = open(sys.argv[1], encoding="utf-8").read().rstrip("\n")
 sys.exit(0 if text == "1" + "0" * 999999 + "5" else 1)
 EOF
 
-write_page "$tmp/docs/long.norik" 0 0 "@lit" 1 0 "$endless"
+write_page "$tmp/docs/long.norik" 0 0 "@1e999999" 1 0 "$endless"
 start_program
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+o
