@@ -327,10 +327,12 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             textFailure = reasonOf(e);
             unread.insert(cell);
         }
+        // Quoted as the cell holds it: a text that failed stays as read, a
+        // read one shows its broken references as "#REF#".
         if (!styleFailure.empty())
-            failures.add(cell, b.text, styleFailure + kDefaultStyle);
+            failures.add(cell, textFailure.empty() ? cell->text(true) : b.readableText(), styleFailure + kDefaultStyle);
         if (!textFailure.empty())
-            failures.add(cell, b.text, textFailure);
+            failures.add(cell, b.readableText(), textFailure);
         addCellRanges(cell);
     }
     // Every stored cell is calculated once, after the cells it reads. The
@@ -359,7 +361,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     for (const CalcFailure& f : failed) {
         // A text that did not compile is named once, by the read.
         if (!unread.count(f.cell))
-            failures.add(f.cell, f.cell->scriptText(false), f.reason);
+            failures.add(f.cell, f.cell->text(true), f.reason);
     }
     checkInvariants();
     // A stop during the read with no formula left to calculate.

@@ -973,6 +973,40 @@ TEST(CellTableForm, EveryFormKeepsABrokenReferenceBroken)
     }
 }
 
+TEST(CellTableForm, ABrokenReferenceIsQuotedAsTheCellShowsIt)
+{
+    // C5 reads B1 and B2; row 1 goes, and C4 shows "#REF# + B1". Its error
+    // value and an open's report quote that text, not "B1 + B1", which the
+    // broken reference's old coordinates would spell.
+    Page p;
+    p.put("B1", "1");
+    p.put("B2", "2");
+    p.put("C5", "B1 + B2");
+    const auto quotesTheText = [](const std::string& report) {
+        return report.find("text:#REF# + B1") != std::string::npos && report.find("B1 + B1") == std::string::npos;
+    };
+    EXPECT_THROW(p.undo.do_(new XCellActionRemoveRow(&p.table, 0, 1)), xstd::XExceptionItems);
+    ASSERT_EQ(p.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(p.value("C4"))) << p.value("C4");
+    p.undo.undo_();
+    EXPECT_EQ(p.text("C5"), "B1 + B2");
+    EXPECT_EQ(p.value("C5"), "3");
+    p.undo.redo_();
+    ASSERT_EQ(p.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(p.value("C4"))) << p.value("C4");
+
+    Page q;
+    try {
+        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
+        ADD_FAILURE() << "C4's failure is not reported";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("1 cells failed to load: C4 \"#REF# + B1\": ", 0), 0u) << e.mess();
+        EXPECT_TRUE(quotesTheText(e.what())) << e.what();
+    }
+    EXPECT_EQ(q.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(q.value("C4"))) << q.value("C4");
+}
+
 namespace {
 
 // A style record that refuses a record whose first byte is kRefused, as the
