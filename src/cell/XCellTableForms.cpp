@@ -7,8 +7,8 @@
 // process), so their readers check the whole form before they change
 // anything: every length against the data left, every count against what
 // the data can hold, every rectangle and position against the table's
-// bounds. The key/value form's reader checks its area and every cell's
-// position the same way.
+// bounds. The key/value form's reader checks its area, every cell's
+// position and every cell's text the same way.
 
 #include "XCellTable.h"
 
@@ -118,6 +118,8 @@ xstd::XRect jsonArea(const xstd::XJson& node, int32_t& baseSize)
     const xstd::XJson& main = node["mainRect"];
     if (!main.isArray() || main.size() < 4)
         damagedForm("index is out bound!", 0);
+    if (main.size() > 4)
+        damagedForm("the table's area is more than four corners", 0);
     int32_t corner[4];
     for (int i = 0; i < 4; ++i)
         corner[i] = static_cast<int32_t>(jsonInt(main.at(i), INT32_MIN, INT32_MAX, "a corner of the table's area"));
@@ -135,7 +137,8 @@ xstd::XRect jsonArea(const xstd::XJson& node, int32_t& baseSize)
 }
 
 // Every cell node of the key/value form, level by level: each an object
-// whose position lies inside the form's area, as the writer puts them.
+// with a text string, whose position lies inside the form's area, as the
+// writer puts them.
 std::vector<const xstd::XJson*> jsonCells(const xstd::XJson& node, const xstd::XRect& area)
 {
     const xstd::XJson& levels = node["cells"];
@@ -154,6 +157,10 @@ std::vector<const xstd::XJson*> jsonCells(const xstd::XJson& node, const xstd::X
             const int32_t col = static_cast<int32_t>(jsonInt(cell["col"], 0, XCellRef::kMaxCol, "a cell's column"));
             if (!area.contains(xstd::XRect(row, col, row, col)))
                 damagedForm("the cell " + XCellRef(row, col).toString(false) + " lies outside the table's area", 0);
+            // Every cell's text is written, as a string: a cell read without
+            // one would be emptied, a number read as its digits.
+            if (cell["text"].type() != xstd::XKVNodeType::String)
+                damagedForm("the cell " + XCellRef(row, col).toString(false) + " has no text string", 0);
             cells.push_back(&cell);
         }
     }

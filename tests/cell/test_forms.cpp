@@ -880,6 +880,15 @@ TEST(CellTableForm, DamagedKeyValueFormsLeaveTheTable)
         form("0, 0, 4294968319, 99", "[[" + cell + "]]"),  // a corner that wraps to 1023 in 32 bits
         form("1, 0, 1099, 99", "[[{row: 5, col: 5, text: '1'}]]"),
         form("0, 0, 1099", "[]"),
+        form("0, 0, 1099, 99, 5", "[[" + cell + "]]"),  // an area of five numbers
+        form("0, 0, 1099, '99'", "[[" + cell + "]]"),
+        form("0, 0, 1099, 99.5", "[[" + cell + "]]"),
+        form("0, 0, 1099, 99", "[[" + cell + ", {row: 1, col: 0}]]"),  // a cell without a text
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: 7}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: {a: '1'}}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: ['1']}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: true}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: null, value: '1'}]]"),
         form("0, 0, 1099, 99", "5"),
         form("0, 0, 1099, 99", "[" + cell + "]"),
         form("0, 0, 1099, 99", "[[7]]"),
