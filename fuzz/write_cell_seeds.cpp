@@ -100,7 +100,8 @@ int main(int argc, char** argv)
         t.getCell(1, 0)->setExtend(damaged);
         t.calcAll();
         write(dir + "/fuzz_cell_table_form/styles", str(t.toVector()));
-        write(dir + "/fuzz_cell_clip_form/styles", str(t.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 1, 0)}))));
+        const xstd::XMergedRects rects({xstd::XRect(0, 0, 1, 0)});
+        write(dir + "/fuzz_cell_clip_form/styles", str(t.saveRectsToVector(rects)));
     }
     write(dir + "/fuzz_cell_clip_text/plain", "1\t2\n\"a\\tb\"\tnone\nA1+1\n");
     return 0;

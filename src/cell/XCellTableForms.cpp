@@ -336,8 +336,10 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         }
         // Quoted as the cell holds it: a text that failed stays as read, a
         // read one shows its broken references as "#REF#".
-        if (!styleFailure.empty())
-            failures.add(cell, textFailure.empty() ? cell->text(true) : b.readableText(), styleFailure + kDefaultStyle);
+        if (!styleFailure.empty()) {
+            const std::string text = textFailure.empty() ? std::string(cell->text(true)) : b.readableText();
+            failures.add(cell, text, styleFailure + kDefaultStyle);
+        }
         if (!textFailure.empty())
             failures.add(cell, b.readableText(), textFailure);
         addCellRanges(cell);
