@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -211,5 +215,117 @@ TEST(DamagedStyles, ACachedPageComesBackWithEveryTextAndCachesThem)
         EXPECT_EQ(page->table().getCell(kRow + 1, 0)->valueText(), "10");
         EXPECT_TRUE(hasDefaultStyle(page, kRow));
         EXPECT_FALSE(f.log().contains("failed to load")) << f.log().toStdString();
+    }
+}
+
+namespace {
+
+// Every cell's text by name, as the cell shows it.
+std::map<std::string, std::string> texts(const huge::XCellTable& table)
+{
+    std::map<std::string, std::string> out;
+    table.visitCells(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol),
+                     [&out](const huge::XCell* c) { out[std::string(c->name())] = std::string(c->text(true)); });
+    return out;
+}
+
+// A damage picked at random: a byte of a style record changed, one of its
+// length fields set, the record cut or lengthened, or (seldom) a byte of
+// the document anywhere.
+void damageAtRandom(QByteArray& doc, std::mt19937& rng)
+{
+    const huge::XDocumentForm::Blocks blocks =
+        huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(doc.constData()), size_t(doc.size()));
+    const std::vector<uint8_t>& t = blocks.table;
+    std::vector<uint8_t> table(t.begin(), t.begin() + 28);
+    std::vector<huge::XCellBlob> cells;
+    for (size_t at = 28; at + 4 <= t.size();) {
+        const size_t n = t[at] | t[at + 1] << 8 | t[at + 2] << 16 | size_t(t[at + 3]) << 24;
+        cells.push_back(huge::XCellBlob::read(t.data() + at + 4, n));
+        at += 4 + n;
+    }
+    const auto pick = [&rng](size_t n) { return size_t(rng() % std::max<size_t>(n, 1)); };
+    std::vector<uint8_t>& r = cells[pick(cells.size())].style;
+    switch (rng() % 5) {
+    case 0:
+        if (!r.empty())
+            r[pick(r.size())] = uint8_t(rng());
+        break;
+    case 1:
+        if (r.size() >= 16)
+            length(rng() % 2 ? 0 : 12, rng() % 4 ? uint32_t(rng() % 80) : uint32_t(rng()))(r);
+        break;
+    case 2: r.resize(pick(r.size() + 1)); break;
+    case 3: r.insert(r.begin() + long(pick(r.size() + 1)), uint8_t(rng())); break;
+    default: break;
+    }
+    for (const huge::XCellBlob& b : cells)
+        b.appendField(table);
+    std::string out = huge::XDocumentForm::lengthPrefix(table.size());
+    out.append(table.begin(), table.end());
+    out += huge::XDocumentForm::lengthPrefix(blocks.headers.size());
+    out.append(blocks.headers.begin(), blocks.headers.end());
+    doc = QByteArray(out.data(), int(out.size()));
+    if (rng() % 8 == 0)
+        doc[int(pick(size_t(doc.size())))] = char(rng());
+}
+
+} // namespace
+
+// Whatever damage a document carries, the window's open keeps every text
+// the engine reads from it without styles, and refuses what the engine
+// refuses.
+TEST(DamagedStyles, TheWindowKeepsEveryTextTheEngineReads)
+{
+    const char* env = std::getenv("NORIK_TEST_SEED");
+    const uint32_t seed = env ? uint32_t(std::strtoul(env, nullptr, 10)) : std::random_device{}();
+    std::printf("[ seed ] NORIK_TEST_SEED=%u\n", seed);
+    const int rounds = std::getenv("NORIK_TEST_LONG") ? 20000 : 150;
+    TempWorkDir dir;
+    const QString name = dir.path("styled.norik");
+    {
+        XTablePage doc(nullptr, "doc");
+        const char* const cells[] = {"4", "A1 * 2", "\"two words\"", "sum(A1:A2)", "1 / 0", "word"};
+        for (int i = 0; i < 6; ++i) {
+            try {
+                doc.tableView()->pushSetTextAction(i, i % 2, cells[i], false);
+            } catch (const xstd::XExceptionItems&) {
+                // 1 / 0 fails and keeps its text
+            }
+            QFont font(i % 2 ? "DejaVu Sans" : "");
+            font.setItalic(i % 3 == 0);
+            doc.table().getCell(i, i % 2)->setExtend(new XCalcCellExtend(font));
+        }
+        ASSERT_TRUE(doc.save(name));
+    }
+    const QByteArray original = readAll(name);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("NORIK_TEST_SEED=" + std::to_string(seed) + ", round " + std::to_string(round));
+        std::mt19937 rng(seed + uint32_t(round));
+        QByteArray bytes = original;
+        damageAtRandom(bytes, rng);
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        bool engineRead = true;
+        huge::XCellTable engine(xstd::XRect(0, 0, 1024, 256), 4);
+        try {
+            const huge::XDocumentForm::Blocks blocks =
+                huge::XDocumentForm::split(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            (void)huge::XDocumentForm::headerSizes(blocks.headers);
+            try {
+                engine.fromVector(blocks.table, huge::XCell::pasteAll);
+            } catch (const xstd::XExceptionItems& e) {
+                engineRead = e.mess().find("cells failed to load") != std::string::npos;
+            }
+        } catch (const std::runtime_error&) {
+            engineRead = false;
+        }
+        XTablePage page(nullptr, "page");
+        EXPECT_EQ(page.open(name), engineRead) << page.lastError().toStdString();
+        if (engineRead) {
+            EXPECT_EQ(texts(page.table()), texts(engine));
+        }
     }
 }
