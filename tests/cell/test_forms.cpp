@@ -10,6 +10,7 @@
 
 #include "XCellActionCopyRect.h"
 #include "XCellActionMoveRect.h"
+#include "XCellActionSetDatas.h"
 #include "XCellActionShift.h"
 #include "XCellBlob.h"
 #include "XCellScript.h"
@@ -879,6 +880,15 @@ TEST(CellTableForm, DamagedKeyValueFormsLeaveTheTable)
         form("0, 0, 4294968319, 99", "[[" + cell + "]]"),  // a corner that wraps to 1023 in 32 bits
         form("1, 0, 1099, 99", "[[{row: 5, col: 5, text: '1'}]]"),
         form("0, 0, 1099", "[]"),
+        form("0, 0, 1099, 99, 5", "[[" + cell + "]]"),  // an area of five numbers
+        form("0, 0, 1099, '99'", "[[" + cell + "]]"),
+        form("0, 0, 1099, 99.5", "[[" + cell + "]]"),
+        form("0, 0, 1099, 99", "[[" + cell + ", {row: 1, col: 0}]]"),  // a cell without a text
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: 7}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: {a: '1'}}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: ['1']}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: true}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: null, value: '1'}]]"),
         form("0, 0, 1099, 99", "5"),
         form("0, 0, 1099, 99", "[" + cell + "]"),
         form("0, 0, 1099, 99", "[[7]]"),
@@ -970,6 +980,123 @@ TEST(CellTableForm, EveryFormKeepsABrokenReferenceBroken)
             EXPECT_EQ(q.value("B1").rfind("valueError: ", 0), 0u) << q.value("B1");
         }
     }
+}
+
+TEST(CellTableForm, ABrokenReferenceIsQuotedAsTheCellShowsIt)
+{
+    // C5 reads B1 and B2; row 1 goes, and C4 shows "#REF# + B1". Its error
+    // value and an open's report quote that text, not "B1 + B1", which the
+    // broken reference's old coordinates would spell.
+    Page p;
+    p.put("B1", "1");
+    p.put("B2", "2");
+    p.put("C5", "B1 + B2");
+    const auto quotesTheText = [](const std::string& report) {
+        return report.find("text:#REF# + B1") != std::string::npos && report.find("B1 + B1") == std::string::npos;
+    };
+    EXPECT_THROW(p.undo.do_(new XCellActionRemoveRow(&p.table, 0, 1)), xstd::XExceptionItems);
+    ASSERT_EQ(p.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(p.value("C4"))) << p.value("C4");
+    p.undo.undo_();
+    EXPECT_EQ(p.text("C5"), "B1 + B2");
+    EXPECT_EQ(p.value("C5"), "3");
+    p.undo.redo_();
+    ASSERT_EQ(p.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(p.value("C4"))) << p.value("C4");
+
+    Page q;
+    try {
+        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
+        ADD_FAILURE() << "C4's failure is not reported";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("1 cells failed to load: C4 \"#REF# + B1\": ", 0), 0u) << e.mess();
+        EXPECT_TRUE(quotesTheText(e.what())) << e.what();
+    }
+    EXPECT_EQ(q.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(q.value("C4"))) << q.value("C4");
+}
+
+namespace {
+
+// A style record that refuses a record whose first byte is kRefused, as the
+// window's record refuses a damaged one.
+struct FussyStyle : StoredStyle
+{
+    static constexpr unsigned char kRefused = 0xEE;
+    using StoredStyle::StoredStyle;
+    XCellExtend* clone() const override { return new FussyStyle(*this); }
+    XCellExtend& fromVector(const std::vector<unsigned char>& data) override
+    {
+        if (!data.empty() && data[0] == kRefused)
+            throw std::runtime_error("style record is truncated");
+        return StoredStyle::fromVector(data);
+    }
+};
+
+}  // namespace
+
+TEST(CellTableForm, ACellWhoseStyleCannotBeReadKeepsItsText)
+{
+    // The style is read before the text. A cell whose style is refused still
+    // reads its text, is calculated and takes the default style (the
+    // prototype's); the open's report names it once, with each of its
+    // failures, and the cells reading it are calculated from it.
+    Page p;
+    p.put("A1", "4");
+    p.put("A2", "A1 + 1");
+    EXPECT_NE(p.set("A3", "1+"), "");
+    EXPECT_NE(p.set("A4", "A1 / 0"), "");
+    p.put("A5", "A2 * 2");
+    for (const char* name : {"A1", "A2", "A3", "A4"}) {
+        auto* style = new StoredStyle(3);
+        if (std::string(name) != "A1")
+            style->formatRule().length = FussyStyle::kRefused;
+        p.cell(name)->setExtend(style);
+    }
+    Page q;
+    q.table.setExtend(new FussyStyle(7));
+    std::string mess;
+    try {
+        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        mess = e.mess();
+    }
+    const std::string refused = "style record is truncated: the cell has the default style";
+    EXPECT_EQ(mess.rfind("3 cells failed to load: ", 0), 0u) << mess;
+    for (const std::string& named : {"A2 \"A1 + 1\": " + refused, "A3 \"1+\": " + refused + "; ",
+                                    "A4 \"A1 / 0\": " + refused + "; "}) {
+        EXPECT_NE(mess.find(named), std::string::npos) << named << "\n" << mess;
+        EXPECT_EQ(mess.find(named.substr(0, 3)), mess.rfind(named.substr(0, 3))) << "named twice: " << mess;
+    }
+    for (const char* name : {"A1", "A2", "A3", "A4", "A5"})
+        EXPECT_EQ(q.text(name), p.text(name)) << name;
+    EXPECT_EQ(q.value("A2"), "5");
+    EXPECT_EQ(q.value("A5"), "10");
+    EXPECT_EQ(storedTag(q.cell("A1")), 3);
+    for (const char* name : {"A2", "A3", "A4"})
+        EXPECT_EQ(storedTag(q.cell(name)), 7) << name;
+
+    // Saved again, the cells open with the default style and their texts.
+    Page r;
+    r.table.setExtend(new FussyStyle(7));
+    try {
+        r.table.fromVector(q.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        mess = e.mess();
+    }
+    EXPECT_EQ(mess.rfind("2 cells failed to load: ", 0), 0u) << mess;
+    EXPECT_EQ(mess.find("style"), std::string::npos) << mess;
+    EXPECT_EQ(snapshot(r.table), snapshot(q.table));
+
+    // Pasted, the cell takes its text with the default style too.
+    xstd::XMergedRects clip;
+    XCellActionSetDatas::Datas blobs;
+    ASSERT_TRUE(q.table.loadRectsFromVector(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(1, 0, 1, 0)})),
+                                            clip, blobs));
+    EXPECT_NO_THROW(q.undo.do_(new XCellActionSetDatas(&q.table, xstd::XMergedRects({xstd::XRect(1, 1, 1, 1)}), clip,
+                                                       blobs, XCell::pasteAll)));
+    EXPECT_EQ(q.text("B2"), "B1 + 1");
+    EXPECT_EQ(storedTag(q.cell("B2")), 7);
 }
 
 TEST(CellTableForm, SaveThenOpenKeepsRandomTables)
