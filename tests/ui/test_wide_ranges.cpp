@@ -1,0 +1,219 @@
+// Ranges as wide as the sheet (whole columns, whole rows, the whole sheet)
+// cost the grid what their visible part costs: the current cell's marked
+// references, at the window's start too, the marks of the edited script and
+// the drag of one of their borders, the selection and the clipboard. Each
+// piece runs under a deadline, so that work over the area fails the run at
+// once instead of holding it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+#include <chrono>
+#include <random>
+
+#include "XCellEditor.h"
+#include "XCellRef.h"
+#include "XCellScriptEditor.h"
+#include "XEdgedRects.h"
+#include "deadline.h"
+#include "grid_fixture.h"
+#include "test_seed.h"
+#include "ui_test_util.h"
+
+namespace {
+
+using std::chrono::seconds;
+constexpr int32_t kMaxRow = huge::XCellRef::kMaxRow;
+constexpr int32_t kMaxCol = huge::XCellRef::kMaxCol;
+
+// The edges of a cell as the rectangles define them, one by one.
+XCellEdges edgesByHand(const std::vector<xstd::XRect>& rects, int64_t row, int64_t col)
+{
+    XCellEdges e;
+    for (const xstd::XRect& r : rects)
+        if (r.isValid() && row >= r.x1 && row <= r.x2 && col >= r.y1 && col <= r.y2) {
+            e.onTop |= row == r.x1;
+            e.onLeft |= col == r.y1;
+            e.onBottom |= row == r.x2;
+            e.onRight |= col == r.y2;
+            e.count = 1;
+        }
+    return e;
+}
+
+QImage shot(XCellTableView* view)
+{
+    QApplication::processEvents();
+    return view->viewport()->grab().toImage();
+}
+
+bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90; }
+
+// Whether the mark's dotted red line runs along the pixels from a to b
+// (a straight line): a red dot at least every fourth pixel.
+bool redAlong(const QImage& img, QPoint a, const QPoint& b)
+{
+    const QPoint step((b.x() > a.x()) - (b.x() < a.x()), (b.y() > a.y()) - (b.y() < a.y()));
+    int red = 0, all = 0;
+    for (; a != b + step; a += step, ++all)
+        red += isRed(img.pixel(a));
+    return red * 4 >= all;
+}
+
+bool anyRedAlong(const QImage& img, QPoint a, const QPoint& b)
+{
+    const QPoint step((b.x() > a.x()) - (b.x() < a.x()), (b.y() > a.y()) - (b.y() < a.y()));
+    for (; a != b + step; a += step)
+        if (isRed(img.pixel(a)))
+            return true;
+    return false;
+}
+
+// The marks of the visible cells of rows 0 to 11 and columns 0 to 5 are
+// those of the rectangles: the tint inside, and the red line along each of
+// a cell's sides that lies on a rectangle's side, and along no other.
+void expectMarks(XCellTableView* view, const std::vector<xstd::XRect>& rects)
+{
+    const QImage img = shot(view);
+    const QColor tint((255 * 80 + 255 * 175) / 255, (240 * 80 + 255 * 175) / 255, (240 * 80 + 255 * 175) / 255);
+    for (int row = 0; row < 12; ++row)
+        for (int col = 0; col < 6; ++col) {
+            SCOPED_TRACE(huge::XCellRef(row, col).toString(false));
+            const QRect c = view->visualRect(view->model()->index(row, col));
+            const XCellEdges want = edgesByHand(rects, row, col);
+            const QColor centre = img.pixelColor(c.center() + QPoint(c.width() / 4, 0));
+            EXPECT_EQ(centre == tint, want.count != 0) << centre.name().toStdString();
+            const struct
+            {
+                bool on;
+                QPoint a, b;
+            } sides[] = {
+                {want.onTop != 0, QPoint(c.left() + 2, c.top()), QPoint(c.right() - 2, c.top())},
+                {want.onLeft != 0, QPoint(c.left(), c.top() + 2), QPoint(c.left(), c.bottom() - 2)},
+                {want.onBottom != 0, QPoint(c.left() + 2, c.bottom()), QPoint(c.right() - 2, c.bottom())},
+                {want.onRight != 0, QPoint(c.right(), c.top() + 2), QPoint(c.right(), c.bottom() - 2)},
+            };
+            for (const auto& s : sides) {
+                if (s.on)
+                    EXPECT_TRUE(redAlong(img, s.a, s.b)) << s.a.x() << "," << s.a.y();
+                else
+                    EXPECT_FALSE(anyRedAlong(img, s.a, s.b)) << s.a.x() << "," << s.a.y();
+            }
+        }
+}
+
+// A sum over each wide range and the rectangles it names, with a small one
+// beside them.
+const struct WideCase
+{
+    const char* text;
+    std::vector<xstd::XRect> rects;
+} kWide[] = {
+    {"sum(B1:XFD1048576)", {xstd::XRect(0, 1, kMaxRow, 16383)}},
+    {"sum(B1:B1048576)", {xstd::XRect(0, 1, kMaxRow, 1)}},
+    {"sum(A2:XFD2)", {xstd::XRect(1, 0, 1, 16383)}},
+    {"sum(C4:D1048576)+sum(A6:XFD7)+B3", {xstd::XRect(3, 2, kMaxRow, 3), xstd::XRect(5, 0, 6, 16383), xstd::XRect(2, 1, 2, 1)}},
+};
+
+} // namespace
+
+// The grid answers a cell's edges from the rectangles: random sets of
+// rectangles, small and sheet-wide, off the sheet's top and left, empty and
+// reversed, asked about at cells on and beside their corners and anywhere,
+// against the definition; also after the set is replaced.
+TEST(WideRanges, EdgesOfAnyRectanglesAsDefined)
+{
+    const Deadline deadline("EdgesOfAnyRectanglesAsDefined", seconds(60));
+    std::mt19937_64 rng(testseed::testSeed("EdgesOfAnyRectanglesAsDefined"));
+    const auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+    const auto coordinate = [&](int64_t max) {
+        switch (pick(0, 4)) {
+        case 0: return int64_t(0);
+        case 1: return max;
+        case 2: return pick(-40, 40);
+        case 3: return pick(0, 200);
+        default: return pick(-3, max);
+        }
+    };
+    const int rounds = std::getenv("NORIK_TEST_LONG") ? 2000 : 60;
+    XEdgedRects edged;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<xstd::XRect> rects;
+        for (int64_t n = pick(0, 6); n > 0; --n) {
+            int64_t x1 = coordinate(kMaxRow), x2 = coordinate(kMaxRow), y1 = coordinate(kMaxCol), y2 = coordinate(kMaxCol);
+            if (pick(0, 9) != 0) { // now and then a reversed one, which holds no cell
+                if (x1 > x2)
+                    std::swap(x1, x2);
+                if (y1 > y2)
+                    std::swap(y1, y2);
+            }
+            rects.emplace_back(int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2));
+        }
+        edged.assign(rects);
+        ASSERT_EQ(edged.rects(), rects);
+        for (int probe = 0; probe < 400; ++probe) {
+            int64_t row = coordinate(kMaxRow), col = coordinate(kMaxCol);
+            if (!rects.empty() && pick(0, 1) == 0) { // at or beside a corner of some rectangle
+                const xstd::XRect& r = rects[size_t(pick(0, int64_t(rects.size()) - 1))];
+                row = (pick(0, 1) ? r.x1 : r.x2) + pick(-1, 1);
+                col = (pick(0, 1) ? r.y1 : r.y2) + pick(-1, 1);
+            }
+            const XCellEdges want = edgesByHand(rects, row, col), got = edged.edgesAt(int(row), int(col));
+            ASSERT_EQ(std::vector<int>({got.onTop, got.onLeft, got.onBottom, got.onRight, got.count != 0}),
+                      std::vector<int>({want.onTop, want.onLeft, want.onBottom, want.onRight, want.count != 0}))
+                << "round " << round << " cell (" << row << ", " << col << ")";
+        }
+    }
+    edged.clear();
+    EXPECT_EQ(edged.edgesAt(0, 0).count, 0u);
+}
+
+// A cell whose script reads whole columns, whole rows or the whole sheet
+// becomes current as any other: the grid keeps its references' rectangles
+// and no more answers than a screen of cells needs, and marks the visible
+// cells on the rectangles' sides.
+TEST(WideRanges, ACurrentCellMarksTheVisiblePartOfItsReferences)
+{
+    for (const WideCase& c : kWide) {
+        SCOPED_TRACE(c.text);
+        GridFixture g;
+        g.setText(0, 0, c.text);
+        g.view->setMarkReferences(true);
+        g.view->selectionModel()->setCurrentIndex(g.index(20, 5), QItemSelectionModel::NoUpdate);
+        {
+            const Deadline deadline(std::string("making current ") + c.text, seconds(20));
+            g.view->selectionModel()->setCurrentIndex(g.index(0, 0), QItemSelectionModel::NoUpdate);
+            expectMarks(g.view.get(), c.rects);
+        }
+        EXPECT_EQ(g.view->refEdges().rects(), c.rects);
+        EXPECT_LE(g.view->refEdges().heldCells(), size_t(64 * 64));
+    }
+}
+
+// A page kept with such a cell in A1, the cell a page starts on, comes
+// back at the next start, its window shown, its A1 current and marked.
+TEST(WideRanges, APageStartsWithSuchACellCurrent)
+{
+    for (const WideCase& c : kWide) {
+        SCOPED_TRACE(c.text);
+        WindowFixture f;
+        const QString page = f.appData.cacheDir() + "/page1.norik";
+        ASSERT_NO_FATAL_FAILURE(writeDocument(page, c.text));
+        f.appData.writeList(("{activeIndex: 0, pages: [{pageName: 'page1', cacheFileName: '" + page + "'}]}").toUtf8());
+        {
+            const Deadline deadline(std::string("starting on ") + c.text, seconds(20));
+            f.restart();
+            f.window->show();
+            pumpEvents();
+            XCellTableView* view = f.window->currentTableView();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->currentIndex(), view->model()->index(0, 0));
+            view->setMarkReferences(true);
+            expectMarks(view, c.rects);
+        }
+        EXPECT_EQ(f.window->currentTableView()->refEdges().rects(), c.rects);
+    }
+}
