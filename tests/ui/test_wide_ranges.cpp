@@ -217,3 +217,97 @@ TEST(WideRanges, APageStartsWithSuchACellCurrent)
         EXPECT_EQ(f.window->currentTableView()->refEdges().rects(), c.rects);
     }
 }
+
+namespace {
+
+// The formula bar edits J10 with the text while the grid marks its
+// references, as a page wires them.
+struct BarEdit
+{
+    explicit BarEdit(const char* text)
+    {
+        grid.view->setCellEditor(&controller);
+        controller.tableView = grid.view.get();
+        controller.setMainEditor(&bar);
+        bar.show();
+        controller.beginEdit(9, 9, text);
+        controller.editorFocusIn(&bar);
+        bar.moveCursor(QTextCursor::End);
+    }
+    ~BarEdit() { grid.view->setCellEditor(nullptr); }
+
+    QWidget* port() const { return grid.view->viewport(); }
+    QRect cell(int row, int col) const { return grid.view->visualRect(grid.index(row, col)); }
+    void move(const QPoint& at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(QEvent::MouseMove, at, port()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(port(), &e);
+    }
+    // Hovers the point, presses there, drags to the other and releases.
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        move(from, Qt::NoButton);
+        QTest::mousePress(port(), Qt::LeftButton, Qt::NoModifier, from);
+        move((from + to) / 2, Qt::LeftButton);
+        move(to, Qt::LeftButton);
+        QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    GridFixture grid;
+    XCellEditor controller;
+    XCellScriptEditor bar;
+};
+
+} // namespace
+
+// The edited script's wide references are marked on the visible cells, the
+// one the bar points at among them, and a drag of a side or a corner
+// rewrites the text (a corner zone of any cell inside moves the reference
+// from its own corner). A reference moved by a corner stops at the sheet's
+// edge: a whole column moves sideways only, and nothing moves past A1.
+TEST(WideRanges, TheEditedScriptsWideReferencesAreMarkedAndDragged)
+{
+    enum Grab { leftSide, rightSide, topSide, topLeftCorner, bottomRightCorner };
+    const struct
+    {
+        const char* text;
+        int row, col; // the cell whose side or corner is grabbed
+        Grab grab;
+        int toRow, toCol;
+        const char* expected;
+    } cases[] = {
+        {"sum(B1:XFD1048576)", 4, 1, leftSide, 4, 3, "sum(D1:XFD1048576)"},
+        {"sum(B1:B1048576)", 4, 1, rightSide, 4, 3, "sum(B1:D1048576)"},
+        {"sum(A2:XFD2)", 1, 2, topSide, 0, 2, "sum(A1:XFD2)"},
+        {"sum(B2:B1048576)", 1, 1, topLeftCorner, 5, 3, "sum(D2:D1048576)"},
+        {"sum(A2:XFD2)", 1, 2, topLeftCorner, 6, 2, "sum(C7:XFF7)"}, // from its own top-left corner
+        {"sum(B3:C4)", 3, 2, bottomRightCorner, 0, 0, "sum(A1:B2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " to " + c.expected);
+        const Deadline deadline(std::string("editing ") + c.text, seconds(20));
+        BarEdit f(c.text);
+        XCellTableView& v = *f.grid.view;
+        ASSERT_EQ(v.traceRefs().size(), 1u);
+        const xstd::XRect r = v.traceRefs()[0].toRect();
+        // The marks: one red line on the reference's visible sides.
+        QImage img = shot(&v);
+        const QRect first = f.cell(std::max(r.x1, 0), std::max(r.y1, 0));
+        EXPECT_TRUE(redAlong(img, QPoint(first.left(), first.top() + 2), QPoint(first.left(), first.bottom() - 2)));
+        EXPECT_TRUE(redAlong(img, QPoint(first.left() + 2, first.top()), QPoint(first.right() - 2, first.top())));
+        // The bar pointing at it draws a second line inside the first.
+        f.controller.setCurrentRef(v.traceRefs()[0], false);
+        img = shot(&v);
+        EXPECT_TRUE(redAlong(img, QPoint(first.left() + 1, first.top() + 2), QPoint(first.left() + 1, first.bottom() - 2)));
+
+        const QRect g = f.cell(c.row, c.col);
+        const QPoint at = c.grab == leftSide ? QPoint(g.left() + 1, g.center().y())
+                          : c.grab == rightSide ? QPoint(g.right(), g.center().y())
+                          : c.grab == topSide ? QPoint(g.center().x(), g.top() + 1)
+                          : c.grab == topLeftCorner ? g.topLeft() + QPoint(1, 1)
+                                                     : g.bottomRight();
+        f.drag(at, f.cell(c.toRow, c.toCol).center());
+        EXPECT_EQ(f.bar.toPlainText().toStdString(), c.expected);
+        EXPECT_EQ(v.dragState(), XCellTableView::DragState::referenceEditing);
+    }
+}
