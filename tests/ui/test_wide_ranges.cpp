@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "XCellEditor.h"
@@ -309,5 +310,76 @@ TEST(WideRanges, TheEditedScriptsWideReferencesAreMarkedAndDragged)
         f.drag(at, f.cell(c.toRow, c.toCol).center());
         EXPECT_EQ(f.bar.toPlainText().toStdString(), c.expected);
         EXPECT_EQ(v.dragState(), XCellTableView::DragState::referenceEditing);
+    }
+}
+
+// On a page whose cells reach the sheet's last row and column, the whole
+// sheet, a whole column and a whole row are selected, painted and copied
+// at once: the clipboard's text follows the rows and the cells (the whole
+// sheet's rows between hold "none"), and its binary form, which holds only
+// the stored cells, pastes back the same cells. Delete clears them, and
+// undo brings them back.
+TEST(WideRanges, TheWholeSheetAColumnAndARowAreSelectedCopiedAndPasted)
+{
+    GridFixture g(xstd::XRect(0, 0, kMaxRow, kMaxCol));
+    g.setText(2, 2, "\"x\"");
+    g.setText(kMaxRow, kMaxCol, "C3+\"y\"");
+    ASSERT_EQ(g.model->rowCount(), kMaxRow + 1);
+    ASSERT_EQ(g.model->columnCount(), kMaxCol + 1);
+    const struct
+    {
+        const char* what;
+        std::function<void()> select;
+        size_t lines;
+        const char* third;  // the third line of the text
+        const char* last;   // the end of the last line
+    } cases[] = {
+        {"the whole sheet", [&] { g.view->selectAll(); }, size_t(kMaxRow) + 1, "none\tnone\t\"x\"", "\tnone\t\"xy\""},
+        {"column C", [&] { g.view->selectColumn(2); }, size_t(kMaxRow) + 1, "\"x\"", "none"},
+        {"row 3", [&] { g.view->selectRow(2); }, 1, nullptr, "\tnone\tnone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Deadline deadline(std::string("selecting and copying ") + c.what, seconds(30));
+        c.select();
+        shot(g.view.get());
+        g.view->copyToClipboard();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(data->hasFormat("xcalc_binary"));
+        const QStringList lines = data->text().split('\n');
+        ASSERT_EQ(size_t(lines.size()), c.lines);
+        if (c.third)
+            EXPECT_EQ(lines[2].toStdString(), c.third);
+        EXPECT_TRUE(lines.last().endsWith(c.last)) << lines.last().right(40).toStdString();
+        EXPECT_LT(data->text().size(), 8 << 20);
+
+        // The binary form onto the block's first cell on another page: the
+        // same cells in the same places.
+        const xstd::XRect block = g.view->selectedRects()[0];
+        GridFixture other;
+        other.view->selectRect(xstd::XRect(block.x1, block.y1, block.x1, block.y1), true);
+        other.view->paste(XPasteMode::all);
+        std::vector<huge::XCell*> cells;
+        other.table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, kMaxRow, kMaxCol)}));
+        std::vector<huge::XCell*> source;
+        g.table.collectCells(source, g.view->selectedRects());
+        EXPECT_EQ(cells.size(), source.size());
+        for (const huge::XCell* cell : source)
+            EXPECT_EQ(other.shown(cell->row(), cell->col()), g.shown(cell->row(), cell->col()));
+    }
+
+    // Delete over the whole sheet, whose only cell is its last one.
+    {
+        const Deadline deadline("deleting the whole sheet", seconds(30));
+        g.view->selectRect(xstd::XRect(2, 2, 2, 2), true);
+        g.view->delSelectData();
+        g.view->selectAll();
+        g.view->delSelectData();
+        EXPECT_EQ(g.table.getCell(kMaxRow, kMaxCol), nullptr);
+        g.view->undo();
+        EXPECT_NE(g.table.getCell(kMaxRow, kMaxCol), nullptr);
+        g.view->undo();
+        EXPECT_EQ(g.shown(2, 2), "x");
+        EXPECT_EQ(g.shown(kMaxRow, kMaxCol), "xy");
     }
 }
