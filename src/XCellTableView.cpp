@@ -166,17 +166,25 @@ void XCellTableView::selectionChanged(const QItemSelection& selected, const QIte
 void XCellTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    const huge::XCell* cell = cellTable()->getCell(current.row(), current.column());
-    if (cell && cell->ranges() && cell->ranges()->hasCellRefs()) {
-        std::vector<xstd::XRect> rects;
+    followCurrentRefs(current);
+    viewport()->update();
+}
+
+bool XCellTableView::followCurrentRefs(const QModelIndex& current)
+{
+    const huge::XCell* cell = current.isValid() ? cellTable()->getCell(current.row(), current.column()) : nullptr;
+    std::vector<xstd::XRect> rects;
+    if (cell && cell->ranges() && cell->ranges()->hasCellRefs())
         for (const huge::XCellRange& r : *cell->ranges())
             if (r.ref.from.isCell())
                 rects.push_back(r.ref.toRect());
-        m_refEdges.assign(rects);
-    } else {
+    if (rects == m_refEdges.rects())
+        return false;
+    if (rects.empty())
         m_refEdges.clear();
-    }
-    viewport()->update();
+    else
+        m_refEdges.assign(rects);
+    return true;
 }
 
 void XCellTableView::hsectionResized(int, int, int newSize)

@@ -368,6 +368,28 @@ TEST(WideRanges, TheWholeSheetAColumnAndARowAreSelectedCopiedAndPasted)
             EXPECT_EQ(other.shown(cell->row(), cell->col()), g.shown(cell->row(), cell->col()));
     }
 
+    // The sum of column D traced into F1, which then becomes current.
+    {
+        const Deadline deadline("tracing the sum of a whole column", seconds(30));
+        g.setText(0, 3, "37");
+        g.setText(kMaxRow, 3, "5");
+        g.view->selectColumn(3);
+        g.view->startSumTracing();
+        g.view->selectRect(xstd::XRect(0, 5, 0, 5), true);
+        QTest::mouseRelease(g.view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                            g.view->visualRect(g.index(0, 5)).center());
+        ASSERT_NE(g.table.getCell(0, 5), nullptr);
+        EXPECT_EQ(std::string(g.table.getCell(0, 5)->text(true)), "sum(D1:D1048576)");
+        EXPECT_EQ(g.shown(0, 5), "42");
+        g.view->setMarkReferences(true);
+        g.view->selectionModel()->setCurrentIndex(g.index(0, 5), QItemSelectionModel::NoUpdate);
+        expectMarks(g.view.get(), {xstd::XRect(0, 3, kMaxRow, 3)});
+        g.view->setMarkReferences(false);
+        g.view->undo();
+        g.view->undo();
+        g.view->undo();
+    }
+
     // Delete over the whole sheet, whose only cell is its last one.
     {
         const Deadline deadline("deleting the whole sheet", seconds(30));
@@ -382,4 +404,27 @@ TEST(WideRanges, TheWholeSheetAColumnAndARowAreSelectedCopiedAndPasted)
         EXPECT_EQ(g.shown(2, 2), "x");
         EXPECT_EQ(g.shown(kMaxRow, kMaxCol), "xy");
     }
+}
+
+// The marks follow the current cell's references when an edit changes
+// them without moving the current cell: its own new text, its undo and redo,
+// and a row inserted above what it reads.
+TEST(WideRanges, TheMarksFollowAnEditOfTheCurrentCell)
+{
+    GridFixture g;
+    g.setText(0, 0, "sum(B2:C3)");
+    g.view->setMarkReferences(true);
+    g.view->selectionModel()->setCurrentIndex(g.index(0, 0), QItemSelectionModel::NoUpdate);
+    expectMarks(g.view.get(), {xstd::XRect(1, 1, 2, 2)});
+    const Deadline deadline("editing the current cell", seconds(20));
+    g.setText(0, 0, "sum(D1:D1048576)+E5");
+    expectMarks(g.view.get(), {xstd::XRect(0, 3, kMaxRow, 3), xstd::XRect(4, 4, 4, 4)});
+    g.view->undo();
+    g.view->selectionModel()->setCurrentIndex(g.index(0, 0), QItemSelectionModel::NoUpdate);
+    expectMarks(g.view.get(), {xstd::XRect(1, 1, 2, 2)});
+    g.view->pushInsertRowAction(1, 2); // B2:C3 becomes B4:C5
+    expectMarks(g.view.get(), {xstd::XRect(3, 1, 4, 2)});
+    g.setText(0, 0, "1");
+    expectMarks(g.view.get(), {});
+    EXPECT_TRUE(g.view->refEdges().rects().empty());
 }
