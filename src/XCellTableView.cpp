@@ -203,15 +203,30 @@ void XCellTableView::vsectionResized(int, int, int newSize)
     }
 }
 
+namespace {
+// Gives the header's sections from first to last the size. A header that
+// paints each resize finds the section's place among all the sections
+// first, so a million rows selected whole (the whole sheet) would take a
+// million times a million steps: the header paints once, at the end.
+void resizeSections(QHeaderView* header, int first, int last, int size)
+{
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    for (int i = first; i <= last; ++i)
+        header->resizeSection(i, size);
+    header->setUpdatesEnabled(updates);
+}
+} // namespace
+
 void XCellTableView::resizeSelectedColumns(int width)
 {
     m_syncSectionResize = false;
     const int lastRow = model()->rowCount() - 1;
     for (const xstd::XRect& r : selectedRects())
         if (r.x2 == lastRow)
-            for (int c = r.y1; c <= r.y2; ++c)
-                horizontalHeader()->resizeSection(c, width);
+            resizeSections(horizontalHeader(), r.y1, r.y2, width);
     m_syncSectionResize = true;
+    viewport()->update();
 }
 
 void XCellTableView::resizeSelectedRows(int height)
@@ -220,9 +235,9 @@ void XCellTableView::resizeSelectedRows(int height)
     const int lastCol = model()->columnCount() - 1;
     for (const xstd::XRect& r : selectedRects())
         if (r.y2 == lastCol)
-            for (int row = r.x1; row <= r.x2; ++row)
-                verticalHeader()->resizeSection(row, height);
+            resizeSections(verticalHeader(), r.x1, r.x2, height);
     m_syncSectionResize = true;
+    viewport()->update();
 }
 
 // ---- traced references: reference editing fills traceRefs and currentRef ----

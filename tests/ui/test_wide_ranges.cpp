@@ -317,8 +317,10 @@ TEST(WideRanges, TheEditedScriptsWideReferencesAreMarkedAndDragged)
 // sheet, a whole column and a whole row are selected, painted and copied
 // at once: the clipboard's text follows the rows and the cells (the whole
 // sheet's rows between hold "none"), and its binary form, which holds only
-// the stored cells, pastes back the same cells. Delete clears them, and
-// undo brings them back.
+// the stored cells, pastes back the same cells. The sum of a whole column
+// traced into a cell gives a cell whose marks are drawn at once. Delete
+// clears the cells, and undo brings them back. A row height or a column
+// width dragged then reaches every row or column.
 TEST(WideRanges, TheWholeSheetAColumnAndARowAreSelectedCopiedAndPasted)
 {
     GridFixture g(xstd::XRect(0, 0, kMaxRow, kMaxCol));
@@ -403,6 +405,20 @@ TEST(WideRanges, TheWholeSheetAColumnAndARowAreSelectedCopiedAndPasted)
         g.view->undo();
         EXPECT_EQ(g.shown(2, 2), "x");
         EXPECT_EQ(g.shown(kMaxRow, kMaxCol), "xy");
+    }
+
+    // A row's height dragged while the whole sheet is selected: every row
+    // takes it, and every column a column's width.
+    {
+        const Deadline deadline("resizing the rows of the whole sheet", seconds(30));
+        g.view->selectAll();
+        g.view->verticalHeader()->resizeSection(5, 41);
+        g.view->horizontalHeader()->resizeSection(5, 97);
+        for (int row : {0, 700000, kMaxRow})
+            EXPECT_EQ(g.view->verticalHeader()->sectionSize(row), 41) << row;
+        for (int col : {0, 20000, kMaxCol})
+            EXPECT_EQ(g.view->horizontalHeader()->sectionSize(col), 97) << col;
+        shot(g.view.get());
     }
 }
 
