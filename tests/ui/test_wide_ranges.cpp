@@ -350,8 +350,9 @@ TEST(WideRanges, TheWholeSheetAColumnAndARowAreSelectedCopiedAndPasted)
         ASSERT_TRUE(data->hasFormat("xcalc_binary"));
         const QStringList lines = data->text().split('\n');
         ASSERT_EQ(size_t(lines.size()), c.lines);
-        if (c.third)
+        if (c.third) {
             EXPECT_EQ(lines[2].toStdString(), c.third);
+        }
         EXPECT_TRUE(lines.last().endsWith(c.last)) << lines.last().right(40).toStdString();
         EXPECT_LT(data->text().size(), 8 << 20);
 
