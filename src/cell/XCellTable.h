@@ -288,8 +288,12 @@ public:
     xstd::XMergedRects loadRects(const std::vector<uint8_t>& data) const;
     // The plain text beside the clipboard form: the bounding rect row by
     // row, tab-separated, each non-null value quoted under the default
-    // number display rule, "none" elsewhere.
+    // number display rule, "none" elsewhere. A bounding rect of more than
+    // kWholeTextCells positions ends at its last row holding a stored cell,
+    // each row at its last stored cell (a row without one is "none").
     xstd::XString rectsToText(const xstd::XMergedRects& rects) const;
+    // One whole column of the sheet.
+    static constexpr int64_t kWholeTextCells = int64_t(XCellRef::kMaxRow) + 1;
     // Reads such a text back into rows of fields: split at line breaks (LF,
     // CR LF or CR) and tabs (empty parts kept), each field unescaped, its
     // quotes dropped.

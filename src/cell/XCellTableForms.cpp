@@ -455,10 +455,32 @@ xstd::XString XCellTable::rectsToText(const xstd::XMergedRects& rects) const
     if (b.isInvalid())
         return out;
     const XFormatRule rule;
-    for (int64_t row = b.x1; row <= b.x2; ++row) {
+    // A block up to a whole column of the sheet is written whole, each empty
+    // position as "none". A larger one (the whole sheet, whole rows of a wide
+    // table) would be billions of "none": it ends at its last row that holds
+    // a cell and each row at its last cell, positions a paste of the text
+    // leaves alone as it leaves "none". Either way the work follows the rows
+    // and the stored cells, never the area.
+    const bool whole = b.area() <= kWholeTextCells;
+    const auto lastStored = [&](int64_t row) {
+        int64_t col = b.y1 - 1;
+        if (row < int64_t(m_rows.size())) {
+            const std::vector<XCell*>& cells = m_rows[static_cast<size_t>(row)];
+            for (col = std::min<int64_t>(b.y2, int64_t(cells.size()) - 1); col >= b.y1; --col)
+                if (cells[static_cast<size_t>(col)])
+                    break;
+        }
+        return col;
+    };
+    int64_t lastRow = whole ? b.x2 : std::max<int64_t>(b.x1, std::min<int64_t>(b.x2, int64_t(m_rows.size()) - 1));
+    if (!whole)
+        while (lastRow > b.x1 && lastStored(lastRow) < b.y1)
+            --lastRow;
+    for (int64_t row = b.x1; row <= lastRow; ++row) {
         if (row != b.x1)
             out += '\n';
-        for (int64_t col = b.y1; col <= b.y2; ++col) {
+        const int64_t lastCol = whole ? b.y2 : std::max<int64_t>(lastStored(row), b.y1);
+        for (int64_t col = b.y1; col <= lastCol; ++col) {
             if (col != b.y1)
                 out += '\t';
             const XCell* cell = getCell(static_cast<int32_t>(row), static_cast<int32_t>(col));

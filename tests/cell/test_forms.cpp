@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "XJsonDecoder.h"
 #include "cell_snapshot.h"
 #include "cycle_oracle.h"
+#include "deadline.h"
 
 using namespace huge;
 using celltest::Page;
@@ -820,6 +822,67 @@ TEST(CellClipForm, PlainText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(std::string(p.table.rectsToText(xstd::XMergedRects(c.rects))), c.text);
+    }
+}
+
+// A block of more than a whole column of the sheet (the whole sheet, whole
+// rows of a wide table) ends at its last row holding a cell and each row at
+// its last cell; up to that size every position is written. The text
+// follows the rows and the cells, so the whole sheet is written at once.
+TEST(CellClipForm, PlainTextOfBlocksWiderThanAColumn)
+{
+    const Deadline deadline("PlainTextOfBlocksWiderThanAColumn", std::chrono::seconds(60));
+    const int32_t R = XCellRef::kMaxRow, C = XCellRef::kMaxCol;
+    Page p;
+    p.put("A1", "1");
+    p.put("C3", "\"x\"");
+    p.put(XCellRef(R, C).toString(false), "A1+1");
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out(1);
+        for (char c : text) {
+            if (c == '\n')
+                out.emplace_back();
+            else
+                out.back().push_back(c);
+        }
+        return out;
+    };
+    const auto nones = [](int64_t n) {
+        std::string s;
+        for (int64_t i = 0; i < n; ++i)
+            s += i ? "\tnone" : "none";
+        return s;
+    };
+    ASSERT_EQ(XCellTable::kWholeTextCells, int64_t(R) + 1);
+    // The whole sheet: the rows between hold nothing.
+    std::vector<std::string> sheet = lines(p.table.rectsToText(xstd::XMergedRects({xstd::XRect(0, 0, R, C)})));
+    ASSERT_EQ(sheet.size(), size_t(R) + 1);
+    EXPECT_EQ(sheet[0], "\"1\"");
+    EXPECT_EQ(sheet[1], "none");
+    EXPECT_EQ(sheet[2], "none\tnone\t\"x\"");
+    EXPECT_EQ(sheet[3], "none");
+    EXPECT_EQ(sheet[size_t(R) - 1], "none");
+    EXPECT_EQ(sheet[size_t(R)], nones(C) + "\t\"2\"");
+    // A whole column is written whole.
+    std::vector<std::string> column = lines(p.table.rectsToText(xstd::XMergedRects({xstd::XRect(0, 2, R, 2)})));
+    ASSERT_EQ(column.size(), size_t(R) + 1);
+    EXPECT_EQ(column[2], "\"x\"");
+    EXPECT_EQ(column[3], "none");
+    EXPECT_EQ(column[size_t(R)], "none");
+    const struct
+    {
+        xstd::XRect rect;
+        std::string text;
+    } cases[] = {
+        {xstd::XRect(1, 0, 2, C), "none\t" + nones(C) + "\nnone\tnone\t\"x\"\t" + nones(C - 2)}, // two whole rows
+        {xstd::XRect(0, 0, R, 1), "\"1\""},                       // two columns: to A1 only
+        {xstd::XRect(0, 1, R, 2), "none\nnone\nnone\t\"x\""},      // B and C: rows to C3
+        {xstd::XRect(5, 5, R, 10), "none"},                         // no cell at all
+        {xstd::XRect(R - 1, C - 40, R, C), nones(41) + "\n" + nones(40) + "\t\"2\""}, // small: whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect.toString());
+        EXPECT_EQ(std::string(p.table.rectsToText(xstd::XMergedRects({c.rect}))), c.text);
     }
 }
 
