@@ -244,14 +244,16 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     std::vector<Failure> failures;
     std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
-        // Reading is not stopped halfway (every text is kept), but the
-        // window goes on answering while a large document is read.
+        // Reading is not stopped halfway (every text is kept with its
+        // references), but the window goes on answering while a large
+        // document is read, also inside the compile of one long text.
         xstd::XCancel::pass();
         XCell* cell = getOrCreateCell(b.row, b.col);
         // A position stored twice reads again into the same cell, whose
         // list must not be replaced while the index points into it.
         removeCellRanges(cell);
         try {
+            const xstd::XCancel::Passing reading;
             cell->fromBlob(this, b, pasteMode, m_prototype.get());
         } catch (const std::exception& e) {
             const xstd::XExceptionItems* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
