@@ -423,8 +423,11 @@ bool XTablePage::open(const QString& name)
     const xstd::XFileStamp stamp = xstd::XFileStamp::of(utf8(name));
     const bool read = readFile(name);
     // The grid starts over at A1, whose script the formula bar then shows.
+    // Making it current (the read reset the model, so it changes) already
+    // began the edit there: the bar is not filled and coloured twice, which
+    // for a text of a million characters took as long as calculating it.
     m_tableView->setCurrentIndex(m_model->index(0, 0));
-    followCell(m_model->index(0, 0), true);
+    followCell(m_model->index(0, 0), false);
     if (!read) {
         // Name the file as well as the damage: the user may open several.
         if (m_owner)

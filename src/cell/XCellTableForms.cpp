@@ -320,8 +320,9 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     Failures failures;
     std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
-        // Reading is not stopped halfway (every text is kept), but the
-        // window goes on answering while a large document is read.
+        // Reading is not stopped halfway (every text is kept with its
+        // references), but the window goes on answering while a large
+        // document is read, also inside the compile of one long text.
         xstd::XCancel::pass();
         XCell* cell = getOrCreateCell(b.row, b.col);
         // A position stored twice reads again into the same cell, whose
@@ -329,6 +330,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         removeCellRanges(cell);
         std::string styleFailure, textFailure;
         try {
+            const xstd::XCancel::Passing reading;
             cell->fromBlob(this, b, pasteMode, m_prototype.get(), &styleFailure);
         } catch (const std::exception& e) {
             textFailure = reasonOf(e);

@@ -144,6 +144,12 @@ public:
     XScriptDecoder* lexer() const { return m_lexer; }
     XScriptBuilder* builder() const { return m_builder; }
     XDebugInfo* debugInfo() const { return m_debug; }
+    // Whether compile counts its tokens with xstd::XCancel::tick, so that a
+    // long text lets the window answer (inside XCancel::Passing) or stops at
+    // a requested stop (the report "calculation cancelled"). Off by default:
+    // an edit compiles its text whole without turning the event loop, in the
+    // middle of the cells it writes.
+    void setStopCheck(bool on) { m_stopCheck = on; }
 
     // How tightly each operator binds, weakest first. Prefix operators are
     // looked up with a leading "_" ("_-" for the minus of "-x").
@@ -236,6 +242,7 @@ private:
     std::optional<xstd::XToken> m_longToken;
     int32_t m_longTokenFrom = -1;
     xstd::XStringPos m_longTokenEnd;
+    bool m_stopCheck = false;
 
     uint16_t currentMark() const { return m_modMarks.empty() ? 0xFFFF : m_modMarks.back(); }
     void applyModulus(XCStoken& tok) const;

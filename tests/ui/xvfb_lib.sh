@@ -269,8 +269,9 @@ endless='for (var i = 0; true; i += 1) { }; 1'
 now_ms() { date +%s%3N; }
 
 # Writes a page document of uncalculated texts: <file> then "row col text"
-# arguments; a text "@7x<n>" stands for n sevens and "@1e<n>" for 1 and n
-# zeros (an argument that long would pass the system's limit). The form: the
+# arguments; a text "@7x<n>" stands for n sevens, "@1e<n>" for 1 and n
+# zeros and "@<word>+<n>" for the word followed by n additions of 1 ("@B1+2"
+# is B1+1+1): an argument that long would pass the system's limit. The form: the
 # table's length and block (its header, then one blob per cell: row, column,
 # text, no value text, state, no stored references, no style); no
 # header-size block.
@@ -285,6 +286,9 @@ for i in range(0, len(cells), 3):
         text = "7" * int(text[3:])
     elif text.startswith("@1e"):
         text = "1" + "0" * int(text[3:])
+    elif text.startswith("@") and "+" in text:
+        word, n = text[1:].split("+")
+        text = word + "+1" * int(n)
     text = text.encode("utf-8")
     body = struct.pack("<iiI", row, col, len(text)) + text + struct.pack("<II", 0, 2) + b"\0\0" + struct.pack("<II", 0, 0)
     table += struct.pack("<I", len(body)) + body
