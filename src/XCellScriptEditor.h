@@ -241,9 +241,22 @@ private:
     std::vector<CompletedPair> m_completedPairs;
     // What the colouring gave the marked pair's two places.
     QTextCharFormat m_pairBase[2];
-    // The document's text the last colouring read, and whether it was
-    // coloured inside a change the change slot has not yet taken.
-    QString m_coloured;
+    // What a colouring reads: the document's text, where the window starts,
+    // the lengths of the text before and after it, and the boundary before
+    // it that the pass starts at.
+    struct ColourInput
+    {
+        QString window;
+        int start, head, tail, mark;
+        bool operator==(const ColourInput& o) const
+        {
+            return start == o.start && head == o.head && tail == o.tail && mark == o.mark && window == o.window;
+        }
+    };
+    ColourInput colourInput() const;
+    // What the last colouring read, and whether it ran inside a change the
+    // change slot has not yet taken.
+    ColourInput m_coloured{QString(), -1, 0, 0, 0};
     bool m_colouredInChange = false;
 
     // Formats set while one lives go into the document once, when the last

@@ -116,12 +116,20 @@ void XCellScriptEditor::colourToken(const xstd::XToken& token, bool afterDot, co
     setRangeFormat(start, end - start, formats[formatRole(token, afterDot)]);
 }
 
+XCellScriptEditor::ColourInput XCellScriptEditor::colourInput() const
+{
+    const int start = m_window.start();
+    return {toPlainText(), start, m_window.head().size(), m_window.tail().size(),
+            m_window.partial() ? scanMarkBefore(start).pos : 0};
+}
+
 void XCellScriptEditor::highlight()
 {
-    // A whole text coloured inside its change is coloured already (a
-    // window's pass there may have started at a boundary the change has
-    // not yet dropped, so a window is coloured again).
-    const bool done = m_colouredInChange && !m_window.partial() && toPlainText() == m_coloured;
+    // A text coloured inside its change is coloured already, unless the
+    // change slot changed what that pass read: the text beyond the window
+    // (a selection beyond it replaced) or the boundary the pass started at
+    // (one too near the change to hold).
+    const bool done = m_colouredInChange && colourInput() == m_coloured;
     m_colouredInChange = false;
     if (!done)
         colour();
@@ -155,8 +163,8 @@ void XCellScriptEditor::colour()
         markedPair = XBracketPair();
         std::vector<XBracketPair> stack;
         std::string previousName;
-        const QString window = toPlainText();
-        m_coloured = window;
+        m_coloured = colourInput();
+        const QString& window = m_coloured.window;
         const int start = m_window.start();
         const ScanMark mark = m_window.partial() ? scanMarkBefore(start) : ScanMark();
         std::string text;
