@@ -1,12 +1,13 @@
 #pragma once
 // XCellScriptEditor: the script editor of a page's formula bar and of the
-// grid's in-cell editor. It re-colours the whole text after every change
+// grid's in-cell editor. It re-colours the whole text at every change
 // (tokens of the cell lexer by kind, the gaps between them, the token where
-// lexing failed), collects the bracket pairs and marks the pair around the
-// caret, collects the cell references for the grid, tells the controller
-// which function's argument list holds the caret, drives the keyword pop-up
-// while a word is typed, and inserts or rewrites references picked on the
-// grid.
+// lexing failed), inside the change, so that the document lays the changed
+// text out once with its formats; it collects the bracket pairs and marks
+// the pair around the caret, collects the cell references for the grid,
+// tells the controller which function's argument list holds the caret,
+// drives the keyword pop-up while a word is typed, and inserts or rewrites
+// references picked on the grid.
 //
 // Positions: the editor works in document positions (UTF-16 units); the
 // reference records it makes and receives carry byte offsets and lengths in
