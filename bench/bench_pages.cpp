@@ -48,8 +48,9 @@
 // holds "1+1+…+1" of 1 (typing alone), 1,000, 10,000, 16,000 and 1,000,000
 // characters (the last shown in the bar a window at a time); one digit typed into the
 // formula bar at the end of the formula and in its middle, timed to the
-// whole window painted (target: under 100 ms). `bench_pages f 5 16000` runs
-// one length only.
+// whole window painted (target: under 100 ms), and to the events it posts
+// run (the window repaints what changed). `bench_pages f 5 16000` runs one
+// length only.
 //
 // And data entry under the cache's own timing (also `c`): a page of 100,000
 // and of 1,000,000 cells takes an edit (a number into the next row) every
@@ -582,15 +583,25 @@ void formulaKeys(size_t chars)
     for (const bool middle : {false, true}) {
         const std::string what = std::string("type a digit ") + (middle ? "in the middle of" : "at the end of") +
                                  " 1+1+...+1, " + std::to_string(chars) + " chars";
-        report(what.c_str(),
-               timePainted(window,
-                           [&] {
-                               current(1);
-                               current(0);
-                               bar->setCaretPosition(middle ? int(chars / 2) : int(chars));
-                           },
-                           [&] { sendKey(bar, Qt::Key_5, Qt::NoModifier, "5"); }),
-               100);
+        const auto prepare = [&] {
+            current(1);
+            current(0);
+            bar->setCaretPosition(middle ? int(chars / 2) : int(chars));
+        };
+        const auto type = [&] { sendKey(bar, Qt::Key_5, Qt::NoModifier, "5"); };
+        report(what.c_str(), timePainted(window, prepare, type), 100);
+        // As the window answers a key: the events it posts run and it
+        // repaints what changed, without a painting of the whole window.
+        report("  (the same, its events run)", timeSteps(
+                                                   [&] {
+                                                       prepare();
+                                                       QApplication::processEvents();
+                                                   },
+                                                   [&] {
+                                                       type();
+                                                       QApplication::processEvents();
+                                                   }),
+               0);
     }
     XModal::setHook(oldHook);
 }
