@@ -522,6 +522,14 @@ TEST(ScriptColour, TypedTextPaintsAsTheWholeFontFormatsOfItsRoles)
     }
     const QImage shown = typed.editor.grab().toImage();
     EXPECT_EQ(shown, given.editor.grab().toImage());
+    int marked = 0, numbers = 0; // the painting holds the colours
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            marked += shown.pixelColor(x, y) == QColor(Qt::red);
+            numbers += shown.pixelColor(x, y) == QColor(0, 128, 255);
+        }
+    EXPECT_GT(marked, 20);
+    EXPECT_GT(numbers, 20);
 
     // The same ranges over the same text, each format with the whole font.
     QTextEdit whole;
