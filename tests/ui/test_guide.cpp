@@ -19,6 +19,8 @@
 #include "HugeMethodList.h"
 #include "KeyWordHint.h"
 #include "KeyWordModel.h"
+#include "XCellEditor.h"
+#include "XCellScriptEditor.h"
 #include "XCellTableView.h"
 #include "XException.h"
 #include "XScriptEnv.h"
@@ -692,6 +694,60 @@ TEST(GuidePdf, IndexReadsInOrder)
     });
     for (int i = 0; i < names.size(); ++i)
         ASSERT_EQ(names[i].toStdString(), sorted[i].toStdString()) << "the index's name " << i + 1 << " is out of order";
+}
+
+// The formula bar's table of keys names its undo and redo keys, and each
+// does in a formula bar what the table says: Ctrl+Z takes the typing back,
+// Ctrl+Y and Ctrl+Shift+Z bring it again.
+TEST(GuidePdf, FormulaBarKeysUndoAndRedoAsTheTableSays)
+{
+    // The section's rows: after its heading and the table's header (the
+    // contents name the heading too), up to the next section.
+    QStringList rows;
+    bool in = false;
+    for (const QStringList& page : pageLines())
+        for (int i = 0; i < page.size(); ++i) {
+            if (page[i].startsWith("11.3 "))
+                in = false;
+            if (in)
+                rows << page[i];
+            if (page[i] == QString::fromUtf8("11.2 公式栏 The formula bar") && i + 1 < page.size() &&
+                page[i + 1] == QString::fromUtf8("按键 作用"))
+                in = true, ++i;
+        }
+    ASSERT_GT(rows.size(), 4) << "no table of the formula bar's keys";
+    const auto rowOf = [&rows](const QString& key) {
+        for (const QString& row : rows)
+            if (row.section(' ', 0, 0).split(QString::fromUtf8("、")).contains(key))
+                return row.section(' ', 1);
+        return QString();
+    };
+    struct Case
+    {
+        const char* key;
+        int code;
+        Qt::KeyboardModifiers mods;
+        bool redo;
+    } cases[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, false},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, true},
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true},
+    };
+    for (const Case& c : cases) {
+        const QString does = rowOf(c.key);
+        EXPECT_TRUE(does.contains(QString::fromUtf8(c.redo ? "重做" : "撤销"))) << c.key << ": " << does.toStdString();
+        XCellEditor controller;
+        XCellScriptEditor bar;
+        controller.setMainEditor(&bar);
+        controller.beginEdit(0, 0, "1");
+        bar.moveToEnd();
+        for (QChar ch : QString("+2"))
+            sendKey(&bar, 0, Qt::NoModifier, ch);
+        if (c.redo)
+            sendKey(&bar, Qt::Key_Z, Qt::ControlModifier, QString());
+        sendKey(&bar, c.code, c.mods, QString());
+        EXPECT_EQ(bar.script(), c.redo ? "1+2" : "1") << c.key;
+    }
 }
 
 // No page ends with a heading, and none holds a single line.
