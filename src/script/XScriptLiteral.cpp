@@ -40,8 +40,9 @@ constexpr uint32_t kPartLimbs = 8190;
 constexpr size_t kOperandNumberBytes = kMaxLengthField - 8;
 static_assert(kPartLimbs * 8 <= kOperandNumberBytes, "a part fits one operand");
 
-// Digits of a literal's value below which any text is short enough: no
-// exponent can scale it, and its digits and precision make a few limbs.
+// A number literal of fewer characters, without an exponent or a
+// precision, fits one operand whatever its radix: it is read only when the
+// writer encodes it.
 constexpr size_t kPlainlyShort = 64;
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -126,9 +127,9 @@ void XScript_base::longInteger(const HugeInteger& v)
         p.value.setSignByte(v.signByte());
         return p;
     };
-    // Parts from the top: the top one takes what the whole parts below leave.
+    // Parts of kPartLimbs from the bottom; the top one takes what they leave.
     uint32_t hi = used;
-    uint32_t lo = used > kPartLimbs ? used - (used - 1) % kPartLimbs - 1 : 0;
+    uint32_t lo = used > 0 ? (used - 1) / kPartLimbs * kPartLimbs : 0;
     emit(OP_MOV);
     writeAx();
     if (used == 0) {
