@@ -24,8 +24,8 @@
 //
 // A string literal too long for one operand is its first part moved into
 // ax and the others added to it (ADD_TO ax, "text", a form no compound
-// assignment of a script takes): they are appended to ax's text, however
-// long it grows, while a text that a script joins is capped.
+// assignment of a script takes): they are appended to ax's text up to the
+// program's own length, past the cap of the texts a script joins.
 //
 // Every read is checked against the program's length and every opcode and
 // operand kind against the known ones: a malformed program ends with an error

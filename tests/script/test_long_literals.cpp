@@ -20,8 +20,10 @@
 #include "HugeImag.h"
 #include "HugeVariant.h"
 #include "XScript.h"
+#include "XScriptRunner.h"
 #include "gmp_ref.h"
 #include "python_ref.h"
+#include "script_test_util.h"
 #include "test_seed.h"
 
 namespace {
@@ -441,6 +443,22 @@ TEST(LongLiterals, NoScriptAssignsIntoTheResultRegister)
             }
         });
     }
+}
+
+// The parts appended to ax past the cap of joined texts reach no further
+// than the program's own length: a program that jumps back over a part (no
+// compiler makes one) ends with the cap's error, not with all memory.
+TEST(LongLiterals, PartsAppendNoFurtherThanTheProgramsLength)
+{
+    scripttest::Prog p;
+    p.op(OP_MOV).ax().s(std::string(60000, 'a'));
+    const int32_t loop = p.here();
+    p.op(OP_ADD_TO).ax().s(std::string(60000, 'b'));
+    p.op(OP_JMP).off(loop);
+    XScriptEnv_base env;
+    const xstd::XExceptionItems e = scripttest::reportOf([&] { XScriptRunner(p.bytes, env).run(); });
+    ASSERT_FALSE(e.items().empty());
+    EXPECT_EQ(e.items().front().mess(), "string too long");
 }
 
 // The listing of a program with long literals shows their parts.
