@@ -47,6 +47,13 @@ constexpr size_t kPlainlyShort = 64;
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// An upper bound of the magnitude bytes of a value of so many decimal digits.
+uint64_t decimalBytesBound(uint64_t digits)
+{
+    // log2(10) / 8 < 0.41524
+    return digits * 41524 / 100000 + 2;
+}
+
 // An upper bound of the magnitude bytes of an integer literal: its digits,
 // and for a decimal one the zeros its exponent appends.
 uint64_t integerBytesBound(const XNumberText& t)
@@ -68,8 +75,7 @@ uint64_t integerBytesBound(const XNumberText& t)
                 break;  // far beyond any integer: its reader gives the size error
         }
     }
-    // log2(10) / 8 < 0.41524
-    return (digits + zeros) * 41524 / 100000 + 2;
+    return decimalBytesBound(digits + zeros);
 }
 
 }  // namespace
@@ -88,6 +94,9 @@ bool XScript_base::fitsOneOperand(const XCStoken& tok)
     if (s.size() < kPlainlyShort && s.find('e') == std::string::npos && s.find('E') == std::string::npos &&
         s.find("..") == std::string::npos)
         return true;
+    // Decimal digits alone, the common long literal, are counted in place.
+    if (tok.type == CT_INT && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return decimalBytesBound(s.size()) <= kOperandNumberBytes;
     const XNumberText t(s);
     if (tok.type == CT_INT || tok.type == CT_MODINT)
         return integerBytesBound(t) <= kOperandNumberBytes;
