@@ -716,13 +716,14 @@ TEST(LongText, PastedLongLiteralCalculatesSavesAndOpens)
     QString digits = literal(200000);
     digits[199999] = '7';
     QGuiApplication::clipboard()->setText(digits);
-    view->setCurrentIndex(page->model()->index(0, 0));
+    view->selectRects(xstd::XMergedRects(std::vector<xstd::XRect>{xstd::XRect(0, 0, 0, 0)}), true);
     view->paste(XPasteMode::all);
     view->pushSetTextAction(0, 1, "-A1", false);
     view->setCurrentIndex(page->model()->index(0, 1));
     view->setCurrentIndex(page->model()->index(0, 0));
     pumpEvents();
     auto expectNumbers = [&](XTablePage* p) {
+        ASSERT_TRUE(p->table().getCell(0, 0) && p->table().getCell(0, 1));
         EXPECT_TRUE(QString::fromStdString(p->table().getCell(0, 0)->valueText()) == digits);
         EXPECT_TRUE(QString::fromStdString(p->table().getCell(0, 1)->valueText()) == "-" + digits);
     };
