@@ -209,13 +209,15 @@ XCell& XCell::calc_(XCellTable*)
             cancel_();
             return *this;
         }
-        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(false)));
+        // The text as the cell shows it: a broken reference's coordinates
+        // name a cell the text no longer reads.
+        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
         storeError(report);
         throw;
     } catch (const std::exception& e) {
         // On the shared road the failure becomes the cell's error value
         // without ending the recalculation; on the plain road it is raised.
-        const xstd::XExceptionItems report = wrapped(e, text(false));
+        const xstd::XExceptionItems report = wrapped(e, text(true));
         if (!m_script)
             throw report;
         storeError(report);

@@ -18,6 +18,7 @@
 #include <climits>
 #include <functional>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <memory>
@@ -1275,8 +1276,8 @@ TEST(PageCache, PageFilesNoListNamesComeBack)
 
 // The cache folder holds the pages' unsaved edits: no document is saved
 // into it or opened from it, however the name reaches it (a link to a page
-// file, a link to the folder, ".."), and the window that refuses names the
-// folder. The page that asked keeps its edits, the page whose file was
+// file, a link to the folder, "..", a hard link to a page file), and the
+// window that refuses names the folder. The page that asked keeps its edits, the page whose file was
 // chosen keeps its file, and the next dialog does not start there. After
 // the close every page has a file of its own that the list names once, and
 // the next start gives both back.
@@ -1295,11 +1296,13 @@ TEST(PageCache, TheCacheFolderHoldsNoDocument)
     ASSERT_TRUE(QFile::link(cache, f.dir.path("docs/into")));
     ASSERT_TRUE(QFile::link(kept, f.dir.path("docs/link.norik")));
     ASSERT_TRUE(QFile::link(cache + "/page5.norik", f.dir.path("docs/dangling.norik")));
+    std::filesystem::create_hard_link(kept.toStdString(), f.dir.path("docs/hard.norik").toStdString());
     w->newPage(1);
     XTablePage* second = w->pageAt(1);
     edit(second, "880");
     const QString saves[] = {kept, cache + "/new.norik", cache + "/../cache/page1", f.dir.path("docs/into/page1.norik"),
-                             f.dir.path("docs/link.norik"), f.dir.path("docs/dangling.norik")};
+                             f.dir.path("docs/link.norik"), f.dir.path("docs/dangling.norik"),
+                             f.dir.path("docs/hard.norik")};
     for (const QString& name : saves) {
         SCOPED_TRACE("save as " + name.toStdString());
         ModalAnswers modal;
@@ -1318,7 +1321,8 @@ TEST(PageCache, TheCacheFolderHoldsNoDocument)
         EXPECT_FALSE(QFileInfo::exists(cache + "/page5.norik"));
         EXPECT_FALSE(XFileAsk::startFolder().startsWith(cache)) << XFileAsk::startFolder().toStdString();
     }
-    for (const QString& name : {kept, f.dir.path("docs/into/page1.norik"), f.dir.path("docs/link.norik")}) {
+    for (const QString& name : {kept, f.dir.path("docs/into/page1.norik"), f.dir.path("docs/link.norik"),
+                                f.dir.path("docs/hard.norik")}) {
         SCOPED_TRACE("open " + name.toStdString());
         ModalAnswers modal;
         {
