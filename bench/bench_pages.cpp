@@ -30,9 +30,9 @@
 //
 // Long cell texts (`l`): in a shown main window offscreen, a cell whose
 // text is a number literal of 10^5, 4 x 10^5 and 10^6 characters (the
-// longer two do not compile: a literal's bytes must fit a 16-bit length, and
-// 10^6 digits pass the size limit; the cell keeps the text and shows its
-// error), beside the same steps on a cell holding "1": making it current,
+// longest does not compile: 10^6 digits pass the size limit; the cell keeps
+// the text and shows its error; the others are numbers, which the value
+// browser shows whole), beside the same steps on a cell holding "1": making it current,
 // typing one digit into the formula bar at its end and in its middle,
 // committing that edit (Ctrl+S; an error window it opens is painted and
 // closed), pasting the text from the clipboard into another cell (Ctrl+V:

@@ -25,6 +25,8 @@
 //                      getInvokeParams, getClouserParams, operand chains
 //   XScriptStmt.cpp    statements: compileStatement, compileVar, compileIf,
 //                      compileFor, compileIif, compileClosure, resolveName
+//   XScriptLiteral.cpp literals too long for one operand, written as parts
+//                      that the program joins: fitsOneOperand, longLiteral
 //   XScriptRun.cpp     run(): the one member that uses the interpreter
 
 #include <cstdint>
@@ -272,6 +274,14 @@ private:
     [[noreturn]] void missingOperand(const XCStoken& op);
     void enterNesting();
     static XCStoken operatorToken(const char* text);
+
+    // A literal whose bytes pass an operand's 16-bit length is built from
+    // parts that fit (XScriptLiteral.cpp); its value is in the token returned.
+    static bool fitsOneOperand(const XCStoken& tok);
+    XCStoken longLiteral(const XCStoken& tok);
+    void longInteger(const HugeInteger& v);
+    void longFloat(const HugeFloat& f, bool imaginary);
+    void longString(const std::string& text);
 };
 
 // A compiler that owns its plain script lexer and bytecode writer: what a

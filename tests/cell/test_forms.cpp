@@ -12,6 +12,7 @@
 #include "XCellActionCopyRect.h"
 #include "XCellActionMoveRect.h"
 #include "XCellActionSetDatas.h"
+#include "XCellActionSetTexts.h"
 #include "XCellActionShift.h"
 #include "XCellBlob.h"
 #include "XCellScript.h"
@@ -594,8 +595,8 @@ TEST(CellTableForm, OpeningReportsEveryFailedCell)
     EXPECT_NO_THROW(q.table.toVector());
 }
 
-// A failing text of a million characters (a literal too long for its
-// length field) is quoted in the report by its start and its length, so
+// A failing text of a million characters (a literal too large for an
+// integer) is quoted in the report by its start and its length, so
 // that showing the report takes no time; the cell keeps the whole text.
 TEST(CellTableForm, AFailingLongTextIsQuotedByItsStart)
 {
@@ -1200,4 +1201,67 @@ TEST(CellTableForm, ARefusedEditLeavesThePageSavable)
     }
     EXPECT_EQ(q.text("A1"), "B1*2");
     EXPECT_NO_THROW(q.table.toVector());
+}
+
+// Literals longer than one operand of a program holds (200,000 digits, a
+// text of 300,000 bytes) in cells written as the grid writes them, typed
+// and pasted as texts: they calculate, save and open, undo and redo; one
+// beyond the integers' size is the size error. A decimal literal's value is
+// its own text.
+TEST(CellTableForm, LongLiteralsCalculateSaveAndOpen)
+{
+    std::string digits = "9";
+    for (int i = 1; digits.size() < 200000; ++i)
+        digits += std::to_string(i * 7919 % 1000);
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += "\xE7\xAC\xAC" + std::to_string(i) + " ";  // 第
+    const std::string tooLarge = "1" + std::string(400712, '0');
+    Page p;
+    p.put("A1", digits);
+    p.put("B1", "-A1");
+    p.put("C1", "A1 == " + digits);
+    p.put("A2", "\"" + text + "\"");
+    p.put("B2", "A2.data.size");
+    EXPECT_EQ(p.set("A3", tooLarge), "Number size must less than 20800");
+    XCellActionSetTexts::Matrix pasted = {{digits + " + 1", "'" + text + "'"}};
+    xstd::XMergedRects row4;
+    row4.add(xstd::XRect(3, 0, 3, 1), false);
+    p.undo.do_(new XCellActionSetTexts(&p.table, row4, pasted));
+
+    std::string plusOne = digits;
+    for (size_t i = plusOne.size(); i-- > 0 && ++plusOne[i] > '9';)
+        plusOne[i] = '0';
+    auto expectValues = [&](const Page& q) {
+        EXPECT_TRUE(q.value("A1") == digits);
+        EXPECT_TRUE(q.value("B1") == "-" + digits);
+        EXPECT_EQ(q.value("C1"), "true");
+        EXPECT_TRUE(q.value("A2") == text);
+        EXPECT_EQ(q.value("B2"), std::to_string(text.size()));
+        EXPECT_EQ(q.value("A3").rfind("valueError: mess: Number size must less than 20800", 0), 0u);
+        EXPECT_TRUE(q.value("A4") == plusOne);
+        EXPECT_TRUE(q.value("B4") == text);
+        EXPECT_TRUE(q.text("A1") == digits);
+    };
+    expectValues(p);
+    Page q;
+    try {
+        q.table.fromVector(p.table.toVector(), 4);
+        ADD_FAILURE() << "A3 opened without its error";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("1 cells failed to load: A3 ", 0), 0u) << e.mess().substr(0, 100);
+    }
+    expectValues(q);
+
+    p.undo.undo_();  // the paste
+    p.undo.undo_();  // A3
+    p.undo.undo_();  // B2
+    p.undo.undo_();  // A2
+    EXPECT_EQ(p.value("A2"), "");
+    EXPECT_EQ(p.value("B2"), "");
+    p.undo.redo_();
+    p.undo.redo_();
+    p.undo.redo_();
+    p.undo.redo_();
+    expectValues(p);
 }

@@ -260,7 +260,8 @@ TEST(ScriptCompileErrors, WriterRefusalsBecomeCompileReports)
         {"if () 1", "Unrecognized token!"},
         {"iif + 1", "Unrecognized token!"},
         {"%(7 { 1 }", "This is not a operand!"},
-        {"'" + std::string(70000, 'a') + "'", "The data is too long for its 16-bit length!"},
+        // a name beyond an operand's 16-bit length (a literal that long is
+        // written as parts instead)
         {"x = " + std::string(70000, 'b'), "The data is too long for its 16-bit length!"},
     };
     for (const Case& c : cases) {

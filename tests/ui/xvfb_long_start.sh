@@ -7,7 +7,7 @@
 #    calculation, every page's, within 1 s (the time is printed; the
 #    program aims at 0.2 s), and the main window must show with the 45 tabs.
 # 2. One cached page whose B5 holds a literal of 1,000,000 digits, which
-#    fails ("The data is too long for its 16-bit length!"), and whose A2 is
+#    fails ("Number size must less than 20800"), and whose A2 is
 #    the endless loop (A1, the current cell, is empty: the formula bar
 #    shows the current cell's text whole). The report of the failing literal must not hold the
 #    window (it quotes the text by its start): the progress window must
