@@ -35,7 +35,8 @@
 //   turn <n> <digest>    the page at a turn of the event loop during edit n
 //                        (a long calculation turns it) at which the cache
 //                        may take its form
-//   file <n>             the page file was replaced since the last look
+//   file <n> <digest>    the page file was replaced since the last look
+//                        (looked at after each edit); what it now holds
 // The digest is pagedigest::of. The cache takes its forms on the event
 // loop's turns only, so every state a page file can hold is recorded before
 // the cache can take it.
@@ -44,6 +45,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -154,7 +156,7 @@ public:
                 play(plan());
             std::printf("state %d %s\n", n, pagedigest::of(*m_table).c_str());
             if (n >= first)
-                writeFile(folder + "/state-" + std::to_string(n) + ".txt", pagedigest::lines(*m_table));
+                writeFile(folder + "/state-" + std::to_string(n) + ".txt", pagedigest::lines(pagedigest::cellsOf(*m_table)));
         }
     }
 
@@ -222,8 +224,17 @@ private:
         if (::stat(name.c_str(), &st) != 0)
             return;
         const auto stamp = std::make_pair(uint64_t(st.st_ino), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
-        if (stamp != m_stamp && m_stamp.first != 0)
-            record("file " + std::to_string(m_edits));
+        if (stamp != m_stamp && m_stamp.first != 0) {
+            // Replaced whole by a rename: read, it is one write or the next.
+            QFile file(QString::fromStdString(name));
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            std::string digest = "unreadable";
+            try {
+                digest = pagedigest::of(pagedigest::cellsOf(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+            } catch (const std::exception&) {
+            }
+            record("file " + std::to_string(m_edits) + " " + digest);
+        }
         m_stamp = stamp;
     }
 
@@ -242,9 +253,11 @@ private:
         const xstd::XRect sheet(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol);
         const bool anywhere = pick(10) == 0;
         const int lastRow = std::max(m_table->lastUsedRow(sheet), 0), lastCol = std::max(m_table->lastUsedCol(sheet), 0);
-        const int r = pick((anywhere ? lastRow : std::min(lastRow, kRows)) + 3);
-        const int c = pick((anywhere ? lastCol : std::min(lastCol, kCols)) + 2);
-        return xstd::XRect(r, c, r + pick(rows + 1), c + pick(cols + 1));
+        // Within the grid's rows and columns: a selection reaches no further.
+        const int gridRows = m_view->model()->rowCount(), gridCols = m_view->model()->columnCount();
+        const int r = pick(std::min((anywhere ? lastRow : std::min(lastRow, kRows)) + 3, gridRows));
+        const int c = pick(std::min((anywhere ? lastCol : std::min(lastCol, kCols)) + 2, gridCols));
+        return xstd::XRect(r, c, std::min(r + pick(rows + 1), gridRows - 1), std::min(c + pick(cols + 1), gridCols - 1));
     }
 
     // The committed text: the cell's own formula written otherwise (the
@@ -417,10 +430,11 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "make")
         return makePage(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "dump") {
-        XTablePage page(nullptr, "page");
-        if (!page.open(QString::fromLocal8Bit(argv[2])))
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly))
             return 1;
-        Driver::writeFile(argv[3], pagedigest::lines(page.table()));
+        const QByteArray bytes = file.readAll();
+        Driver::writeFile(argv[3], pagedigest::lines(pagedigest::cellsOf(std::vector<uint8_t>(bytes.begin(), bytes.end()))));
         return 0;
     }
     XCalcProgress::install();

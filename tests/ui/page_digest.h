@@ -1,82 +1,109 @@
 #pragma once
-// A digest of what a page file keeps of a table: every stored cell's
-// position, text and style bytes, in position order (values are calculated
-// again when a file is read, so they are left out). Two tables with one
-// digest come back alike from a page file. Shared by the kill driver
+// A digest of what a page file keeps of a table, and of what a page file
+// holds: every cell's position, text (as the file writes it, with its
+// references' broken marks) and style bytes, in position order; values are
+// calculated again when a file is read, so they are left out, and so are
+// cells that hold neither text nor style. A page file written from a table
+// has the table's digest. Shared by the kill driver
 // (tests/tools/cache_kill_driver.cpp) and the test that reads what its
 // kills left (test_cachekills.cpp).
+//
+// The file is compared as written, not as a window shows it once read: the
+// reader shares one script among the cells whose formulas compile alike,
+// with the text of the first it reads, so cells that showed one formula
+// spelt two ways (a formula committed as written otherwise, and cells moved
+// since) come back spelt one way.
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "XCell.h"
-#include "XCellExtend.h"
+#include "XCellBlob.h"
 #include "XCellRef.h"
 #include "XCellTable.h"
+#include "XDocumentForm.h"
 
 namespace pagedigest {
 
-// FNV-1a over the bytes, 64 bits: the driver records a digest for every
-// state a page passes through, so it must be cheap and never hold cells.
-inline void mix(uint64_t& h, const void* data, size_t size)
+// A cell's part of the digest, by position.
+using Cells = std::map<std::pair<int32_t, int32_t>, std::string>;
+
+inline void add(Cells& cells, const huge::XCellBlob& b)
 {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+    if (b.text.empty() && b.style.empty())
+        return;
+    std::string marks;
+    for (const huge::XCellRangeRef& r : b.refs)
+        marks += std::to_string(r.refErrors) + ",";
+    std::string style;
+    char hex[3];
+    for (unsigned char byte : b.style) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        style += hex;
     }
+    cells[{b.row, b.col}] = b.text + " | " + marks + " | " + style;
 }
 
-inline void mixField(uint64_t& h, const std::string& bytes)
+inline Cells cellsOf(const huge::XCellTable& table)
 {
-    const uint64_t size = bytes.size();
-    mix(h, &size, sizeof size);
-    mix(h, bytes.data(), bytes.size());
+    Cells cells;
+    table.visitCells(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol),
+                     [&](const huge::XCell* c) { add(cells, c->toBlob(false)); });
+    return cells;
 }
 
-// The digest as 16 hexadecimal digits; also the number of cells it covers.
-inline std::string of(const huge::XCellTable& table, size_t* cells = nullptr)
+// The cells of a page file, read by the engine's checked readers; raises
+// what they raise for a damaged file.
+inline Cells cellsOf(const std::vector<uint8_t>& file)
+{
+    Cells cells;
+    const huge::XDocumentForm::Blocks blocks = huge::XDocumentForm::split(file.data(), file.size());
+    const std::vector<uint8_t>& t = blocks.table;
+    // The table's form: a header of seven i32, then each blob after its length.
+    for (size_t at = 28; at + 4 <= t.size();) {
+        const size_t n = t[at] | t[at + 1] << 8 | t[at + 2] << 16 | size_t(t[at + 3]) << 24;
+        add(cells, huge::XCellBlob::read(t.data() + at + 4, std::min(n, t.size() - at - 4)));
+        at += 4 + n;
+    }
+    return cells;
+}
+
+// FNV-1a, 64 bits, as 16 hexadecimal digits.
+inline std::string of(const Cells& cells)
 {
     uint64_t h = 14695981039346656037ull;
-    size_t n = 0;
-    table.visitCells(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol), [&](const huge::XCell* c) {
-        const std::string text = c->scriptText(true);
-        const std::vector<unsigned char> style = c->extend() ? c->extend()->toVector() : std::vector<unsigned char>();
-        if (text.empty() && style.empty())
-            return;
-        const int32_t at[2] = {c->row(), c->col()};
-        mix(h, at, sizeof at);
-        mixField(h, text);
-        mixField(h, std::string(style.begin(), style.end()));
-        ++n;
-    });
-    if (cells)
-        *cells = n;
+    const auto mix = [&h](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (const auto& [at, cell] : cells) {
+        const int32_t pos[2] = {at.first, at.second};
+        const uint64_t size = cell.size();
+        mix(pos, sizeof pos);
+        mix(&size, sizeof size);
+        mix(cell.data(), cell.size());
+    }
     char out[17];
     std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
     return out;
 }
 
-// What the digest covers, as text: a line a cell ("<name> | <text> |
+inline std::string of(const huge::XCellTable& table) { return of(cellsOf(table)); }
+
+// The same as text, a line a cell ("<name> | <text> | <broken marks> |
 // <style bytes in hex>"), for a look at what two digests disagree on.
-inline std::string lines(const huge::XCellTable& table)
+inline std::string lines(const Cells& cells)
 {
     std::string out;
-    table.visitCells(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol), [&](const huge::XCell* c) {
-        const std::string text = c->scriptText(true);
-        const std::vector<unsigned char> style = c->extend() ? c->extend()->toVector() : std::vector<unsigned char>();
-        if (text.empty() && style.empty())
-            return;
-        out += std::string(c->name()) + " | " + text + " |";
-        char hex[3];
-        for (unsigned char b : style) {
-            std::snprintf(hex, sizeof hex, "%02x", b);
-            out += hex;
-        }
-        out += "\n";
-    });
+    for (const auto& [at, cell] : cells)
+        out += huge::XCellRef(at.first, at.second).toString(false) + " | " + cell + "\n";
     return out;
 }
 

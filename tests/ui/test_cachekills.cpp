@@ -3,10 +3,12 @@
 // through the grid's commands (rows and columns inserted and removed,
 // pastes, cuts, commits, undo, redo, styles) while its cache writes go on,
 // and records the digest of every state the page passes through; it is
-// killed (SIGKILL) at a random moment. The page the next start shows must
-// be one of those states: never two of them mixed, never half an edit
-// (only a paste, which writes its cells one by one while it calculates,
-// may be taken half done, as it then stood).
+// killed (SIGKILL) at a random moment. The next start must read the page
+// from its file, and the file must hold one of those states, as must every
+// page file the driver saw written before the kill
+// (pagedigest: texts and styles as written): never two of them mixed,
+// never half an edit (only a paste, which writes its cells one by one while
+// it calculates, may be taken half done, as it then stood).
 //
 // The seed (printed; NORIK_TEST_SEED replays it) draws each run's edits,
 // the cache's waits and the moment of the kill; where the kill lands among
@@ -42,7 +44,7 @@ struct Record
     std::map<int, std::vector<std::string>> turns;    // by edit number
     std::map<int, std::string> edits;                 // by edit number: "<how> <what>"
     std::string timings;
-    int files = 0;                                    // page files replaced meanwhile
+    std::vector<std::pair<int, std::string>> files;   // page files written meanwhile: after which edit, what
 };
 
 Record readRecord(const QString& name)
@@ -69,7 +71,7 @@ Record readRecord(const QString& name)
         } else if (kind == "edit") {
             r.edits[n] = rest;
         } else if (kind == "file") {
-            ++r.files;
+            r.files.emplace_back(n, rest);
         }
     }
     return r;
@@ -95,24 +97,31 @@ int killsToRun(int base)
 
 QString driverPath() { return QString::fromUtf8(NORIK_CACHE_KILL_DRIVER); }
 
-// The digests of the pages a start on the folder shows, read as the next
-// run of the program reads them.
-std::vector<std::string> pagesAtTheNextStart(const QString& appData)
+// The page files a start on the folder reads, as the next run of the
+// program reads them: the page of each tab, restored from its cache file.
+QStringList pageFilesAtTheNextStart(const QString& appData)
 {
     const QByteArray old = qgetenv("APPDATA");
     qputenv("APPDATA", appData.toUtf8());
     TempWorkDir dir;
-    std::vector<std::string> digests;
+    QStringList files;
     {
         auto* w = new norik(nullptr);
         mainWindow = w;
+        // A page whose file could not be read forgets its name.
         for (int i = 0; i < w->tabWidget()->count(); ++i)
-            digests.push_back(pagedigest::of(w->pageAt(i)->table()));
+            files << w->pageAt(i)->cacheFileName();
         mainWindow = nullptr;
         delete w;
     }
     qputenv("APPDATA", old);
-    return digests;
+    return files;
+}
+
+std::string digestOfFile(const QString& name)
+{
+    const QByteArray bytes = readAll(name);
+    return pagedigest::of(pagedigest::cellsOf(std::vector<uint8_t>(bytes.begin(), bytes.end())));
 }
 
 } // namespace
@@ -126,7 +135,7 @@ TEST(CacheKills, APageAfterAKillIsOneStateOfItsHistory)
     const QString start = base.filePath("start.norik");
     ASSERT_EQ(QProcess::execute(driverPath(), {"make", start}), 0) << "the driver could not write the page";
 
-    int edits = 0, writes = 0, turns = 0, halfPastes = 0;
+    int killed = 0, edits = 0, writes = 0, turns = 0, halfPastes = 0;
     for (int k = 0; k < kills; ++k) {
         const uint64_t runSeed = rng();
         const int killAfterMs = 200 + static_cast<int>(rng() % 4000);
@@ -159,6 +168,7 @@ TEST(CacheKills, APageAfterAKillIsOneStateOfItsHistory)
         ASSERT_EQ(driver.state(), QProcess::Running) << "the driver ended before the kill";
         ::kill(static_cast<pid_t>(driver.processId()), SIGKILL);
         ASSERT_TRUE(driver.waitForFinished(30000));
+        ++killed;
 
         const Record r = readRecord(recordFile);
         SCOPED_TRACE(r.timings);
@@ -183,24 +193,32 @@ TEST(CacheKills, APageAfterAKillIsOneStateOfItsHistory)
             }
         }
         edits += int(r.states.size()) - 1;
-        writes += r.files;
+        writes += int(r.files.size());
+        // Each of them the next start would have read, had the kill come then.
+        for (const auto& [n, digest] : r.files)
+            EXPECT_TRUE(seen.count(digest)) << "the page file written by edit " << n
+                                            << " was never one of the page's states";
 
-        const std::vector<std::string> pages = pagesAtTheNextStart(run + "/appdata");
-        ASSERT_EQ(pages.size(), 1u);
-        if (!seen.count(pages[0])) {
+        const QStringList pages = pageFilesAtTheNextStart(run + "/appdata");
+        ASSERT_EQ(pages.join(", ").toStdString(), (cache + "/page1.norik").toStdString())
+            << "the next start did not read the page from its file";
+        std::string tail;
+        for (int n = std::max(1, int(r.states.size()) - 4); n <= int(r.states.size()); ++n)
+            if (r.edits.count(n))
+                tail += "\n  edit " + std::to_string(n) + ": " + r.edits.at(n);
+        EXPECT_TRUE(seen.count(digestOfFile(pages[0])))
+            << "after " << r.states.size() - 1 << " edits and " << r.files.size()
+            << " page files the page file the next start reads was never one of the page's states; its last edits:"
+            << tail;
+        if (::testing::Test::HasFailure()) {
             base.setAutoRemove(false);
-            std::string tail;
-            for (int n = std::max(1, int(r.states.size()) - 4); n <= int(r.states.size()); ++n)
-                if (r.edits.count(n))
-                    tail += "\n  edit " + std::to_string(n) + ": " + r.edits.at(n);
-            ADD_FAILURE() << "after " << r.states.size() - 1 << " edits and " << r.files
-                          << " page files the next start shows a page that was never one of the page's states;"
-                             " the run is kept in "
-                          << run.toStdString() << "; its last edits:" << tail;
+            ADD_FAILURE() << "the run is kept in " << run.toStdString()
+                          << " (norik-cache-kill-driver replay and dump show what its page file mixed)";
+            break;
         }
     }
     std::printf("[ cache kills ] %d kills after %d edits in all; %d page files written meanwhile, %d turns during "
                 "edits, %d of them half a paste\n",
-                kills, edits, writes, turns, halfPastes);
+                killed, edits, writes, turns, halfPastes);
     EXPECT_GT(writes, 0) << "no page file was written during the edits: the kills tested nothing";
 }
