@@ -40,7 +40,6 @@ xvfb_start() {
   xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
   rm -f "$dir/displayfd"
   mkfifo "$dir/displayfd"
-  # shellcheck disable=SC2086 # the options are words
   timeout -k 5 "$seconds" Xvfb -displayfd 3 -nolisten tcp -noreset -auth "$XAUTHORITY" "$@" \
     3>"$dir/displayfd" >"$XVFB_LOG" 2>&1 &
   XVFB_PID=$!
@@ -290,8 +289,8 @@ xvfb_rerun() {
   local seconds=$1 screen=$2 rc=0 dir tries
   shift 2
   dir=$(mktemp -d)
-  # A start may meet a server of another test that takes the same display
-  # at that moment: it is tried again.
+  # A start that fails is tried again before the run is skipped: only an
+  # Xvfb that cannot run here fails every time.
   for tries in 1 2 3; do
     # shellcheck disable=SC2086 # the screen options are words
     xvfb_start "$dir" $((seconds + 60)) $screen >"$dir/start.txt" && break
