@@ -348,7 +348,13 @@ private:
                     }};
         }
         if (kind < 72) {
-            const xstd::XRect at = somewhere(0, 0);
+            // Half of them in the formula columns of the page's first rows,
+            // where a commit may give a shared formula a new text.
+            xstd::XRect at = somewhere(0, 0);
+            if (pick(2) == 0) {
+                const int row = pick(std::min(m_view->model()->rowCount(), kRows)), col = 2 + pick(3);
+                at = xstd::XRect(row, col, row, col);
+            }
             const std::string text = commitText(at.x1, at.y1);
             return {"commit " + cellName(at.x1, at.y1) + " = " + text, false, [=] {
                         try {
