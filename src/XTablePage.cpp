@@ -544,12 +544,17 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 // Every step refreshes the same things, a failing one too (it stays on the
 // stack and may have changed cells): the page is changed, and the formula
 // bar, the value browser and the tool panel show the current cell as it now
-// is. The action tells the cache which rows it changed; its kind is not read.
+// is. The action tells the cache which rows it changed, unless a shared
+// script took a new text on the way (a formula committed as written
+// otherwise): every cell holding it then reads so, wherever it stands.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                                   xstd::XUndoableActionType)
 {
     XPageCacheMark::RowSpans rows;
-    m_cacheMark.edited(XPageCacheMark::rowsChangedBy(action, rows) ? &rows : nullptr);
+    const uint64_t retexts = m_table.scriptPool().retexts();
+    const bool known = retexts == m_toldRetexts && XPageCacheMark::rowsChangedBy(action, rows);
+    m_toldRetexts = retexts;
+    m_cacheMark.edited(known ? &rows : nullptr);
     if (m_owner) {
         if (m_owner->undoButton())
             m_owner->undoButton()->setEnabled(stack.canUndo());

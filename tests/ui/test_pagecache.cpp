@@ -1009,6 +1009,37 @@ TEST(PageCache, EditsBetweenSlicesReachTheFileAsThePageStands)
     EXPECT_GT(duringRounds, 100);
 }
 
+// A commit in the formula bar that writes a shared formula otherwise (the
+// same script: "A3000 * 2" for "A3000*2") gives every cell sharing it that
+// text, rows away from the committed cell (here C1000 to C3000, whose
+// formulas compile alike): a form begun before it is made again there too,
+// so the file shows the page as it stands, not rows made before as they were.
+TEST(PageCache, ACommitThatRespellsASharedFormulaReachesEveryCellOfIt)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(-1, -1, -1, 0);
+    XTablePage* page = w->pageAt(0);
+    huge::XCellTable& table = page->table();
+    for (int r = 0; r < 3000; ++r) {
+        table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
+        huge::XCell* c = table.getOrCreateCell(r, 2);
+        c->compileText_(&table, "A" + std::to_string(r + 1) + "*2");
+        table.addCellRanges(c);
+    }
+    edit(page, "first");
+    w->keepPagesCached();
+    // Slices of about 500 cells: past row 1000, short of the end.
+    for (int slice = 0; slice < 6; ++slice)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(w->cacheKeeper()->busy()) << "made in six slices";
+    page->tableView()->pushSetTextAction(2999, 2, "A3000 * 2", true);
+    ASSERT_EQ(table.getCell(999, 2)->scriptText(true), "A1000 * 2") << "the cells sharing the formula kept their text";
+    waitFor([w] { return !w->cacheKeeper()->busy(); });
+    ASSERT_FALSE(w->cacheKeeper()->busy());
+    EXPECT_EQ(cachedPage(page->cacheFileName()), textsAndStyles(table));
+}
+
 // Whatever a write raises on the worker thread (a failed allocation, a
 // random source that fails while the temporary file is named, something
 // that is no std::exception) is that write's failure, told like a full
