@@ -36,9 +36,11 @@ namespace {
 // Limbs of one integer or float part: 65,520 bytes and the 8-byte header
 // stay within the 16-bit length.
 constexpr uint32_t kPartLimbs = 8190;
-// Magnitude bytes an "int" or "float" operand holds (its length counts the header).
+// Magnitude bytes an "int" or "float" operand holds (its length counts the
+// header); a "modint" operand's length also counts its slot.
 constexpr size_t kOperandNumberBytes = kMaxLengthField - 8;
-static_assert(kPartLimbs * 8 <= kOperandNumberBytes, "a part fits one operand");
+constexpr size_t kOperandModintBytes = kOperandNumberBytes - 2;
+static_assert(kPartLimbs * 8 <= kOperandModintBytes, "a part fits one operand");
 
 // A number literal of fewer characters, without an exponent or a
 // precision, fits one operand whatever its radix: it is read only when the
@@ -98,8 +100,10 @@ bool XScript_base::fitsOneOperand(const XCStoken& tok)
     if (tok.type == CT_INT && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return decimalBytesBound(s.size()) <= kOperandNumberBytes;
     const XNumberText t(s);
-    if (tok.type == CT_INT || tok.type == CT_MODINT)
+    if (tok.type == CT_INT)
         return integerBytesBound(t) <= kOperandNumberBytes;
+    if (tok.type == CT_MODINT)
+        return integerBytesBound(t) <= kOperandModintBytes;
     // A float's mantissa may fill every limb of its precision.
     return uint64_t(t.precisionLimbs()) * 8 <= kOperandNumberBytes;
 }

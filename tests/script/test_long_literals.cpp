@@ -117,6 +117,9 @@ cases = [
     ('digits and exponent', digits(1000, dec) + 'e300000'),
     ('hexadecimal', '0x' + digits(200000, '0123456789abcdefABCDEF')),
     ('hexadecimal, largest', '0X' + 'F' * (top // 4)),
+    # 2 bytes fewer than one operand holds: a residue's operand also
+    # carries its modulus slot, so it takes parts.
+    ('hexadecimal, a byte past a residue operand', '0x' + 'F' * (2 * 65526)),
     ('binary', '0b' + digits(700000, '01')),
     ('octal', '0o' + digits(440000, '01234567')),
 ]
@@ -160,7 +163,7 @@ const std::vector<IntegerCase>& integerCases()
 TEST(LongLiterals, IntegersOfEveryRadixAreTheirValue)
 {
     const std::vector<IntegerCase>& cases = integerCases();
-    ASSERT_EQ(cases.size(), 15u);
+    ASSERT_EQ(cases.size(), 16u);
     for (const IntegerCase& c : cases) {
         SCOPED_TRACE(c.name);
         try {
