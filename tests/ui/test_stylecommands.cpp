@@ -3,8 +3,12 @@
 // main window's commands while no page is open.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "XCellRef.h"
 #include "XPageAccess.h"
 #include "XStyleCommands.h"
+#include "deadline.h"
 #include "style_test_util.h"
 #include "ui_test_util.h"
 
@@ -164,6 +168,39 @@ TEST(StyleCommands, AnEmptySelectionChangesNothing)
         EXPECT_TRUE(t.page.snapshot() == before) << i;
     }
     EXPECT_TRUE(t.repainted.empty());
+}
+
+namespace {
+
+constexpr int32_t kLastRow = huge::XCellRef::kMaxRow, kLastCol = huge::XCellRef::kMaxCol;
+
+// A plain record at C3 and a bold one of 7 digits at the sheet's last cell;
+// the whole sheet selected.
+void selectWholeSheet(TestPage& t)
+{
+    t.page.style(2, 2);
+    t.page.style(kLastRow, kLastCol, [](auto& e) {
+        e.extFlags.bold = 1;
+        e.formatRule().mantissa = 7;
+    });
+    t.selected = rectSet({XRect(0, 0, kLastRow, kLastCol)});
+}
+
+} // namespace
+
+// The whole sheet selected: the toggles and steps read the records of the
+// stored cells, the far corner's among them, not of every position.
+TEST(StyleCommands, TheWholeSheetsRecordsAreReadFromItsStoredCells)
+{
+    TestPage t;
+    selectWholeSheet(t);
+    XStyleCommands c(t);
+    const Deadline deadline("reading the whole sheet's records", std::chrono::seconds(30));
+    EXPECT_TRUE(c.selectionIsBold());
+    EXPECT_FALSE(c.selectionIsItalic());
+    EXPECT_FALSE(c.selectionHasSign());
+    EXPECT_EQ(c.selectionMaxMantissa(), 7);
+    EXPECT_EQ(t.page.styleAt(0, 0), nullptr);
 }
 
 TEST(StyleCommands, FontSizeTextAndTheRepaintedRectangles)
