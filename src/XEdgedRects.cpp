@@ -32,10 +32,8 @@ void XEdgedRects::assign(const std::vector<xstd::XRect>& rects)
 {
     if (&rects != &m_rects)
         m_rects = rects;
-    rebuild();
+    m_tiles.clear();
 }
-
-void XEdgedRects::rebuild() { m_tiles.clear(); }
 
 XCellEdges XEdgedRects::edgesAt(int row, int col) const
 {

@@ -48,9 +48,8 @@ public:
     ~XEdgedRects();
 
     void clear();
+    // Takes the rectangles and forgets the answers worked out so far.
     void assign(const std::vector<xstd::XRect>& rects);
-    // Forgets the answers worked out so far.
-    void rebuild();
     // All zero for a cell in no rectangle.
     XCellEdges edgesAt(int row, int col) const;
     const std::vector<xstd::XRect>& rects() const { return m_rects; }
