@@ -167,8 +167,9 @@ TEST(CacheKills, APageAfterAKillIsOneStateOfItsHistory)
         // Every other kill waits for the driver's first page file: on a busy
         // machine the cache's first write may come later than any of the
         // delays, and the kills would then test no written page.
-        if (k % 2 == 1)
+        if (k % 2 == 1) {
             ASSERT_TRUE(waitForLine(recordFile, "file ", driver, 120000)) << "the driver wrote no page file";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
         ASSERT_EQ(driver.state(), QProcess::Running) << "the driver ended before the kill";
         ::kill(static_cast<pid_t>(driver.processId()), SIGKILL);
