@@ -39,10 +39,21 @@ QString XTextWindow::place(const QString& text, int p)
         return text;
     }
     p = std::clamp(p, 0, n);
-    // Both ends from the same start, each moved outward off a pair.
+    // Both ends from the same start, each moved outward to a line's end
+    // when one lies within a quarter of the window (so that the window shows
+    // whole lines, where Qt lays them out as the whole text's), else off a
+    // pair.
     const int start = std::clamp(p - m_windowChars / 2, 0, n - m_windowChars);
-    const int from = cutAt(text, start, false);
-    const int to = cutAt(text, std::min(n, start + m_windowChars), true);
+    const int end = std::min(n, start + m_windowChars);
+    const int reach = m_windowChars / 4;
+    int from = start > 0 ? static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), start - 1)) + 1 : 0;
+    if (start - from > reach)
+        from = cutAt(text, start, false);
+    int to = end < n ? static_cast<int>(text.indexOf(QLatin1Char('\n'), end)) : n;
+    if (to < 0 || to - end > reach)
+        to = cutAt(text, end, true);
+    else if (to > 0 && text[to - 1] == QLatin1Char('\r'))
+        --to; // before a CR LF, not inside it
     m_head = text.left(from);
     m_tail = text.mid(to);
     return text.mid(from, to - from);
@@ -55,11 +66,14 @@ bool XTextWindow::nearEdge(int p, int shown) const
 
 bool XTextWindow::scrolledToEdge(const QTextEdit* edit) const
 {
-    const QScrollBar* bars[] = {edit->horizontalScrollBar(), edit->verticalScrollBar()};
-    for (const QScrollBar* bar : bars)
-        if ((!m_head.isEmpty() && atEnd(bar, true)) || (!m_tail.isEmpty() && atEnd(bar, false)))
-            return true;
-    return false;
+    // Across the lines, an end beyond which lines go on; along them, an end
+    // that cuts a line.
+    const QScrollBar* across = edit->verticalScrollBar();
+    const QScrollBar* along = edit->horizontalScrollBar();
+    const bool cutFirst = !m_head.isEmpty() && m_head.back() != QLatin1Char('\n');
+    const bool cutLast = !m_tail.isEmpty() && m_tail.front() != QLatin1Char('\n');
+    return (!m_head.isEmpty() && atEnd(across, true)) || (!m_tail.isEmpty() && atEnd(across, false)) ||
+           (cutFirst && atEnd(along, true)) || (cutLast && atEnd(along, false));
 }
 
 int XTextWindow::positionAt(const QTextEdit* edit, const QPoint& at) const

@@ -9,9 +9,10 @@
 // text position is the window's start + a document position.
 //
 // The window moves when the user comes near one of its ends with text beyond
-// it (see nearEdge) and is put again around the new place: its ends never
-// split a surrogate pair or a CR LF, which the document would read as two
-// characters or two line breaks.
+// it (see nearEdge) and is put again around the new place: its ends lie at
+// line breaks where one is near (Qt then lays the window's lines out as it
+// lays out the whole text's), and they never split a surrogate pair or a
+// CR LF, which the document would read as two characters or two line breaks.
 //
 // A short text is shown whole: head and tail stay empty, and text and
 // document positions are the same.
@@ -42,7 +43,8 @@ public:
     // the margin of an end beyond which the text goes on.
     bool nearEdge(int p, int shown) const;
     // Whether the edit's scroll bars stand at an end beyond which the text
-    // goes on: the user scrolled to the window's end.
+    // goes on (lines above or below, a line's part before or after the
+    // window): the user scrolled to the window's end.
     bool scrolledToEdge(const QTextEdit* edit) const;
 
     // The text position shown at a point of the edit's viewport, and the

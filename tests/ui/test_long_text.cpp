@@ -131,7 +131,7 @@ TEST(LongText, FormatOverlayFollowsAPerCharacterModel)
 
 // ---- the window ----
 
-TEST(LongText, WindowNeverSplitsACharacterOrALineBreak)
+TEST(LongText, WindowNeverSplitsACharacterOrALineBreakAndShowsWholeLines)
 {
     std::mt19937 rng(testSeed());
     XTextWindow window(100, 100, 10);
@@ -155,6 +155,15 @@ TEST(LongText, WindowNeverSplitsACharacterOrALineBreak)
                 EXPECT_FALSE(text.at(cut).isLowSurrogate()) << round << " cut at " << cut;
                 EXPECT_FALSE(text.at(cut - 1) == '\r' && text.at(cut) == '\n') << round << " cut at " << cut;
             }
+    }
+    // Lines shorter than a quarter of the window: it shows whole lines.
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        while (text.size() < 300)
+            text += QString(static_cast<int>(rng() % 20), 'a') + '\n';
+        window.place(text, static_cast<int>(rng() % (text.size() + 1)));
+        EXPECT_TRUE(window.head().isEmpty() || window.head().back() == '\n') << round;
+        EXPECT_TRUE(window.tail().isEmpty() || window.tail().front() == '\n') << round;
     }
 }
 
