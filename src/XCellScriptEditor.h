@@ -341,7 +341,8 @@ private:
     // Replaces the document range of `range` with `text`: in the whole text
     // for a long one.
     void replaceRange(QTextCursor range, const QString& text);
-    // Inserts at the caret as QTextCursor::insertText does.
+    // Inserts at the caret as a copy of the text edit's cursor does (the
+    // column Up and Down keep stays the caret's before).
     void insertAtCaret(const QString& text);
     // The clipboard's data as the text edit makes it from the whole text's
     // selection, and a paste into the whole text as the text edit takes it.
@@ -392,6 +393,11 @@ private:
     int wordBefore(int p) const;
     int wordAfter(int p) const;
     const XTextColumns& columns() const;
+    // The text position of a point of the view where the window does not
+    // show the whole text's: along a line the window cuts (the first or the
+    // last it shows), or above its first line or below its last where the
+    // text goes on; -1 anywhere else.
+    int beyondWindowPosition(const QPoint& at) const;
     // Whether the editor wraps its lines: the in-cell editor does, and its
     // line keys then act on the window as the document shows it.
     bool wrapsLines() const { return lineWrapMode() != QTextEdit::NoWrap; }

@@ -528,7 +528,18 @@ void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
         m_cursor.setPosition(m_window.start() + c.anchor());
         m_cursor.setPosition(m_window.start() + c.position(), QTextCursor::KeepAnchor);
     }
+    const int beyond = e->button() == Qt::LeftButton ? beyondWindowPosition(e->pos()) : -1;
+    const int anchor = anchorPosition();
     QTextEdit::mousePressEvent(e);
+    if (beyond >= 0) {
+        // The press hit a place the window does not show as the whole text
+        // has it: the caret goes where the whole text has that place, and
+        // the window along.
+        m_cursor.setPosition(e->modifiers() & Qt::ShiftModifier ? anchor : beyond);
+        m_cursor.setPosition(beyond, QTextCursor::KeepAnchor);
+        m_x = -1;
+        showCaret(0);
+    }
     const Range r = wordRangeAt(cursorForPosition(e->pos()).position());
     if (isCellReference(toPlainText().mid(r.start, r.end - r.start)) && cellEditor && cellEditor->tableView) {
         selectedReference = refForWord(r);

@@ -269,6 +269,7 @@ void XCellScriptEditor::pageWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
     const qreal view = viewport()->height();
     qreal distance = 0, step = 0;
     bool moved = false;
+    int lines = 0;
     do {
         distance += step;
         Line next;
@@ -277,13 +278,18 @@ void XCellScriptEditor::pageWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
             step = heightOf(down ? line : next);
             before = line;
             line = next;
+            ++lines;
         }
     } while (moved && distance < view);
     if (moved)
         line = before;
     const int to = positionOf(line, m_x);
     const int pageStep = !moved ? 0 : down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub;
-    onWhole([&] { m_cursor.setPosition(to, mode); }, true, pageStep);
+    // Not a line moved: the caret and the selection stay as they were.
+    onWhole([&] {
+        if (lines > 0)
+            m_cursor.setPosition(to, mode);
+    }, true, pageStep);
     if (mode == QTextCursor::KeepAnchor)
         setClipboardSelection();
 }
@@ -456,6 +462,36 @@ int XCellScriptEditor::wordBefore(int p) const
             --i;
     }
     return b.position() + i;
+}
+
+int XCellScriptEditor::beyondWindowPosition(const QPoint& at) const
+{
+    if (!m_whole || !m_window.partial())
+        return -1;
+    const QTextBlock b = cursorForPosition(at).block();
+    const bool first = b == document()->firstBlock(), last = b == document()->lastBlock();
+    const bool cutFirst = first && m_window.cutsFirstLine(), cutLast = last && m_window.cutsLastLine();
+    const QRectF box = document()->documentLayout()->blockBoundingRect(b);
+    // The line's x as the layout has it (the first paragraph's margin
+    // stands for the line's part before the window).
+    const qreal x = at.x() + horizontalScrollBar()->value() - b.layout()->position().x();
+    const qreal y = at.y() + verticalScrollBar()->value();
+    const Line line = lineAt(m_window.start() + b.position());
+    const auto inLine = [this, x](const Line& l) { return l.start + columns().position(l.text, x); };
+    Line other;
+    // As the layout hits a point: above the text's first line its start,
+    // below the last line its end, on the row between two lines the upper
+    // one's end, on a line the character nearest its x.
+    if (first && !m_window.head().isEmpty() && y <= box.top()) {
+        if (!lineNextTo(line, false, &other))
+            return y < box.top() ? line.start : cutFirst ? inLine(line) : -1;
+        return y < box.top() ? inLine(other) : other.end;
+    }
+    if (last && !m_window.tail().isEmpty() && y > box.bottom())
+        return lineNextTo(line, true, &other) ? inLine(other) : line.end;
+    if (y >= box.bottom())
+        return cutLast ? line.end : -1;
+    return cutFirst || cutLast ? inLine(line) : -1;
 }
 
 const XTextColumns& XCellScriptEditor::columns() const

@@ -152,7 +152,17 @@ QString XCellScriptEditor::wholeText() const { return m_whole ? m_whole->toPlain
 void XCellScriptEditor::showWindow(const QString& text, int centre, int caret, int anchor, bool signal)
 {
     const QScopedValueRollback<bool> moving(m_moving, true);
-    const QString window = m_window.place(text, centre);
+    // A window that starts inside a line starts on a tab stop of it when it
+    // shows a tab of it: the layout takes tabs from a paragraph's start.
+    const auto onTabStop = [this](const QString& whole, int cut) {
+        const int lineStart = static_cast<int>(whole.lastIndexOf(QLatin1Char('\n'), cut - 1)) + 1;
+        const int lineEnd = static_cast<int>(whole.indexOf(QLatin1Char('\n'), cut));
+        const int shownEnd = std::min(lineEnd < 0 ? static_cast<int>(whole.size()) : lineEnd, cut + kWholeChars * 2);
+        if (!QStringView(whole).mid(cut, shownEnd - cut).contains(QLatin1Char('\t')))
+            return cut;
+        return lineStart + columns().tabStopNear(QStringView(whole).mid(lineStart), cut - lineStart, kWindowMargin);
+    };
+    const QString window = m_window.place(text, centre, onTabStop);
     m_completedPairs.clear();
     {
         const QSignalBlocker block(this);
@@ -174,7 +184,7 @@ void XCellScriptEditor::alignFirstLine()
 {
     const QString& head = m_window.head();
     qreal margin = 0;
-    if (!head.isEmpty() && head.back() != QLatin1Char('\n')) {
+    if (m_window.cutsFirstLine()) {
         const int from = head.lastIndexOf(QLatin1Char('\n')) + 1;
         margin = columns().x(QStringView(head).mid(from), head.size() - from);
         if (margin > kWidestMargin)
@@ -392,10 +402,15 @@ void XCellScriptEditor::replaceRange(QTextCursor range, const QString& text)
 
 void XCellScriptEditor::insertAtCaret(const QString& text)
 {
-    if (!m_whole)
+    if (!m_whole) {
         textCursor().insertText(text);
-    else if (!text.isEmpty())
-        onWhole([&] { m_cursor.insertText(text); });
+    } else if (!text.isEmpty()) {
+        // A copy of the text edit's cursor inserts: the text edit's own
+        // keeps the column it had, the caret's before the insertion.
+        if (m_x < 0)
+            m_x = xOf(lineAt(m_cursor.position()), m_cursor.position());
+        onWhole([&] { m_cursor.insertText(text); }, true);
+    }
 }
 
 // ---- history ----
@@ -410,7 +425,9 @@ void XCellScriptEditor::stepHistory(bool forward)
         forward ? redo() : undo();
         return;
     }
-    onWhole([&] { forward ? m_whole->redo(&m_cursor) : m_whole->undo(&m_cursor); });
+    // With nothing to undo or redo the caret keeps its remembered column.
+    const bool step = forward ? m_whole->isRedoAvailable() : m_whole->isUndoAvailable();
+    onWhole([&] { forward ? m_whole->redo(&m_cursor) : m_whole->undo(&m_cursor); }, !step);
 }
 
 // ---- scan marks ----

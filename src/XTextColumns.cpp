@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -75,6 +76,29 @@ int XTextColumns::position(QStringView line, qreal x) const
         at = next;
     }
     return static_cast<int>(line.size());
+}
+
+int XTextColumns::tabStopNear(QStringView line, int to, int reach) const
+{
+    // The x of each character's start within reach before, then the last
+    // of them on a stop.
+    std::vector<std::pair<int, int64_t>> near;
+    int64_t at = 0;
+    int units = 1;
+    int i = 0;
+    for (; i < to; i += units) {
+        if (i >= to - reach)
+            near.emplace_back(i, at);
+        at += advance(line, i, at, &units);
+    }
+    near.emplace_back(i, at);
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        const int q = it->first;
+        if (it->second % m_tab == 0 || (q > 0 && line[q - 1] == QLatin1Char('\t')))
+            return q;
+    }
+    const int tab = static_cast<int>(line.mid(to, reach).indexOf(QLatin1Char('\t')));
+    return tab < 0 ? to : to + tab + 1;
 }
 
 qreal XTextColumns::lineHeight(QStringView line) const

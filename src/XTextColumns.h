@@ -41,6 +41,13 @@ public:
     // are as near; the right one in the second half of a tab); the line's
     // start left of it, its end right of it.
     int position(QStringView line, qreal x) const;
+    // A position of the line near `to` where x stands on a tab stop (at a
+    // multiple of the tab stop distance, or after a tab): the last such at
+    // most `reach` before it, else the position after the first tab at
+    // most `reach` after it; `to` when there is none. The layout takes
+    // tabs from its line's start: a line shown from such a position has
+    // its tabs where the whole line has them.
+    int tabStopNear(QStringView line, int to, int reach) const;
     // The height the layout gives the line: it depends on the fonts its
     // characters take only.
     qreal lineHeight(QStringView line) const;

@@ -30,7 +30,7 @@ XTextWindow::XTextWindow(int wholeChars, int windowChars, int margin)
     Q_ASSERT(margin > 0 && 4 * margin <= windowChars);
 }
 
-QString XTextWindow::place(const QString& text, int p)
+QString XTextWindow::place(const QString& text, int p, const std::function<int(const QString&, int)>& moveCut)
 {
     const int n = text.size();
     if (!isLong(n)) {
@@ -47,8 +47,20 @@ QString XTextWindow::place(const QString& text, int p)
     const int end = std::min(n, start + m_windowChars);
     const int reach = m_windowChars / 4;
     int from = start > 0 ? static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), start - 1)) + 1 : 0;
-    if (start - from > reach)
+    if (start - from > reach) {
         from = cutAt(text, start, false);
+        if (moveCut) {
+            const int moved = moveCut(text, from);
+            if (moved >= from - reach && moved <= std::min(from + reach, p - m_margin))
+                from = moved;
+        }
+    } else if (from > 0) {
+        // And the line above (or its end): a click on the row between a
+        // line and the one above lands on the one above, which the window
+        // then holds.
+        const int above = from > 1 ? static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), from - 2)) + 1 : 0;
+        from = from - above <= reach ? above : cutAt(text, from - reach, false);
+    }
     int to = end < n ? static_cast<int>(text.indexOf(QLatin1Char('\n'), end)) : n;
     if (to < 0 || to - end > reach)
         to = cutAt(text, end, true);
@@ -70,10 +82,8 @@ bool XTextWindow::scrolledToEdge(const QTextEdit* edit) const
     // that cuts a line.
     const QScrollBar* across = edit->verticalScrollBar();
     const QScrollBar* along = edit->horizontalScrollBar();
-    const bool cutFirst = !m_head.isEmpty() && m_head.back() != QLatin1Char('\n');
-    const bool cutLast = !m_tail.isEmpty() && m_tail.front() != QLatin1Char('\n');
     return (!m_head.isEmpty() && atEnd(across, true)) || (!m_tail.isEmpty() && atEnd(across, false)) ||
-           (cutFirst && atEnd(along, true)) || (cutLast && atEnd(along, false));
+           (cutsFirstLine() && atEnd(along, true)) || (cutsLastLine() && atEnd(along, false));
 }
 
 int XTextWindow::positionAt(const QTextEdit* edit, const QPoint& at) const

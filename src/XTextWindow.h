@@ -19,6 +19,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class QTextEdit;
 
@@ -30,11 +31,17 @@ public:
     bool isLong(int size) const { return size > m_wholeChars; }
     // Splits the text into head, window and tail, the window around text
     // position p (the whole text when it is short); answers the window.
-    QString place(const QString& text, int p);
+    // `moveCut`, when given, may move a start inside a line to another
+    // place of it (by at most a quarter of the window, never into a
+    // surrogate pair); it stays where the window keeps p off its margin.
+    QString place(const QString& text, int p, const std::function<int(const QString&, int)>& moveCut = {});
     // The whole text, with the window as the document now holds it.
     QString text(const QString& window) const { return m_head + window + m_tail; }
     int start() const { return m_head.size(); }
     bool partial() const { return !m_head.isEmpty() || !m_tail.isEmpty(); }
+    // Whether the window begins or ends inside a line.
+    bool cutsFirstLine() const { return !m_head.isEmpty() && m_head.back() != QLatin1Char('\n'); }
+    bool cutsLastLine() const { return !m_tail.isEmpty() && m_tail.front() != QLatin1Char('\n'); }
     QString& head() { return m_head; }
     QString& tail() { return m_tail; }
     const QString& head() const { return m_head; }
