@@ -491,7 +491,12 @@ int XCellScriptEditor::beyondWindowPosition(const QPoint& at) const
         return lineNextTo(line, true, &other) ? inLine(other) : line.end;
     if (y >= box.bottom())
         return cutLast ? line.end : -1;
-    return cutFirst || cutLast ? inLine(line) : -1;
+    // Along a line the window cuts, only left of what it shows of the line
+    // or right of it: the rest stands where the whole text has it.
+    const QTextLine shown = b.layout()->lineAt(0);
+    if ((cutFirst && x < shown.cursorToX(0)) || (cutLast && x > shown.cursorToX(b.length() - 1)))
+        return inLine(line);
+    return -1;
 }
 
 const XTextColumns& XCellScriptEditor::columns() const
