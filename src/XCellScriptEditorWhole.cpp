@@ -56,6 +56,12 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
 {
     if (!m_whole)
         return false;
+    // The view may have taken the window away from the caret: a key acts
+    // at the caret, with the window around it.
+    const int start = m_window.start(), shown = document()->characterCount() - 1;
+    const int caret = m_cursor.position();
+    if (caret < start || caret > start + shown || m_window.nearEdge(caret - start, shown))
+        showCaret(0);
     using K = QKeySequence;
     // QTextEdit takes the page keys before its text control.
     const struct

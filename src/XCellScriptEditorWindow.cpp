@@ -259,22 +259,13 @@ void XCellScriptEditor::followView()
         // Not under a mouse selecting text: the release moves the window.
         if (!m_window.partial() || !m_window.scrolledToEdge(this) || m_mouseDown)
             return;
-        // The text in the middle of the view stays there; the caret stays
-        // where it is when the new window holds it, else it goes along.
+        // The text in the middle of the view stays there. The caret stays
+        // where it is, as scrolling leaves it, also when the new window does
+        // not hold it (the next key brings the window back to it).
         const QPoint centre = viewport()->rect().center();
         const int p = m_window.positionAt(this, centre);
         const int caret = caretPosition();
-        const int anchor = caret != anchorPosition() ? anchorPosition() : -1;
-        showWindow(wholeText(), p, caret, anchor, false);
-        if (m_whole) {
-            const int start = m_window.start(), end = start + document()->characterCount() - 1;
-            const int went = std::clamp(caret, start, end);
-            if (went != caret) {
-                m_cursor.setPosition(anchor < 0 ? went : anchor);
-                m_cursor.setPosition(went, QTextCursor::KeepAnchor);
-                m_x = -1;
-            }
-        }
+        showWindow(wholeText(), p, caret, caret != anchorPosition() ? anchorPosition() : -1, false);
         m_window.scrollTo(this, p, centre);
     });
 }

@@ -585,15 +585,17 @@ TEST(LongText, BarWindowFollowsTheScrollBar)
     QScrollBar* bar = f.bar.horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     const int startBefore = f.bar.windowStart();
+    const int caret = f.bar.caretPosition();
     bar->setValue(bar->maximum());
     pumpEvents();
     EXPECT_GT(f.bar.windowStart(), startBefore);
     EXPECT_LT(bar->value(), bar->maximum());
     EXPECT_EQ(f.bar.script(), text);
-    // The caret went along into the new window; typing lands where it is.
-    const int p = f.bar.caretPosition();
+    // Scrolling leaves the caret where it was, as in a plain text editor;
+    // typing lands there (the window comes back to it).
+    EXPECT_EQ(f.bar.caretPosition(), caret);
     f.type("z");
-    EXPECT_EQ(f.bar.script(), text.left(p) + "z" + text.mid(p));
+    EXPECT_EQ(f.bar.script(), text.left(caret) + "z" + text.mid(caret));
 }
 
 // ---- the value browser ----
