@@ -396,7 +396,7 @@ private:
     // The text position of a point of the view where the window does not
     // show the whole text's: along a line the window cuts (the first or the
     // last it shows), or above its first line or below its last where the
-    // text goes on; -1 anywhere else.
+    // text goes on; -1 anywhere else, and where lines wrap.
     int beyondWindowPosition(const QPoint& at) const;
     // Whether the editor wraps its lines: the in-cell editor does, and its
     // line keys then act on the window as the document shows it.

@@ -472,7 +472,7 @@ int XCellScriptEditor::wordBefore(int p) const
 
 int XCellScriptEditor::beyondWindowPosition(const QPoint& at) const
 {
-    if (!m_whole || !m_window.partial())
+    if (!m_whole || !m_window.partial() || wrapsLines())
         return -1;
     const QTextBlock b = cursorForPosition(at).block();
     const bool first = b == document()->firstBlock(), last = b == document()->lastBlock();

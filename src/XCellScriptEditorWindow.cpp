@@ -108,9 +108,13 @@ void XCellScriptEditor::resetText(const QString& text, bool signal)
         m_whole->setModified(false);
         m_cursor = QTextCursor(m_whole);
         m_cursor.setCharFormat(format);
-    } else if (m_whole) {
-        endWhole();
+        // The window of the text as the document holds it (a CR LF is one
+        // line break there, as in a short text's document).
+        showWindow(m_whole->toPlainText(), 0, 0, -1, signal);
+        return;
     }
+    if (m_whole)
+        endWhole();
     showWindow(text, 0, 0, -1, signal);
 }
 
@@ -184,7 +188,8 @@ void XCellScriptEditor::alignFirstLine()
 {
     const QString& head = m_window.head();
     qreal margin = 0;
-    if (m_window.cutsFirstLine()) {
+    // Not where lines wrap: a margin there narrows the paragraph.
+    if (m_window.cutsFirstLine() && !wrapsLines()) {
         const int from = head.lastIndexOf(QLatin1Char('\n')) + 1;
         margin = columns().x(QStringView(head).mid(from), head.size() - from);
         if (margin > kWidestMargin)
@@ -242,7 +247,7 @@ void XCellScriptEditor::followCaret()
     // The caret stays where it shows: the text scrolls under it.
     const QPoint at = cursorRect().topLeft();
     const int caret = caretPosition();
-    showWindow(wholeText(), caret, caret, c.hasSelection() ? anchorPosition() : -1, false);
+    showWindow(wholeText(), caret, caret, caret != anchorPosition() ? anchorPosition() : -1, false);
     m_window.scrollTo(this, caret, at);
     ensureCursorVisible();
 }
@@ -294,7 +299,7 @@ void XCellScriptEditor::wholeChanged(int from, int removed, int added)
     if (!m_applying || m_replace)
         return;
     const int start = m_window.start(), shown = document()->characterCount() - 1;
-    if (from < start || from - start + removed > shown) {
+    if (from < start || from - start + removed > shown || from + added > m_whole->characterCount() - 1) {
         m_replace = true;
         return;
     }

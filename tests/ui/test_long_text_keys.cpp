@@ -223,6 +223,55 @@ TEST(LongTextKeys, BarEditsAsAPlainEditorDoes)
     }
 }
 
+// The in-cell editor wraps its lines. On a long text its word moves and
+// deletions, typing over all of it and undo act on the whole text as a
+// plain editor that wraps at the same width does; a line move from the
+// text's start stays among the lines the window holds whole.
+TEST(LongTextKeys, InCellEditorEditsTheWholeText)
+{
+    const Key ctrlDelete{Qt::Key_Delete, Qt::ControlModifier}, ctrlBackspace{Qt::Key_Backspace, Qt::ControlModifier};
+    const Key ctrlRight{Qt::Key_Right, Qt::ControlModifier};
+    const struct
+    {
+        QString text;
+        std::vector<Key> keys;
+    } cases[] = {
+        {zeros(20000), {kCtrlHome, ctrlDelete}},
+        {zeros(20000), {kCtrlEnd, ctrlBackspace}},
+        {zeros(20000), {kCtrlHome, ctrlRight, typed('5')}},
+        {zeros(20000), {{Qt::Key_A, Qt::ControlModifier}, typed('5'), typed('6'), kUndo}},
+        {"12\n" + zeros(19997), {kCtrlHome, {Qt::Key_Down}, {Qt::Key_Down}, typed('5')}},
+    };
+    for (const auto& c : cases) {
+        Twin t;
+        XCellScriptEditor cell;
+        t.page.cellEditor().setCellEditor(&cell);
+        const QFont font("DejaVu Sans Mono", 11);
+        cell.setFont(font);
+        cell.initFormats(font);
+        t.page.cellEditor().setCellEditor(&cell);
+        QTextEdit plain;
+        plain.setFont(font);
+        plain.setTabStopDistance(cell.tabStopDistance());
+        cell.resize(300, 120);
+        cell.show();
+        plain.resize(plain.size() + cell.viewport()->size() - plain.viewport()->size());
+        plain.show();
+        pumpEvents();
+        plain.resize(plain.size() + cell.viewport()->size() - plain.viewport()->size());
+        cell.setScriptText(c.text);
+        plain.setPlainText(c.text);
+        for (const Key& k : c.keys) {
+            press(&cell, k);
+            plain.document()->documentLayout()->documentSize();
+            press(&plain, k);
+        }
+        EXPECT_TRUE(cell.script() == plain.toPlainText()) << cell.script().size() << " and "
+                                                           << plain.toPlainText().size() << " characters";
+        EXPECT_EQ(cell.caretPosition(), plain.textCursor().position());
+    }
+}
+
 // Undo and redo step for step as in the plain editor: typing joins the
 // typing before it, a run of Backspace or Delete joins up, but not across
 // text typed at another time; a selection typed over, a paste and a line
@@ -556,6 +605,8 @@ TEST(LongTextKeys, BarFollowsAPlainEditorOverRandomKeys)
         return pool.front().first;
     };
     Twin t;
+    // Nothing to paint: the two are compared by their texts, selections and
+    // the places of their lines.
     t.bar->setUpdatesEnabled(false);
     t.plain.setUpdatesEnabled(false);
     const int whole = XCellScriptEditor::kWholeChars;
@@ -563,9 +614,9 @@ TEST(LongTextKeys, BarFollowsAPlainEditorOverRandomKeys)
         // Most texts near the window's size, some ten times as long, a few
         // of a million characters.
         const int r = static_cast<int>(rng() % 100);
-        const int n = r < 85 ? whole - 40 + static_cast<int>(rng() % 4000)
-                      : r < 99 || s % 200 != 0 ? 20000 + static_cast<int>(rng() % 180000)
-                                               : 1000000;
+        const bool million = s % 200 == 199;
+        const int n = million ? 1000000 : r < 85 ? whole - 40 + static_cast<int>(rng() % 4000)
+                                                 : 20000 + static_cast<int>(rng() % 180000);
         const int kind = static_cast<int>(rng() % 4);
         const QString text = makeText(rng, n, kind);
         std::vector<Step> steps(20 + rng() % 41);
