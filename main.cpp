@@ -1,7 +1,9 @@
 // norik: arbitrary-precision calculation organised as a spreadsheet.
 //
 // Start-up: the program's folder becomes the working folder, the
-// application object comes up and takes the lock of the per-user cache
+// application object comes up (from then on a write past the file size
+// limit fails as one on a full disk does, see XApplication) and takes the
+// lock of the per-user cache
 // folder (a second program with the same data folder, or one that cannot
 // lock it, says so and ends before it reads or writes the cache), the
 // splash screen comes up, the locale codec becomes

@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 # The user interface's tests need Xvfb, xdotool, xclip (to read what the
 # program copies), openbox and xprop (x11-utils: a window manager's focus,
 # dialogs and window buttons, and what it allows a window), prlimit
-# (util-linux: a full disk for the running program),
+# (util-linux: a full disk for the running program; its mcookie makes the
+# cookie of the tests' X server),
 # a CJK font, Qt's Chinese
 # texts and Xlib (the screen helper loads libX11 itself) besides Qt; the guide
 # is typeset with the CJK and the DejaVu fonts and read back by poppler's

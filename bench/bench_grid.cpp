@@ -5,8 +5,13 @@
 //   (b) scrolling down by one screen and painting the new area (the value
 //       texts of the new cells are made on the way, as on a real scroll;
 //       the repaint the scroll posts is flushed outside the timing).
-// Target: under 16 ms per frame. Each frame paints the whole viewport into
-// an image (QWidget::grab); thread CPU times, best, median and worst are shown.
+//   (c) making current a cell whose script reads the whole sheet, a whole
+//       column or a whole row, with its references marked, and painting,
+//       beside a cell holding 1.
+// Target: under 16 ms per frame; (c) at most 20 ms more than the cell
+// holding 1. Each frame paints the whole viewport into an image
+// (QWidget::grab); thread CPU times, best, median and worst are shown.
+// `bench_grid c` runs (c) alone.
 
 #include <QApplication>
 #include <QFont>
@@ -57,12 +62,70 @@ std::string number(int row, int col)
     return s;
 }
 
+// (c) A page's grid and a viewport as above; the cells in column A, away
+// from the ranges they read (a script inside its own range is a cycle).
+void currentCellCases(QApplication& app)
+{
+    huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    xstd::XUndoableActions stack(50);
+    XCellTableView view;
+    table.setExtend(new XCalcCellExtend(view.font()));
+    XCellTableModel model(&table, nullptr);
+    view.setModel(&model);
+    view.setUndoableActions(&stack);
+    view.horizontalHeader()->setDefaultSectionSize(kColWidth);
+    view.verticalHeader()->setDefaultSectionSize(kRowHeight);
+    view.show();
+    const QSize frame = view.size() - view.viewport()->size();
+    view.resize(frame.width() + kCols * kColWidth, frame.height() + kVisibleRows * kRowHeight);
+    view.setMarkReferences(true);
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"(c) current: 1", "1"},
+        {"(c) current: sum(B1:B1048576)", "sum(B1:B1048576)"},
+        {"(c) current: sum(A2:XFD2)", "sum(A2:XFD2)"},
+        {"(c) current: sum(B1:XFD1048576)", "sum(B1:XFD1048576)"},
+    };
+    const int away = 40; // a cell without references
+    for (int i = 0; i < int(sizeof cases / sizeof cases[0]); ++i)
+        view.pushSetTextAction(3 + i, 0, cases[i].text, false);
+    app.processEvents();
+    double plain = 0;
+    for (int i = 0; i < int(sizeof cases / sizeof cases[0]); ++i) {
+        std::vector<double> ms;
+        for (int k = 0; k < 21; ++k) {
+            view.setCurrentIndex(model.index(away, 0));
+            view.viewport()->grab();
+            const double t0 = cpuMs();
+            view.setCurrentIndex(model.index(3 + i, 0));
+            view.viewport()->grab();
+            ms.push_back(cpuMs() - t0);
+        }
+        const benchtime::Stats s = benchtime::stats(ms);
+        if (i == 0)
+            plain = s.median;
+        std::printf("%-34s best %7.2f ms  median %7.2f ms  worst %7.2f ms", cases[i].name, s.best, s.median, s.worst);
+        if (i > 0)
+            std::printf("  (+%.2f ms; target at most 20 ms more: %s)", s.median - plain,
+                        s.median - plain <= 20 ? "met" : "MISSED");
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "c") {
+        currentCellCases(app);
+        return 0;
+    }
 
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
     xstd::XUndoableActions stack(50);
@@ -124,5 +187,6 @@ int main(int argc, char** argv)
     std::printf("after scrolling the first visible row is %d\n", firstRow + 1);
     report("(a) repaint visible area", repaint);
     report("(b) scroll one screen and paint", scroll);
+    currentCellCases(app);
     return 0;
 }

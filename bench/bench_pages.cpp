@@ -30,9 +30,9 @@
 //
 // Long cell texts (`l`): in a shown main window offscreen, a cell whose
 // text is a number literal of 10^5, 4 x 10^5 and 10^6 characters (the
-// longer two do not compile: a literal's bytes must fit a 16-bit length, and
-// 10^6 digits pass the size limit; the cell keeps the text and shows its
-// error), beside the same steps on a cell holding "1": making it current,
+// longest does not compile: 10^6 digits pass the size limit; the cell keeps
+// the text and shows its error; the others are numbers, which the value
+// browser shows whole), beside the same steps on a cell holding "1": making it current,
 // typing one digit into the formula bar at its end and in its middle,
 // committing that edit (Ctrl+S; an error window it opens is painted and
 // closed), pasting the text from the clipboard into another cell (Ctrl+V:
@@ -43,6 +43,14 @@
 // to be compared with the open without the long text (the start's ratio is
 // bench_startup's). `bench_pages l 5 1000000` runs one length only, and with
 // NORIK_BENCH_STEP=open only the opens (for profiling).
+//
+// Keystrokes in a long formula (`f`): in a shown main window offscreen, A1
+// holds "1+1+…+1" of 1 (typing alone), 1,000, 10,000, 16,000 and 1,000,000
+// characters (the last shown in the bar a window at a time); one digit typed into the
+// formula bar at the end of the formula and in its middle, timed to the
+// whole window painted (target: under 100 ms), and to the events it posts
+// run (the window repaints what changed). `bench_pages f 5 16000` runs one
+// length only.
 //
 // And data entry under the cache's own timing (also `c`): a page of 100,000
 // and of 1,000,000 cells takes an edit (a number into the next row) every
@@ -568,6 +576,64 @@ void longText(size_t chars)
     XModal::setHook(oldHook);
 }
 
+// ---- keystrokes in a long formula ----
+
+// "1+1+…+1" of `chars` characters (odd lengths end in a "1").
+std::string sumOfOnes(size_t chars)
+{
+    std::string s;
+    s.reserve(chars);
+    while (s.size() + 2 <= chars)
+        s += "1+";
+    s += '1';
+    return s;
+}
+
+// One character typed into the formula bar at the end and in the middle of
+// a formula A1 holds, timed to the window painted. From 16,384 characters
+// on the bar shows a window of the text.
+void formulaKeys(size_t chars)
+{
+    BenchWindow bench;
+    const XModal::Hook oldHook = XModal::setHook([](QDialog* box) { box->reject(); });
+    norik* window = bench.window.get();
+    XTablePage* page = window->pageAt(0);
+    XCellTableView* view = page->tableView();
+    XCellScriptEditor* bar = page->teCellScript();
+    const std::string formula = sumOfOnes(chars);
+    for (int col = 0; col < 2; ++col) {
+        try {
+            view->pushSetTextAction(0, col, col == 0 ? formula : "1", false);
+        } catch (const std::exception&) {
+        }
+    }
+    const auto current = [&](int col) { view->setCurrentIndex(page->model()->index(0, col)); };
+    for (const bool middle : {false, true}) {
+        const std::string what = std::string("type a digit ") + (middle ? "in the middle of" : "at the end of") +
+                                 " 1+1+...+1, " + std::to_string(chars) + " chars";
+        const auto prepare = [&] {
+            current(1);
+            current(0);
+            bar->setCaretPosition(middle ? int(chars / 2) : int(chars));
+        };
+        const auto type = [&] { sendKey(bar, Qt::Key_5, Qt::NoModifier, "5"); };
+        report(what.c_str(), timePainted(window, prepare, type), 100);
+        // As the window answers a key: the events it posts run and it
+        // repaints what changed, without a painting of the whole window.
+        report("  (the same, its events run)", timeSteps(
+                                                   [&] {
+                                                       prepare();
+                                                       QApplication::processEvents();
+                                                   },
+                                                   [&] {
+                                                       type();
+                                                       QApplication::processEvents();
+                                                   }),
+               0);
+    }
+    XModal::setHook(oldHook);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -575,7 +641,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program's: an error that escapes an event is shown in the error window.
     XApplication app(argc, argv);
-    const std::string pick = argc > 1 ? argv[1] : "sovlc";
+    const std::string pick = argc > 1 ? argv[1] : "sovlfc";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
     const bool save = pick.find('s') != std::string::npos, open = pick.find('o') != std::string::npos;
@@ -589,6 +655,14 @@ int main(int argc, char** argv)
         for (const size_t chars : {100000, 400000, 1000000})
             if (!only || only == chars)
                 longText(chars);
+    }
+    if (pick.find('f') != std::string::npos) {
+        // `bench_pages f 5 16000` runs one length only.
+        const size_t only = argc > 3 ? size_t(std::atoll(argv[3])) : 0;
+        // A formula of one character first: what typing costs whatever the length.
+        for (const size_t chars : {1, 1000, 10000, 16000, 1000000})
+            if (!only || only == chars)
+                formulaKeys(chars);
     }
     if (pick.find('c') != std::string::npos) {
         cachePauses(1000);

@@ -1,4 +1,6 @@
 // Script compiler and loop benchmarks. Compile time of a 200-token formula;
+// compile and run time of a decimal literal of 150,000 and 400,000 digits
+// beside Python's int() of its text (counter "vs_python");
 // run time of a plain counting loop, of a loop of big-integer products and
 // of the Fibonacci loop (200,000 steps of sums and assignments of numbers
 // that grow to 2,170 limbs), each beside Python 3 running the same loop
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +128,52 @@ double pythonSeconds(const std::string& code)
     return commandSeconds("python3 -c \"import time\nb=1e9\nfor r in range(5):\n    t=time.perf_counter()\n    " +
                           indented + "\n    b=min(b,time.perf_counter()-t)\nprint(b)\"");
 }
+
+// A decimal literal of n digits, none of them in a pattern the reading
+// could take a short cut through.
+std::string literalDigits(size_t n)
+{
+    std::string s = "9";
+    uint64_t x = 88172645463325252ull;  // xorshift
+    while (s.size() < n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        s += static_cast<char>('0' + x % 10);
+    }
+    return s;
+}
+
+// Compiling and running a decimal literal of n digits (one operand holds
+// about 157,800; a longer one is built from parts), beside Python's int()
+// of the same text (counter "vs_python": our best over Python's best).
+void BM_LongLiteral(benchmark::State& state)
+{
+    const std::string digits = literalDigits(static_cast<size_t>(state.range(0)));
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        huge::XScript script(digits);
+        script.compile();
+        huge::HugeVariant v = script.run(nullptr);
+        benchmark::DoNotOptimize(v);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "norik_bench_literal.txt";
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fwrite(digits.data(), 1, digits.size(), f);
+        std::fclose(f);
+        const double py = commandSeconds(
+            "python3 -c \"import sys, time\nsys.set_int_max_str_digits(0)\ns=open('" + file.string() +
+            "').read()\nb=1e9\nfor r in range(5):\n    t=time.perf_counter()\n    int(s)\n    "
+            "b=min(b,time.perf_counter()-t)\nprint(b)\"");
+        std::filesystem::remove(file);
+        if (py > 0)
+            state.counters["vs_python"] = best / py;
+    }
+    state.counters["best_ms"] = best * 1e3;
+}
+BENCHMARK(BM_LongLiteral)->Arg(150000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Seconds GP (gp -q) takes for the loop text at best of five runs, timed
 // inside GP by gettime() (processor milliseconds, start-up excluded).

@@ -22,6 +22,13 @@
 // window answers (xscreen.py pings it twice through its event loop, so the
 // work that showing it queued, the first paint, is done). Target: within
 // 1.5 times the start without the long text.
+//
+// Then a start with one cached page whose A1 holds a formula of 500,000
+// additions reading B1 (a million characters), recorded; and one whose A2
+// and A3 hold the same formula without a reference, stopped with Escape
+// (xdotool) 0.2 s after its progress window shows: the time from the start
+// to that window, and from Escape to the main window shown and answering.
+// Target: a fraction of a second (under 0.5 s).
 
 #include <algorithm>
 #include <chrono>
@@ -200,19 +207,28 @@ bool prepareCache(const std::string& appData)
     return true;
 }
 
-// One cached page: A1 `a1`, B1 "2", and the list that names it.
-bool prepareOnePage(const std::string& appData, const std::string& a1)
+struct CellText
+{
+    int row, col;
+    std::string text;
+};
+
+// One cached page of the cells (set in order, each calculated as it is
+// set), and the list that names it.
+bool prepareOnePage(const std::string& appData, const std::vector<CellText>& cells)
 {
     const std::string dir = appData + "/norik/cache";
     run("mkdir -p '" + dir + "'");
     XTablePage page(nullptr, "long");
-    for (int c = 0; c < 2; ++c) {
-        huge::XCell* cell = page.table().getOrCreateCell(0, c);
+    for (const CellText& c : cells) {
+        huge::XCell* cell = page.table().getOrCreateCell(c.row, c.col);
+        page.table().removeCellRanges(cell);
         try {
-            cell->setText_(&page.table(), c == 0 ? a1 : "2");
+            cell->setText_(&page.table(), c.text);
         } catch (const std::exception&) {
             // A literal too large for a number: the cell keeps it with its error.
         }
+        page.table().addCellRanges(cell);
     }
     const std::string file = dir + "/page1.norik";
     if (!page.save(QString::fromStdString(file)))
@@ -226,17 +242,108 @@ bool prepareOnePage(const std::string& appData, const std::string& a1)
     return true;
 }
 
-// Starts with the page of prepareOnePage(a1), in a temporary APPDATA.
-Starts timeOnePage(const std::string& exe, const std::string& a1, int runs)
+// Starts with the page of prepareOnePage, in a temporary APPDATA; the page
+// of A1 `a1` and B1 "2" by default.
+Starts timeOnePage(const std::string& exe, const std::vector<CellText>& cells, int runs)
 {
     char dir[] = "/tmp/norik-bench-XXXXXX";
     if (!mkdtemp(dir))
         return Starts();
     Starts s;
-    if (prepareOnePage(dir, a1))
+    if (prepareOnePage(dir, cells))
         s = timeStarts(exe, dir, runs);
     run(std::string("rm -rf ") + dir);
     return s;
+}
+
+Starts timeOnePage(const std::string& exe, const std::string& a1, int runs)
+{
+    return timeOnePage(exe, {{0, 0, a1}, {0, 1, "2"}}, runs);
+}
+
+// "<word>+1+1...": the word and n additions of 1.
+std::string additions(const std::string& word, int n)
+{
+    std::string s = word;
+    s.reserve(word.size() + 2 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        s += "+1";
+    return s;
+}
+
+// A start stopped with Escape (sent by xdotool, as a user presses it) 0.2 s
+// after its progress window shows: the milliseconds from the start to that
+// window, and from Escape to the main window shown and answering (-1 when
+// the progress window never showed, the start not being stoppable).
+struct Stopped
+{
+    double progressMs = -1, shownMs = -1, answerMs = -1;
+};
+
+Stopped timeOneStop(const std::string& exe, const std::string& appData)
+{
+    Stopped s;
+    FILE* watcher = popen("python3 " NORIK_XSCREEN " answer norik 1000 60", "r");
+    std::string line;
+    if (!watcher || !readLine(watcher, line) || line != "ready\n")
+        return s;
+    const Clock::time_point t0 = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("APPDATA", appData.c_str(), 1);
+        unsetenv("QT_QPA_PLATFORM");
+        freopen("/dev/null", "w", stderr);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string progress = "xdotool search --onlyvisible --name '^正在计算……$' >/dev/null 2>&1";
+    while (msSince(t0) < 60000) {
+        if (std::system(progress.c_str()) == 0) {
+            s.progressMs = msSince(t0);
+            break;
+        }
+        usleep(10000);
+    }
+    if (s.progressMs >= 0) {
+        usleep(200000);
+        const Clock::time_point escape = Clock::now();
+        std::system("xdotool key Escape");
+        if (readLine(watcher, line)) {
+            s.shownMs = msSince(escape);
+            if (readLine(watcher, line) && line == "answered\n")
+                s.answerMs = msSince(escape);
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pclose(watcher);
+    return s;
+}
+
+// The median of the runs' times from Escape to the window answering.
+Stopped timeStops(const std::string& exe, const std::vector<CellText>& cells, int runs)
+{
+    char dir[] = "/tmp/norik-bench-XXXXXX";
+    if (!mkdtemp(dir))
+        return Stopped();
+    std::vector<Stopped> all;
+    if (prepareOnePage(dir, cells)) {
+        for (int i = 0; i < runs; ++i) {
+            // Each start from the page as it was written: a stopped start
+            // leaves the cache as the close would have.
+            run(std::string("cp -r ") + dir + " " + dir + "-run");
+            run(std::string("sed -i 's|") + dir + "/|" + dir + "-run/|' " + dir + "-run/norik/cache/cacheList.json");
+            all.push_back(timeOneStop(exe, std::string(dir) + "-run"));
+            run(std::string("rm -rf ") + dir + "-run");
+            if (all.back().answerMs < 0)
+                break;
+        }
+    }
+    run(std::string("rm -rf ") + dir);
+    if (all.empty() || all.back().answerMs < 0)
+        return all.empty() ? Stopped() : all.back();
+    std::sort(all.begin(), all.end(), [](const Stopped& a, const Stopped& b) { return a.answerMs < b.answerMs; });
+    return all[all.size() / 2];
 }
 #endif
 
@@ -316,6 +423,28 @@ int main(int argc, char** argv)
         std::printf("start with one cached page, %7zu chars in A1:      shown %8.1f ms   answering %8.1f ms   "
                     "%.2f times   target < 1.5 %s\n",
                     chars, s.wallMs, s.answerMs, ratio, ratio < 1.5 ? "(met)" : "(MISSED)");
+    }
+
+    // A formula of 500,000 additions reading B1 (a million characters) in A1.
+    const Starts sum = timeOnePage(exe, {{0, 0, additions("B1", 500000)}, {0, 1, "2"}}, 5);
+    std::printf("start with one cached page, 500,000 additions in A1:  shown %8.1f ms   answering %8.1f ms   "
+                "%.2f times the page of \"1\"   (recorded)\n",
+                sum.wallMs, sum.answerMs, sum.answerMs / plainPage.answerMs);
+    // The same in A1 and, without a reference, in A2 and A3: stopped with
+    // Escape at its progress window.
+    const Stopped stop = timeStops(exe,
+                                   {{0, 0, additions("B1", 500000)},
+                                    {0, 1, "2"},
+                                    {1, 0, additions("1", 500000)},
+                                    {2, 0, additions("1", 500000)}},
+                                   5);
+    if (stop.progressMs < 0) {
+        std::printf("start with three formulas of 500,000 additions: no progress window, Escape cannot stop it\n");
+    } else {
+        std::printf("start with three formulas of 500,000 additions: progress window after %8.1f ms; Escape 0.2 s "
+                    "later: window shown %8.1f ms and answering %8.1f ms after Escape (median)   "
+                    "target: a fraction of a second %s\n",
+                    stop.progressMs, stop.shownMs, stop.answerMs, stop.answerMs < 500 ? "(met)" : "(MISSED)");
     }
 #endif
     return 0;

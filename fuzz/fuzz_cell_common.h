@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 
 namespace fuzzcell {
 
-// A style record that reads any bytes: its first four, when there are.
+// A style record that reads its first four bytes, when there are, and
+// refuses bytes that begin with 0xEE as the window's record refuses a
+// damaged one: the cell is then read with the default style.
 struct Style : huge::XCellExtend
 {
     std::vector<unsigned char> bytes;
@@ -30,6 +33,8 @@ struct Style : huge::XCellExtend
     std::vector<unsigned char> toVector() const override { return bytes; }
     huge::XCellExtend& fromVector(const std::vector<unsigned char>& data) override
     {
+        if (!data.empty() && data[0] == 0xEE)
+            throw std::runtime_error("style record is damaged");
         bytes.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(4, data.size())));
         return *this;
     }

@@ -86,6 +86,23 @@ int main(int argc, char** argv)
         write(dir + "/fuzz_cell_clip_form/lost", str(t.saveRectsToVector(rects)));
         write(dir + "/fuzz_cell_clip_text/lost", t.rectsToText(rects));
     }
+    // Styled cells, the style of one refused as damaged: it is read with the
+    // default style and keeps its text.
+    {
+        huge::XCellTable t(xstd::XRect(0, 0, 1024, 256), 4);
+        fuzzcell::putText(t, 0, 0, "5");
+        fuzzcell::putText(t, 1, 0, "A1*2");
+        auto* good = new fuzzcell::Style;
+        good->bytes = {1, 2, 3, 4};
+        auto* damaged = new fuzzcell::Style;
+        damaged->bytes = {0xEE, 1, 2, 3};
+        t.getCell(0, 0)->setExtend(good);
+        t.getCell(1, 0)->setExtend(damaged);
+        t.calcAll();
+        write(dir + "/fuzz_cell_table_form/styles", str(t.toVector()));
+        const xstd::XMergedRects rects({xstd::XRect(0, 0, 1, 0)});
+        write(dir + "/fuzz_cell_clip_form/styles", str(t.saveRectsToVector(rects)));
+    }
     write(dir + "/fuzz_cell_clip_text/plain", "1\t2\n\"a\\tb\"\tnone\nA1+1\n");
     return 0;
 }

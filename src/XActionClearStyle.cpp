@@ -6,7 +6,7 @@
 #include "XCellTable.h"
 
 XActionClearStyle::XActionClearStyle(const XStyleTarget& target, const xstd::XMergedRects& rects)
-    : XStyleAction(target, rects)
+    : XStyleAction(target, rects, Walk::storedCells)
 {
 }
 

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "XMessBox.h"
+#include "XSystem.h"
 #include "XUtf8.h"
 
-XApplication::XApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+XApplication::XApplication(int& argc, char** argv) : QApplication(argc, argv) { xstd::ignoreFileSizeSignal(); }
 
 XApplication::~XApplication() = default;
 

@@ -4,6 +4,12 @@
 // notify: whatever an event handler or slot lets escape is shown in the
 // error window, the event counts as not handled, and the program carries on.
 // The loop around exec() in main stays as the last guard.
+//
+// It also makes the process settings the window relies on, so that the
+// program and the tests that run inside this application object share
+// them: a write past the file size limit fails as one on a full disk does
+// (xstd::ignoreFileSizeSignal), and the cache and the saves report it and
+// try again instead of the program ending with the user's pages.
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "XByteStream.h"
@@ -147,6 +148,11 @@ XCalcCellExtend& XCalcCellExtend::fromVector(const std::vector<unsigned char>& d
     }
     if (rule.size() < kRuleBytes)
         throw std::runtime_error("style record's number rule is shorter than 8 bytes");
+    // Bytes past the flags: a length that does not match its field (a font
+    // name's shorter than the name) would shift every field after it.
+    if (r.remaining() != 0)
+        throw std::runtime_error("style record is longer than its fields by " + std::to_string(r.remaining()) +
+                                 " bytes");
 
     formatRuleFromVector(rule);
     size_t n = 0;

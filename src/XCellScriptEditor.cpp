@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "KeyWordHint.h"
 #include "XCellEditor.h"
@@ -23,6 +25,11 @@ XCellScriptEditor::XCellScriptEditor(QWidget* parent) : QTextEdit(parent)
     setStyleSheet(kStyleSheet);
     initOperatorTexts();
     initFormats(font());
+    // The colouring goes into a change of the text before the document lays
+    // the changed text out, as a syntax highlighter's does: the layout takes
+    // the new formats, and onTextChanged, after the layout, finds them in
+    // place and has nothing laid out again.
+    connect(document(), &QTextDocument::contentsChange, this, [this] { colourChange(); });
     connect(this, &QTextEdit::textChanged, this, &XCellScriptEditor::onTextChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &XCellScriptEditor::onCursorPositionChanged);
     // A selection whose anchor alone moved (a double click on the word at
@@ -42,6 +49,11 @@ XCellScriptEditor::~XCellScriptEditor()
         cellEditor->detachEditor(this);
 }
 
+// A format names the properties of the font that were set on it (the bold
+// ones its weight too); the rest it takes from the document, whose default
+// font is the editor's. Qt merges and hashes the format of every run of
+// text at each layout of a block: with a whole font in each of thousands
+// of runs, that cost more than the layout itself.
 void XCellScriptEditor::initFormats(const QFont& font)
 {
     QFont bold(font);
@@ -72,12 +84,12 @@ void XCellScriptEditor::initFormats(const QFont& font)
     for (const Role& r : roles) {
         QTextCharFormat& f = formats[r.role];
         f = QTextCharFormat();
-        f.setFont(r.bold ? bold : font);
+        f.setFont(r.bold ? bold : font, QTextCharFormat::FontPropertiesSpecifiedOnly);
         f.setForeground(QBrush(r.color, Qt::SolidPattern));
     }
     QTextCharFormat& error = formats[ErrorMark];
     error = QTextCharFormat();
-    error.setFont(font);
+    error.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
     error.setUnderlineColor(Qt::red);
     error.setUnderlineStyle(QTextCharFormat::WaveUnderline);
 }
@@ -115,6 +127,7 @@ XCellScriptEditor::Range XCellScriptEditor::refRange(const huge::XCellRangeRef& 
 
 void XCellScriptEditor::markReference(const huge::XCellRangeRef& ref)
 {
+    const FormatBatch batch(this);
     clearReferenceMark();
     markedReference = ref;
     const Range r = refRange(ref);
@@ -152,21 +165,40 @@ QTextCursor XCellScriptEditor::selectRange(int start, int length) const
     return c;
 }
 
-// Formats go into the overlay (see XFormatOverlay), not into the document.
-QTextCursor XCellScriptEditor::setRangeFormat(int start, int length, const QTextCharFormat& format)
+// The document range [start, start + length) as selectRange would select
+// it, without a text cursor: a cursor put at a position measures the line
+// it stands in, which in a long line costs as much as the line.
+XCellScriptEditor::Range XCellScriptEditor::clampedRange(int start, int length) const
 {
-    QTextCursor c = selectRange(start, length);
-    overlay.set(c.selectionStart(), c.selectionEnd() - c.selectionStart(), format);
-    applyFormats();
-    return c;
+    const int last = document()->characterCount() - 1; // without the final paragraph mark
+    const int a = qBound(0, start, last), b = qBound(0, start + length, last);
+    return {std::min(a, b), std::max(a, b)};
 }
 
-QTextCursor XCellScriptEditor::mergeRangeFormat(int start, int length, const QTextCharFormat& format)
+// Formats go into the overlay (see XFormatOverlay), not into the document.
+void XCellScriptEditor::setRangeFormat(int start, int length, const QTextCharFormat& format)
 {
-    QTextCursor c = selectRange(start, length);
-    overlay.merge(c.selectionStart(), c.selectionEnd() - c.selectionStart(), format);
+    const Range r = clampedRange(start, length);
+    overlay.set(r.start, r.end - r.start, format);
     applyFormats();
-    return c;
+}
+
+void XCellScriptEditor::mergeRangeFormat(int start, int length, const QTextCharFormat& format)
+{
+    const Range r = clampedRange(start, length);
+    overlay.merge(r.start, r.end - r.start, format);
+    applyFormats();
+}
+
+XCellScriptEditor::FormatBatch::FormatBatch(XCellScriptEditor* editor) : m_editor(editor)
+{
+    ++m_editor->formatBatch;
+}
+
+XCellScriptEditor::FormatBatch::~FormatBatch()
+{
+    --m_editor->formatBatch;
+    m_editor->applyFormats();
 }
 
 void XCellScriptEditor::applyFormats()

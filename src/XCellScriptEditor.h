@@ -1,12 +1,13 @@
 #pragma once
 // XCellScriptEditor: the script editor of a page's formula bar and of the
-// grid's in-cell editor. It re-colours the whole text after every change
+// grid's in-cell editor. It re-colours the whole text at every change
 // (tokens of the cell lexer by kind, the gaps between them, the token where
-// lexing failed), collects the bracket pairs and marks the pair around the
-// caret, collects the cell references for the grid, tells the controller
-// which function's argument list holds the caret, drives the keyword pop-up
-// while a word is typed, and inserts or rewrites references picked on the
-// grid.
+// lexing failed), inside the change, so that the document lays the changed
+// text out once with its formats; it collects the bracket pairs and marks
+// the pair around the caret, collects the cell references for the grid,
+// tells the controller which function's argument list holds the caret,
+// drives the keyword pop-up while a word is typed, and inserts or rewrites
+// references picked on the grid.
 //
 // Positions: the editor works in document positions (UTF-16 units); the
 // reference records it makes and receives carry byte offsets and lengths in
@@ -141,6 +142,7 @@ public:
     void replaceReference(const huge::XCellRangeRef& oldRef, const huge::XCellRangeRef& newRef);
 
     // ---- colouring and marks ----
+    // Colours the text and tells the hint handler the name at the caret.
     void highlight();
     void markBracketPair();
     void updateNameHint();
@@ -153,8 +155,8 @@ public:
 
     // ---- range helpers, document positions [start, start + length) ----
     QTextCursor selectRange(int start, int length) const;
-    QTextCursor setRangeFormat(int start, int length, const QTextCharFormat& format);
-    QTextCursor mergeRangeFormat(int start, int length, const QTextCharFormat& format);
+    void setRangeFormat(int start, int length, const QTextCharFormat& format);
+    void mergeRangeFormat(int start, int length, const QTextCharFormat& format);
     void setRangeColor(int start, int length, const QColor& color);
     void setRangeUnderline(int start, int length, QTextCharFormat::UnderlineStyle style, const QColor& color);
     void setRangeBold(int start, int length, bool bold);
@@ -206,7 +208,7 @@ public:
     int32_t hoverPosition = -1;
     int32_t updating = 0;
     XFormatOverlay overlay;              // the formats shown over the text
-    int32_t formatBatch = 0;             // above 0 while highlight collects formats
+    int32_t formatBatch = 0;             // above 0 while formats are collected (FormatBatch)
 
 public Q_SLOTS:
     void onTextChanged();
@@ -242,11 +244,49 @@ private:
     void markCompletedPair(const QString& inserted, int start, int caret);
     bool stepOverClosingBracket(const QKeyEvent* e);
     std::vector<CompletedPair> m_completedPairs;
+    // What the colouring gave the marked pair's two places.
+    QTextCharFormat m_pairBase[2];
+    // What a colouring reads: the document's text, where the window starts,
+    // the lengths of the text before and after it, and the boundary before
+    // it that the pass starts at.
+    struct ColourInput
+    {
+        QString window;
+        int start, head, tail, mark;
+        bool operator==(const ColourInput& o) const
+        {
+            return start == o.start && head == o.head && tail == o.tail && mark == o.mark && window == o.window;
+        }
+    };
+    ColourInput colourInput() const;
+    // What the last colouring read, and whether it ran inside a change the
+    // change slot has not yet taken.
+    ColourInput m_coloured{QString(), -1, 0, 0, 0};
+    bool m_colouredInChange = false;
 
+    // Formats set while one lives go into the document once, when the last
+    // one ends: each putting lays the document out again.
+    class FormatBatch
+    {
+    public:
+        explicit FormatBatch(XCellScriptEditor* editor);
+        ~FormatBatch();
+        FormatBatch(const FormatBatch&) = delete;
+        FormatBatch& operator=(const FormatBatch&) = delete;
+
+    private:
+        XCellScriptEditor* m_editor;
+    };
+    // The colouring of highlight(), with the bracket mark, without the hint.
+    void colour();
+    // The colouring inside a change of the document's text, before its layout.
+    void colourChange();
+    // [start, start + length) kept within the document, as selectRange keeps it.
+    Range clampedRange(int start, int length) const;
     // Puts the overlay into the document unless a colouring is collecting it.
     void applyFormats();
     void unmarkPair();
-    void markPair(const XBracketPair& pair, FormatRole role);
+    void markPair(const XBracketPair& pair, const QTextCharFormat& open, const QTextCharFormat& close);
     // A reference record for the word [start, end) of the document, in bytes.
     huge::XCellRangeRef refForWord(const Range& r) const;
     // A reference record at bytes [pos, pos + len) parsed from its word.

@@ -116,11 +116,43 @@ void XCellScriptEditor::colourToken(const xstd::XToken& token, bool afterDot, co
     setRangeFormat(start, end - start, formats[formatRole(token, afterDot)]);
 }
 
-// The pass reads the text from a token boundary at or before the window
-// (its start when the text is whole) to the first token that reaches past
-// the window's end, and colours what lies in the window.
+XCellScriptEditor::ColourInput XCellScriptEditor::colourInput() const
+{
+    const int start = m_window.start();
+    return {toPlainText(), start, m_window.head().size(), m_window.tail().size(),
+            m_window.partial() ? scanMarkBefore(start).pos : 0};
+}
+
 void XCellScriptEditor::highlight()
 {
+    // A text coloured inside its change is coloured already, unless the
+    // change slot changed what that pass read: the text beyond the window
+    // (a selection beyond it replaced) or the boundary the pass started at
+    // (one too near the change to hold).
+    const bool done = m_colouredInChange && colourInput() == m_coloured;
+    m_colouredInChange = false;
+    if (!done)
+        colour();
+    updateNameHint();
+}
+
+void XCellScriptEditor::colourChange()
+{
+    // As the change signals would: not while they are blocked (the editor
+    // puts a text of its own) or while a change slot runs.
+    if (signalsBlocked() || updating != 0)
+        return;
+    colour();
+    m_colouredInChange = true;
+}
+
+// The pass reads the text from a token boundary at or before the window
+// (its start when the text is whole) to the first token that reaches past
+// the window's end, and colours what lies in the window. The formats and
+// the bracket mark go into the document together.
+void XCellScriptEditor::colour()
+{
+    const FormatBatch batch(this);
     {
         XSignalBlocker block(this);
         bracketPairs.clear();
@@ -129,10 +161,10 @@ void XCellScriptEditor::highlight()
         // Every character gets its format again, so the old marks are gone.
         overlay.clear();
         markedPair = XBracketPair();
-        ++formatBatch;
         std::vector<XBracketPair> stack;
         std::string previousName;
-        const QString window = toPlainText();
+        m_coloured = colourInput();
+        const QString& window = m_coloured.window;
         const int start = m_window.start();
         const ScanMark mark = m_window.partial() ? scanMarkBefore(start) : ScanMark();
         std::string text;
@@ -211,32 +243,33 @@ void XCellScriptEditor::highlight()
         bracketPairs.insert(bracketPairs.end(), stack.begin(), stack.end());
         selectReference(selectedReference);
         markErrorToken();
-        --formatBatch;
-        applyFormats();
     }
     markBracketPair();
-    updateNameHint();
 }
 
-void XCellScriptEditor::markPair(const XBracketPair& pair, FormatRole role)
+void XCellScriptEditor::markPair(const XBracketPair& pair, const QTextCharFormat& open, const QTextCharFormat& close)
 {
     // A bracket before the window (a long text's) is not shown.
     if (pair.open >= 0)
-        setRangeFormat(pair.open, 1, formats[role]);
+        setRangeFormat(pair.open, 1, open);
     if (pair.close > 0)
-        setRangeFormat(pair.close, 1, formats[role]);
+        setRangeFormat(pair.close, 1, close);
 }
 
 void XCellScriptEditor::unmarkPair()
 {
     if (markedPair.empty())
         return;
-    markPair(markedPair, Bracket);
+    // The two places get back what the colouring gave them: a bracket may
+    // carry the error mark, and the open place of a closing bracket without
+    // its opening one is position 0, whatever stands there.
+    markPair(markedPair, m_pairBase[0], m_pairBase[1]);
     markedPair = XBracketPair();
 }
 
 void XCellScriptEditor::markBracketPair()
 {
+    const FormatBatch batch(this);
     XSignalBlocker block(this);
     const int p = textCursor().position();
     const XBracketPair* found = nullptr;
@@ -250,7 +283,9 @@ void XCellScriptEditor::markBracketPair()
     unmarkPair();
     if (found) {
         markedPair = *found;
-        markPair(markedPair, BracketMark);
+        m_pairBase[0] = formatAt(found->open);
+        m_pairBase[1] = formatAt(found->close);
+        markPair(markedPair, formats[BracketMark], formats[BracketMark]);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTextBlock>
 
@@ -381,11 +382,26 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers();
     const bool visible = keyWordHint && keyWordHint->isVisible();
-    if (mods == Qt::ControlModifier && key == Qt::Key_Z) {
-        undoEdit();
-        if (cellEditor)
-            if (XCellScriptEditor* other = cellEditor->otherEditor(this))
-                other->undoEdit();
+    // Undo and redo go to both editors. Ctrl+Y redoes as the desktop's own
+    // redo key does (on X11 that key is Ctrl+Shift+Z alone).
+    const bool undoKey = mods == Qt::ControlModifier && key == Qt::Key_Z;
+    const bool redoKey = (mods == Qt::ControlModifier && key == Qt::Key_Y) || e->matches(QKeySequence::Redo);
+    if (undoKey || redoKey) {
+        XCellScriptEditor* other = cellEditor ? cellEditor->otherEditor(this) : nullptr;
+        for (XCellScriptEditor* editor : {this, other}) {
+            if (!editor)
+                continue;
+            if (undoKey)
+                editor->undoEdit();
+            else
+                editor->redoEdit();
+            // The document puts the caret after the step's change is
+            // coloured, and tells nothing when it comes back where it was.
+            // A long text's caret is the whole text's, already put by the
+            // step with the column it keeps.
+            const QScopedValueRollback<bool> placed(editor->m_moving, editor->m_moving || editor->m_whole);
+            editor->onCursorPositionChanged();
+        }
         return;
     }
     const bool isReturn = key == Qt::Key_Return;

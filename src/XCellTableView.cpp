@@ -166,17 +166,25 @@ void XCellTableView::selectionChanged(const QItemSelection& selected, const QIte
 void XCellTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    const huge::XCell* cell = cellTable()->getCell(current.row(), current.column());
-    if (cell && cell->ranges() && cell->ranges()->hasCellRefs()) {
-        std::vector<xstd::XRect> rects;
+    followCurrentRefs(current);
+    viewport()->update();
+}
+
+bool XCellTableView::followCurrentRefs(const QModelIndex& current)
+{
+    const huge::XCell* cell = current.isValid() ? cellTable()->getCell(current.row(), current.column()) : nullptr;
+    std::vector<xstd::XRect> rects;
+    if (cell && cell->ranges() && cell->ranges()->hasCellRefs())
         for (const huge::XCellRange& r : *cell->ranges())
             if (r.ref.from.isCell())
                 rects.push_back(r.ref.toRect());
-        m_refEdges.assign(rects);
-    } else {
+    if (rects == m_refEdges.rects())
+        return false;
+    if (rects.empty())
         m_refEdges.clear();
-    }
-    viewport()->update();
+    else
+        m_refEdges.assign(rects);
+    return true;
 }
 
 void XCellTableView::hsectionResized(int, int, int newSize)
@@ -195,15 +203,30 @@ void XCellTableView::vsectionResized(int, int, int newSize)
     }
 }
 
+namespace {
+// Gives the header's sections from first to last the size. A header that
+// paints each resize finds the section's place among all the sections
+// first, so a million rows selected whole (the whole sheet) would take a
+// million times a million steps: the header paints once, at the end.
+void resizeSections(QHeaderView* header, int first, int last, int size)
+{
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    for (int i = first; i <= last; ++i)
+        header->resizeSection(i, size);
+    header->setUpdatesEnabled(updates);
+}
+} // namespace
+
 void XCellTableView::resizeSelectedColumns(int width)
 {
     m_syncSectionResize = false;
     const int lastRow = model()->rowCount() - 1;
     for (const xstd::XRect& r : selectedRects())
         if (r.x2 == lastRow)
-            for (int c = r.y1; c <= r.y2; ++c)
-                horizontalHeader()->resizeSection(c, width);
+            resizeSections(horizontalHeader(), r.y1, r.y2, width);
     m_syncSectionResize = true;
+    viewport()->update();
 }
 
 void XCellTableView::resizeSelectedRows(int height)
@@ -212,9 +235,9 @@ void XCellTableView::resizeSelectedRows(int height)
     const int lastCol = model()->columnCount() - 1;
     for (const xstd::XRect& r : selectedRects())
         if (r.y2 == lastCol)
-            for (int row = r.x1; row <= r.x2; ++row)
-                verticalHeader()->resizeSection(row, height);
+            resizeSections(verticalHeader(), r.x1, r.x2, height);
     m_syncSectionResize = true;
+    viewport()->update();
 }
 
 // ---- traced references: reference editing fills traceRefs and currentRef ----

@@ -296,6 +296,9 @@ private:
     // failing or stopped edit stays recorded and may have changed cells.
     // Errors reach the caller afterwards.
     void runAction(huge::XCellAction* action, bool select);
+    // refEdges takes the cell-kind references of the cell at current (the
+    // current cell); answers whether they changed.
+    bool followCurrentRefs(const QModelIndex& current);
     bool inTraced(int row, int col, Edge edge) const;
     bool inActive(int row, int col, Edge edge) const;
 

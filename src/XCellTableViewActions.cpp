@@ -47,6 +47,10 @@ void XCellTableView::runAction(huge::XCellAction* action, bool select)
 void XCellTableView::onUndoableAction(xstd::XUndoableActions&, xstd::XUndoableAction* action,
                                       xstd::XUndoableActionType type)
 {
+    // The current cell's references may have changed under it (its own
+    // text, a structure edit that moved what it reads): the marks follow.
+    if (followCurrentRefs(currentIndex()) && m_markReferences)
+        viewport()->update();
     // A refused edit changed no cell: the cut marks stay.
     auto* cellAction = dynamic_cast<huge::XCellAction*>(action);
     if (!cellAction || cellAction->refused() || m_cutRects.empty())

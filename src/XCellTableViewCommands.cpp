@@ -48,12 +48,10 @@ huge::XCellAction* XCellTableView::pushSetDatasAction(const xstd::XMergedRects& 
 
 huge::XCellAction* XCellTableView::pushDelValuesAction(const xstd::XMergedRects& rects)
 {
+    // The stored cells, not every position: a selection may be the whole sheet.
     bool found = false;
-    rects.forEachCell([&](int row, int col) {
-        const huge::XCell* cell = cellTable()->getCell(row, col);
-        found = cell && !cell->isEmpty();
-        return found;
-    });
+    for (const xstd::XRect& r : rects)
+        cellTable()->visitCells(r, [&](const huge::XCell* cell) { found = found || !cell->isEmpty(); });
     if (!found)
         return nullptr;
     return pushAction(new huge::XCellActionDelValues(cellTable(), rects), false, true);

@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "XCellEditor.h"
+#include "XCellRef.h"
 #include "XCellScriptEditor.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
@@ -14,6 +17,15 @@
 
 namespace {
 bool inside(const xstd::XRect& zone, int y, int x) { return y >= zone.x1 && y <= zone.x2 && x >= zone.y1 && x <= zone.y2; }
+
+// A move by d of the span from first to last, held to the sheet's 0 to max:
+// a reference moved by a corner stops at the sheet's edge (a whole column
+// moves sideways only) instead of naming cells past it. A span already past
+// an edge (a lost reference's) is not pushed back.
+int sheetMove(int64_t d, int64_t first, int64_t last, int64_t max)
+{
+    return static_cast<int>(std::clamp(d, std::min<int64_t>(0, -first), std::max<int64_t>(0, max - last)));
+}
 } // namespace
 
 xstd::XRect XCellTableView::pixelRect(const xstd::XRect& cells) const
@@ -236,14 +248,17 @@ bool XCellTableView::pressReference(QMouseEvent* e)
         m_editRef = *m_currentRef;
         m_dragSourceRect = m_editRef.toRect();
         m_dragTargetRect = xstd::XRect();
+        // The anchor by its row and column: the reference's far corner may
+        // lie past the rows and columns the grid has (a whole column's).
         const xstd::XRect s = m_dragSourceRect;
         switch (m_refMode) {
-        case RefMode::moveTopLeft: m_dragIndex = model()->index(s.x1, s.y1); break;
-        case RefMode::moveTopRight: m_dragIndex = model()->index(s.x1, s.y2); break;
-        case RefMode::moveBottomLeft: m_dragIndex = model()->index(s.x2, s.y1); break;
-        case RefMode::moveBottomRight: m_dragIndex = model()->index(s.x2, s.y2); break;
-        default: m_dragIndex = QModelIndex(); break;
+        case RefMode::moveTopLeft: m_pressRow = s.x1, m_pressCol = s.y1; break;
+        case RefMode::moveTopRight: m_pressRow = s.x1, m_pressCol = s.y2; break;
+        case RefMode::moveBottomLeft: m_pressRow = s.x2, m_pressCol = s.y1; break;
+        case RefMode::moveBottomRight: m_pressRow = s.x2, m_pressCol = s.y2; break;
+        default: m_pressRow = m_pressCol = -1; break;
         }
+        m_dragIndex = m_pressRow < 0 ? QModelIndex() : model()->index(m_pressRow, m_pressCol);
         m_pressIndex = m_dragIndex;
         return true;
     }
@@ -280,7 +295,8 @@ void XCellTableView::moveReferenceTarget(const QModelIndex& idx)
                         std::max(m_pressCol, col));
         break;
     case RefMode::moveTopLeft: case RefMode::moveTopRight: case RefMode::moveBottomLeft: case RefMode::moveBottomRight:
-        t = s.translated(row - m_pressIndex.row(), col - m_pressIndex.column());
+        t = s.translated(sheetMove(int64_t(row) - m_pressRow, s.x1, s.x2, huge::XCellRef::kMaxRow),
+                         sheetMove(int64_t(col) - m_pressCol, s.y1, s.y2, huge::XCellRef::kMaxCol));
         break;
     case RefMode::topEdge: if (row > s.x2) return; t = xstd::XRect(row, s.y1, s.x2, s.y2); break;
     case RefMode::bottomEdge: if (row < s.x1) return; t = xstd::XRect(s.x1, s.y1, row, s.y2); break;

@@ -1,11 +1,17 @@
 #pragma once
-// XEdgedRects: rectangles of cells with a per-cell record of the edges each
-// cell lies on, built once when the rectangles change so that painting a
-// cell costs one lookup. The grid keeps the rectangles of the current
-// cell's references in one.
+// XEdgedRects: rectangles of cells that answer, for any cell, on which of
+// their edges it lies. The grid keeps the rectangles of the current cell's
+// references in one and asks it for every cell it paints.
+//
+// A rectangle may cover the whole sheet, so nothing is worked out over the
+// rectangles' area: the answers are worked out a tile of cells at a time,
+// for the tiles that are asked about (the ones on the screen), from the
+// rectangles directly, and kept until the rectangles change. A tile costs
+// the number of rectangles plus its own cells, whatever their size.
+// It lives on the window's thread: edgesAt fills the tiles of a const object.
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "XRect.h"
@@ -34,18 +40,27 @@ struct XCellEdges
 class XEdgedRects
 {
 public:
+    // The cells of one tile: rows by columns.
+    static constexpr int kTileRows = 32;
+    static constexpr int kTileCols = 16;
+
     XEdgedRects();
     ~XEdgedRects();
 
     void clear();
+    // Takes the rectangles and forgets the answers worked out so far.
     void assign(const std::vector<xstd::XRect>& rects);
-    void rebuild();
     // All zero for a cell in no rectangle.
     XCellEdges edgesAt(int row, int col) const;
     const std::vector<xstd::XRect>& rects() const { return m_rects; }
+    // The cells whose answers are kept: those of the tiles asked about.
+    size_t heldCells() const { return m_tiles.size() * size_t(kTileRows * kTileCols); }
 
 private:
-    static uint64_t key(int row, int col) { return uint64_t(uint32_t(row)) | uint64_t(uint16_t(col)) << 32; }
+    using Tile = std::vector<XCellEdges>;
+    const Tile& tile(int64_t tileRow, int64_t tileCol) const;
+    Tile buildTile(int64_t tileRow, int64_t tileCol) const;
+
     std::vector<xstd::XRect> m_rects;
-    std::map<uint64_t, XCellEdges> m_edges;
+    mutable std::unordered_map<uint64_t, Tile> m_tiles;
 };

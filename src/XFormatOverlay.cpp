@@ -104,6 +104,11 @@ void XFormatOverlay::apply(QTextDocument* document) const
             if (a < b)
                 inBlock.push_back({a - from, b - a, r.format});
         }
+        // A block layout drops its glyphs after each layout and each
+        // painting unless it keeps them: every later caret, paint and
+        // measure would itemize, resolve the formats and shape the block
+        // again, which with a format per token costs more than the layout.
+        block.layout()->setCacheEnabled(true);
         if (block.layout()->formats() != inBlock) {
             block.layout()->setFormats(inBlock);
             document->markContentsDirty(from, block.length());

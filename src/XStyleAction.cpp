@@ -6,9 +6,16 @@
 #include "XCell.h"
 #include "XCellTable.h"
 
-XStyleAction::XStyleAction(const XStyleTarget& target, const xstd::XMergedRects& rects_)
+XStyleAction::XStyleAction(const XStyleTarget& target, const xstd::XMergedRects& rects_, Walk walk)
     : huge::XCellAction(target.table), rects(disjoint(rects_)), m_window(target.window)
 {
+    if (walk == Walk::storedCells)
+        return;
+    int64_t positions = 0;
+    for (const xstd::XRect& r : rects)
+        positions += r.area();
+    if (positions > kMaxWrittenCells)
+        tooManyCells(positions, "style", rects);
 }
 
 XStyleAction::~XStyleAction() { clearExtends(m_savedExtends); }

@@ -13,6 +13,10 @@
 // record cloned from the table's prototype) and change it with apply.
 // undo_ moves the saved records back; a position that had none loses the
 // record that do_ gave it, while the cell stays. redo_ is do_ again.
+//
+// An action that walks the positions of its rectangles is refused when it
+// is made should they hold more than huge::XCellAction::kMaxWrittenCells:
+// a record for every position of the whole sheet would never be done.
 
 #include "XCellAction.h"
 #include "XRect.h"
@@ -24,7 +28,11 @@ class norik;
 class XStyleAction : public huge::XCellAction
 {
 public:
-    XStyleAction(const XStyleTarget& target, const xstd::XMergedRects& rects);
+    // What do_ walks: every position of the rectangles, or only their
+    // stored cells (an action that changes no position without one).
+    enum class Walk { positions, storedCells };
+
+    XStyleAction(const XStyleTarget& target, const xstd::XMergedRects& rects, Walk walk = Walk::positions);
     ~XStyleAction() override;
 
     XStyleAction& do_() override;

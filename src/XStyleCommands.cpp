@@ -47,14 +47,24 @@ xstd::XMergedRects XStyleCommands::selection() const
     return m_page.table() ? m_page.selection() : xstd::XMergedRects();
 }
 
+// Only stored cells hold records: the walk visits them, not the selection's
+// positions, of which a whole column has a million and the whole sheet
+// billions.
 template <class F>
 void XStyleCommands::forEachRecord(F&& f) const
 {
-    selection().forEachCell([&](int row, int col) {
-        if (huge::XCellExtend* e = m_page.cellAt(row, col))
-            return f(static_cast<const XCalcCellExtend&>(*e));
-        return false;
-    });
+    const huge::XCellTable* table = m_page.table();
+    if (!table)
+        return;
+    bool done = false;
+    for (const xstd::XRect& r : selection()) {
+        table->visitCells(r, [&](const huge::XCell* cell) {
+            if (!done && cell->extend())
+                done = f(static_cast<const XCalcCellExtend&>(*cell->extend()));
+        });
+        if (done)
+            return;
+    }
 }
 
 bool XStyleCommands::anyRecord(bool (*test)(const XCalcCellExtend&)) const

@@ -88,7 +88,7 @@ private:
     xstd::XMergedRects selection() const;
     // Whether any record in the selection answers true.
     bool anyRecord(bool (*test)(const XCalcCellExtend&)) const;
-    // Calls f on every record in the selection.
+    // Calls f on every record in the selection until f answers true.
     template <class F>
     void forEachRecord(F&& f) const;
     // The current cell's record, or null.

@@ -423,8 +423,11 @@ bool XTablePage::open(const QString& name)
     const xstd::XFileStamp stamp = xstd::XFileStamp::of(utf8(name));
     const bool read = readFile(name);
     // The grid starts over at A1, whose script the formula bar then shows.
+    // Making it current (the read reset the model, so it changes) already
+    // began the edit there: the bar is not filled and coloured twice, which
+    // for a text of a million characters took as long as calculating it.
     m_tableView->setCurrentIndex(m_model->index(0, 0));
-    followCell(m_model->index(0, 0), true);
+    followCell(m_model->index(0, 0), false);
     if (!read) {
         // Name the file as well as the damage: the user may open several.
         if (m_owner)
@@ -541,12 +544,17 @@ void showStyleTools(XTablePage* page, huge::XCell* cell)
 // Every step refreshes the same things, a failing one too (it stays on the
 // stack and may have changed cells): the page is changed, and the formula
 // bar, the value browser and the tool panel show the current cell as it now
-// is. The action tells the cache which rows it changed; its kind is not read.
+// is. The action tells the cache which rows it changed, unless a shared
+// script took a new text on the way (a formula committed as written
+// otherwise): every cell holding it then reads so, wherever it stands.
 void XTablePage::onUndoableAction(xstd::XUndoableActions& stack, xstd::XUndoableAction* action,
                                   xstd::XUndoableActionType)
 {
     XPageCacheMark::RowSpans rows;
-    m_cacheMark.edited(XPageCacheMark::rowsChangedBy(action, rows) ? &rows : nullptr);
+    const uint64_t retexts = m_table.scriptPool().retexts();
+    const bool known = retexts == m_toldRetexts && XPageCacheMark::rowsChangedBy(action, rows);
+    m_toldRetexts = retexts;
+    m_cacheMark.edited(known ? &rows : nullptr);
     if (m_owner) {
         if (m_owner->undoButton())
             m_owner->undoButton()->setEnabled(stack.canUndo());

@@ -183,6 +183,9 @@ private:
     norik* m_owner;
     bool m_modified = false;
     XPageCacheMark m_cacheMark;
+    // The table's count of shared scripts that took a new text, as the
+    // cache was last told of the page's steps.
+    uint64_t m_toldRetexts = 0;
     QString m_pageName;
     QString m_cacheFileName;
     QString m_fileName;

@@ -233,8 +233,9 @@ public:
     // the program's folder). Such a document opens as an untitled copy, so
     // that no save of a user's writes into the program's folder.
     static bool isProgramDocument(const QString& name);
-    // The page whose document is the file (compared by canonical path), or
-    // null; a file that does not exist has no page.
+    // The page whose document is the file (one device and inode, whatever
+    // the name: a link, another hard link), or null; a file that does not
+    // exist has no page.
     XTablePage* documentPage(const QString& name) const;
 
     // ---- per-user cache of open pages (norikCache.cpp) ----
@@ -248,8 +249,12 @@ public:
     // or deleted.
     static bool isCacheFileName(const QString& name);
     // The file the name reaches (its links followed) lies in the cache
-    // folder: the program's own, where no document is opened or saved.
+    // folder, or is one of its files under another name (a hard link): the
+    // program's own, where no document is opened or saved.
     static bool isInCacheFolder(const QString& name);
+    // The name reaches a file of the cache folder as a hard link from
+    // outside it.
+    static bool isCacheFileLink(const QString& name);
     // The name itself is a symbolic link (dangling or not).
     static bool isSymbolicLink(const QString& name);
     // Locks the cache folder (made when missing) for one program; the lock

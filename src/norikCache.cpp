@@ -87,6 +87,12 @@ bool norik::isInCacheFolder(const QString& name)
     return huge::XPageCacheList::reachesFolder(utf8(name), cacheDir(false));
 }
 
+bool norik::isCacheFileLink(const QString& name)
+{
+    const std::string file = utf8(name), folder = cacheDir(false);
+    return !huge::XPageCacheList::liesInFolder(file, folder) && huge::XPageCacheList::isFileOfFolder(file, folder);
+}
+
 bool norik::isSymbolicLink(const QString& name) { return huge::XPageCacheList::isSymbolicLink(utf8(name)); }
 
 bool norik::cacheListExists()

@@ -20,6 +20,7 @@
 #include "XMessBox.h"
 #include "XModal.h"
 #include "XPageCacheList.h"
+#include "XSystem.h"
 #include "XTablePage.h"
 #include "XUndoableAction.h"
 #include "norik.h"
@@ -57,25 +58,28 @@ QString askChangedOnDisk(const QString& path)
     return box.run();
 }
 
-// Both names reach one existing file (links and "." or ".." resolved).
-bool sameFile(const QString& a, const QString& b)
-{
-    const QString file = QFileInfo(a).canonicalFilePath();
-    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
-}
+// Both names reach one existing file: one device and inode, however the
+// names spell it (links, "." or "..", another hard link). A name that
+// reaches nothing is no open document's.
+bool sameFile(const QString& a, const QString& b) { return xstd::isSameFile(utf8(a), utf8(b)); }
 
 // The cache folder holds the pages' unsaved edits, written and removed by
 // the program: a document there would be overwritten by a page's cache or
-// taken for one. Refused with a window that names the folder; the next
-// file dialog does not start there again.
+// taken for one, and a document that is a cache file under another name (a
+// hard link) would show the cache's bytes as the user's. Refused with a
+// window that names the folder; the next file dialog does not start there
+// again.
 bool refuseCacheFolder(const char* what, const QString& path)
 {
     if (!norik::isInCacheFolder(path))
         return false;
     XFileAsk::setLastFolder(QString());
-    showFileError(what, path,
-                  "这是本程序的缓存文件夹，用来保存各页未保存的修改，文档不能在这里打开或保存：\n" +
-                      QString::fromStdString(norik::cacheDir(false)));
+    const QString folder = QString::fromStdString(norik::cacheDir(false));
+    const QString why = norik::isCacheFileLink(path)
+                            ? "这个文件是本程序缓存文件夹里的文件（另一个名字的硬链接），缓存文件夹用来保存各页未保存的修改，"
+                              "文档不能是那里的文件：\n"
+                            : "这是本程序的缓存文件夹，用来保存各页未保存的修改，文档不能在这里打开或保存：\n";
+    showFileError(what, path, why + folder);
     return true;
 }
 
@@ -314,10 +318,11 @@ bool norik::savePageAt(int index, bool ask)
     const QString path = QFileInfo(documentFileName(name)).absoluteFilePath();
     if (refuseCacheFolder("文件保存失败：", path))
         return false;
-    // A document another tab shows keeps one tab: a clean one is closed
-    // once this page holds its file (it would show a text the file no
-    // longer has); one with unsaved edits is shown instead, as opening the
-    // document shows it, and nothing is written over its work.
+    // A document another tab shows, by whatever name (another hard link
+    // too), keeps one tab: a clean one is closed once this page holds its
+    // file (it would show a text the file no longer has); one with unsaved
+    // edits is shown instead, as opening the document shows it, and nothing
+    // is written over its work.
     XTablePage* other = documentPage(path);
     if (other == page)
         other = nullptr;
@@ -349,7 +354,9 @@ bool norik::savePageAt(int index, bool ask)
     page->removeCacheFile();
     page->setModified(false);
     page->updateTabColor();
-    if (other) {
+    // The save replaced the name it wrote: another hard link of the old
+    // file still names the old text, and its tab shows that file as it is.
+    if (other && sameFile(path, other->fileName())) {
         removePage(other->tabIndex());
         logText("\n关闭了显示同一文件的另一页：" + utf8(path));
     }

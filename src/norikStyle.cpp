@@ -12,19 +12,29 @@
 #include "XComboBox.h"
 #include "XFontComboBox.h"
 #include "XStyleCommands.h"
+#include "XTablePage.h"
 #include "XTracingStyleBrush.h"
 #include "XWindowPage.h"
 #include "norik.h"
 
 namespace {
 
-// Runs f on the commands of the window's current page.
+// Runs f on the commands of the window's current page. A command that
+// fails (one refused as too large) changed nothing: the panel, whose button
+// or box already shows what the user chose, shows the current cell's style
+// again before the report goes on.
 template <class F>
 auto onCurrentPage(norik* window, F&& f)
 {
     XWindowPage page(window);
     XStyleCommands commands(page);
-    return f(commands);
+    try {
+        return f(commands);
+    } catch (...) {
+        if (XTablePage* current = window->currentPage())
+            window->updateStyleTools(current->currentCellExtend());
+        throw;
+    }
 }
 
 } // namespace

@@ -24,7 +24,9 @@
 //   XCellForms.cpp   the cell blob and the key/value node
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "HugeVariant.h"
@@ -177,16 +179,22 @@ public:
     // the cell as it was; a text that fails to compile raises the cell's
     // report (the cell keeps its error value). The prototype (may be null)
     // gives a cell without style the record that reads the blob's style.
+    // A style record that cannot be read costs the cell nothing else: the
+    // cell takes the default style (a clone of the prototype, or none) and
+    // reads its text; the reason goes to `styleFailure` when one is given.
     // The text is compiled, not calculated (compileText_): the table's
     // reader and the paste calculate the cells they read.
     XCell& fromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,
                       const XCellExtend* prototype);
-    XCell& fromBlob(XCellTable* table, const XCellBlob& blob, uint32_t mode, const XCellExtend* prototype);
+    XCell& fromBlob(XCellTable* table, const XCellBlob& blob, uint32_t mode, const XCellExtend* prototype,
+                    std::string* styleFailure = nullptr);
     // fromVector; with values only the cell keeps no reference list.
     XCell& pasteFromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,
                            const XCellExtend* prototype);
     xstd::XJson toJson() const;
-    XCell& fromJson(XCellTable* table, const xstd::XJson& node, uint32_t mode, const XCellExtend* prototype);
+    // The key/value node; a style that cannot be read as in fromBlob.
+    XCell& fromJson(XCellTable* table, const xstd::XJson& node, uint32_t mode, const XCellExtend* prototype,
+                    std::string* styleFailure = nullptr);
     std::vector<uint8_t> stateToVector() const;
     xstd::XJson stateToJson() const;
     XCell& stateFromJson(const xstd::XJson& node);
@@ -212,8 +220,10 @@ private:
     // A report of one "cell" item made from another exception.
     xstd::XExceptionItems wrapped(const std::exception& e, const std::string& text) const;
     void copyRangesFrom(const XCellRanges* list);
-    // The stored style read into the cell's record (or a clone of the prototype).
-    void readStyle(const std::vector<uint8_t>& bytes, const XCellExtend* prototype);
+    // The stored style read by `read` into the cell's record (or a clone of
+    // the prototype). A read that fails leaves the cell the default style;
+    // the answer is then its reason, else "".
+    std::string readStyle(const std::function<void(XCellExtend&)>& read, const XCellExtend* prototype);
     // The value text of a values-only read made the cell's text.
     void setValueText(XCellTable* table, const xstd::XString& valueText, int32_t row, int32_t col);
     // Marks the references the blob stored as broken broken again.

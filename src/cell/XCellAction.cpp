@@ -32,6 +32,16 @@ bool XCellAction::onSheet(const xstd::XMergedRects& set)
     return true;
 }
 
+void XCellAction::tooManyCells(int64_t cells, const std::string& action, const xstd::XMergedRects& rects)
+{
+    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                    .setMess("Too many cells to write in one edit")
+                    .setExtend("action", action)
+                    .setExtend("cells", cells)
+                    .setExtend("limit", kMaxWrittenCells)
+                    .setExtend("rects", std::string(rects.toString(0))));
+}
+
 xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 {
     const std::vector<XCell*> cycle = m_table->newCycle(changed);

@@ -82,6 +82,13 @@ public:
     // to XCellRef::kMaxRow, columns 0 to kMaxCol); true for an empty set.
     // An edit whose areas are not is refused when it is made.
     static bool onSheet(const xstd::XMergedRects& set);
+    // The most positions an edit writes one by one (a paste tiled over its
+    // destination, a style set over a selection); one that would write more
+    // is refused when it is made, with tooManyCells. A whole column of the
+    // sheet is a quarter of it; the whole sheet, whose cells would take
+    // terabytes, lies far past it.
+    static constexpr int64_t kMaxWrittenCells = int64_t(1) << 22;
+    [[noreturn]] static void tooManyCells(int64_t cells, const std::string& action, const xstd::XMergedRects& rects);
 
 protected:
     // The text of a reference cycle ("A1->B1->A1") that an edit which

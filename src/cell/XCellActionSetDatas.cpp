@@ -34,15 +34,41 @@ void XCellActionSetDatas::prepare()
     refuseUnlessOnSheet();
     // One cell chosen: the block lands in its own shape with its top-left
     // corner there.
-    if (m_destRects.size() != 1 || m_srcRects.empty())
-        return;
-    const xstd::XRect d = m_destRects[0];
-    if (d.x1 != d.x2 || d.y1 != d.y2)
-        return;
-    m_rect = d;
-    const xstd::XRect s = m_srcRects.boundingRect();
-    m_destRects = m_srcRects.translated(d.x1 - s.x1, d.y1 - s.y1);
-    refuseUnlessOnSheet();
+    const xstd::XRect d = m_destRects.size() == 1 ? m_destRects[0] : xstd::XRect();
+    if (!m_srcRects.empty() && d.isValid() && d.x1 == d.x2 && d.y1 == d.y2) {
+        m_rect = d;
+        const xstd::XRect s = m_srcRects.boundingRect();
+        m_destRects = m_srcRects.translated(d.x1 - s.x1, d.y1 - s.y1);
+        refuseUnlessOnSheet();
+    }
+    const int64_t images = imageCount();
+    if (images > kMaxWrittenCells)
+        tooManyCells(images, "setDatas", m_destRects);
+}
+
+// Where each blob of the block lands as paste() tiles it over the
+// destination's bounding rectangle, counted without walking the area; the
+// count stops once it passes the limit.
+int64_t XCellActionSetDatas::imageCount() const
+{
+    const xstd::XRect s = m_srcRects.boundingRect(), d = m_destRects.boundingRect();
+    if (s.isInvalid() || d.isInvalid())
+        return 0;
+    const int64_t sRows = int64_t(s.x2) - s.x1 + 1, sCols = int64_t(s.y2) - s.y1 + 1;
+    // The positions first + k * step within [first, last].
+    const auto steps = [](int64_t first, int64_t last, int64_t step) {
+        return first > last ? int64_t(0) : (last - first) / step + 1;
+    };
+    int64_t n = 0;
+    for (const auto& entry : m_datas) {
+        const int64_t sr = XCellRef::keyRow(entry.first), sc = XCellRef::keyCol(entry.first);
+        if (sr < s.x1 || sr > s.x2 || sc < s.y1 || sc > s.y2)
+            continue;
+        n += steps(d.x1 + (sr - s.x1), d.x2, sRows) * steps(d.y1 + (sc - s.y1), d.y2, sCols);
+        if (n > kMaxWrittenCells)
+            break;
+    }
+    return n;
 }
 
 XCellActionSetDatas& XCellActionSetDatas::do_()

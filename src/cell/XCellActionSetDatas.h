@@ -9,7 +9,8 @@
 // contents (its style stays), except when only styles are pasted. Pasted
 // formulas move their relative references with the paste. A destination
 // (or a block) that runs past the sheet's last row or column is refused
-// when the edit is made.
+// when the edit is made, as is one that would write more cells than
+// kMaxWrittenCells (one cell tiled over the whole sheet).
 //
 // A paste that would close a reference cycle is refused: the cells are put
 // back as they were and the report names the cycle; the undo stack records
@@ -50,6 +51,8 @@ public:
 
 private:
     void prepare();
+    // The positions paste() writes, or a number past kMaxWrittenCells.
+    int64_t imageCount() const;
     // One blob into the cell at the position; the cell when it now has references.
     XCell* pasteOne(int32_t row, int32_t col, const std::vector<uint8_t>& blob);
     bool stylesOnly() const { return m_pasteMode == XCell::pasteStyles; }

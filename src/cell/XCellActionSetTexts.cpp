@@ -19,6 +19,11 @@ XCellActionSetTexts::XCellActionSetTexts(XCellTable* table, const xstd::XMergedR
                         .setExtend("action", "setTexts")
                         .setExtend("destRects", std::string(m_destRects.toString(0))));
     }
+    // The matrix is laid over every position of the destination's bounding
+    // rectangle.
+    const int64_t positions = m_destRects.boundingRect().area();
+    if (positions > kMaxWrittenCells)
+        tooManyCells(positions, "setTexts", m_destRects);
 }
 
 XCellActionSetTexts::~XCellActionSetTexts()
@@ -97,6 +102,11 @@ void XCellActionSetTexts::refuseCycles(const std::vector<XCell*>& written) const
                         .setExtend("action", "setTexts")
                         .setExtend("destRects", std::string(m_destRects.toString(0))));
     }
+    // The matrix is laid over every position of the destination's bounding
+    // rectangle.
+    const int64_t positions = m_destRects.boundingRect().area();
+    if (positions > kMaxWrittenCells)
+        tooManyCells(positions, "setTexts", m_destRects);
 }
 
 void XCellActionSetTexts::restore(xstd::XUndoableActionType kind)

@@ -12,7 +12,8 @@
 // else the first cell whose calculation failed. Undo restores every saved
 // cell and empties the positions whose cells the edit created. A
 // destination that runs past the sheet's last row or column is refused
-// when the edit is made.
+// when the edit is made, as is one whose bounding rectangle, over which the
+// matrix is laid, holds more than kMaxWrittenCells positions.
 
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 
 #include "XCellDecoder.h"
 #include "XException.h"
+#include "XShownText.h"
 
 namespace huge {
 
@@ -75,11 +76,8 @@ void XCellBuilder::refuse(const od_extend& rec, const char* why) const
             }
         }
     }
-    std::string name = rec.name;
-    if (name.size() > 64)
-        name = name.substr(0, 64) + "...";
     xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "compile")
-                    .setMess(xstd::format("Invalid cell reference '%s': %s", name, why))
+                    .setMess(xstd::format("Invalid cell reference '%s': %s", xstd::shownText(rec.name), why))
                     .setExtend("scriptPos", static_cast<int64_t>(rec.textPos))
                     .setExtend("scriptLine", line)
                     .setExtend("scriptCol", static_cast<int64_t>(rec.textPos) - lineStart));

@@ -143,6 +143,11 @@ XCell& XCell::assignText(XCellTable* table, const xstd::XString& text, int32_t r
             }
         }
         XCellScript script(source, compileRow, compileCol);
+        // A text read from a document (the reader lets the event loop turn,
+        // XCancel::Passing) counts its tokens, so that the window answers
+        // while a long one compiles; an edit's text is compiled whole
+        // without a turn, in the middle of the cells the edit writes.
+        script.setStopCheck(xstd::XCancel::passing());
         script.compile();
         if (!script.ranges().empty() && table) {
             if (replaceShared)
@@ -199,8 +204,10 @@ XCell& XCell::calc_(XCellTable*)
             runner.shareDecoded(m_script->decoded);
             storeResult(runner.execute(), before);
         } else {
-            // The plain road compiles its text again at the cell's own position.
+            // The plain road compiles its text again at the cell's own
+            // position, as part of the calculation: a stop ends it there.
             XCellScript script(*m_text, m_row, m_col);
+            script.setStopCheck(true);
             script.compile();
             runProgram(script.program());
         }
@@ -209,13 +216,15 @@ XCell& XCell::calc_(XCellTable*)
             cancel_();
             return *this;
         }
-        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(false)));
+        // The text as the cell shows it: a broken reference's coordinates
+        // name a cell the text no longer reads.
+        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
         storeError(report);
         throw;
     } catch (const std::exception& e) {
         // On the shared road the failure becomes the cell's error value
         // without ending the recalculation; on the plain road it is raised.
-        const xstd::XExceptionItems report = wrapped(e, text(false));
+        const xstd::XExceptionItems report = wrapped(e, text(true));
         if (!m_script)
             throw report;
         storeError(report);

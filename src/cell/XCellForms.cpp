@@ -46,18 +46,27 @@ std::vector<uint8_t> XCell::stateToVector() const
     return {static_cast<uint8_t>(m_state & 0xFF), static_cast<uint8_t>(m_state >> 8)};
 }
 
-void XCell::readStyle(const std::vector<uint8_t>& bytes, const XCellExtend* prototype)
+std::string XCell::readStyle(const std::function<void(XCellExtend&)>& read, const XCellExtend* prototype)
 {
-    if (bytes.empty())
-        return;
-    if (m_extend) {
-        m_extend->fromVector(bytes);
-    } else if (prototype) {
-        std::unique_ptr<XCellExtend> style(prototype->clone());
-        style->fromVector(bytes);
-        m_extend = std::move(style);
-    }
     m_valueText.reset();
+    std::unique_ptr<XCellExtend> fresh;
+    if (!m_extend) {
+        if (!prototype)
+            return {};
+        fresh.reset(prototype->clone());
+    }
+    try {
+        read(fresh ? *fresh : *m_extend);
+    } catch (const std::exception& e) {
+        // The style is read before the text, which must not go with it: the
+        // cell keeps its text and shows in the default style.
+        m_extend.reset(prototype ? prototype->clone() : nullptr);
+        const auto* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
+        return report ? report->mess() : std::string(e.what());
+    }
+    if (fresh)
+        m_extend = std::move(fresh);
+    return {};
 }
 
 void XCell::markBroken(const std::vector<XCellRangeRef>& stored)
@@ -99,11 +108,16 @@ void XCell::setValueText(XCellTable* table, const xstd::XString& valueText, int3
         setText_(table, valueText.quoted(), row, col, false);
 }
 
-XCell& XCell::fromBlob(XCellTable* table, const XCellBlob& b, uint32_t mode, const XCellExtend* prototype)
+XCell& XCell::fromBlob(XCellTable* table, const XCellBlob& b, uint32_t mode, const XCellExtend* prototype,
+                       std::string* styleFailure)
 {
     m_state = b.state;
-    if (mode == pasteStyles || mode == pasteAll)
-        readStyle(b.style, prototype);
+    if ((mode == pasteStyles || mode == pasteAll) && !b.style.empty()) {
+        const std::string failure =
+            readStyle([&b](XCellExtend& style) { style.fromVector(b.style); }, prototype);
+        if (styleFailure)
+            *styleFailure = failure;
+    }
     if (mode == pasteTexts || mode == pasteAll) {
         compileText_(table, b.readableText(), b.row, b.col, false);
         markBroken(b.refs);
@@ -164,17 +178,17 @@ xstd::XJson XCell::toJson() const
     return node;
 }
 
-XCell& XCell::fromJson(XCellTable* table, const xstd::XJson& node, uint32_t mode, const XCellExtend* prototype)
+XCell& XCell::fromJson(XCellTable* table, const xstd::XJson& node, uint32_t mode, const XCellExtend* prototype,
+                       std::string* styleFailure)
 {
     const int64_t row = node["row"].toInt64(), col = node["col"].toInt64();
     XCellTable::checkPosition(row, col);
     stateFromJson(node["state"]);
     if ((mode == pasteStyles || mode == pasteAll) && node.contains("extend")) {
-        if (!m_extend && prototype)
-            m_extend.reset(prototype->clone());
-        if (m_extend)
-            m_extend->fromJson(node["extend"]);
-        m_valueText.reset();
+        const std::string failure =
+            readStyle([&node](XCellExtend& style) { style.fromJson(node["extend"]); }, prototype);
+        if (styleFailure)
+            *styleFailure = failure;
     }
     if (mode == pasteTexts || mode == pasteAll)
         compileText_(table, node["text"].toString(), static_cast<int32_t>(row), static_cast<int32_t>(col), false);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace huge {
 
@@ -68,12 +71,36 @@ void XCellScriptPool::share(XCellScriptRef& out, int32_t row, int32_t col, const
     out.hold(item);
 }
 
+namespace {
+
+// The text with each reference's span cut out: what every cell holding a
+// script shows alike (each writes its own references into the spans).
+std::string outsideRefs(const std::string& text, const XCellRangeRefMap& refs)
+{
+    std::string out = text;
+    std::vector<std::pair<int32_t, int16_t>> spans;
+    for (const auto& entry : refs)
+        spans.emplace_back(entry.second.pos, entry.second.len);
+    // From the last span back, so that a cut leaves the earlier positions.
+    std::sort(spans.rbegin(), spans.rend());
+    for (const auto& [pos, len] : spans) {
+        if (pos < 0 || size_t(pos) > out.size())
+            continue;
+        out.replace(size_t(pos), std::min(size_t(std::max<int16_t>(len, 0)), out.size() - size_t(pos)), 1, '\0');
+    }
+    return out;
+}
+
+} // namespace
+
 void XCellScriptPool::acquire(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
                               std::vector<uint8_t> bytecode, XCellRangeRefMap refs)
 {
     const auto found = findOrMake(row, col, text, bytecode, refs);
     XCellScriptItem* item = found.first;
     if (!found.second) {
+        if (outsideRefs(item->text, item->ranges) != outsideRefs(text, refs))
+            ++m_retexts;
         m_shapes.remove(item);
         item->text = text;
         item->ranges = std::move(refs);

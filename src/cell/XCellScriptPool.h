@@ -55,6 +55,10 @@ public:
                std::vector<uint8_t> bytecode, XCellRangeRefMap refs);
     void acquire(XCellScriptRef& out, int32_t row, int32_t col, const xstd::XString& text,
                  std::vector<uint8_t> bytecode, XCellRangeRefMap refs);
+    // How many times acquire gave an item a text that reads otherwise
+    // outside its references (the same script written otherwise): every
+    // cell holding the item shows the new text, wherever it stands.
+    uint64_t retexts() const { return m_retexts; }
     // Gives back one count of the handle's item (the handle stays as it is);
     // the last count removes and frees the item. False when the pool does
     // not hold the item.
@@ -93,6 +97,7 @@ private:
 
     ScriptSet m_items;
     XCellScriptShapes m_shapes;
+    uint64_t m_retexts = 0;
 };
 
 }  // namespace huge

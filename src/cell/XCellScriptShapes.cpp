@@ -49,11 +49,14 @@ bool isCellWord(const std::string& text, size_t from, size_t to)
     return p == to;
 }
 
-// A cell name, or two joined by one ":".
+// A cell name, or two joined by one ":". The colon is looked for within
+// the word only: a text of half a million words has them all looked at.
 bool isReferenceWord(const std::string& text, size_t from, size_t to)
 {
-    const size_t colon = text.find(':', from);
-    if (colon == std::string::npos || colon >= to)
+    const size_t colon = static_cast<size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       text.begin() + static_cast<std::ptrdiff_t>(to), ':') -
+                                             text.begin());
+    if (colon >= to)
         return isCellWord(text, from, to);
     return isCellWord(text, from, colon) && isCellWord(text, colon + 1, to);
 }

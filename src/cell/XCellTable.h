@@ -268,10 +268,11 @@ public:
     // holds every stored cell, as the writer keeps it): a damaged one raises
     // a "cellTable" report and leaves the table as it was. Cells whose text
     // fails keep their error value; the cells of a reference cycle keep their
-    // texts with the cycle's error. After the recalculation one report names
-    // such cells with their texts and reasons (a cycle once, by its first
-    // cell; a long list by its first entries and their count), and the other
-    // cells stay.
+    // texts with the cycle's error; a cell whose style cannot be read keeps
+    // its text with the default style. After the recalculation one report
+    // names such cells, each once, with their texts as they show them and
+    // every reason (a cycle once, by its first cell; a long list by its
+    // first entries and their count), and the other cells stay.
     // A stopped read keeps every text: the cells not calculated hold the
     // cancelled value and the report says "calculation cancelled".
     void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
@@ -287,8 +288,12 @@ public:
     xstd::XMergedRects loadRects(const std::vector<uint8_t>& data) const;
     // The plain text beside the clipboard form: the bounding rect row by
     // row, tab-separated, each non-null value quoted under the default
-    // number display rule, "none" elsewhere.
+    // number display rule, "none" elsewhere. A bounding rect of more than
+    // kWholeTextCells positions ends at its last row holding a stored cell,
+    // each row at its last stored cell (a row without one is "none").
     xstd::XString rectsToText(const xstd::XMergedRects& rects) const;
+    // One whole column of the sheet.
+    static constexpr int64_t kWholeTextCells = int64_t(XCellRef::kMaxRow) + 1;
     // Reads such a text back into rows of fields: split at line breaks (LF,
     // CR LF or CR) and tabs (empty parts kept), each field unescaped, its
     // quotes dropped.
@@ -298,9 +303,9 @@ public:
     // in lists by calculation level.
     xstd::XJson toJson() const;
     // Replaces the table by a key/value form, checked whole first as
-    // fromVector checks its form (an area from A1 on the sheet, every cell a
-    // node placed inside it): a damaged one raises a "cellTable" report and
-    // leaves the table as it was.
+    // fromVector checks its form (an area of four numbers from A1 on the
+    // sheet, every cell a node with a text string placed inside it): a
+    // damaged one raises a "cellTable" report and leaves the table as it was.
     void fromJson(const xstd::XJson& node, uint32_t pasteMode);
     // A debugging dump of the pool, the dependent cells and the rows.
     xstd::XString toString(int indent) const;

@@ -7,13 +7,14 @@
 // process), so their readers check the whole form before they change
 // anything: every length against the data left, every count against what
 // the data can hold, every rectangle and position against the table's
-// bounds. The key/value form's reader checks its area and every cell's
-// position the same way.
+// bounds. The key/value form's reader checks its area, every cell's
+// position and every cell's text the same way.
 
 #include "XCellTable.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "XByteStream.h"
@@ -117,6 +118,8 @@ xstd::XRect jsonArea(const xstd::XJson& node, int32_t& baseSize)
     const xstd::XJson& main = node["mainRect"];
     if (!main.isArray() || main.size() < 4)
         damagedForm("index is out bound!", 0);
+    if (main.size() > 4)
+        damagedForm("the table's area is more than four corners", 0);
     int32_t corner[4];
     for (int i = 0; i < 4; ++i)
         corner[i] = static_cast<int32_t>(jsonInt(main.at(i), INT32_MIN, INT32_MAX, "a corner of the table's area"));
@@ -134,7 +137,8 @@ xstd::XRect jsonArea(const xstd::XJson& node, int32_t& baseSize)
 }
 
 // Every cell node of the key/value form, level by level: each an object
-// whose position lies inside the form's area, as the writer puts them.
+// with a text string, whose position lies inside the form's area, as the
+// writer puts them.
 std::vector<const xstd::XJson*> jsonCells(const xstd::XJson& node, const xstd::XRect& area)
 {
     const xstd::XJson& levels = node["cells"];
@@ -153,18 +157,90 @@ std::vector<const xstd::XJson*> jsonCells(const xstd::XJson& node, const xstd::X
             const int32_t col = static_cast<int32_t>(jsonInt(cell["col"], 0, XCellRef::kMaxCol, "a cell's column"));
             if (!area.contains(xstd::XRect(row, col, row, col)))
                 damagedForm("the cell " + XCellRef(row, col).toString(false) + " lies outside the table's area", 0);
+            // Every cell's text is written, as a string: a cell read without
+            // one would be emptied, a number read as its digits.
+            if (cell["text"].type() != xstd::XKVNodeType::String)
+                damagedForm("the cell " + XCellRef(row, col).toString(false) + " has no text string", 0);
             cells.push_back(&cell);
         }
     }
     return cells;
 }
 
+// One entry of an open's report: a cell with its text as it is and why it
+// failed (the reasons of one cell joined), or a stop (no name).
 struct Failure
 {
     xstd::XString name;
     std::string text;
     std::string reason;
 };
+
+// The entries of an open's report, one per cell.
+class Failures
+{
+public:
+    void add(const XCell* cell, const std::string& text, const std::string& reason)
+    {
+        const auto [at, added] = m_entryOf.emplace(cell, m_list.size());
+        if (added)
+            m_list.push_back({cell->name(), text, reason});
+        else
+            m_list[at->second].reason += "; " + reason;
+    }
+    void addStop(const std::string& reason) { m_list.push_back({"", "", reason}); }
+    std::vector<Failure>& list() { return m_list; }
+
+private:
+    std::vector<Failure> m_list;
+    std::unordered_map<const XCell*, size_t> m_entryOf;
+};
+
+constexpr char kDefaultStyle[] = ": the cell has the default style";
+
+std::string reasonOf(const std::exception& e)
+{
+    const auto* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
+    return report ? report->mess() : std::string(e.what());
+}
+
+// Raises the report of an open from its entries, when there are any; a
+// stop's entry (`stopEntry`) stands for the `uncalculated` cells it left.
+void reportFailures(std::vector<Failure>& failures, bool stopEntry, size_t uncalculated)
+{
+    if (failures.empty())
+        return;
+    // A document of many failing cells is named by its first few: the
+    // report stays short however large the document.
+    constexpr size_t kNamed = 20;
+    std::string list;
+    xstd::XExceptionItems report;
+    for (size_t i = 0; i < failures.size() && i < kNamed; ++i) {
+        const Failure& f = failures[i];
+        if (!list.empty())
+            list += "; ";
+        // Each text quoted by its start and length: a failing literal of a
+        // million characters would make the report a million long.
+        list += f.name.empty() ? f.reason : f.name + " \"" + xstd::shownText(f.text) + "\": " + f.reason;
+    }
+    if (failures.size() > kNamed)
+        list += xstd::format("; and %d more", int(failures.size() - kNamed));
+    const size_t failedCells = failures.size() - stopEntry + uncalculated;
+    report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
+                      .setMess(xstd::format("%d cells failed to load: %s", int(failedCells), list))
+                      .setExtend("failed", static_cast<int64_t>(failedCells)));
+    if (failures.size() > kNamed)
+        failures.resize(kNamed);
+    for (const Failure& f : failures) {
+        xstd::XExceptionItem item(XSOURCE_LOCATION, "cell");
+        item.setMess(f.reason);
+        // A stop is no cell's failure.
+        if (!f.name.empty())
+            item.setExtend("cellName", std::string(f.name)).setExtend("text", xstd::shownText(f.text));
+        report.append(item);
+    }
+    throw report;
+}
 
 }  // namespace
 
@@ -241,23 +317,33 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     // At most one script per cell: a document of distinct formulas then
     // fills the pool without regrowing it.
     m_pool.reserve(blobs.size());
-    std::vector<Failure> failures;
+    Failures failures;
     std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
-        // Reading is not stopped halfway (every text is kept), but the
-        // window goes on answering while a large document is read.
+        // Reading is not stopped halfway (every text is kept with its
+        // references), but the window goes on answering while a large
+        // document is read, also inside the compile of one long text.
         xstd::XCancel::pass();
         XCell* cell = getOrCreateCell(b.row, b.col);
         // A position stored twice reads again into the same cell, whose
         // list must not be replaced while the index points into it.
         removeCellRanges(cell);
+        std::string styleFailure, textFailure;
         try {
-            cell->fromBlob(this, b, pasteMode, m_prototype.get());
+            const xstd::XCancel::Passing reading;
+            cell->fromBlob(this, b, pasteMode, m_prototype.get(), &styleFailure);
         } catch (const std::exception& e) {
-            const xstd::XExceptionItems* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
-            failures.push_back({cell->name(), b.text, report ? report->mess() : std::string(e.what())});
+            textFailure = reasonOf(e);
             unread.insert(cell);
         }
+        // Quoted as the cell holds it: a text that failed stays as read, a
+        // read one shows its broken references as "#REF#".
+        if (!styleFailure.empty()) {
+            const std::string text = textFailure.empty() ? std::string(cell->text(true)) : b.readableText();
+            failures.add(cell, text, styleFailure + kDefaultStyle);
+        }
+        if (!textFailure.empty())
+            failures.add(cell, b.readableText(), textFailure);
         addCellRanges(cell);
     }
     // Every stored cell is calculated once, after the cells it reads. The
@@ -278,7 +364,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         } catch (const xstd::XExceptionItems& e) {
             stopped = xstd::XCancel::isCancellation(e);
             if (stopped) {
-                failures.push_back({"", "", e.mess()});
+                failures.addStop(e.mess());
                 uncalculated = static_cast<size_t>(std::count_if(cells.begin(), cells.end(), isCancelled));
             }
         }
@@ -286,45 +372,14 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     for (const CalcFailure& f : failed) {
         // A text that did not compile is named once, by the read.
         if (!unread.count(f.cell))
-            failures.push_back({f.cell->name(), f.cell->scriptText(false), f.reason});
+            failures.add(f.cell, f.cell->text(true), f.reason);
     }
     checkInvariants();
     // A stop during the read with no formula left to calculate.
     const bool stopEntry = stopped || xstd::XCancel::requested();
     if (stopEntry && !stopped)
-        failures.push_back({"", "", xstd::XCancel::kMessage});
-    if (failures.empty())
-        return;
-    // A document of many failing cells is named by its first few: the
-    // report stays short however large the document.
-    constexpr size_t kNamed = 20;
-    std::string list;
-    xstd::XExceptionItems report;
-    for (size_t i = 0; i < failures.size() && i < kNamed; ++i) {
-        const Failure& f = failures[i];
-        if (!list.empty())
-            list += "; ";
-        // Each text quoted by its start and length: a failing literal of a
-        // million characters would make the report a million long.
-        list += f.name.empty() ? f.reason : f.name + " \"" + xstd::shownText(f.text) + "\": " + f.reason;
-    }
-    if (failures.size() > kNamed)
-        list += xstd::format("; and %d more", int(failures.size() - kNamed));
-    const size_t failedCells = failures.size() - stopEntry + uncalculated;
-    report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
-                      .setMess(xstd::format("%d cells failed to load: %s", int(failedCells), list))
-                      .setExtend("failed", static_cast<int64_t>(failedCells)));
-    if (failures.size() > kNamed)
-        failures.resize(kNamed);
-    for (const Failure& f : failures) {
-        xstd::XExceptionItem item(XSOURCE_LOCATION, "cell");
-        item.setMess(f.reason);
-        // A stop is no cell's failure.
-        if (!f.name.empty())
-            item.setExtend("cellName", std::string(f.name)).setExtend("text", xstd::shownText(f.text));
-        report.append(item);
-    }
-    throw report;
+        failures.addStop(xstd::XCancel::kMessage);
+    reportFailures(failures.list(), stopEntry, uncalculated);
 }
 
 std::vector<uint8_t> XCellTable::saveRectsToVector(const xstd::XMergedRects& rects) const
@@ -402,10 +457,32 @@ xstd::XString XCellTable::rectsToText(const xstd::XMergedRects& rects) const
     if (b.isInvalid())
         return out;
     const XFormatRule rule;
-    for (int64_t row = b.x1; row <= b.x2; ++row) {
+    // A block up to a whole column of the sheet is written whole, each empty
+    // position as "none". A larger one (the whole sheet, whole rows of a wide
+    // table) would be billions of "none": it ends at its last row that holds
+    // a cell and each row at its last cell, positions a paste of the text
+    // leaves alone as it leaves "none". Either way the work follows the rows
+    // and the stored cells, never the area.
+    const bool whole = b.area() <= kWholeTextCells;
+    const auto lastStored = [&](int64_t row) {
+        int64_t col = b.y1 - 1;
+        if (row < int64_t(m_rows.size())) {
+            const std::vector<XCell*>& cells = m_rows[static_cast<size_t>(row)];
+            for (col = std::min<int64_t>(b.y2, int64_t(cells.size()) - 1); col >= b.y1; --col)
+                if (cells[static_cast<size_t>(col)])
+                    break;
+        }
+        return col;
+    };
+    int64_t lastRow = whole ? b.x2 : std::max<int64_t>(b.x1, std::min<int64_t>(b.x2, int64_t(m_rows.size()) - 1));
+    if (!whole)
+        while (lastRow > b.x1 && lastStored(lastRow) < b.y1)
+            --lastRow;
+    for (int64_t row = b.x1; row <= lastRow; ++row) {
         if (row != b.x1)
             out += '\n';
-        for (int64_t col = b.y1; col <= b.y2; ++col) {
+        const int64_t lastCol = whole ? b.y2 : std::max<int64_t>(lastStored(row), b.y1);
+        for (int64_t col = b.y1; col <= lastCol; ++col) {
             if (col != b.y1)
                 out += '\t';
             const XCell* cell = getCell(static_cast<int32_t>(row), static_cast<int32_t>(col));

@@ -7,6 +7,7 @@
 
 #include "XFile.h"
 #include "XFileName.h"
+#include "XSystem.h"
 
 namespace huge {
 
@@ -32,6 +33,11 @@ bool XPageCacheList::isDocumentFileName(const std::string& name)
 
 bool XPageCacheList::reachesFolder(const std::string& name, const std::string& folder)
 {
+    return liesInFolder(name, folder) || isFileOfFolder(name, folder);
+}
+
+bool XPageCacheList::liesInFolder(const std::string& name, const std::string& folder)
+{
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path within = fs::weakly_canonical(fs::path(folder), ec);
@@ -49,6 +55,25 @@ bool XPageCacheList::reachesFolder(const std::string& name, const std::string& f
     if (ec)
         return false;
     return std::mismatch(within.begin(), within.end(), file.begin(), file.end()).first == within.end();
+}
+
+bool XPageCacheList::isFileOfFolder(const std::string& name, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    xstd::XFileIdentity file;
+    if (!xstd::fileIdentity(name, file) || file.links < 2)
+        return false;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        // A link in the folder is none of its files: the cache never follows one.
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind))
+            continue;
+        xstd::XFileIdentity entry;
+        if (xstd::fileIdentity(it->path().string(), entry) && entry.sameFile(file))
+            return true;
+    }
+    return false;
 }
 
 bool XPageCacheList::isSymbolicLink(const std::string& name)

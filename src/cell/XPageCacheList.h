@@ -65,10 +65,17 @@ public:
     static bool isCacheFileName(const std::string& name, const std::string& cacheFolder);
     // A name whose extension is .norik in any case.
     static bool isDocumentFileName(const std::string& name);
+    // The file `name` reaches lies in `folder` or below it (liesInFolder),
+    // or is one of its files under another name (isFileOfFolder).
+    static bool reachesFolder(const std::string& name, const std::string& folder);
     // The file `name` reaches, its symbolic links followed as a document's
     // reads and writes follow them ("." and ".." resolved), lies in `folder`
     // or below it.
-    static bool reachesFolder(const std::string& name, const std::string& folder);
+    static bool liesInFolder(const std::string& name, const std::string& folder);
+    // The existing file `name` reaches is, by device and inode, one of the
+    // plain files in `folder` itself: a hard link to one of them, wherever
+    // it lies. Only a file with more than one name is looked for there.
+    static bool isFileOfFolder(const std::string& name, const std::string& folder);
     // The name itself is a symbolic link, dangling or not.
     static bool isSymbolicLink(const std::string& name);
 };

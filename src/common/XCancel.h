@@ -114,6 +114,10 @@ public:
         Passing(const Passing&) = delete;
         Passing& operator=(const Passing&) = delete;
     };
+    // Whether a Passing scope lives: code that may run long but must not be
+    // cut asks whether its ticks would turn the event loop only (a document
+    // being read), and then counts its work.
+    static bool passing() noexcept { return s_passing > 0; }
     // Asks the running calculation to stop at its next tick.
     static void request() noexcept
     {

@@ -14,9 +14,11 @@ namespace xstd {
 // The characters of a quoted text that a report shows.
 constexpr size_t kShownChars = 300;
 // Room for the mark that shownText puts after a text it cut ("… (N
-// characters)"): a text quoted by its start where the report was made is
-// not cut again (which would lose its length) when the report is shown.
-constexpr size_t kShownMarkChars = 32;
+// characters)") and for the words a report puts around such a text (a
+// compile error names a token as "row: R, col: C, type: string, token:
+// '…'"): a value quoted by its start where the report was made is not cut
+// again (which would lose its length) when the report is shown.
+constexpr size_t kShownMarkChars = 96;
 // The characters of a report's message or detail that it shows: a message
 // may itself quote a few texts, each cut (a document's open names its first
 // twenty failing cells).

@@ -1,9 +1,11 @@
-// Linux implementation of the code-page conversions and system queries.
+// Linux implementation of the code-page conversions, the system queries,
+// file identities and signal settings.
 
 #include "XSystem.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <iconv.h>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -186,6 +189,31 @@ std::string userDataDir()
             home = found->pw_dir;
     }
     return home + "/.local/share";
+}
+
+bool fileIdentity(const std::string& path, XFileIdentity& identity)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return false;
+    identity.device = uint64_t(st.st_dev);
+    identity.inode = uint64_t(st.st_ino);
+    identity.links = uint64_t(st.st_nlink);
+    return true;
+}
+
+bool isSameFile(const std::string& a, const std::string& b)
+{
+    XFileIdentity ia, ib;
+    return fileIdentity(a, ia) && fileIdentity(b, ib) && ia.sameFile(ib);
+}
+
+void ignoreFileSizeSignal()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace xstd

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "XException.h"
+#include "XShownText.h"
 
 namespace huge {
 
@@ -182,7 +183,7 @@ od_closure XCStoken::toClosure() const
             xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "scriptBuilder")
                             .setMess("The closure layout holds no integer here!")
                             .setExtend("index", static_cast<uint64_t>(i))
-                            .setExtend("token", std::string(text)));
+                            .setExtend("token", xstd::shownText(text)));
         }
         int64_t v = std::get<int64_t>(values[i]);
         if (v < 0 || v > limit) {
@@ -201,13 +202,16 @@ od_closure XCStoken::toClosure() const
     return r;
 }
 
+// The text forms name the token in reports: a literal or a name of forty
+// thousand characters is quoted by its start and length, as a cell's text
+// is, so that the report stays a few lines long.
 xstd::XString XCStoken::toString(bool brief) const
 {
     if (type == CT_AX)
         return xstd::format("type: %s", typeName(type));
     std::string body = (type == CT_STACKVAR || type == CT_STACK)
                            ? xstd::format("type: %s, idx: '%d'", typeName(type), int(index))
-                           : xstd::format("type: %s, token: '%s'", typeName(type), text);
+                           : xstd::format("type: %s, token: '%s'", typeName(type), xstd::shownText(text));
     if (brief)
         return body;
     return xstd::format("row: %d, col: %d", position.line + 1, position.pos - position.lineStart) + ", " + body;
@@ -219,7 +223,7 @@ xstd::XString XCStoken::toShortString() const
         return "ax";
     if (type == CT_STACK)
         return xstd::format("stack[%d]", int(index));
-    return xstd::format("%s:%s", typeName(type), text);
+    return xstd::format("%s:%s", typeName(type), xstd::shownText(text));
 }
 
 xstd::XString XCStoken::valuesText() const

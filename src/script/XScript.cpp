@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "XCancel.h"
 
 namespace huge {
 
@@ -206,6 +207,9 @@ constexpr size_t kLongToken = 1024;
 // itself: the lexer's token is a function of its position alone.
 XCStoken XScript_base::nextToken()
 {
+    // One unit a token: between two tokens no number is half made.
+    if (m_stopCheck)
+        xstd::XCancel::tick();
     const int32_t from = m_lexer->position().pos;
     if (m_longToken && (from == m_longTokenFrom || from == m_longToken->position.pos)) {
         m_lexer->setPosition(m_longTokenEnd);

@@ -25,6 +25,8 @@
 //                      getInvokeParams, getClouserParams, operand chains
 //   XScriptStmt.cpp    statements: compileStatement, compileVar, compileIf,
 //                      compileFor, compileIif, compileClosure, resolveName
+//   XScriptLiteral.cpp literals too long for one operand, written as parts
+//                      that the program joins: fitsOneOperand, longLiteral
 //   XScriptRun.cpp     run(): the one member that uses the interpreter
 
 #include <cstdint>
@@ -144,6 +146,12 @@ public:
     XScriptDecoder* lexer() const { return m_lexer; }
     XScriptBuilder* builder() const { return m_builder; }
     XDebugInfo* debugInfo() const { return m_debug; }
+    // Whether compile counts its tokens with xstd::XCancel::tick, so that a
+    // long text lets the window answer (inside XCancel::Passing) or stops at
+    // a requested stop (the report "calculation cancelled"). Off by default:
+    // an edit compiles its text whole without turning the event loop, in the
+    // middle of the cells it writes.
+    void setStopCheck(bool on) { m_stopCheck = on; }
 
     // How tightly each operator binds, weakest first. Prefix operators are
     // looked up with a leading "_" ("_-" for the minus of "-x").
@@ -236,6 +244,7 @@ private:
     std::optional<xstd::XToken> m_longToken;
     int32_t m_longTokenFrom = -1;
     xstd::XStringPos m_longTokenEnd;
+    bool m_stopCheck = false;
 
     uint16_t currentMark() const { return m_modMarks.empty() ? 0xFFFF : m_modMarks.back(); }
     void applyModulus(XCStoken& tok) const;
@@ -265,6 +274,14 @@ private:
     [[noreturn]] void missingOperand(const XCStoken& op);
     void enterNesting();
     static XCStoken operatorToken(const char* text);
+
+    // A literal whose bytes pass an operand's 16-bit length is built from
+    // parts that fit (XScriptLiteral.cpp); its value is in the token returned.
+    static bool fitsOneOperand(const XCStoken& tok);
+    XCStoken longLiteral(const XCStoken& tok);
+    void longInteger(const HugeInteger& v);
+    void longFloat(const HugeFloat& f, bool imaginary);
+    void longString(const std::string& text);
 };
 
 // A compiler that owns its plain script lexer and bytecode writer: what a

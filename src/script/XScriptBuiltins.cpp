@@ -131,13 +131,13 @@ HugeVariant ln_(const HugeVariant* a, int n)
 
 // sqrt and abs are the value's own methods: a kind without one says so
 // ("boolean is not suport sqrt()"), as its functions do; a reference to a
-// cell answers as the cell's value. Only the empty value gives itself.
+// cell answers as the cell's value. An empty value (an empty text or data,
+// a variable or cell without a value) is the integer 0, as it is to sin,
+// exp and the other functions, so both give 0.
 HugeVariant ownMethod(const char* name, const HugeVariant* a, int n)
 {
-    if (n == 0)
+    if (n == 0 || a[0].isNull())
         return zero();
-    if (a[0].isNull())
-        return HugeVariant();
     return a[0].callMethod(name, nullptr, 0);
 }
 

@@ -385,6 +385,8 @@ XCStoken XScript_base::getData(XCStoken& cur)
     }
     // A literal: bool, integer, float, imaginary or string.
     applyModulus(T);
+    if (!fitsOneOperand(T))
+        T = longLiteral(T);
     cur = nextToken();
     return T;
 }

@@ -357,7 +357,10 @@ void XScriptRunner::exec(uint8_t op, HugeVariant* o)
     case OP_BIT_XOR: setAx(o[0].bitXor(o[1])); break;
     case OP_BIT_SHR: setAx(o[0] >> o[1]); break;
     case OP_BIT_SHL: setAx(o[0] << o[1]); break;
-    case OP_ADD_TO: o[0] += o[1]; break;
+    case OP_ADD_TO:
+        if (!appendLiteralPart(o[0], o[1]))
+            o[0] += o[1];
+        break;
     case OP_DEC_TO: o[0] -= o[1]; break;
     case OP_MUL_TO: o[0] *= o[1]; break;
     case OP_DIV_TO: o[0] /= o[1]; break;
@@ -392,6 +395,26 @@ void XScriptRunner::exec(uint8_t op, HugeVariant* o)
     default:
         break;
     }
+}
+
+// ADD_TO ax, "text" is the next part of a string literal too long for one
+// operand (the compiler's XScriptLiteral.cpp): no compound assignment of a
+// script has ax as its target. The part is appended to ax's text in place
+// and past the cap of the texts a script joins, as far as the program's
+// own length: a literal is no longer than the program that holds it, so
+// only a program not made by the compiler (one that jumps back over the
+// parts) meets the cap there.
+bool XScriptRunner::appendLiteralPart(HugeVariant& target, const HugeVariant& part)
+{
+    if (target.refTarget() != &m_ax || part.isRef() || part.typeId() != VT_STRING || m_ax.typeId() != VT_STRING ||
+        m_ax.isRef())
+        return false;
+    auto* text = static_cast<xstd::XString*>(m_ax.kind()->valuePtr());
+    const auto* tail = static_cast<const xstd::XString*>(part.kind()->valuePtr());
+    if (text->size() + tail->size() > m_code.size())
+        return false;
+    text->append(*tail);
+    return true;
 }
 
 bool XScriptRunner::storesInto(uint8_t op, int i)

@@ -22,6 +22,11 @@
 // "calculation cancelled" at the next of them, so no loop and no recursion
 // escapes it.
 //
+// A string literal too long for one operand is its first part moved into
+// ax and the others added to it (ADD_TO ax, "text", a form no compound
+// assignment of a script takes): they are appended to ax's text up to the
+// program's own length, past the cap of the texts a script joins.
+//
 // Every read is checked against the program's length and every opcode and
 // operand kind against the known ones: a malformed program ends with an error
 // report, never with a read outside its bytes. Every failure inside a run
@@ -180,6 +185,9 @@ private:
     HugeVariant& slot(uint16_t index);
     void setAx(HugeVariant&& v);
     void exec(uint8_t op, HugeVariant* ops);
+    // ADD_TO ax, "text": the next part of a long string literal, appended to
+    // ax's text; false for any other ADD_TO.
+    bool appendLiteralPart(HugeVariant& target, const HugeVariant& part);
     HugeVariant finish();
     void ensureShared();
     [[noreturn]] void fail(const xstd::XSourceLocation& where, const std::string& mess) const;

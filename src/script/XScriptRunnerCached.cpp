@@ -24,6 +24,10 @@ int32_t XScriptRunner::cachedAt(size_t pos)
     const int32_t i = m_decoded->index[k];
     if (i != -1)
         return i < 0 ? -1 : i;
+    // A program runs its code once where it has no loop: a formula of half
+    // a million additions is as many instructions decoded here, each once,
+    // and looks at the stop request as it goes. Nothing is changed yet.
+    xstd::XCancel::tick();
     CachedInstr ci;
     if (!decodeAt(pos, ci)) {
         m_decoded->index[k] = -2;

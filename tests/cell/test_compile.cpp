@@ -136,6 +136,18 @@ TEST(CellCompile, OutOfBoundsReferenceWordsAreCompileErrors)
             EXPECT_NE(report.mess().find("Invalid cell reference"), std::string::npos) << report.mess();
         }
     }
+    // The long word is named by its start and length, at its own place.
+    try {
+        XCellScript s(longWord, 0, 0);
+        s.compile();
+    } catch (const xstd::XExceptionItems& report) {
+        const std::string quoted = "A" + std::string(299, '1') + "\u2026 (40001 characters)";
+        EXPECT_EQ(report.items().front().mess().rfind("Invalid cell reference '" + quoted + "': ", 0), 0u)
+            << report.mess().substr(0, 400);
+        EXPECT_EQ(report.items().front().getExtendInt("scriptPos"), 0);
+        EXPECT_EQ(report.items().front().getExtendInt("scriptCol"), 0);
+        EXPECT_LT(std::string(report.what()).size(), 2000u);
+    }
     // Names that are no reference words stay names.
     for (const char* text : {"a1", "total", "R2D2", "x_1"}) {
         XCellScript s(text, 0, 0);

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 
 #include "XCellActionCopyRect.h"
 #include "XCellActionMoveRect.h"
+#include "XCellActionSetDatas.h"
+#include "XCellActionSetTexts.h"
 #include "XCellActionShift.h"
 #include "XCellBlob.h"
 #include "XCellScript.h"
@@ -17,6 +20,7 @@
 #include "XJsonDecoder.h"
 #include "cell_snapshot.h"
 #include "cycle_oracle.h"
+#include "deadline.h"
 
 using namespace huge;
 using celltest::Page;
@@ -591,8 +595,8 @@ TEST(CellTableForm, OpeningReportsEveryFailedCell)
     EXPECT_NO_THROW(q.table.toVector());
 }
 
-// A failing text of a million characters (a literal too long for its
-// length field) is quoted in the report by its start and its length, so
+// A failing text of a million characters (a literal too large for an
+// integer) is quoted in the report by its start and its length, so
 // that showing the report takes no time; the cell keeps the whole text.
 TEST(CellTableForm, AFailingLongTextIsQuotedByItsStart)
 {
@@ -822,6 +826,67 @@ TEST(CellClipForm, PlainText)
     }
 }
 
+// A block of more than a whole column of the sheet (the whole sheet, whole
+// rows of a wide table) ends at its last row holding a cell and each row at
+// its last cell; up to that size every position is written. The text
+// follows the rows and the cells, so the whole sheet is written at once.
+TEST(CellClipForm, PlainTextOfBlocksWiderThanAColumn)
+{
+    const Deadline deadline("PlainTextOfBlocksWiderThanAColumn", std::chrono::seconds(60));
+    const int32_t R = XCellRef::kMaxRow, C = XCellRef::kMaxCol;
+    Page p;
+    p.put("A1", "1");
+    p.put("C3", "\"x\"");
+    p.put(XCellRef(R, C).toString(false), "A1+1");
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out(1);
+        for (char c : text) {
+            if (c == '\n')
+                out.emplace_back();
+            else
+                out.back().push_back(c);
+        }
+        return out;
+    };
+    const auto nones = [](int64_t n) {
+        std::string s;
+        for (int64_t i = 0; i < n; ++i)
+            s += i ? "\tnone" : "none";
+        return s;
+    };
+    ASSERT_EQ(XCellTable::kWholeTextCells, int64_t(R) + 1);
+    // The whole sheet: the rows between hold nothing.
+    std::vector<std::string> sheet = lines(p.table.rectsToText(xstd::XMergedRects({xstd::XRect(0, 0, R, C)})));
+    ASSERT_EQ(sheet.size(), size_t(R) + 1);
+    EXPECT_EQ(sheet[0], "\"1\"");
+    EXPECT_EQ(sheet[1], "none");
+    EXPECT_EQ(sheet[2], "none\tnone\t\"x\"");
+    EXPECT_EQ(sheet[3], "none");
+    EXPECT_EQ(sheet[size_t(R) - 1], "none");
+    EXPECT_EQ(sheet[size_t(R)], nones(C) + "\t\"2\"");
+    // A whole column is written whole.
+    std::vector<std::string> column = lines(p.table.rectsToText(xstd::XMergedRects({xstd::XRect(0, 2, R, 2)})));
+    ASSERT_EQ(column.size(), size_t(R) + 1);
+    EXPECT_EQ(column[2], "\"x\"");
+    EXPECT_EQ(column[3], "none");
+    EXPECT_EQ(column[size_t(R)], "none");
+    const struct
+    {
+        xstd::XRect rect;
+        std::string text;
+    } cases[] = {
+        {xstd::XRect(1, 0, 2, C), "none\t" + nones(C) + "\nnone\tnone\t\"x\"\t" + nones(C - 2)}, // two whole rows
+        {xstd::XRect(0, 0, R, 1), "\"1\""},                       // two columns: to A1 only
+        {xstd::XRect(0, 1, R, 2), "none\nnone\nnone\t\"x\""},      // B and C: rows to C3
+        {xstd::XRect(5, 5, R, 10), "none"},                         // no cell at all
+        {xstd::XRect(R - 1, C - 40, R, C), nones(41) + "\n" + nones(40) + "\t\"2\""}, // small: whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect.toString());
+        EXPECT_EQ(std::string(p.table.rectsToText(xstd::XMergedRects({c.rect}))), c.text);
+    }
+}
+
 TEST(CellClipForm, TextToMatrix)
 {
     typedef std::vector<std::vector<xstd::XString>> M;
@@ -879,6 +944,15 @@ TEST(CellTableForm, DamagedKeyValueFormsLeaveTheTable)
         form("0, 0, 4294968319, 99", "[[" + cell + "]]"),  // a corner that wraps to 1023 in 32 bits
         form("1, 0, 1099, 99", "[[{row: 5, col: 5, text: '1'}]]"),
         form("0, 0, 1099", "[]"),
+        form("0, 0, 1099, 99, 5", "[[" + cell + "]]"),  // an area of five numbers
+        form("0, 0, 1099, '99'", "[[" + cell + "]]"),
+        form("0, 0, 1099, 99.5", "[[" + cell + "]]"),
+        form("0, 0, 1099, 99", "[[" + cell + ", {row: 1, col: 0}]]"),  // a cell without a text
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: 7}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: {a: '1'}}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: ['1']}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: true}]]"),
+        form("0, 0, 1099, 99", "[[{row: 1, col: 0, text: null, value: '1'}]]"),
         form("0, 0, 1099, 99", "5"),
         form("0, 0, 1099, 99", "[" + cell + "]"),
         form("0, 0, 1099, 99", "[[7]]"),
@@ -972,6 +1046,123 @@ TEST(CellTableForm, EveryFormKeepsABrokenReferenceBroken)
     }
 }
 
+TEST(CellTableForm, ABrokenReferenceIsQuotedAsTheCellShowsIt)
+{
+    // C5 reads B1 and B2; row 1 goes, and C4 shows "#REF# + B1". Its error
+    // value and an open's report quote that text, not "B1 + B1", which the
+    // broken reference's old coordinates would spell.
+    Page p;
+    p.put("B1", "1");
+    p.put("B2", "2");
+    p.put("C5", "B1 + B2");
+    const auto quotesTheText = [](const std::string& report) {
+        return report.find("text:#REF# + B1") != std::string::npos && report.find("B1 + B1") == std::string::npos;
+    };
+    EXPECT_THROW(p.undo.do_(new XCellActionRemoveRow(&p.table, 0, 1)), xstd::XExceptionItems);
+    ASSERT_EQ(p.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(p.value("C4"))) << p.value("C4");
+    p.undo.undo_();
+    EXPECT_EQ(p.text("C5"), "B1 + B2");
+    EXPECT_EQ(p.value("C5"), "3");
+    p.undo.redo_();
+    ASSERT_EQ(p.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(p.value("C4"))) << p.value("C4");
+
+    Page q;
+    try {
+        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
+        ADD_FAILURE() << "C4's failure is not reported";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("1 cells failed to load: C4 \"#REF# + B1\": ", 0), 0u) << e.mess();
+        EXPECT_TRUE(quotesTheText(e.what())) << e.what();
+    }
+    EXPECT_EQ(q.text("C4"), "#REF# + B1");
+    EXPECT_TRUE(quotesTheText(q.value("C4"))) << q.value("C4");
+}
+
+namespace {
+
+// A style record that refuses a record whose first byte is kRefused, as the
+// window's record refuses a damaged one.
+struct FussyStyle : StoredStyle
+{
+    static constexpr unsigned char kRefused = 0xEE;
+    using StoredStyle::StoredStyle;
+    XCellExtend* clone() const override { return new FussyStyle(*this); }
+    XCellExtend& fromVector(const std::vector<unsigned char>& data) override
+    {
+        if (!data.empty() && data[0] == kRefused)
+            throw std::runtime_error("style record is truncated");
+        return StoredStyle::fromVector(data);
+    }
+};
+
+}  // namespace
+
+TEST(CellTableForm, ACellWhoseStyleCannotBeReadKeepsItsText)
+{
+    // The style is read before the text. A cell whose style is refused still
+    // reads its text, is calculated and takes the default style (the
+    // prototype's); the open's report names it once, with each of its
+    // failures, and the cells reading it are calculated from it.
+    Page p;
+    p.put("A1", "4");
+    p.put("A2", "A1 + 1");
+    EXPECT_NE(p.set("A3", "1+"), "");
+    EXPECT_NE(p.set("A4", "A1 / 0"), "");
+    p.put("A5", "A2 * 2");
+    for (const char* name : {"A1", "A2", "A3", "A4"}) {
+        auto* style = new StoredStyle(3);
+        if (std::string(name) != "A1")
+            style->formatRule().length = FussyStyle::kRefused;
+        p.cell(name)->setExtend(style);
+    }
+    Page q;
+    q.table.setExtend(new FussyStyle(7));
+    std::string mess;
+    try {
+        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        mess = e.mess();
+    }
+    const std::string refused = "style record is truncated: the cell has the default style";
+    EXPECT_EQ(mess.rfind("3 cells failed to load: ", 0), 0u) << mess;
+    for (const std::string& named : {"A2 \"A1 + 1\": " + refused, "A3 \"1+\": " + refused + "; ",
+                                    "A4 \"A1 / 0\": " + refused + "; "}) {
+        EXPECT_NE(mess.find(named), std::string::npos) << named << "\n" << mess;
+        EXPECT_EQ(mess.find(named.substr(0, 3)), mess.rfind(named.substr(0, 3))) << "named twice: " << mess;
+    }
+    for (const char* name : {"A1", "A2", "A3", "A4", "A5"})
+        EXPECT_EQ(q.text(name), p.text(name)) << name;
+    EXPECT_EQ(q.value("A2"), "5");
+    EXPECT_EQ(q.value("A5"), "10");
+    EXPECT_EQ(storedTag(q.cell("A1")), 3);
+    for (const char* name : {"A2", "A3", "A4"})
+        EXPECT_EQ(storedTag(q.cell(name)), 7) << name;
+
+    // Saved again, the cells open with the default style and their texts.
+    Page r;
+    r.table.setExtend(new FussyStyle(7));
+    try {
+        r.table.fromVector(q.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        mess = e.mess();
+    }
+    EXPECT_EQ(mess.rfind("2 cells failed to load: ", 0), 0u) << mess;
+    EXPECT_EQ(mess.find("style"), std::string::npos) << mess;
+    EXPECT_EQ(snapshot(r.table), snapshot(q.table));
+
+    // Pasted, the cell takes its text with the default style too.
+    xstd::XMergedRects clip;
+    XCellActionSetDatas::Datas blobs;
+    ASSERT_TRUE(q.table.loadRectsFromVector(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(1, 0, 1, 0)})),
+                                            clip, blobs));
+    EXPECT_NO_THROW(q.undo.do_(new XCellActionSetDatas(&q.table, xstd::XMergedRects({xstd::XRect(1, 1, 1, 1)}), clip,
+                                                       blobs, XCell::pasteAll)));
+    EXPECT_EQ(q.text("B2"), "B1 + 1");
+    EXPECT_EQ(storedTag(q.cell("B2")), 7);
+}
+
 TEST(CellTableForm, SaveThenOpenKeepsRandomTables)
 {
     const uint32_t seed = celltest::propertySeed("save and open");
@@ -1010,4 +1201,67 @@ TEST(CellTableForm, ARefusedEditLeavesThePageSavable)
     }
     EXPECT_EQ(q.text("A1"), "B1*2");
     EXPECT_NO_THROW(q.table.toVector());
+}
+
+// Literals longer than one operand of a program holds (200,000 digits, a
+// text of 300,000 bytes) in cells written as the grid writes them, typed
+// and pasted as texts: they calculate, save and open, undo and redo; one
+// beyond the integers' size is the size error. A decimal literal's value is
+// its own text.
+TEST(CellTableForm, LongLiteralsCalculateSaveAndOpen)
+{
+    std::string digits = "9";
+    for (int i = 1; digits.size() < 200000; ++i)
+        digits += std::to_string(i * 7919 % 1000);
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += "\xE7\xAC\xAC" + std::to_string(i) + " ";  // 第
+    const std::string tooLarge = "1" + std::string(400712, '0');
+    Page p;
+    p.put("A1", digits);
+    p.put("B1", "-A1");
+    p.put("C1", "A1 == " + digits);
+    p.put("A2", "\"" + text + "\"");
+    p.put("B2", "A2.data.size");
+    EXPECT_EQ(p.set("A3", tooLarge), "Number size must less than 20800");
+    XCellActionSetTexts::Matrix pasted = {{digits + " + 1", "'" + text + "'"}};
+    xstd::XMergedRects row4;
+    row4.add(xstd::XRect(3, 0, 3, 1), false);
+    p.undo.do_(new XCellActionSetTexts(&p.table, row4, pasted));
+
+    std::string plusOne = digits;
+    for (size_t i = plusOne.size(); i-- > 0 && ++plusOne[i] > '9';)
+        plusOne[i] = '0';
+    auto expectValues = [&](const Page& q) {
+        EXPECT_TRUE(q.value("A1") == digits);
+        EXPECT_TRUE(q.value("B1") == "-" + digits);
+        EXPECT_EQ(q.value("C1"), "true");
+        EXPECT_TRUE(q.value("A2") == text);
+        EXPECT_EQ(q.value("B2"), std::to_string(text.size()));
+        EXPECT_EQ(q.value("A3").rfind("valueError: mess: Number size must less than 20800", 0), 0u);
+        EXPECT_TRUE(q.value("A4") == plusOne);
+        EXPECT_TRUE(q.value("B4") == text);
+        EXPECT_TRUE(q.text("A1") == digits);
+    };
+    expectValues(p);
+    Page q;
+    try {
+        q.table.fromVector(p.table.toVector(), 4);
+        ADD_FAILURE() << "A3 opened without its error";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("1 cells failed to load: A3 ", 0), 0u) << e.mess().substr(0, 100);
+    }
+    expectValues(q);
+
+    p.undo.undo_();  // the paste
+    p.undo.undo_();  // A3
+    p.undo.undo_();  // B2
+    p.undo.undo_();  // A2
+    EXPECT_EQ(p.value("A2"), "");
+    EXPECT_EQ(p.value("B2"), "");
+    p.undo.redo_();
+    p.undo.redo_();
+    p.undo.redo_();
+    p.undo.redo_();
+    expectValues(p);
 }

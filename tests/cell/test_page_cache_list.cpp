@@ -1,7 +1,8 @@
 // The cache folder is the program's: a name that reaches it, however it is
 // spelt (links of the file or of its folders, "..", a dangling link that a
-// save would write through), is never a document, and a list naming one as
-// a page's document gets a page that keeps it as its unsaved edits instead.
+// save would write through, a hard link to one of its files), is never a
+// document, and a list naming one as a page's document gets a page that
+// keeps it as its unsaved edits instead.
 
 #include "XPageCacheList.h"
 
@@ -38,6 +39,10 @@ protected:
         fs::create_symlink("loop.norik", root / "docs" / "loop.norik");
         fs::create_symlink("x.norik", root / "docs" / "plain-link.norik");
         fs::create_directory_symlink("cache", root / "cachelink");
+        // Other names of one file: of a cache file, and of a document.
+        fs::create_hard_link(cache / "page1.norik", root / "docs" / "hard.norik");
+        fs::create_symlink("hard.norik", root / "docs" / "to-hard.norik");
+        fs::create_hard_link(root / "docs" / "x.norik", root / "docs" / "x-hard.norik");
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -68,6 +73,9 @@ TEST_F(PageCacheListTest, NamesThatReachTheCacheFolder)
         {"cache.norik", false},             // a name that only begins like the folder
         {"cacheX/page1.norik", false},
         {"cache", true},                    // the folder itself
+        {"docs/hard.norik", true},          // a cache file under another name
+        {"docs/to-hard.norik", true},       // a link to that name
+        {"docs/x-hard.norik", false},       // a document's other name
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XPageCacheList::reachesFolder(at(c.name), cache.string()), c.reaches) << c.name;
@@ -97,11 +105,12 @@ TEST_F(PageCacheListTest, ADocumentInTheCacheFolderIsNoDocument)
                              "{pageName: 'b', fileName: '" + folder + "/page7.norik'},"
                              "{pageName: 'c', fileName: '" + at("docs/into/page1.norik") + "'},"
                              "{pageName: 'd', fileName: '" + folder + "/sub/deeper.norik'},"
-                             "{pageName: 'e', fileName: '" + at("docs/x.norik") + "'}]}";
+                             "{pageName: 'e', fileName: '" + at("docs/x.norik") + "'},"
+                             "{pageName: 'f', fileName: '" + at("docs/hard.norik") + "'}]}";
     xstd::XKVNode root;
     xstd::XJsonDecoder::decode(root, text);
     const XPageCacheList list = XPageCacheList::read(root, folder);
-    ASSERT_EQ(list.pages.size(), 6u);
+    ASSERT_EQ(list.pages.size(), 7u);
     struct Expect
     {
         std::string cacheFile;
@@ -114,6 +123,7 @@ TEST_F(PageCacheListTest, ADocumentInTheCacheFolderIsNoDocument)
         {"", false, true},                       // spelt through a link: only dropped
         {"", false, true},                       // not a page file's name
         {"", false, false},
+        {"", false, true},                       // a cache file's hard link: only dropped
     };
     for (size_t i = 0; i < list.pages.size(); ++i) {
         const XPageCacheList::Entry& e = list.pages[i];

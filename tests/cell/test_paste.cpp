@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "XCellActionDelValues.h"
@@ -12,6 +13,7 @@
 #include "XCellActionSetTexts.h"
 #include "XCellBlob.h"
 #include "cell_snapshot.h"
+#include "deadline.h"
 
 using namespace huge;
 using celltest::Page;
@@ -252,6 +254,70 @@ TEST(CellPaste, APastePastTheSheetsEdgeIsRefusedWhole)
         // The page goes on: the last step is still the last text.
         p.undo.undo_();
         EXPECT_EQ(p.cell("C1048576"), nullptr);
+    }
+}
+
+TEST(CellPaste, APasteThatWouldWriteTooManyCellsIsRefusedWhole)
+{
+    // A paste writes the block's cells one by one wherever the tiling puts
+    // them: one over the whole sheet would write billions of cells and never
+    // end. Past the limit it is refused when it is made; what counts is the
+    // cells it writes, not the area (a whole column holding one cell pastes
+    // at once over many columns).
+    constexpr int32_t lastRow = XCellRef::kMaxRow, lastCol = XCellRef::kMaxCol;
+    const xstd::XMergedRects sheet({xstd::XRect(0, 0, lastRow, lastCol)});
+    const auto block = [](Page& p, const xstd::XMergedRects& src, const xstd::XMergedRects& dest) {
+        xstd::XMergedRects clipRects;
+        XCellActionSetDatas::Datas blobs;
+        p.table.loadRectsFromVector(p.table.saveRectsToVector(src), clipRects, blobs);
+        return new XCellActionSetDatas(&p.table, dest, clipRects, blobs, XCell::pasteAll);
+    };
+    const struct {
+        const char* name;
+        std::function<XCellAction*(Page&)> make;
+        bool refused;
+    } cases[] = {
+        {"a text over the whole sheet", [&](Page& p) { return new XCellActionSetTexts(&p.table, sheet, {{"5"}}); },
+         true},
+        {"texts of none over the whole sheet",
+         [&](Page& p) { return new XCellActionSetTexts(&p.table, sheet, {{"none", "none"}}); }, true},
+        {"a cell tiled over the whole sheet", [&](Page& p) { return block(p, rects({"C5"}), sheet); }, true},
+        {"a cell tiled over the whole sheet's rows below the first",
+         [&](Page& p) { return block(p, rects({"C5"}), xstd::XMergedRects({xstd::XRect(1, 0, lastRow, lastCol)})); },
+         true},
+        {"a cell tiled over eight whole columns",
+         [&](Page& p) { return block(p, rects({"C5"}), xstd::XMergedRects({xstd::XRect(0, 3, lastRow, 10)})); },
+         true},
+        {"column C, which holds two cells, over the 32 columns from E",
+         [&](Page& p) {
+             return block(p, rects({"C1:C1048576"}), xstd::XMergedRects({xstd::XRect(0, 4, lastRow, 35)}));
+         },
+         false},
+        {"the whole sheet anchored at A1", [&](Page& p) { return block(p, sheet, rects({"A1"})); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Deadline deadline(c.name, std::chrono::seconds(30));
+        Page p;
+        p.put("A1", "1");
+        p.put("C5", "A1 + 1");
+        p.put("C1048576", "4");
+        const std::string before = snapshot(p.table);
+        const size_t steps = p.undo.undoCount();
+        try {
+            p.undo.do_(c.make(p));
+            EXPECT_FALSE(c.refused) << "accepted";
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_TRUE(c.refused) << e.mess();
+            EXPECT_EQ(e.mess(), "Too many cells to write in one edit");
+            EXPECT_EQ(snapshot(p.table), before);
+            EXPECT_EQ(p.undo.undoCount(), steps);
+        }
+        if (!c.refused) {
+            EXPECT_EQ(p.undo.undoCount(), steps + 1);
+            p.undo.undo_();
+            EXPECT_EQ(snapshot(p.table), before);
+        }
     }
 }
 

@@ -62,6 +62,36 @@ TEST(CellPool, ShareKeepsTheTextAcquireReplacesIt)
     EXPECT_EQ(acquired.table.scriptPool().size(), 1u);
 }
 
+// The pool counts the commits that change what other cells read: a shared
+// script given a text that differs outside its references. The page cache
+// learns from the count that such a commit changed cells far from its own.
+TEST(CellPool, AcquireCountsTheTextsItChangesForOtherCells)
+{
+    struct Case
+    {
+        const char* cell;
+        const char* text;
+        bool replaceShared;
+        uint64_t retexts;
+        const char* b1; // what B1 ("A1*2") reads afterwards
+    };
+    const Case cases[] = {
+        {"B2", "A2*2 // x", true, 1, "A1*2 // x"},
+        {"B2", "A2 * 2", true, 1, "A1 * 2"},
+        {"B2", "A2*2", true, 0, "A1*2"},                  // the same text, other references
+        {"B2", "A2*2 // x", false, 0, "A1*2"},            // shared: B2 reads B1's text
+        {"B2", "A2*3", true, 0, "A1*2"},                  // another script
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " = " + c.text + (c.replaceShared ? " (committed)" : " (shared)"));
+        Page p;
+        p.put("B1", "A1*2");
+        EXPECT_EQ(p.set(c.cell, c.text, c.replaceShared), "");
+        EXPECT_EQ(p.table.scriptPool().retexts(), c.retexts);
+        EXPECT_EQ(p.text("B1"), c.b1);
+    }
+}
+
 TEST(CellPool, TextsRewrittenWithEachCellsReferences)
 {
     Page p;

@@ -211,6 +211,48 @@ TEST_F(StoppedCalc, AStoppedReadKeepsEveryTextAndRecalculatesLater)
     EXPECT_EQ(q.value("B2"), kCancelled);
 }
 
+// A page of formulas of half a million additions each (a million
+// characters): one reading B1, one reading nothing. The read turns to the
+// window inside the compile of such a text and a stop asked for there ends
+// the calculation before any cell: every text is kept, and with it the
+// references, so that an edit of B1 calculates A1 again.
+TEST_F(StoppedCalc, AStopDuringTheReadOfALongFormulaEndsTheCalculationAtOnce)
+{
+    std::string ones = "1";
+    for (int i = 0; i < 500000; ++i)
+        ones += "+1";
+    const std::string reading = "B1+" + ones.substr(2);  // B1 and 500,000 ones
+    Page p;
+    p.put("B1", "1");
+    p.put("A1", reading);
+    p.put("A2", ones);
+    EXPECT_EQ(p.value("A1"), "500001");
+    const std::vector<uint8_t> form = p.table.toVector();
+
+    Page q;
+    {
+        StopAtFirstTurn stop;
+        try {
+            q.table.fromVector(form, huge::XCell::pasteAll);
+            ADD_FAILURE() << "the read was not stopped";
+        } catch (const xstd::XExceptionItems& report) {
+            EXPECT_EQ(report.mess(), "3 cells failed to load: calculation cancelled");
+        }
+        // The window is turned to all along the read.
+        EXPECT_GE(stop.turns, 1);
+    }
+    check(q, {{"A1", reading.c_str(), kCancelled.c_str()},
+              {"A2", ones.c_str(), kCancelled.c_str()},
+              {"B1", "1", kCancelled.c_str()}});
+    EXPECT_EQ(q.indexedAt("B1"), 1u);
+
+    q.put("B1", "2");
+    EXPECT_EQ(q.value("A1"), "500002");
+    EXPECT_EQ(q.value("A2"), kCancelled);
+    q.table.calcRects(xstd::XMergedRects({xstd::XRect(1, 0, 1, 0)}));
+    EXPECT_EQ(q.value("A2"), "500001");
+}
+
 }  // namespace
 
 // A read that begins with the stop already asked for (a start whose earlier

@@ -75,11 +75,15 @@ TEST(CellRangeValue, ActsAsTheReferencedValue)
         {"r:7 + c:2", "9"},
         {"A1.value() + 1", "4"},
         {"A1.hex()", "0x3"},
-        // abs and sqrt answer as the cell's value does, never with nothing
+        // abs and sqrt answer as the cell's value does, never with nothing:
+        // an empty cell is the integer 0 to them, as to sin
         {"abs(A3)", "4"},
         {"sqrt(A2)", "34359738368"},
         {"sqrt(A3)", "2i"},
-        {"abs(A5)", ""},
+        {"abs(A5)", "0"},
+        {"sqrt(A5)", "0"},
+        {"abs(A5).typeName", "HugeInteger"},
+        {"sqrt(A5).typeName", "HugeInteger"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -359,14 +359,19 @@ TEST(ShownText, ReportsShowLongTextsCut)
     EXPECT_EQ(xstd::shownReport(std::runtime_error("short")), "short");
 
     // A value quoted by its start where the report was made keeps its
-    // length when the report is shown; one just longer is cut.
+    // length when the report is shown, also among the words that name a
+    // token at its place; one just longer is cut.
     XExceptionItems cut;
+    const std::string token = "row: 2147483647, col: 2147483647, type: closurevar, token: '" +
+                              std::string(300, '7') + "\u2026 (2147483647 characters)'";
     cut.append(XExceptionItem(XSourceLocation("a.cpp", 1, "f"), "cell")
                    .setExtend("text", shown)
-                   .setExtend("other", std::string(340, '8')));
-    const std::string other = std::string(300, '8') + "\u2026 (340 characters)";
+                   .setExtend("token", token)
+                   .setExtend("other", std::string(397, '8')));
+    const std::string other = std::string(300, '8') + "\u2026 (397 characters)";
     for (const std::string& text : {cut.toHtml(), xstd::shownReport(cut)}) {
         EXPECT_EQ(countOf(text, shown), 1u) << text;
+        EXPECT_EQ(countOf(text, std::string(300, '7') + "\u2026 (2147483647 characters)"), 1u) << text;
         EXPECT_EQ(countOf(text, other), 1u) << text;
     }
 }

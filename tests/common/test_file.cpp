@@ -7,14 +7,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <random>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+
+#include "XSystem.h"
 
 namespace fs = std::filesystem;
 using xstd::XFile;
@@ -272,6 +277,72 @@ TEST_F(FileTest, ReplaceWhole)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"folder.norik", "kept.norik", "link.norik", "plain.norik", "target.norik"}));
+}
+
+// Under a file size limit, with the signal such a write raises at its
+// default action (which ends the process), a replacement past the limit
+// fails in the system's words, as on a full disk, and leaves the old file
+// and no temporary one; once the limit is lifted the same write succeeds.
+// Run in a child process: the limit and the signal are process-wide, and a
+// fault ends the child, not the tests.
+TEST_F(FileTest, AWritePastTheFileSizeLimitFailsAsOnAFullDisk)
+{
+    constexpr rlim_t kLimit = 4096; // as `ulimit -f 4`
+    const struct
+    {
+        const char* what;
+        size_t bytes;
+        bool fits;
+    } cases[] = {
+        {"within the limit", 100, true},
+        {"exactly the limit", kLimit, true},
+        {"one byte past it", kLimit + 1, false},
+        {"far past it", 10 * kLimit, false},
+    };
+    const std::string name = (dir / "doc.norik").string();
+    put("doc.norik", "old");
+    const std::string tooLarge = std::strerror(EFBIG);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Each failed check sets its bit; the parent names them.
+        int failed = 0;
+        std::signal(SIGXFSZ, SIG_DFL);
+        xstd::ignoreFileSizeSignal();
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit open = limit;
+        limit.rlim_cur = kLimit;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(100);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const std::string before = get("doc.norik");
+            const std::string why = XFile::replaceWhole(name, {std::string(cases[i].bytes, 'x')}, true);
+            const bool ok = cases[i].fits ? why.empty() && get("doc.norik").size() == cases[i].bytes
+                                          : why == tooLarge && get("doc.norik") == before;
+            size_t files = 0;
+            for (const auto& e : fs::directory_iterator(dir)) {
+                (void)e;
+                ++files;
+            }
+            if (!ok || files != 1)
+                failed |= 1 << i;
+        }
+        setrlimit(RLIMIT_FSIZE, &open);
+        if (!XFile::replaceWhole(name, {std::string(10 * kLimit, 'y')}, true).empty() ||
+            get("doc.norik") != std::string(10 * kLimit, 'y'))
+            failed |= 1 << std::size(cases);
+        _exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the write ended the process with signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int failed = WEXITSTATUS(status);
+    ASSERT_NE(failed, 100) << "the limit could not be set";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_FALSE(failed & (1 << i)) << cases[i].what;
+    EXPECT_FALSE(failed & (1 << std::size(cases))) << "the write after the limit was lifted";
 }
 
 // The cache writes replace files on a thread of their own while the window

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -243,10 +244,18 @@ TEST(Time, StrftimeForm)
 
 TEST(Time, ClockReadsNow)
 {
-    const int64_t before = int64_t(time(nullptr));
+    // The references read the clock the program reads: time() reads the
+    // kernel's coarse copy, which can still show the last second for a few
+    // milliseconds after the precise clock has passed into the next one.
+    const auto seconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return int64_t(ts.tv_sec);
+    };
+    const int64_t before = seconds();
     const XTime now = XTime::now();
     const int64_t us = xstd::nowUsecs();
-    const int64_t after = int64_t(time(nullptr));
+    const int64_t after = seconds();
     EXPECT_GE(now.toSecs(), before);
     EXPECT_LE(now.toSecs(), after);
     EXPECT_GE(us, now.toUsecs());

@@ -131,7 +131,9 @@ TEST(Builtins, ModNeedsExactlyTwoArguments)
 }
 
 // abs and sqrt are the value's own methods: a kind that has none says so,
-// as its functions do; only the empty value gives the empty value.
+// as its functions do. An empty value (no value, an empty text, empty data)
+// is the integer 0 to them as to sin and exp: both give the integer 0, never
+// an empty value.
 TEST(Builtins, AbsAndSqrtAnswerAsTheMethodsDo)
 {
     const HugeVariant modular = call("mod", {HugeVariant(2), HugeVariant(7)});
@@ -146,8 +148,12 @@ TEST(Builtins, AbsAndSqrtAnswerAsTheMethodsDo)
         {"sqrt", HugeVariant("16"), nullptr, "string is not suport sqrt()"},
         {"abs", when, nullptr, "time is not suport abs()"},
         {"sqrt", HugeVariant(std::vector<uint8_t>{1, 2}), nullptr, "data is not suport sqrt()"},
-        {"abs", HugeVariant(), "", nullptr},
-        {"sqrt", HugeVariant(), "", nullptr},
+        {"abs", HugeVariant(), "0", nullptr},
+        {"sqrt", HugeVariant(), "0", nullptr},
+        {"abs", HugeVariant(""), "0", nullptr},
+        {"sqrt", HugeVariant(""), "0", nullptr},
+        {"abs", HugeVariant(std::vector<uint8_t>{}), "0", nullptr},
+        {"sqrt", HugeVariant(std::vector<uint8_t>{}), "0", nullptr},
         {"abs", HugeVariant(-5), "5", nullptr},
         {"sqrt", HugeVariant(17), "4", nullptr},
     };
@@ -158,6 +164,7 @@ TEST(Builtins, AbsAndSqrtAnswerAsTheMethodsDo)
             EXPECT_EQ(c.error, nullptr) << "no error: " << v.toString();
             if (c.text) {
                 EXPECT_EQ(v.toString(), c.text);
+                EXPECT_FALSE(v.isNull()) << "an empty value";
             }
         } catch (const std::runtime_error& e) {
             EXPECT_NE(c.error, nullptr) << e.what();

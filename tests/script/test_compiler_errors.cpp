@@ -260,7 +260,8 @@ TEST(ScriptCompileErrors, WriterRefusalsBecomeCompileReports)
         {"if () 1", "Unrecognized token!"},
         {"iif + 1", "Unrecognized token!"},
         {"%(7 { 1 }", "This is not a operand!"},
-        {"'" + std::string(70000, 'a') + "'", "The data is too long for its 16-bit length!"},
+        // a name beyond an operand's 16-bit length (a literal that long is
+        // written as parts instead)
         {"x = " + std::string(70000, 'b'), "The data is too long for its 16-bit length!"},
     };
     for (const Case& c : cases) {
@@ -270,6 +271,95 @@ TEST(ScriptCompileErrors, WriterRefusalsBecomeCompileReports)
             EXPECT_EQ(e.items().front().mess(), c.message) << c.text.substr(0, 40);
         }
     }
+}
+
+// A token of tens of thousands of characters (a literal, a name) is named
+// in the report by its first 300 characters and its length, in the message,
+// the "token" and "actualTok" values, the report's text and its HTML form;
+// the place stays exact. A token of 300 characters is still named whole.
+TEST(ScriptCompileErrors, LongTokensAreQuotedByTheirStartAndLength)
+{
+    const std::string han = "\u4e2d";
+    std::string hans;
+    for (int i = 0; i < 20000; ++i)
+        hans += han;
+    auto cut = [](const std::string& start, int chars) {
+        return start + "\u2026 (" + std::to_string(chars) + " characters)";
+    };
+    const std::string digits300(300, '4'), letters300(300, 'a');
+    const std::string q40000 = cut(digits300, 40000);
+    // token: the item's "token" value (kAbsent: none).
+    struct Case
+    {
+        const char* what;
+        std::string text, message, token;
+        int pos, line, col;
+    };
+    const Case cases[] = {
+        {"an integer", "1 " + std::string(40000, '4'),
+         "This must be an operator, but it is:[type: int, token: '" + q40000 + "']",
+         "type: int, token: '" + q40000 + "'", 40002, 1, 40002},
+        {"a float", "1 " + std::string(39998, '4') + ".5",
+         "This must be an operator, but it is:[type: float, token: '" + q40000 + "']",
+         "type: float, token: '" + q40000 + "'", 40002, 1, 40002},
+        {"an imaginary literal", "1 " + std::string(40000, '4') + "i",
+         "This must be an operator, but it is:[type: imag, token: '" + cut(digits300, 40001) + "']",
+         "type: imag, token: '" + cut(digits300, 40001) + "'", 40003, 1, 40003},
+        {"a hexadecimal literal with separators", "x\n 0x" + std::string(20000, 'f') + "'" + std::string(19998, 'f'),
+         "This must be an operator, but it is:[type: int, token: '" + cut("0x" + std::string(298, 'f'), 40000) + "']",
+         "type: int, token: '" + cut("0x" + std::string(298, 'f'), 40000) + "'", 40004, 2, 40002},
+        {"a name", "1 " + std::string(40000, 'a'),
+         "This must be an operator, but it is:[type: label, token: '" + cut(letters300, 40000) + "']",
+         "type: label, token: '" + cut(letters300, 40000) + "'", 40002, 1, 40002},
+        {"a string", "1 '" + std::string(40000, 'a') + "'",
+         "This must be an operator, but it is:[type: string, token: '" + cut(letters300, 40000) + "']",
+         "type: string, token: '" + cut(letters300, 40000) + "'", 40004, 1, 40004},
+        {"a string of three-byte characters", "1 \"" + hans + "\"",
+         "This must be an operator, but it is:[type: string, token: '" + cut(hans.substr(0, 900), 20000) + "']",
+         "type: string, token: '" + cut(hans.substr(0, 900), 20000) + "'", 60004, 1, 60004},
+        {"a variable name that is a number", "var " + std::string(40000, '7'),
+         "Variable name is expected here, but it is: [row: 1, col: 4, type: int, token: '" +
+             cut(std::string(300, '7'), 40000) + "']",
+         "type: int, token: '" + cut(std::string(300, '7'), 40000) + "'", 40004, 1, 40004},
+        {"a closure parameter that is a number", "[a " + std::string(40000, '7') + "] 1",
+         "The list of closure parameters must end with ']' and the data at the current location is: "
+         "[row: 1, col: 3, type: int, token: '" + cut(std::string(300, '7'), 40000) + "']",
+         kAbsent, 40003, 1, 40003},
+        {"300 digits, whole", "1 " + digits300, "This must be an operator, but it is:[type: int, token: '" + digits300 + "']",
+         "type: int, token: '" + digits300 + "'", 302, 1, 302},
+        {"301 digits", "1 " + digits300 + "4",
+         "This must be an operator, but it is:[type: int, token: '" + cut(digits300, 301) + "']",
+         "type: int, token: '" + cut(digits300, 301) + "'", 303, 1, 303},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const xstd::XExceptionItems e = compileError(c.text);
+        ASSERT_NO_FATAL_FAILURE(expectCompileReport(c.what, e));
+        const xstd::XExceptionItem& first = e.items().front();
+        EXPECT_EQ(first.mess(), c.message);
+        if (c.token == kAbsent)
+            EXPECT_FALSE(first.hasExtend("token"));
+        else
+            EXPECT_EQ(first.getExtendString("token"), c.token);
+        for (const xstd::XExceptionItem* item : {&first, &e.items().back()}) {
+            EXPECT_EQ(item->getExtendInt("scriptPos"), c.pos);
+            EXPECT_EQ(item->getExtendInt("scriptLine"), c.line);
+            EXPECT_EQ(item->getExtendInt("scriptCol"), c.col);
+        }
+        EXPECT_LT(std::strlen(e.what()), 3000u);
+        EXPECT_LT(e.toHtml().size(), 9000u);
+    }
+
+    // The expected-token check names the long token it found.
+    const std::string name = std::string(40000, 'x');
+    const xstd::XExceptionItems e = compileError("for " + name);
+    ASSERT_NO_FATAL_FAILURE(expectCompileReport("for x...", e));
+    const std::string actual = "type: label, token: '" + cut(std::string(300, 'x'), 40000) + "'";
+    EXPECT_EQ(e.items().front().mess(),
+              "[type: operator, token: '('] is expected here, but it's actually [row: 1, col: 4, " + actual + "]");
+    EXPECT_EQ(e.items().front().getExtendString("actualTok"), actual);
+    EXPECT_EQ(e.items().front().getExtendInt("scriptCol"), 40004);
+    EXPECT_LT(std::strlen(e.what()), 3000u);
 }
 
 TEST(ScriptCompileErrors, LimitsOfFramesAndNesting)

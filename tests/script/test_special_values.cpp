@@ -110,6 +110,8 @@ const Special kSpecials[] = {
     {"time(31197, 9, 1)", false},
     {"time(-27258, 5, 1)", false},
     {"\"abc\".data", false},
+    {"\"\".data", false},
+    {"var nothing; nothing", false},
     {"hash256(\"\")", false},
     {"sin", false},
     {"[x] x", false},
@@ -253,6 +255,23 @@ protected:
     int errors = 0;
 };
 
+// A built-in answers an argument with a value or an error, never with
+// nothing (the empty value: no kind at all; an empty text or data it
+// computed is a value). Only max, min, gcd and lcm hand an argument back as
+// it is (the earlier of equals, one argument's gcd), so they give nothing
+// back for an empty argument.
+void expectSomething(const std::string& name, const HugeVariant* args, int n, const HugeVariant& result,
+                     const std::string& what)
+{
+    if (result.kind() != nullptr)
+        return;
+    const bool handsBack = name == "max" || name == "min" || name == "gcd" || name == "lcm";
+    bool emptyArgument = false;
+    for (int i = 0; i < n; ++i)
+        emptyArgument = emptyArgument || args[i].isNull();
+    EXPECT_TRUE(handsBack && emptyArgument) << what << " gives an empty value";
+}
+
 std::vector<std::pair<std::string, HugeVariant>> builtins()
 {
     std::vector<std::pair<std::string, HugeVariant>> out;
@@ -274,12 +293,22 @@ TEST_F(Table, EveryBuiltinGivesAValueOrAnError)
     for (const auto& [name, fn] : fns) {
         check(name + "()", [&, f = fn] { return f.exec(nullptr, 0); });
         for (size_t a = 0; a < n; ++a) {
-            check(name + "(" + kSpecials[a].text + ")", [&, f = fn] { return f.exec(&v[a], 1); });
+            const std::string one = name + "(" + kSpecials[a].text + ")";
+            check(one, [&, f = fn] {
+                HugeVariant r = f.exec(&v[a], 1);
+                expectSomething(name, &v[a], 1, r, one);
+                return r;
+            });
             if (kSpecials[a].heavy)
                 continue;  // below, with the light partners
             for (size_t b = 0; b < second.size(); ++b) {
                 const HugeVariant args[2] = {v[a], second[b]};
-                check(name + "(" + kSpecials[a].text + ", " + kSecond[b] + ")", [&, f = fn] { return f.exec(args, 2); });
+                const std::string two = name + "(" + kSpecials[a].text + ", " + kSecond[b] + ")";
+                check(two, [&, f = fn] {
+                    HugeVariant r = f.exec(args, 2);
+                    expectSomething(name, args, 2, r, two);
+                    return r;
+                });
             }
         }
     }

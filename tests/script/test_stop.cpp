@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "HugeVariant.h"
 #include "XCancel.h"
+#include "XScriptEnv.h"
+#include "XScriptRunner.h"
 #include "compiler_test_util.h"
 #include "script_test_util.h"
 #include "stop_request.h"
@@ -62,6 +66,113 @@ TEST_F(StopRequest, AHookRequestEndsEveryLongRun)
         EXPECT_TRUE(xstd::XCancel::isCancellation(report)) << report.what();
         EXPECT_EQ(report.mess(), xstd::XCancel::kMessage);
         EXPECT_EQ(stop.turns, 1);
+    }
+}
+
+// Code without a loop runs each instruction once, but a line of them can be
+// long: half a million additions (a text of a million characters), twenty
+// thousand calls, a thousand products of long numbers. The interpreter
+// looks at the stop request as it goes through them, in a first run (which
+// decodes them) and in a later one that runs them from what the first
+// decoded (a shared script's next cell, a closure's next call).
+TEST_F(StopRequest, AHookRequestEndsALongRunOfCodeWithoutALoop)
+{
+    auto line = [](const std::string& term, int n) {
+        std::string s = term;
+        for (int i = 1; i < n; ++i)
+            s += "+" + term;
+        return s;
+    };
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool again;  // also stopped when run again from the decoded instructions
+    } cases[] = {
+        {"half a million additions", line("1", 500001), false},
+        {"twenty thousand calls", line("sqrt(2.0)", 20000), true},
+        {"a thousand products of numbers of 3,000 digits", "var x = 7 ** 3500; " + line("x * x", 1000), true},
+    };
+    huge::XScriptEnv_base env;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        huge::XScript script(c.text);
+        script.compile();
+        for (const bool again : {false, true}) {
+            if (again && !c.again)
+                continue;
+            SCOPED_TRACE(again ? "run again" : "first run");
+            const auto decoded = std::make_shared<huge::XScriptDecoded>();
+            if (again) {
+                huge::XScriptRunner whole(script.program(), env);
+                whole.shareDecoded(decoded);
+                whole.execute();
+            }
+            huge::XScriptRunner runner(script.program(), env);
+            runner.shareDecoded(decoded);
+            StopAtFirstTurn stop;
+            const xstd::XExceptionItems report = scripttest::reportOf([&] { runner.execute(); });
+            EXPECT_TRUE(xstd::XCancel::isCancellation(report)) << report.what();
+            EXPECT_EQ(stop.turns, 1);
+        }
+    }
+}
+
+// A compile counts its tokens only where it is asked to: then a stop ends
+// it with the report "calculation cancelled" at the place it reached, and
+// inside a Passing scope (a document being read) the window is turned to
+// but the text is compiled whole. Asked nothing, it neither turns nor stops.
+TEST_F(StopRequest, ACompileLooksAtTheStopOnlyWhereItIsAsked)
+{
+    std::string text = "1";
+    for (int i = 0; i < 500000; ++i)
+        text += "+1";
+    struct Case
+    {
+        const char* what;
+        bool check, passing;
+        bool stops;
+        int turns;  // the hook's turns (passing: at least)
+    };
+    const Case cases[] = {
+        {"not asked", false, false, false, 0},
+        {"asked", true, false, true, 1},
+        {"asked while passing", true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        huge::XScript script(text);
+        script.setStopCheck(c.check);
+        int turns = 0;
+        bool compiled = false;
+        {
+            StopAtFirstTurn stop;
+            std::optional<xstd::XCancel::Passing> passing;
+            if (c.passing)
+                passing.emplace();
+            try {
+                script.compile();
+                compiled = true;
+            } catch (const xstd::XExceptionItems& report) {
+                EXPECT_EQ(report.mess(), xstd::XCancel::kMessage) << report.what();
+                const int64_t at = report.items().back().getExtendInt("scriptPos");
+                EXPECT_GT(at, 0);
+                EXPECT_LT(at, static_cast<int64_t>(text.size()));
+            }
+            // A stop taken while passing waits for the code that may stop.
+            EXPECT_EQ(xstd::XCancel::requested(), c.turns > 0);
+            turns = stop.turns;
+        }
+        // Passing, the window is turned to all along the compile.
+        if (c.passing) {
+            EXPECT_GE(turns, c.turns);
+        } else {
+            EXPECT_EQ(turns, c.turns);
+        }
+        EXPECT_EQ(compiled, !c.stops);
+        if (compiled) {
+            EXPECT_EQ(script.run(nullptr).toString(), "500001");
+        }
     }
 }
 

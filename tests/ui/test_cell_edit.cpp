@@ -387,3 +387,72 @@ TEST(CellEdit, FocusLeavingForTheGridCommitsAndForTheOtherEditorDoesNot)
     f.grid.view->setParent(nullptr);
     f.bar.setParent(nullptr);
 }
+
+// Ctrl+Y redoes in the editor that has the keys and in the other one, as
+// Ctrl+Z undoes in both, and as the desktop's own redo key does: in the
+// document's history of a short text and in the editor's own history of a
+// long one. The commit then stores the redone text, also where the cell
+// fails to calculate it; the grid's undo takes that edit back.
+TEST(CellEdit, RedoKeysRedoInBothEditorsAndTheCommitStoresTheRedoneText)
+{
+    const QString longText = "1" + QString("+1").repeated(10000); // shown a window at a time
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    struct Case
+    {
+        const char* what;
+        QString text;
+        bool inCell; // the keys go to the in-cell editor
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString typed;
+        const char* value; // what the cell shows after the commit; null: the edit fails
+    } cases[] = {
+        {"Ctrl+Y in the bar", "1+1", false, Qt::Key_Y, ctrl, "+2", "4"},
+        {"Ctrl+Y in the in-cell editor", "1+1", true, Qt::Key_Y, ctrl, "+2", "4"},
+        {"Ctrl+Shift+Z in the bar", "1+1", false, Qt::Key_Z, ctrl | Qt::ShiftModifier, "+2", "4"},
+        {"Ctrl+Y in the bar, a long text", longText, false, Qt::Key_Y, ctrl, "+2", "10003"},
+        {"Ctrl+Y in the in-cell editor, a long text", longText, true, Qt::Key_Y, ctrl, "+2", "10003"},
+        {"Ctrl+Y, a text that fails to calculate", "1+1", false, Qt::Key_Y, ctrl, "/0", nullptr},
+    };
+    for (const Case& c : cases) {
+        EditFixture f;
+        f.bar.setLineWrapMode(QTextEdit::NoWrap); // as the page's
+        XCellScriptEditor cell;
+        f.controller.setCellEditor(&cell);
+        ModalAnswers answers;
+        f.controller.beginEdit(0, 0, c.text);
+        for (XCellScriptEditor* e : {&f.bar, &cell}) {
+            e->moveToEnd();
+            for (QChar ch : c.typed)
+                sendKey(e, 0, Qt::NoModifier, ch);
+        }
+        const QString typed = c.text + c.typed;
+        // Compared whole, told by their ends (a long text is too long to print).
+        const auto holds = [](const XCellScriptEditor& e, const QString& want) {
+            return e.script() == want ? testing::AssertionSuccess()
+                                      : testing::AssertionFailure() << "…" << e.script().right(8).toStdString();
+        };
+        ASSERT_TRUE(holds(f.bar, typed)) << c.what;
+        XCellScriptEditor& keys = c.inCell ? cell : f.bar;
+        sendKey(&keys, Qt::Key_Z, ctrl, QString());
+        EXPECT_TRUE(holds(f.bar, c.text)) << c.what;
+        EXPECT_TRUE(holds(cell, c.text)) << c.what;
+        sendKey(&keys, c.key, c.mods, QString());
+        EXPECT_TRUE(holds(f.bar, typed)) << c.what;
+        EXPECT_TRUE(holds(cell, typed)) << c.what;
+        EXPECT_TRUE(f.controller.currentText == typed) << c.what;
+
+        sendKey(&keys, Qt::Key_S, ctrl, QString());
+        EXPECT_TRUE(f.cellText(0, 0) == typed.toStdString()) << c.what << ": …" << f.cellText(0, 0).substr(0, 8);
+        EXPECT_EQ(f.grid.stack.undoCount(), 1u) << c.what;
+        if (c.value) {
+            EXPECT_EQ(f.grid.shown(0, 0), c.value) << c.what;
+            EXPECT_TRUE(answers.shown.empty()) << c.what;
+        } else {
+            ASSERT_EQ(answers.shown.size(), 1u) << c.what;
+            EXPECT_TRUE(answers.shown[0].text.contains("div with zero")) << answers.shown[0].text.toStdString();
+        }
+        f.grid.view->undo();
+        EXPECT_EQ(f.cellText(0, 0), "<none>") << c.what;
+    }
+}

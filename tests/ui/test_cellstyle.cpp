@@ -101,6 +101,11 @@ TEST(CellStyle, TruncatedOrDamagedRecordIsRefusedAndChangesNothing)
     bad.push_back(hugeName);
     // A rule block shorter than the rule.
     bad.push_back({4, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0});
+    // Bytes past the flags: one more, or a font name length one short.
+    bad.push_back(kSampleBytes);
+    bad.back().push_back(0);
+    bad.push_back(kSampleBytes);
+    bad.back()[12] = static_cast<uint8_t>(bad.back()[12] - 1);
     for (const auto& bytes : bad) {
         XCalcCellExtend e = sampleRecord();
         EXPECT_THROW(e.fromVector(bytes), std::runtime_error) << "length " << bytes.size();

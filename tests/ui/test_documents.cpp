@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
+#include <filesystem>
 
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
@@ -92,7 +93,8 @@ XTablePage* openDocument(norik* w, const QString& name, int index)
 } // namespace
 
 // A document that is already open shows its tab, however the name reaches
-// it (a relative name, "..", a link); a second document gets a tab of its own.
+// it (a relative name, "..", a link, another hard link); a second document
+// gets a tab of its own.
 TEST(Documents, OneDocumentOneTab)
 {
     WindowFixture f;
@@ -102,6 +104,8 @@ TEST(Documents, OneDocumentOneTab)
     ASSERT_NO_FATAL_FAILURE(writeDocument(f.dir.path("b.norik"), "2"));
     ASSERT_TRUE(QDir(f.dir.path()).mkdir("sub"));
     ASSERT_TRUE(QFile::link(f.dir.path("a.norik"), f.dir.path("sub/link.norik")));
+    std::filesystem::create_hard_link(f.dir.path("a.norik").toStdString(),
+                                      f.dir.path("sub/hard.norik").toStdString());
     {
         FileAnswers answers({"a.norik", "b.norik"});
         w->openFile(1);
@@ -110,7 +114,7 @@ TEST(Documents, OneDocumentOneTab)
     ASSERT_EQ(tabs->count(), 3);
     XTablePage* a = w->pageAt(1);
     edit(a, "10"); // an unsaved edit the second open must not hide
-    for (const char* again : {"a.norik", "./sub/../a.norik", "sub/link.norik"}) {
+    for (const char* again : {"a.norik", "./sub/../a.norik", "sub/link.norik", "sub/hard.norik"}) {
         SCOPED_TRACE(again);
         tabs->setCurrentIndex(2);
         FileAnswers answers({again});

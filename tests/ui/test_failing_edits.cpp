@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -235,6 +236,52 @@ TEST(FailingEdits, TypingAfterRowEditsOnAPageWithAnErrorCell)
     page->cellEditor().commit();
     EXPECT_EQ(cellText(page, 1, 2), "201");
     EXPECT_EQ(cellText(page, 2, 2), "201");
+}
+
+// B1 = 1, B2 = 2, C5 = B1 + B2, then row 1 removed: C4 shows "#REF# + B1".
+// Its value in the browser, the log's line of the removal and, after a save
+// and an open, the open's report quote that text, never "B1 + B1", which
+// the broken reference's old coordinates spell; so after undo and redo.
+TEST(FailingEdits, ABrokenReferenceIsQuotedAsTheCellShowsIt)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    XTablePage* page = w->currentPage();
+    ASSERT_NE(page, nullptr);
+    ModalAnswers modal;
+    commitText(page, 0, 1, "1");
+    commitText(page, 1, 1, "2");
+    commitText(page, 4, 2, "B1 + B2");
+    clickCell(page, 0, 1);
+    page->tableView()->removeRow();
+    const auto expectQuoted = [](XTablePage* p, const QString& log) {
+        clickCell(p, 3, 2);
+        EXPECT_EQ(cellText(p, 3, 2), "#REF# + B1");
+        const QString value = p->tbCellValue()->toPlainText();
+        EXPECT_TRUE(value.contains("text:#REF# + B1")) << value.toStdString();
+        EXPECT_FALSE(value.contains("B1 + B1")) << value.toStdString();
+        EXPECT_FALSE(log.contains("B1 + B1")) << log.toStdString();
+    };
+    expectQuoted(page, f.log());
+    EXPECT_TRUE(f.log().contains("text:#REF# + B1")) << f.log().toStdString();
+    w->undo();
+    EXPECT_EQ(cellText(page, 4, 2), "B1 + B2");
+    EXPECT_EQ(page->table().getCell(4, 2)->valueText(), "3");
+    w->redo();
+    expectQuoted(page, f.log());
+
+    const QString doc = f.dir.path("broken.norik");
+    {
+        FileAnswers answers({doc});
+        w->savePageAs(0);
+    }
+    ASSERT_EQ(page->fileName(), QFileInfo(doc).absoluteFilePath());
+    f.appData.writeList(("{activeIndex: 0, pages: [{pageName: 'broken', fileName: '" + doc + "'}]}").toUtf8());
+    f.restart();
+    page = f.window->pageAt(0);
+    ASSERT_NE(page, nullptr);
+    expectQuoted(page, f.log());
+    EXPECT_TRUE(f.log().contains("1 cells failed to load: C4 \"#REF# + B1\": ")) << f.log().toStdString();
 }
 
 // Keys typed after a failing edit that the cell took (its error window

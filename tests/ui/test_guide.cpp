@@ -19,8 +19,11 @@
 #include "HugeMethodList.h"
 #include "KeyWordHint.h"
 #include "KeyWordModel.h"
+#include "XCellEditor.h"
+#include "XCellScriptEditor.h"
 #include "XCellTableView.h"
 #include "XException.h"
+#include "XScript.h"
 #include "XScriptEnv.h"
 #include "XTablePage.h"
 #include "ui_test_util.h"
@@ -694,6 +697,60 @@ TEST(GuidePdf, IndexReadsInOrder)
         ASSERT_EQ(names[i].toStdString(), sorted[i].toStdString()) << "the index's name " << i + 1 << " is out of order";
 }
 
+// The formula bar's table of keys names its undo and redo keys, and each
+// does in a formula bar what the table says: Ctrl+Z takes the typing back,
+// Ctrl+Y and Ctrl+Shift+Z bring it again.
+TEST(GuidePdf, FormulaBarKeysUndoAndRedoAsTheTableSays)
+{
+    // The section's rows: after its heading and the table's header (the
+    // contents name the heading too), up to the next section.
+    QStringList rows;
+    bool in = false;
+    for (const QStringList& page : pageLines())
+        for (int i = 0; i < page.size(); ++i) {
+            if (page[i].startsWith("11.3 "))
+                in = false;
+            if (in)
+                rows << page[i];
+            if (page[i] == QString::fromUtf8("11.2 公式栏 The formula bar") && i + 1 < page.size() &&
+                page[i + 1] == QString::fromUtf8("按键 作用"))
+                in = true, ++i;
+        }
+    ASSERT_GT(rows.size(), 4) << "no table of the formula bar's keys";
+    const auto rowOf = [&rows](const QString& key) {
+        for (const QString& row : rows)
+            if (row.section(' ', 0, 0).split(QString::fromUtf8("、")).contains(key))
+                return row.section(' ', 1);
+        return QString();
+    };
+    struct Case
+    {
+        const char* key;
+        int code;
+        Qt::KeyboardModifiers mods;
+        bool redo;
+    } cases[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, false},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier, true},
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, true},
+    };
+    for (const Case& c : cases) {
+        const QString does = rowOf(c.key);
+        EXPECT_TRUE(does.contains(QString::fromUtf8(c.redo ? "重做" : "撤销"))) << c.key << ": " << does.toStdString();
+        XCellEditor controller;
+        XCellScriptEditor bar;
+        controller.setMainEditor(&bar);
+        controller.beginEdit(0, 0, "1");
+        bar.moveToEnd();
+        for (QChar ch : QString("+2"))
+            sendKey(&bar, 0, Qt::NoModifier, ch);
+        if (c.redo)
+            sendKey(&bar, Qt::Key_Z, Qt::ControlModifier, QString());
+        sendKey(&bar, c.code, c.mods, QString());
+        EXPECT_EQ(bar.script(), c.redo ? "1+2" : "1") << c.key;
+    }
+}
+
 // No page ends with a heading, and none holds a single line.
 TEST(GuidePdf, NoPageEndsWithAHeadingOrHoldsOneLine)
 {
@@ -967,4 +1024,103 @@ TEST(GuidePdf, TheProgramsQuotedNamesStayOnOneLine)
                 found = found || withoutSpaces(line).contains(withoutSpaces(q));
         EXPECT_TRUE(found) << "not on one line: " << q.toStdString();
     }
+}
+
+// ---- Sentences that must say what the program does ----
+
+namespace {
+
+// The innermost message of the report that compiling and running the text
+// raises; empty when it gives a value.
+std::string innermostFailure(const std::string& text)
+{
+    try {
+        huge::XScript script(text);
+        script.compile();
+        (void)script.run(nullptr);
+    } catch (const xstd::XExceptionItems& e) {
+        return e.items().empty() ? std::string("(empty report)") : e.items().front().mess();
+    }
+    return std::string();
+}
+
+} // namespace
+
+// Sentences that once told what the program does not do, in the printed
+// guide: each says what it does, and the old wording is gone.
+TEST(GuidePdf, SentencesSayWhatTheProgramDoes)
+{
+    const QString pdf = withoutSpaces(popplerOutput("pdftotext", {"-raw", NORIK_HELP_PDF, "-"}))
+                            .remove(QString::fromUtf8(GuideLines::kContinued));
+    ASSERT_GT(pdf.size(), 10000) << "pdftotext could not read " << NORIK_HELP_PDF;
+    struct Case { const char* said; const char* gone; };
+    const Case cases[] = {
+        // a line break does not end a statement
+        {"语句之间用;分隔", "语句用;或换行分隔"},
+        {"换行和空格一样只是空白，不结束语句", nullptr},
+        // the grid draws no square: the corner is what is dragged
+        {"或按住选区的右下角拖动", "小方块"},
+        {"拖动选区的右下角（鼠标移到那里时指针变成复制的样子）", nullptr},
+        // the quick start's sheet goes on a page of its own
+        {"所以这个例子写在一页新的页面上：再按Ctrl+N新建一页", nullptr},
+        // the time range as the program states it
+        {"大约在-27258到31197之间", "-27257"},
+        // where the literals end
+        {"最多400712个十进制位）", nullptr},
+        {"字符串字面量多长都可以", nullptr},
+        {"得到的字符串最多166400个字节", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(c.said))) << "not in the guide: " << c.said;
+        if (c.gone) {
+            EXPECT_FALSE(pdf.contains(QString::fromUtf8(c.gone))) << "still in the guide: " << c.gone;
+        }
+    }
+
+    // The script of two lines that the guide shows fails with the error it
+    // quotes, the first code of the paragraph after it.
+    const GuideSource guide(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    const auto& blocks = guide.blocks();
+    size_t at = 0;
+    while (at < blocks.size() && !(blocks[at].kind == GuideSource::Kind::Paragraph &&
+                                   blocks[at].lines.front().find("不结束语句") != std::string::npos))
+        ++at;
+    ASSERT_LT(at + 2, blocks.size()) << "no paragraph on line breaks";
+    ASSERT_EQ(blocks[at + 1].kind, GuideSource::Kind::Code);
+    std::string script;
+    for (const std::string& l : blocks[at + 1].lines)
+        script += l + "\n";
+    const std::string quote = blocks[at + 2].lines.front();
+    const size_t open = quote.find('`');
+    ASSERT_NE(open, std::string::npos);
+    const std::string quoted = quote.substr(open + 1, quote.find('`', open + 1) - open - 1);
+    EXPECT_EQ(quoted, "This must be an operator");
+    EXPECT_EQ(innermostFailure(script).rfind(quoted, 0), 0u) << innermostFailure(script);
+
+    // The first and last years of the time range are the program's.
+    EXPECT_EQ(innermostFailure("time(-27258, 6, 1)"), "");
+    EXPECT_NE(innermostFailure("time(-27259, 6, 1)"), "");
+    EXPECT_EQ(innermostFailure("time(31197, 6, 1)"), "");
+    EXPECT_NE(innermostFailure("time(31198, 6, 1)"), "");
+}
+
+// The keyword list describes base58check's check as it is and counts bits
+// in 二进制位, as the guide does (a "64 位" type or hash keeps its name).
+TEST(Guide, KeywordListDescribesChecksAndBitsAsTheGuideDoes)
+{
+    const QByteArray text = QByteArray::fromStdString(readFile(QString(NORIK_SOURCE_DIR) + "/config/keywords.txt"));
+    ASSERT_FALSE(text.isEmpty());
+    std::map<std::string, QString> descriptions;
+    for (const QByteArray& line : text.split('\n')) {
+        KeyWordItem item;
+        if (!line.startsWith('#') && KeyWordHint::parseLine(line, &item))
+            descriptions[item.keyword.toStdString()] = item.description + " " + item.showText;
+    }
+    EXPECT_TRUE(descriptions["base58check"].contains(QString::fromUtf8("数据的 64 位 FNV-1a 哈希值的低 4 个字节")))
+        << descriptions["base58check"].toStdString();
+    const QRegularExpression bitsAsDigits(QString::fromUtf8("(\\d|\\bn) ?位(?!有符号| FNV)|位数|\\d ?字节 FNV"));
+    for (const auto& [keyword, description] : descriptions)
+        EXPECT_FALSE(description.contains(bitsAsDigits)) << keyword << ": " << description.toStdString();
+    for (const char* keyword : {"pi", "randprime", "rand_bigint"})
+        EXPECT_TRUE(descriptions[keyword].contains(QString::fromUtf8("二进制位"))) << keyword;
 }

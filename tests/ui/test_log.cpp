@@ -13,6 +13,7 @@
 
 #include "XCancel.h"
 #include "XCellScript.h"
+#include "XCellScriptEditor.h"
 #include "XCellTableViewGuard.h"
 #include "XScriptDebug.h"
 #include "XSystem.h"
@@ -222,6 +223,60 @@ TEST(Log, ScriptCheckCompileErrorReachesTheErrorWindowAndLogsNothing)
     EXPECT_EQ(answers.shown[0].title, "错误信息");
     EXPECT_TRUE(answers.shown[0].text.contains("compile"));
     EXPECT_EQ(f.log(), before);
+}
+
+// A text that fails to compile on a token of 40,000 digits: the error
+// window quotes the token by its start and length (in the message and in
+// the token's value), and names its exact place, whether the text was
+// committed in the formula bar or checked with the script check; the cell
+// shows the same short report and keeps its whole text.
+TEST(Log, ALongTokenIsQuotedByItsStartInTheErrorWindow)
+{
+    const std::string text = "1 " + std::string(40000, '4');
+    const QString quoted = QString(300, '4') + "\u2026 (40000 characters)";
+    struct Case
+    {
+        const char* what;
+        std::function<void(XTablePage*)> fail;
+    };
+    const Case cases[] = {
+        {"committed in the formula bar",
+         [&text](XTablePage* page) {
+             page->tableView()->setCurrentIndex(page->model()->index(0, 0));
+             page->teCellScript()->setScriptText(QString::fromStdString(text));
+             page->cellEditor().commit();
+         }},
+        {"the script check", [&text](XTablePage* page) {
+             QTimer::singleShot(0, page->owner(), [&text, page] { page->owner()->checkScript(text, 0, 0); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture f;
+        XTablePage* page = f.window->currentPage();
+        ModalAnswers answers;
+        c.fail(page);
+        pumpEvents();
+        ASSERT_EQ(answers.shown.size(), 1u);
+        const QString shown = answers.shown[0].text;
+        EXPECT_EQ(answers.shown[0].title, "错误信息");
+        EXPECT_LT(shown.size(), 3000) << shown.left(3000).toStdString();
+        EXPECT_EQ(shown.count(quoted), 2) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("scriptPos:40002")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("scriptCol:40002")) << shown.toStdString();
+    }
+
+    WindowFixture f;
+    XTablePage* page = f.window->currentPage();
+    {
+        ModalAnswers answers;
+        EXPECT_ANY_THROW(page->tableView()->pushSetTextAction(0, 1, text, false));
+    }
+    const huge::XCell* cell = page->table().getCell(0, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->scriptText(false), text);
+    EXPECT_LT(cell->valueText().size(), 3000u);
+    EXPECT_TRUE(QString::fromStdString(cell->valueText()).contains(quoted)) << cell->valueText();
 }
 
 // A grid command's failure becomes one red line and the command goes on: a

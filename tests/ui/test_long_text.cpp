@@ -672,6 +672,41 @@ TEST(LongText, PageKeepsTheWholeTextThroughEditSaveAndOpen)
     EXPECT_EQ(back->cellEditor().originalText, want);
 }
 
+// A literal of 200,000 digits pasted as text into the grid (one operand of
+// the program holds about 157,800): the cell's value is the number, which
+// a decimal literal's own text is; a cell reading it calculates; the value
+// browser shows it; the page saved and opened again holds both.
+TEST(LongText, PastedLongLiteralCalculatesSavesAndOpens)
+{
+    WindowFixture f;
+    f.window->resize(1200, 800);
+    f.window->show();
+    XTablePage* page = f.window->currentPage();
+    XCellTableView* view = page->tableView();
+    QString digits = literal(200000);
+    digits[199999] = '7';
+    QGuiApplication::clipboard()->setText(digits);
+    view->selectRects(xstd::XMergedRects(std::vector<xstd::XRect>{xstd::XRect(0, 0, 0, 0)}), true);
+    view->paste(XPasteMode::all);
+    view->pushSetTextAction(0, 1, "-A1", false);
+    view->setCurrentIndex(page->model()->index(0, 1));
+    view->setCurrentIndex(page->model()->index(0, 0));
+    pumpEvents();
+    auto expectNumbers = [&](XTablePage* p) {
+        ASSERT_TRUE(p->table().getCell(0, 0) && p->table().getCell(0, 1));
+        EXPECT_TRUE(QString::fromStdString(p->table().getCell(0, 0)->valueText()) == digits);
+        EXPECT_TRUE(QString::fromStdString(p->table().getCell(0, 1)->valueText()) == "-" + digits);
+    };
+    expectNumbers(page);
+    EXPECT_TRUE(page->tbCellValue()->value() == digits);
+
+    const QString doc = f.dir.path("literal.norik");
+    ASSERT_TRUE(page->save(doc));
+    XTablePage* back = f.window->addPage(1, "back");
+    ASSERT_TRUE(back->open(doc)) << back->lastError().toStdString();
+    expectNumbers(back);
+}
+
 // A wrapped cell too short for its long value is painted from the value's
 // first lines only: what shows is what Qt paints of the whole value ("2000…"
 // and "1000…" differ in the first digit, which shows).

@@ -524,6 +524,11 @@ void click(Twin& t, const Step& step)
     v->setValue(v->value() + here.top() - there.top());
     if (t.plain.cursorRect(inPlain).topLeft() != there.topLeft())
         return;
+    // The two are aligned to whole pixels: a point within a pixel or two of
+    // a boundary between rows or between characters is skipped as well.
+    const auto hit = [&](int dx, int dy) { return t.plain.cursorForPosition(at + QPoint(dx, dy)).position(); };
+    if (hit(0, -2) != hit(0, 2) || hit(-1, 0) != hit(1, 0))
+        return;
     const Qt::KeyboardModifiers mods = step.key.mods;
     QTest::mouseClick(t.plain.viewport(), Qt::LeftButton, mods, at);
     QTest::mouseClick(view, Qt::LeftButton, mods, at);
@@ -589,6 +594,9 @@ TEST(LongTextKeys, BarFollowsAPlainEditorOverRandomKeys)
     std::mt19937 rng(seed);
     const bool longRun = std::getenv("NORIK_TEST_LONG") != nullptr;
     const int sequences = longRun ? 10000 : 1000;
+    // NORIK_TEST_SEQUENCE=n runs only the seed's sequence n, as a failure names it.
+    const char* only = std::getenv("NORIK_TEST_SEQUENCE");
+    const int one = only ? std::atoi(only) : -1;
     const auto pool = keyPool();
     int total = 0;
     for (const auto& p : pool)
@@ -622,6 +630,8 @@ TEST(LongTextKeys, BarFollowsAPlainEditorOverRandomKeys)
         std::vector<Step> steps(20 + rng() % 41);
         for (Step& step : steps)
             step = draw();
+        if (one >= 0 && s != one)
+            continue;
         std::string why;
         const int failed = run(t, text, steps, &why);
         if (failed < 0)

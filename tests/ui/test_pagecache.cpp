@@ -18,6 +18,7 @@
 #include <climits>
 #include <functional>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <memory>
@@ -1008,6 +1009,37 @@ TEST(PageCache, EditsBetweenSlicesReachTheFileAsThePageStands)
     EXPECT_GT(duringRounds, 100);
 }
 
+// A commit in the formula bar that writes a shared formula otherwise (the
+// same script: "A3000 * 2" for "A3000*2") gives every cell sharing it that
+// text, rows away from the committed cell (here C1000 to C3000, whose
+// formulas compile alike): a form begun before it is made again there too,
+// so the file shows the page as it stands, not rows made before as they were.
+TEST(PageCache, ACommitThatRespellsASharedFormulaReachesEveryCellOfIt)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(-1, -1, -1, 0);
+    XTablePage* page = w->pageAt(0);
+    huge::XCellTable& table = page->table();
+    for (int r = 0; r < 3000; ++r) {
+        table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
+        huge::XCell* c = table.getOrCreateCell(r, 2);
+        c->compileText_(&table, "A" + std::to_string(r + 1) + "*2");
+        table.addCellRanges(c);
+    }
+    edit(page, "first");
+    w->keepPagesCached();
+    // Slices of about 500 cells: past row 1000, short of the end.
+    for (int slice = 0; slice < 6; ++slice)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(w->cacheKeeper()->busy()) << "made in six slices";
+    page->tableView()->pushSetTextAction(2999, 2, "A3000 * 2", true);
+    ASSERT_EQ(table.getCell(999, 2)->scriptText(true), "A1000 * 2") << "the cells sharing the formula kept their text";
+    waitFor([w] { return !w->cacheKeeper()->busy(); });
+    ASSERT_FALSE(w->cacheKeeper()->busy());
+    EXPECT_EQ(cachedPage(page->cacheFileName()), textsAndStyles(table));
+}
+
 // Whatever a write raises on the worker thread (a failed allocation, a
 // random source that fails while the temporary file is named, something
 // that is no std::exception) is that write's failure, told like a full
@@ -1275,8 +1307,8 @@ TEST(PageCache, PageFilesNoListNamesComeBack)
 
 // The cache folder holds the pages' unsaved edits: no document is saved
 // into it or opened from it, however the name reaches it (a link to a page
-// file, a link to the folder, ".."), and the window that refuses names the
-// folder. The page that asked keeps its edits, the page whose file was
+// file, a link to the folder, "..", a hard link to a page file), and the
+// window that refuses names the folder. The page that asked keeps its edits, the page whose file was
 // chosen keeps its file, and the next dialog does not start there. After
 // the close every page has a file of its own that the list names once, and
 // the next start gives both back.
@@ -1295,11 +1327,13 @@ TEST(PageCache, TheCacheFolderHoldsNoDocument)
     ASSERT_TRUE(QFile::link(cache, f.dir.path("docs/into")));
     ASSERT_TRUE(QFile::link(kept, f.dir.path("docs/link.norik")));
     ASSERT_TRUE(QFile::link(cache + "/page5.norik", f.dir.path("docs/dangling.norik")));
+    std::filesystem::create_hard_link(kept.toStdString(), f.dir.path("docs/hard.norik").toStdString());
     w->newPage(1);
     XTablePage* second = w->pageAt(1);
     edit(second, "880");
     const QString saves[] = {kept, cache + "/new.norik", cache + "/../cache/page1", f.dir.path("docs/into/page1.norik"),
-                             f.dir.path("docs/link.norik"), f.dir.path("docs/dangling.norik")};
+                             f.dir.path("docs/link.norik"), f.dir.path("docs/dangling.norik"),
+                             f.dir.path("docs/hard.norik")};
     for (const QString& name : saves) {
         SCOPED_TRACE("save as " + name.toStdString());
         ModalAnswers modal;
@@ -1318,7 +1352,8 @@ TEST(PageCache, TheCacheFolderHoldsNoDocument)
         EXPECT_FALSE(QFileInfo::exists(cache + "/page5.norik"));
         EXPECT_FALSE(XFileAsk::startFolder().startsWith(cache)) << XFileAsk::startFolder().toStdString();
     }
-    for (const QString& name : {kept, f.dir.path("docs/into/page1.norik"), f.dir.path("docs/link.norik")}) {
+    for (const QString& name : {kept, f.dir.path("docs/into/page1.norik"), f.dir.path("docs/link.norik"),
+                                f.dir.path("docs/hard.norik")}) {
         SCOPED_TRACE("open " + name.toStdString());
         ModalAnswers modal;
         {

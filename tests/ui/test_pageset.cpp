@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <filesystem>
 #include <vector>
 
 #include "XCellScriptEditor.h"
@@ -319,6 +320,72 @@ TEST(PageSet, SaveAsOntoADocumentOpenInAnotherTab)
         XTablePage reread(nullptr, "check");
         ASSERT_TRUE(reread.open(path));
         EXPECT_EQ(cellText(&reread, 0, 0), "3");
+    }
+}
+
+// A hard link to the document another tab shows names that document: Save
+// As onto it is a save onto the document. A tab with unsaved edits on it is
+// shown instead and nothing is written. A clean one stays: the save
+// replaced the name it wrote, and the tab's own name still holds the text
+// the tab shows. Each name then opens its own tab.
+TEST(PageSet, SaveAsOntoAHardLinkOfADocumentOpenInAnotherTab)
+{
+    const auto a1 = [](const QString& path) {
+        XTablePage reread(nullptr, "check");
+        return reread.open(path) ? cellText(&reread, 0, 0) : QString("<unreadable>");
+    };
+    for (const bool otherEdited : {false, true}) {
+        SCOPED_TRACE(otherEdited ? "the other tab has unsaved edits" : "the other tab is clean");
+        WindowFixture f;
+        QTabWidget* tabs = f.window->tabWidget();
+        const QString doc = QFileInfo(f.dir.path("doc.norik")).absoluteFilePath();
+        const QString link = QFileInfo(f.dir.path("link.norik")).absoluteFilePath();
+        resetPages(f.window, {"page1"});
+        XTablePage* other = f.window->pageAt(0);
+        edit(other, "1");
+        {
+            FileAnswers answers({"doc"});
+            f.window->savePage(0);
+        }
+        ASSERT_EQ(other->fileName(), doc);
+        std::filesystem::create_hard_link(doc.toStdString(), link.toStdString());
+        if (otherEdited)
+            edit(other, "2");
+        f.window->addPage(1, "page2");
+        XTablePage* page = f.window->pageAt(1);
+        edit(page, "5");
+        tabs->setCurrentIndex(1);
+
+        ModalAnswers modal;
+        {
+            FileAnswers answers({"link"});
+            f.window->savePageAs(1);
+        }
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(a1(doc), "1");
+        EXPECT_FALSE(f.log().contains("关闭了显示同一文件的另一页")) << f.log().toStdString();
+        if (otherEdited) {
+            ASSERT_EQ(modal.shown.size(), 1u);
+            EXPECT_TRUE(modal.shown[0].text.contains(link)) << modal.shown[0].text.toStdString();
+            EXPECT_EQ(tabs->currentIndex(), other->tabIndex());
+            EXPECT_EQ(cellText(other, 0, 0), "2");
+            EXPECT_TRUE(page->isModified());
+            EXPECT_TRUE(page->fileName().isEmpty());
+            EXPECT_EQ(a1(link), "1"); // not written over
+            continue;
+        }
+        EXPECT_TRUE(modal.shown.empty());
+        EXPECT_EQ(page->fileName(), link);
+        EXPECT_FALSE(page->isModified());
+        EXPECT_EQ(a1(link), "5");
+        EXPECT_EQ(other->fileName(), doc);
+        EXPECT_FALSE(other->isModified());
+        for (XTablePage* shown : {other, page}) {
+            FileAnswers answers({shown->fileName()});
+            f.window->openFile(2);
+            EXPECT_EQ(tabs->count(), 2);
+            EXPECT_EQ(f.window->currentPage(), shown);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // that follow the current cell, and the panel with no page open.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 #include "XCalcCellExtend.h"
 #include "XCell.h"
 #include "XCellTableModel.h"
+#include "XCellRef.h"
 #include "XCellTableView.h"
 #include "XComboBox.h"
 #include "XCommonToolButton.h"
@@ -421,6 +424,50 @@ TEST(BasicPanel, StyleToolsFollowStepsAndPages)
 
     w->undo();
     EXPECT_FALSE(w->basePanel().boldButton->isChecked());
+}
+
+// A style refused as too large (the whole sheet selected) changed nothing:
+// the button the user clicked and the box whose entry the user chose show
+// the current cell's style again.
+TEST(BasicPanel, ARefusedStyleLeavesThePanelShowingTheCurrentCell)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->show();
+    QApplication::setActiveWindow(w);
+    XCellTableView* view = w->currentTableView();
+    view->pushSetTextAction(huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol, "1", false);
+    setCurrent(w, 0, 0);
+    view->selectAll();
+    const QString size = w->basePanel().fontSizeCombo->currentText();
+    ASSERT_FALSE(w->basePanel().boldButton->isChecked());
+    const uint32_t steps = w->currentUndoableActions()->undoCount();
+    const struct
+    {
+        const char* what;
+        std::function<void()> choose;
+    } cases[] = {
+        {"bold", [&] { w->basePanel().boldButton->click(); }},
+        {"font size",
+         [&] {
+             XComboBox* box = w->basePanel().fontSizeCombo;
+             box->setFocus();
+             box->setCurrentText("20");
+             Q_EMIT box->textActivated("20");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.choose();
+            ADD_FAILURE() << "not refused";
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_EQ(e.mess(), "Too many cells to write in one edit");
+        }
+        EXPECT_EQ(w->currentUndoableActions()->undoCount(), steps);
+        EXPECT_FALSE(w->basePanel().boldButton->isChecked());
+        EXPECT_EQ(w->basePanel().fontSizeCombo->currentText(), size);
+    }
 }
 
 // An editable combo box activates its edit text when the editing ends (as

@@ -2,8 +2,10 @@
 // that always ends, token formats, bracket pairs, references and the name hint.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <cstdlib>
 #include <random>
 
@@ -11,6 +13,7 @@
 #include "XCellScriptEditor.h"
 #include "XCellScriptScan.h"
 #include "XTextPositions.h"
+#include "ui_test_util.h"
 
 namespace {
 
@@ -312,4 +315,250 @@ TEST(ScriptColour, FormatsReachTheScreen)
     EXPECT_GT(count(QColor(Qt::red)), 20);
     // Colouring is no edit: nothing to undo.
     EXPECT_FALSE(f.editor.document()->isUndoAvailable());
+}
+
+// ---- one layout a change ----
+
+namespace {
+
+// "1+1+…+1" of n characters.
+QString sumOfOnes(int n)
+{
+    QString s;
+    while (s.size() + 2 <= n)
+        s += "1+";
+    return s + "1";
+}
+
+// A formula bar as the page sets it up, shown.
+struct ShownBar : EditorFixture
+{
+    ShownBar()
+    {
+        editor.setLineWrapMode(QTextEdit::NoWrap);
+        editor.resize(600, 80);
+        editor.show();
+    }
+    void caretAt(int p)
+    {
+        QTextCursor c = editor.textCursor();
+        c.setPosition(p);
+        editor.setTextCursor(c);
+    }
+    // The times the document is laid out while `act` runs.
+    template <class Act>
+    int layoutsDuring(Act&& act)
+    {
+        int n = 0;
+        const QMetaObject::Connection c =
+            QObject::connect(editor.document()->documentLayout(), &QAbstractTextDocumentLayout::update, [&n] { ++n; });
+        act();
+        QObject::disconnect(c);
+        return n;
+    }
+};
+
+} // namespace
+
+// Whatever the colouring, the bracket mark and the reference mark change,
+// the document is laid out once for one key: the formats go in with the
+// changed text, not after it (a layout of a 16,000-character line shapes
+// every token of it again).
+TEST(ScriptColour, OneKeyLaysTheTextOutOnce)
+{
+    const QString ones = sumOfOnes(16000);
+    struct Case
+    {
+        const char* what;
+        QString text;
+        int caret;
+        int key;
+        QString typed;
+        int layouts;
+    } cases[] = {
+        {"a digit at the end of 1,000 characters", sumOfOnes(1000), 1000, Qt::Key_5, "5", 1},
+        {"a digit at the end of 16,000 characters", ones, 16000, Qt::Key_5, "5", 1},
+        {"a digit in the middle", ones, 8000, Qt::Key_5, "5", 1},
+        {"a digit inside brackets (the mark moves)", "f(" + ones + ")", 8000, Qt::Key_5, "5", 1},
+        {"an opening bracket (new pairs, new mark)", ones, 8000, Qt::Key_ParenLeft, "(", 1},
+        {"Backspace", ones, 8000, Qt::Key_Backspace, "", 1},
+        {"a rejected character (the error mark)", ones, 8000, Qt::Key_QuoteLeft, "`", 1},
+        {"a character in the window of a long text", sumOfOnes(100000), 50000, Qt::Key_5, "5", 1},
+        {"Left into a bracket pair (the mark comes)", "g(1)+" + ones, 4, Qt::Key_Left, "", 1},
+        {"Left out of the pair (the mark goes)", "g(1)+" + ones, 2, Qt::Key_Left, "", 1},
+        {"Left in text without brackets", ones, 8000, Qt::Key_Left, "", 0},
+    };
+    for (const Case& c : cases) {
+        ShownBar f;
+        f.begin(c.text);
+        if (f.editor.showsPart())
+            f.editor.setCaretPosition(c.caret);
+        else
+            f.caretAt(c.caret);
+        const int layouts = f.layoutsDuring([&] { sendKey(&f.editor, c.key, Qt::NoModifier, c.typed); });
+        EXPECT_EQ(layouts, c.layouts) << c.what;
+    }
+
+    // The grid's reference mark, put and moved: one layout each.
+    ShownBar f;
+    f.begin("A1+B2+" + ones);
+    huge::XCellRangeRef a1, b2;
+    ASSERT_TRUE(a1.parse("A1") && b2.parse("B2"));
+    a1.pos = 0, a1.len = 2, b2.pos = 3, b2.len = 2;
+    EXPECT_EQ(f.layoutsDuring([&] { f.controller.markReference(&a1); }), 1);
+    EXPECT_EQ(f.layoutsDuring([&] { f.controller.markReference(&b2); }), 1);
+    EXPECT_EQ(f.colourAt(0), QColor(0, 0, 200));
+    EXPECT_EQ(f.colourAt(3), QColor(Qt::red));
+}
+
+namespace {
+
+unsigned testSeed()
+{
+    const char* env = std::getenv("NORIK_TEST_SEED");
+    return env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
+}
+
+// What the colouring shows at each position: colour, weight, underline.
+std::string looks(const QTextCharFormat& f)
+{
+    return f.foreground().color().name().toStdString() + (f.fontWeight() > QFont::Normal ? " bold" : "") +
+           (f.underlineStyle() == QTextCharFormat::WaveUnderline
+                ? " wave " + f.underlineColor().name().toStdString()
+                : "");
+}
+
+} // namespace
+
+// Edits at random places, undone and redone, leave the colours, the pairs,
+// the references and the bracket mark as a pass from the start over the
+// same text gives them.
+TEST(ScriptColour, EditedTextColoursAsAPassFromTheStart)
+{
+    const unsigned seed = testSeed();
+    SCOPED_TRACE("NORIK_TEST_SEED=" + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const int rounds = std::getenv("NORIK_TEST_LONG") ? 2000 : 120;
+    const QString pieces[] = {"1", "+", "(", ")", "A1", ":B2", " ", "\"", "x", ".", "abs", "[", "}", "`", "//",
+                              "\n", "if", "=", QString::fromUtf8("中")};
+    ShownBar f;
+    f.begin("sum(A1:B2) + f(x.abs(1.5), \"s\") * 2i // c");
+    for (int round = 0; round < rounds; ++round) {
+        const int size = f.editor.document()->characterCount() - 1;
+        const int p = static_cast<int>(rng() % static_cast<unsigned>(size + 1));
+        switch (rng() % 6) {
+        case 0:
+        case 1:
+            f.caretAt(p);
+            f.editor.textCursor().insertText(pieces[rng() % (sizeof pieces / sizeof pieces[0])]);
+            break;
+        case 2: {
+            QTextCursor c = f.editor.textCursor();
+            c.setPosition(p);
+            c.setPosition(std::min(size, p + static_cast<int>(rng() % 4)), QTextCursor::KeepAnchor);
+            f.editor.setTextCursor(c);
+            sendKey(&f.editor, Qt::Key_Delete, Qt::NoModifier, QString());
+            break;
+        }
+        case 3:
+            sendKey(&f.editor, Qt::Key_Z, Qt::ControlModifier, QString());
+            break;
+        case 4:
+            sendKey(&f.editor, Qt::Key_Y, Qt::ControlModifier, QString());
+            break;
+        default:
+            f.caretAt(p);
+            break;
+        }
+        const QString text = f.editor.toPlainText();
+        ASSERT_EQ(f.controller.currentText, text) << round;
+        ShownBar fresh;
+        fresh.begin(text);
+        fresh.caretAt(f.editor.textCursor().position());
+        for (int i = 0; i < text.size(); ++i)
+            ASSERT_EQ(looks(f.formatAt(i)), looks(fresh.formatAt(i))) << "round " << round << " at " << i << " of "
+                                                                      << text.toStdString();
+        ASSERT_EQ(f.editor.references.size(), fresh.editor.references.size()) << round;
+        for (size_t i = 0; i < f.editor.references.size(); ++i)
+            ASSERT_TRUE(f.editor.references[i] == fresh.editor.references[i]) << round;
+        ASSERT_EQ(f.editor.bracketPairs.size(), fresh.editor.bracketPairs.size()) << round;
+        for (size_t i = 0; i < f.editor.bracketPairs.size(); ++i) {
+            ASSERT_EQ(f.editor.bracketPairs[i].open, fresh.editor.bracketPairs[i].open) << round;
+            ASSERT_EQ(f.editor.bracketPairs[i].close, fresh.editor.bracketPairs[i].close) << round;
+        }
+        ASSERT_EQ(f.editor.markedPair.open, fresh.editor.markedPair.open) << round;
+    }
+}
+
+// The bar after typing paints as a bar that was given the typed text whole,
+// and its formats paint as formats that carry the whole font: every
+// colour, the bold runs, the bracket mark, the reference mark and the
+// error's wavy line, pixel for pixel.
+TEST(ScriptColour, TypedTextPaintsAsTheWholeFontFormatsOfItsRoles)
+{
+    const QString text = QString::fromUtf8("var s = sum(A1:B2) + x.abs(1.5) * 2i - \"t\" + ` 1 // c");
+    auto setUp = [](ShownBar& b) {
+        QFont big = b.editor.font();
+        big.setPointSize(20);
+        b.editor.setFont(big);
+        b.editor.initFormats(big);
+        b.editor.resize(1100, 80);
+    };
+    ShownBar typed, given;
+    setUp(typed);
+    setUp(given);
+    typed.begin("");
+    for (QChar c : text)
+        sendKey(&typed.editor, 0, Qt::NoModifier, c);
+    given.begin(text);
+    ASSERT_EQ(typed.editor.toPlainText(), text);
+    huge::XCellRangeRef ref;
+    ASSERT_TRUE(ref.parse("A1:B2"));
+    ref.pos = text.indexOf("A1"), ref.len = 5;
+    const int caret = text.indexOf("1.5");
+    for (ShownBar* b : {&typed, &given}) {
+        b->controller.markReference(&ref);
+        b->caretAt(caret);
+    }
+    const QImage shown = typed.editor.grab().toImage();
+    EXPECT_EQ(shown, given.editor.grab().toImage());
+    int marked = 0, numbers = 0; // the painting holds the colours
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            marked += shown.pixelColor(x, y) == QColor(Qt::red);
+            numbers += shown.pixelColor(x, y) == QColor(0, 128, 255);
+        }
+    EXPECT_GT(marked, 20);
+    EXPECT_GT(numbers, 20);
+
+    // The same ranges over the same text, each format with the whole font.
+    QTextEdit whole;
+    whole.setStyleSheet(typed.editor.styleSheet());
+    whole.setFont(typed.editor.font());
+    whole.setLineWrapMode(QTextEdit::NoWrap);
+    whole.setPlainText(text);
+    whole.resize(typed.editor.size());
+    whole.show();
+    QFont bold(typed.editor.font());
+    bold.setBold(true);
+    QVector<QTextLayout::FormatRange> ranges = typed.editor.document()->firstBlock().layout()->formats();
+    int red = 0, wavy = 0;
+    for (QTextLayout::FormatRange& r : ranges) {
+        QTextCharFormat full;
+        full.setFont(r.format.fontWeight() > QFont::Normal ? bold : typed.editor.font());
+        if (r.format.hasProperty(QTextFormat::ForegroundBrush))
+            full.setForeground(r.format.foreground());
+        if (r.format.underlineStyle() == QTextCharFormat::WaveUnderline) {
+            full.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            full.setUnderlineColor(r.format.underlineColor());
+            ++wavy;
+        }
+        red += r.format.foreground().color() == QColor(Qt::red);
+        r.format = full;
+    }
+    EXPECT_EQ(red, 3); // the brackets around 1.5 and the marked reference
+    EXPECT_EQ(wavy, 1);
+    whole.document()->firstBlock().layout()->setFormats(ranges);
+    whole.document()->markContentsDirty(0, text.size());
+    EXPECT_EQ(shown, whole.grab().toImage());
 }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "XCancel.h"
+#include "XCellScriptEditor.h"
 #include "cache_test_util.h"
 #include "test_seed.h"
 
@@ -170,6 +171,43 @@ TEST(StoppedStarts, EscapeStopsDocumentAndCachedPagesAlike)
         for (int i = 0; i < tabs.size(); ++i)
             EXPECT_EQ(listedCacheFile(f.appData.cacheList(), i), c.document && i == 0 ? QString() : cached);
     }
+}
+
+// A page whose A1 (the current cell) holds a formula of half a million
+// additions reading B1, and A2 the same without a reference: a million
+// characters each. Escape at the first turn of the start, which comes while
+// the first of them is read, ends the start's calculation before any cell;
+// the window comes up with every text, the bar showing A1's, and an edit of
+// B1 calculates A1 again (its reference was read with it).
+TEST(StoppedStarts, EscapeStopsAStartInsideAFormulaOfHalfAMillionAdditions)
+{
+    std::string ones = "1";
+    for (int i = 0; i < 500000; ++i)
+        ones += "+1";
+    const std::string reading = "B1+" + ones.substr(2);
+    const std::vector<CellText> texts = {{0, 0, reading}, {1, 0, ones}, {0, 1, "1"}};
+    WindowFixture f;
+    const QString cached = f.appData.cacheDir() + "/page1.norik";
+    ASSERT_NO_FATAL_FAILURE(writeUncalculated(cached, texts));
+    f.appData.writeList(QString("{activeIndex: 0, pages: [{pageName: 'long', cacheFileName: '%1'}]}").arg(cached).toUtf8());
+    {
+        Escape escape(1);
+        ASSERT_NO_THROW(f.restart());
+    }
+    XTablePage* page = f.window->pageAt(0);
+    const huge::XCellTable& table = page->table();
+    for (const auto& [row, col, text] : texts) {
+        const huge::XCell* cell = table.getCell(row, col);
+        ASSERT_NE(cell, nullptr) << row << "," << col;
+        EXPECT_EQ(cell->scriptText(false), text);
+        EXPECT_EQ(cell->valueText(), kCancelled) << row << "," << col;
+    }
+    EXPECT_TRUE(logCounts(f, 3)) << f.log().toStdString();
+    EXPECT_EQ(page->teCellScript()->script().toStdString(), reading);
+    EXPECT_EQ(page->tbCellValue()->toPlainText(), cellText(page));
+
+    page->tableView()->pushSetTextAction(0, 1, "2", false);
+    EXPECT_EQ(cellText(page), "500002");
 }
 
 // A cached page of no cell read after the stop (its edits deleted what it

@@ -3,8 +3,12 @@
 // main window's commands while no page is open.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "XCellRef.h"
 #include "XPageAccess.h"
 #include "XStyleCommands.h"
+#include "deadline.h"
 #include "style_test_util.h"
 #include "ui_test_util.h"
 
@@ -164,6 +168,87 @@ TEST(StyleCommands, AnEmptySelectionChangesNothing)
         EXPECT_TRUE(t.page.snapshot() == before) << i;
     }
     EXPECT_TRUE(t.repainted.empty());
+}
+
+namespace {
+
+constexpr int32_t kLastRow = huge::XCellRef::kMaxRow, kLastCol = huge::XCellRef::kMaxCol;
+
+// A plain record at C3 and a bold one of 7 digits at the sheet's last cell;
+// the whole sheet selected.
+void selectWholeSheet(TestPage& t)
+{
+    t.page.style(2, 2);
+    t.page.style(kLastRow, kLastCol, [](auto& e) {
+        e.extFlags.bold = 1;
+        e.formatRule().mantissa = 7;
+    });
+    t.selected = rectSet({XRect(0, 0, kLastRow, kLastCol)});
+}
+
+} // namespace
+
+// The whole sheet selected: the toggles and steps read the records of the
+// stored cells, the far corner's among them, not of every position.
+TEST(StyleCommands, TheWholeSheetsRecordsAreReadFromItsStoredCells)
+{
+    TestPage t;
+    selectWholeSheet(t);
+    XStyleCommands c(t);
+    const Deadline deadline("reading the whole sheet's records", std::chrono::seconds(30));
+    EXPECT_TRUE(c.selectionIsBold());
+    EXPECT_FALSE(c.selectionIsItalic());
+    EXPECT_FALSE(c.selectionHasSign());
+    EXPECT_EQ(c.selectionMaxMantissa(), 7);
+    EXPECT_EQ(t.page.styleAt(0, 0), nullptr);
+}
+
+// The whole sheet selected: each command that would give every position a
+// record is refused when it is made, with its report, and changes nothing;
+// clearing the styles, which touches the stored cells alone, is done. A
+// whole column takes its style.
+TEST(StyleCommands, AStyleForEveryPositionOfTheWholeSheetIsRefused)
+{
+    TestPage t;
+    selectWholeSheet(t);
+    XStyleCommands c(t);
+    const Deadline deadline("styling the whole sheet", std::chrono::seconds(60));
+    const auto before = t.page.snapshot();
+    const auto far = [&] { return t.page.styleAt(kLastRow, kLastCol); };
+    const std::vector<std::function<void()>> refused = {
+        [&] { c.setFontBold(); },       [&] { c.setFontItalic(); },      [&] { c.expandFontSize(); },
+        [&] { c.setMultLine(); },       [&] { c.setTextColor(Qt::red); }, [&] { c.setFontName("Mono"); },
+        [&] { c.setBorder(4, Qt::red); }, [&] { c.setAlignment(0, 1); }, [&] { c.expandMantissa(); },
+        [&] { c.togglePercent(); },     [&] { c.setRadix(2); },
+        [&] { c.pasteStyle(rectSet({XRect(2, 2, 2, 2)}), {}); },
+    };
+    for (size_t i = 0; i < refused.size(); ++i) {
+        try {
+            refused[i]();
+            ADD_FAILURE() << i << " accepted";
+        } catch (const xstd::XExceptionItems& e) {
+            EXPECT_EQ(e.mess(), "Too many cells to write in one edit") << i;
+        }
+        EXPECT_EQ(t.page.undo.undoCount(), 0u) << i;
+        EXPECT_TRUE(t.page.snapshot() == before) << i;
+        ASSERT_NE(far(), nullptr) << i;
+        EXPECT_EQ(far()->extFlags.bold, 1) << i;
+        EXPECT_EQ(t.page.styleAt(0, 0), nullptr) << i;
+    }
+
+    c.clearStyle();
+    EXPECT_EQ(far(), nullptr);
+    EXPECT_EQ(t.page.styleAt(2, 2), nullptr);
+    t.page.undo.undo_();
+    ASSERT_NE(far(), nullptr);
+    EXPECT_EQ(far()->formatRule().mantissa, 7);
+
+    t.selected = rectSet({XRect(0, 3, kLastRow, 3)});
+    c.setFontItalic();
+    for (int row : {0, 700000, kLastRow}) {
+        ASSERT_NE(t.page.styleAt(row, 3), nullptr) << row;
+        EXPECT_EQ(t.page.styleAt(row, 3)->extFlags.italic, 1) << row;
+    }
 }
 
 TEST(StyleCommands, FontSizeTextAndTheRepaintedRectangles)

@@ -16,7 +16,6 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
-#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,28 +62,25 @@ inline QByteArray readAll(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Lowers the largest file this process may write while it lives: writes past
-// it fail as on a full disk (the signal such a write raises is ignored).
+// Lowers the largest file this process may write while it lives. Writes
+// past it fail as on a full disk because the program's application object,
+// which the tests run in, ignores the signal such a write raises: the tests
+// leave it as the program leaves it, so a program that did not would end
+// here too.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
         rlimit lower = m_old;
         lower.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lower);
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
 
 private:
     rlimit m_old;
-    void (*m_oldSignal)(int);
 };
 
 // A key pressed and released on the widget, and the events it posts run.

@@ -184,11 +184,9 @@ fresh_data() {
 
 # ---- a failed cache write is tried again until it succeeds ----
 fresh_data appdata-full
-# Writes beyond the file size limit then fail (EFBIG, as on a full disk)
-# instead of ending the program.
-trap '' XFSZ
+# Writes beyond the file size limit then fail (EFBIG, as on a full disk):
+# the program ignores the signal such a write raises itself.
 start
-trap - XFSZ
 type_into_new_page 101
 typed=$(now)
 file=$(wait_cached_texts 30 page1 A1 101) || fail "101 did not reach the cache"

@@ -18,6 +18,10 @@
 # - On a second new page, "5", Ctrl+Return, Up, Delete and Ctrl+Z bring A1
 #   back with its text in the formula bar: "+1" typed and committed gives
 #   5+1; after Delete, Ctrl+Z, Ctrl+Y and Ctrl+Z, "*2" gives 5+1*2.
+# - In the formula bar Ctrl+Y redoes what Ctrl+Z undid, and the commit
+#   stores the redone text: "2*3" in A2, and in A3 a text of 16,403
+#   characters (1, a pasted "+1" 8,200 times, "+2"), which the bar shows a
+#   window at a time with a history of its own.
 #
 # Closed through the exit dialog, the cached pages must hold those texts.
 # Started again, the page is saved as a document; a new page saved as that
@@ -187,13 +191,39 @@ sleep 0.3
 a1=$(copied)
 [ "$a1" = '"7"' ] || fail "after Delete, undo, redo, undo and *2 A1 shows '$a1', not 5+1*2 = 7"
 
+# Ctrl+Y in the formula bar (the desktop's own redo key there is
+# Ctrl+Shift+Z alone).
+xdotool key Down
+sleep 0.2
+printf '%s' '2*3' | xdotool type --delay 30 --file -
+for k in ctrl+z ctrl+y ctrl+Return; do
+  xdotool key "$k"
+  sleep 0.3
+done
+a2=$(copied)
+[ "$a2" = '"6"' ] || fail "after 2*3, Ctrl+Z, Ctrl+Y and Ctrl+Return in the bar A2 shows '$a2', not 6"
+xdotool key Down
+sleep 0.2
+xdotool type 1
+python3 -c "import sys; sys.stdout.write('+1' * 8200)" | xclip -selection clipboard
+xdotool key ctrl+v
+sleep 0.5
+printf '%s' '+2' | xdotool type --delay 30 --file -
+for k in ctrl+z ctrl+y ctrl+Return; do
+  xdotool key "$k"
+  sleep 0.5
+done
+a3=$(copied)
+[ "$a3" = '"8203"' ] || fail "after a long text, Ctrl+Z, Ctrl+Y and Ctrl+Return in the bar A3 shows '$a3', not 8203"
+
 close_through_exit_dialog
 kill "$wm" 2>/dev/null || true
 
 read -r _ file < <(cached_page page2)
 [ -n "$file" ] && [ -f "$file" ] || fail "the second new page was not cached (the list names '$file')"
-a1=$(cell_texts "$file" A1)
-[ "$a1" = '5+1*2' ] || fail "A1 of the second new page in the cache is '$a1', not 5+1*2"
+mapfile -t texts < <(cell_texts "$file" A1 A2)
+[ "${texts[0]}" = '5+1*2' ] || fail "A1 of the second new page in the cache is '${texts[0]}', not 5+1*2"
+[ "${texts[1]}" = '2*3' ] || fail "A2 of the second new page in the cache is '${texts[1]}', not 2*3"
 
 read -r _ file < <(cached_page page1)
 [ -n "$file" ] && [ -f "$file" ] || fail "the new page was not cached (the list names '$file')"

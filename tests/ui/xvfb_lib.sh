@@ -1,26 +1,83 @@
 # Shared pieces of the Xvfb tests, sourced by xvfb_*.sh.
 
-# Exits 77 (CTest's skip) where a needed tool is missing or Xvfb cannot
-# start here; the tests skip only then.
+# Exits 77 (CTest's skip) where a needed tool is missing; xvfb_rerun skips
+# the same way where Xvfb cannot start here. The tests skip only then.
 xvfb_preflight() {
   local tool
-  for tool in xvfb-run Xvfb xdotool xauth "$@"; do
+  for tool in Xvfb xdotool xauth mcookie "$@"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIP: $tool is not installed (tools/install-deps.sh installs xvfb, xdotool and xauth)"
+      echo "SKIP: $tool is not installed (tools/install-deps.sh installs xvfb, xdotool, xauth and util-linux)"
       exit 77
     fi
   done
-  if ! timeout 30 xvfb-run -a -n "$(xvfb_first_display)" true >/dev/null 2>&1; then
-    echo "SKIP: Xvfb cannot start on this machine"
-    exit 77
-  fi
 }
 
-# The server number xvfb-run -a starts its search at: a random one, so that
-# the Xvfb tests of several builds on one machine (each run one at a time by
-# its own CTest) seldom reach for the same display at the same moment.
-xvfb_first_display() {
-  echo $((100 + RANDOM % 800))
+# Starts an X server of the test's own, with its files in the folder $1 and
+# the Xvfb options that follow; it ends by itself after $2 seconds should
+# nobody stop it (a killed test). Sets and exports DISPLAY, XAUTHORITY,
+# XVFB_PID and XVFB_LOG; false (the server's log printed) when it did not
+# start.
+# - The server picks a free display itself and tells it once it takes
+#   connections (-displayfd): no test depends on a display number chosen by
+#   guess, which another server on the machine may take first.
+# - It never resets (-noreset). An X server resets when its last client
+#   leaves, and drops every client that is connecting then: a program that
+#   starts while a poll of xdotool ends was refused ("could not connect to
+#   display") now and then, the more often the busier the machine.
+# - Its clients need its cookie: other X clients on the machine never reach
+#   it by a wrong DISPLAY.
+#   xvfb_start <folder> <seconds> <Xvfb options...>
+xvfb_start() {
+  local dir=$1 seconds=$2 cookie display=
+  shift 2
+  mkdir -p "$dir"
+  XVFB_LOG=$dir/xvfb.log
+  XAUTHORITY=$dir/Xauthority
+  cookie=$(mcookie)
+  # The server takes every cookie of its file, whatever display it names;
+  # the clients' entry names the display once it is known.
+  : >"$XAUTHORITY"
+  xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
+  rm -f "$dir/displayfd"
+  mkfifo "$dir/displayfd"
+  timeout -k 5 "$seconds" Xvfb -displayfd 3 -nolisten tcp -noreset -auth "$XAUTHORITY" "$@" \
+    3>"$dir/displayfd" >"$XVFB_LOG" 2>&1 &
+  XVFB_PID=$!
+  # The number and a line break once the server takes connections; nothing
+  # (end of file) when it ended first.
+  read -r -t 30 display <"$dir/displayfd" || true
+  if ! [[ "$display" =~ ^[0-9]+$ ]] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "Xvfb did not start (options: $*); its log:"
+    cat "$XVFB_LOG"
+    xvfb_stop
+    return 1
+  fi
+  DISPLAY=:$display
+  xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+  export DISPLAY XAUTHORITY XVFB_PID XVFB_LOG
+}
+
+# Ends the server xvfb_start started, waiting for it.
+xvfb_stop() {
+  [ -n "${XVFB_PID:-}" ] || return 0
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=
+}
+
+# Prints what became of the server when it no longer serves (it ended, or
+# it takes no connection): a failing step then says whether its X server
+# went away. Silent while the server works.
+xvfb_report() {
+  [ -n "${XVFB_PID:-}" ] || return 0
+  if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "--- the X server $DISPLAY (pid $XVFB_PID) has ended; its log:"
+  elif ! timeout 10 xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "--- the X server $DISPLAY (pid $XVFB_PID) runs but takes no connection; its log:"
+  else
+    return 0
+  fi
+  tail -n 20 "$XVFB_LOG" 2>/dev/null || true
 }
 
 # Copies the built program and its runtime folders into a folder of its own,
@@ -68,6 +125,7 @@ close_error_window() {
 # The probes write their state as "key=value" lines into $tmp/state.txt.
 probe_fail() {
   echo "FAIL: $*"
+  xvfb_report
   echo "--- state:"
   cat "$tmp/state.txt" 2>/dev/null || true
   echo "--- output of the probe:"
@@ -189,6 +247,7 @@ close_through_exit_dialog() {
 # program's standard error ($tmp/err.txt).
 program_fail() {
   echo "FAIL: $*"
+  xvfb_report
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
   if [ -n "${cache:-}" ] && [ -f "$cache/cacheList.json" ]; then
     echo "--- cache list:"
@@ -222,13 +281,34 @@ type_into_new_page() {
 
 # Runs the calling script again under an Xvfb server of its own, as
 # `<script> --inside <arguments...>`, for at most <seconds>, and exits with
-# that run's code. Not through exec: the caller's EXIT trap, which removes
-# its temporary folder, must still run when the inner run ends.
+# that run's code; skips (77) where Xvfb cannot start. Not through exec: the
+# caller's EXIT trap, which removes its temporary folder, must still run
+# when the inner run ends.
 #   xvfb_rerun <seconds> <Xvfb screen options> <arguments...>
 xvfb_rerun() {
-  local seconds=$1 screen=$2 rc=0
+  local seconds=$1 screen=$2 rc=0 dir tries
   shift 2
-  timeout "$seconds" xvfb-run -a -n "$(xvfb_first_display)" -s "$screen" bash "$0" --inside "$@" || rc=$?
+  dir=$(mktemp -d)
+  # A start that fails is tried again before the run is skipped: only an
+  # Xvfb that cannot run here fails every time.
+  for tries in 1 2 3; do
+    # shellcheck disable=SC2086 # the screen options are words
+    xvfb_start "$dir" $((seconds + 60)) $screen >"$dir/start.txt" && break
+    if [ "$tries" = 3 ]; then
+      echo "SKIP: Xvfb cannot start on this machine"
+      cat "$dir/start.txt"
+      rm -rf "$dir"
+      exit 77
+    fi
+    sleep 1
+  done
+  timeout "$seconds" bash "$0" --inside "$@" || rc=$?
+  [ "$rc" = 124 ] && echo "FAIL: the run did not end within $seconds s"
+  if [ "$rc" != 0 ]; then
+    xvfb_report
+  fi
+  xvfb_stop
+  rm -rf "$dir"
   exit "$rc"
 }
 
@@ -269,8 +349,9 @@ endless='for (var i = 0; true; i += 1) { }; 1'
 now_ms() { date +%s%3N; }
 
 # Writes a page document of uncalculated texts: <file> then "row col text"
-# arguments; a text "@7x<n>" stands for n sevens and "@1e<n>" for 1 and n
-# zeros (an argument that long would pass the system's limit). The form: the
+# arguments; a text "@7x<n>" stands for n sevens, "@1e<n>" for 1 and n
+# zeros and "@<word>+<n>" for the word followed by n additions of 1 ("@B1+2"
+# is B1+1+1): an argument that long would pass the system's limit. The form: the
 # table's length and block (its header, then one blob per cell: row, column,
 # text, no value text, state, no stored references, no style); no
 # header-size block.
@@ -285,6 +366,9 @@ for i in range(0, len(cells), 3):
         text = "7" * int(text[3:])
     elif text.startswith("@1e"):
         text = "1" + "0" * int(text[3:])
+    elif text.startswith("@") and "+" in text:
+        word, n = text[1:].split("+")
+        text = word + "+1" * int(n)
     text = text.encode("utf-8")
     body = struct.pack("<iiI", row, col, len(text)) + text + struct.pack("<II", 0, 2) + b"\0\0" + struct.pack("<II", 0, 0)
     table += struct.pack("<I", len(body)) + body

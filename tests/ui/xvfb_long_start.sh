@@ -7,7 +7,7 @@
 #    calculation, every page's, within 1 s (the time is printed; the
 #    program aims at 0.2 s), and the main window must show with the 45 tabs.
 # 2. One cached page whose B5 holds a literal of 1,000,000 digits, which
-#    fails ("The data is too long for its 16-bit length!"), and whose A2 is
+#    fails ("Number size must less than 20800"), and whose A2 is
 #    the endless loop (A1, the current cell, is empty: the formula bar
 #    shows the current cell's text whole). The report of the failing literal must not hold the
 #    window (it quotes the text by its start): the progress window must
@@ -26,6 +26,13 @@
 #    the cache folder must hold exactly the page files the list names, and
 #    the next start (stopped, closed) the same two tabs, no page come back
 #    from a file the list no longer named.
+#
+# 5. One cached page whose A1, the current cell, holds a formula of 500,000
+#    additions reading B1, and A2 and A3 the same without a reference (a
+#    million characters each): the start must turn to the window while it
+#    reads and calculates them, so that the progress window shows; Escape
+#    must end the start's calculation within 1 s, the main window show, and
+#    the page closed through the exit dialog keep the three texts.
 #
 #   xvfb_long_start.sh <path of the built norik> <path of the built norik-sheet>
 #
@@ -189,4 +196,17 @@ stop_the_start "the same pages again"
 close_through_exit_dialog
 [ "$(listed_names)" = "page1 page2" ] || fail "the next start listed the pages [$(listed_names)], not [page1 page2]"
 expect_cache_as_listed "the next close"
+
+# 5. Formulas of 500,000 additions.
+rm -rf "$cache"
+mkdir -p "$cache"
+write_page "$cache/page1.norik" 0 0 "@B1+500000" 0 1 1 1 0 "@1+500000" 2 0 "@1+500000"
+write_list 1
+stop_the_start "formulas of 500,000 additions"
+no_error_window "the stopped start of formulas of 500,000 additions"
+close_through_exit_dialog
+read -r _ file < <(cached_page p1)
+[ -n "$file" ] && [ -f "$file" ] || fail "the page of long formulas was not cached (the list names '$file')"
+lengths=$(cell_texts "$file" A1 A2 A3 B1 | awk '{ print length($0) }' | tr '\n' ' ')
+[ "$lengths" = "1000002 1000001 1000001 1 " ] || fail "the cached page holds texts of [$lengths] characters"
 echo "PASS"

@@ -33,6 +33,7 @@ pid=$!
 
 fail() {
   echo "FAIL: $*"
+  xvfb_report
   kill "$pid" 2>/dev/null || true
   echo "--- standard error of norik:"
   cat "$tmp/err.txt"

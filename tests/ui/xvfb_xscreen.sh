@@ -58,6 +58,7 @@ rc=0
 found=$(python3 "$here/../tools/xscreen.py" wait xscreen-target 100 15 2>"$tmp/wait.txt") || rc=$?
 if [ "$rc" != 0 ] || [ "$(tail -1 <<<"$found")" = ready ]; then
   echo "FAIL: the wait ended with code $rc and printed '$found' while windows came and went"
+  xvfb_report
   cat "$tmp/wait.txt"
   exit 1
 fi
