@@ -462,9 +462,10 @@ void longText(size_t chars)
     const auto current = [&](int col) { view->setCurrentIndex(at(col)); };
     // A1 the long text, B1 and C1 short ones. A literal too large for a
     // number fails: the cell keeps it and shows its error.
+    // E1 holds a short line above the literal, for moves between them.
     const auto reset = [&] {
-        const std::string texts[] = {literal, "1", "2"};
-        for (int col = 0; col < 3; ++col) {
+        const std::string texts[] = {literal, "1", "2", "", "12\n" + literal};
+        for (int col = 0; col < 5; ++col) {
             try {
                 view->pushSetTextAction(0, col, texts[col], false);
             } catch (const std::exception&) {
@@ -496,6 +497,33 @@ void longText(size_t chars)
                            [&] { sendKey(bar, Qt::Key_5, Qt::NoModifier, "5"); }),
                100);
     }
+    // Keys computed on the whole text: a word move over the whole literal
+    // (the window goes to its end), the deletion of that word, and Up from
+    // the literal's end to the short line above it (beyond the window).
+    const struct
+    {
+        const char* what;
+        int col;
+        bool atEnd;
+        int key;
+        Qt::KeyboardModifiers mods;
+    } wholeKeys[] = {
+        {"Ctrl+Right over it from its start", 0, false, Qt::Key_Right, Qt::ControlModifier},
+        {"Ctrl+Delete of it from its start", 0, false, Qt::Key_Delete, Qt::ControlModifier},
+        {"Ctrl+Backspace of it from its end", 0, true, Qt::Key_Backspace, Qt::ControlModifier},
+        {"Up from its end to a line above it", 4, true, Qt::Key_Up, Qt::NoModifier},
+        {"Shift+PageUp from its end", 4, true, Qt::Key_PageUp, Qt::ShiftModifier},
+    };
+    for (const auto& k : wholeKeys)
+        report(line(k.what).c_str(),
+               timePainted(window,
+                           [&] {
+                               current(1);
+                               current(k.col);
+                               bar->setCaretPosition(k.atEnd ? bar->scriptSize() : 0);
+                           },
+                           [&] { sendKey(bar, k.key, k.mods); }),
+               100);
     report(line("commit the typed digit (Ctrl+S)").c_str(),
            timePainted(window,
                        [&] {

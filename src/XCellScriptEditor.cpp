@@ -32,6 +32,9 @@ XCellScriptEditor::XCellScriptEditor(QWidget* parent) : QTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, [this] { colourChange(); });
     connect(this, &QTextEdit::textChanged, this, &XCellScriptEditor::onTextChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &XCellScriptEditor::onCursorPositionChanged);
+    // A selection whose anchor alone moved (a double click on the word at
+    // the caret) reaches a long text's whole text too.
+    connect(this, &QTextEdit::selectionChanged, this, [this] { takeDocumentCursor(); });
     // A long text's window follows the view to its ends.
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followView(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followView(); });

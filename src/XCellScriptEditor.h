@@ -18,28 +18,31 @@
 // A long text (above 16,384 characters) is shown a window at a time: the
 // document holds a window of about 16,000 characters around the caret, the
 // editor the text before and after it (see XTextWindow). script() is the
-// whole text, which the controller takes. The window follows the caret and
-// the scroll bars; Ctrl+Home, Ctrl+End, Home and End at a window's end and
-// Ctrl+A reach the whole text, and a selection keeps an anchor the window
-// left behind. The colouring covers the window (the lexer starts at a
-// known token boundary before it), so the references and bracket pairs the
-// editor collects are those of the window, and the error it underlines is
-// the last one the lexer meets before the window's end. Such a text keeps its own undo
-// history over the whole text (XTextUndo), as the document's would end with
-// each move of the window.
+// whole text, which the controller takes. The whole text also lives in a
+// document of its own that is never laid out: every key, the mouse's
+// clicks and the clipboard act there as the text edit acts on a short
+// text (the same words, lines, columns, selections and undo steps), and
+// the window only shows it, following the caret and the scroll bars. The
+// colouring covers the window (the lexer starts at a known token boundary
+// before it), so the references and bracket pairs the editor collects are
+// those of the window, and the error it underlines is the last one the
+// lexer meets before the window's end.
 //
 // Where the members live:
 //   XCellScriptEditor.cpp        construction, formats, range helpers
 //   XCellScriptEditorColour.cpp  colouring, brackets, name hint, reference words
 //   XCellScriptEditorKeys.cpp    keys, mouse, focus, completion, word helpers,
 //                                reference insertion
-//   XCellScriptEditorWindow.cpp  the window over a long text, its undo
-//                                history, selection, clipboard and menu
+//   XCellScriptEditorWindow.cpp  the window over a long text, its whole
+//                                text's document, clipboard and menu
+//   XCellScriptEditorWhole.cpp   the keys on a long text's whole text
 
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,7 @@
 #include "XCellRangeRef.h"
 #include "XFormatOverlay.h"
 #include "XTextPositions.h"
-#include "XTextUndo.h"
+#include "XTextColumns.h"
 #include "XTextWindow.h"
 #include "XToken.h"
 
@@ -124,6 +127,7 @@ public:
     // The caret's text position; puts the caret at a text position (the
     // window follows), keeping the selection's anchor when `select`.
     int caretPosition() const;
+    int anchorPosition() const;
     void setCaretPosition(int p, bool select = false);
     // The caret to the end of the whole text.
     void moveToEnd() { setCaretPosition(scriptSize()); }
@@ -326,10 +330,13 @@ private:
     // within it). With `signal` the text is a change: the change signals run.
     void showWindow(const QString& text, int centre, int caret, int anchor, bool signal);
     // The caret and the anchor (text positions) in the document that holds
-    // the window; an anchor beyond it is kept aside.
+    // the window; an anchor beyond it is shown at the window's end.
     void placeCursor(int caret, int anchor);
-    // The selection's anchor as a text position.
-    int anchorPosition() const;
+    // A window that starts inside a line: its first paragraph stands as far
+    // right as the line's part before the window reaches, so that the
+    // window's lines stand where the whole text's do; no other paragraph
+    // keeps such a margin (a line break typed there would hand it on).
+    void alignFirstLine();
     // Starts the whole text again (history, marks, the anchor).
     void resetText(const QString& text, bool signal);
     // Moves the window when the caret comes near one of its ends, or when
@@ -337,31 +344,115 @@ private:
     // them, never while the document changes).
     void followCaret();
     void followView();
-    // The change the document just took, into the editor's own history,
-    // with the part of the selection beyond the window that it replaced.
-    void recordChange();
     // One step of the history back (undo) or forward (redo).
     void stepHistory(bool forward);
     const ScanMark& scanMarkBefore(int pos) const;
     void addScanMark(int pos, int32_t byte, const xstd::XToken& last);
     void dropScanMarks(int from);
-    // The selection's text when its anchor lies beyond the window.
-    QString selectedScript() const;
-    // Whether the caret and anchor as they now stand keep the anchor the
-    // window left behind.
-    bool keepsFarAnchor() const;
-    // The keys that reach the whole text of a long one; false for any other.
-    bool windowKey(QKeyEvent* e);
+
+    // ---- the whole text of a long one (XCellScriptEditorWindow.cpp) ----
+    // A long text lives in a document of its own (m_whole) that is never
+    // laid out: its cursor holds the caret and the anchor, its history the
+    // undo steps (the same a short text's document takes), and every edit
+    // of the bar is made there by the cursor operations the text edit
+    // makes on a short text. The document the bar shows takes each change
+    // that falls in its window; any other change puts the window again.
+    //
+    // The whole text's document for a long one. `keepHistory`: the shown
+    // document, with its text and history, becomes it (a paste makes a
+    // short text long) and the bar shows a new one.
+    void startWhole(bool keepHistory);
+    void endWhole();
+    QString wholeText() const;
+    // Runs an edit or a move of the whole text, shows its change and the
+    // caret (the remembered column is forgotten unless `keepColumn`), then
+    // the page step the view takes (a QAbstractSlider action; 0: none).
+    void onWhole(const std::function<void()>& op, bool keepColumn = false, int pageStep = 0);
+    // A change of the whole text, into the shown document when it falls in
+    // the window (called by the whole document while onWhole runs).
+    void wholeChanged(int from, int removed, int added);
+    // The window around the caret when it left it or came near an end, and
+    // the caret, the anchor and the scrolling as the text edit shows them.
+    void showCaret(int pageStep);
+    // What the shown document took by other means (the mouse, a drop, an
+    // input method), into the whole text.
+    void takeDocumentCursor();
+    void takeDocumentChange();
+    // Replaces the document range of `range` with `text`: in the whole text
+    // for a long one.
+    void replaceRange(QTextCursor range, const QString& text);
+    // Inserts at the caret as a copy of the text edit's cursor does (the
+    // column Up and Down keep stays the caret's before).
+    void insertAtCaret(const QString& text);
+    // The clipboard's data as the text edit makes it from the whole text's
+    // selection, and a paste into the whole text as the text edit takes it.
+    QMimeData* wholeMimeData() const;
+    void pasteWhole(const QMimeData* source);
+    void setClipboardSelection();
+
+    // ---- keys on the whole text (XCellScriptEditorWhole.cpp) ----
+    // The key as the text edit takes it, computed on the whole text of a
+    // long one; false when it is no key the text edit acts on.
+    bool wholeKey(QKeyEvent* e);
+    // A key the editor leaves to the text edit: the whole text's for a
+    // long one.
+    void defaultKey(QKeyEvent* e);
+    // A key that moves the caret: QTextCursor's move on the whole text;
+    // false when the move could not be made (Up on the first line).
+    bool moveKey(QKeyEvent* e);
+    bool moveWhole(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode);
+    // PageUp and PageDown: line by line until a viewport's height is
+    // passed, as QTextEdit moves.
+    void pageWhole(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode);
+    // Edits of the whole text's keys.
+    void deleteNextWhole();
+    void deleteWordWhole(bool forward);
+    void deleteToLineEndWhole();
+    // Lines as the text edit shows them without wrapping: paragraphs, split
+    // where a line separator breaks one; `end` stands before its separator.
+    struct Line
+    {
+        int start = 0;
+        int end = 0;
+        QString text;
+    };
+    Line lineAt(int p) const;
+    // The line before or after one; false at the text's first or last.
+    bool lineNextTo(const Line& line, bool down, Line* next) const;
+    // The x of text position p in its line, and the position of x in a
+    // line, in the layout of the whole text; the shown document's own
+    // layout where the window holds the line whole.
+    qreal xOf(const Line& line, int p) const;
+    int positionOf(const Line& line, qreal x) const;
+    qreal heightOf(const Line& line) const;
+    // The text position before and after the character at p (a surrogate
+    // pair or a cluster is one), as the shown document's layout has them.
+    int characterBefore(int p) const;
+    int characterAfter(int p) const;
+    // Word moves as QTextLayout takes them (SkipWords), across paragraphs.
+    int wordBefore(int p) const;
+    int wordAfter(int p) const;
+    const XTextColumns& columns() const;
+    // The text position of a point of the view where the window does not
+    // show the whole text's: along a line the window cuts (the first or the
+    // last it shows), or above its first line or below its last where the
+    // text goes on; -1 anywhere else, and where lines wrap.
+    int beyondWindowPosition(const QPoint& at) const;
+    // Whether the editor wraps its lines: the in-cell editor does, and its
+    // line keys then act on the window as the document shows it.
+    bool wrapsLines() const { return lineWrapMode() != QTextEdit::NoWrap; }
 
     XTextWindow m_window{kWholeChars, kWholeChars, kWindowMargin};
-    XTextUndo m_undo;
-    bool m_ownUndo = false;     // a long text: the editor keeps the history
+    QTextDocument* m_whole = nullptr; // the whole text of a long one, else null
+    QTextCursor m_cursor;             // the caret and the anchor in m_whole
+    qreal m_x = -1;                   // the column Up and Down keep; -1: the caret's
+    bool m_applying = false;          // the shown document takes the whole text's change
+    bool m_replace = false;           // a change fell outside the window: put it again
     QString m_shown;            // the document's text as the last change left it
-    Range m_selection;          // the document's selection before the change
-    int m_farAnchor = -1;       // a selection's anchor beyond the window, else -1
     bool m_moving = false;      // the window is being put: no edit
     bool m_viewPending = false; // a look at the scroll bars is queued
     bool m_mouseDown = false;   // a press in the editor not yet released
+    mutable std::unique_ptr<XTextColumns> m_columns;
     std::vector<ScanMark> m_marks{ScanMark()};
     // What the last colouring scanned: its positions, and where it began.
     XTextPositions m_scanned;

@@ -5,7 +5,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSet>
+#include <QTextBlock>
 
 #include "KeyWordHint.h"
 #include "XCellEditor.h"
@@ -180,13 +182,25 @@ XCursorContext XCellScriptEditor::cursorContext() const
 
 QString XCellScriptEditor::lineIndent() const
 {
-    const QString text = toPlainText();
-    const int caret = textCursor().position();
+    // A long text's paragraph from its whole text: the window may begin
+    // inside it.
+    QString text;
+    int caret = 0;
+    bool first = true; // the walk may reach the start of the text
+    if (m_whole) {
+        const QTextBlock b = m_whole->findBlock(m_cursor.position());
+        text = b.text();
+        caret = m_cursor.position() - b.position();
+        first = b.position() == 0;
+    } else {
+        text = toPlainText();
+        caret = textCursor().position();
+    }
     int i = caret - 1;
     // The paragraph separator and anything beyond Latin-1 stop the walk.
     while (i >= 0 && text[i].unicode() <= 0xFF && text[i] != '\n')
         --i;
-    if (i < 0)
+    if (i < 0 && first)
         return QString();
     QString indent;
     for (int k = i + 1; k < caret && isBlank(text[k]); ++k)
@@ -230,21 +244,19 @@ void XCellScriptEditor::insertReference(const huge::XCellRangeRef& ref)
     if (!ctx.after.isEmpty() && !startsWithOperator(ctx.after))
         return;
     const QString text = QString::fromLocal8Bit(ref.toString(false).c_str());
-    if (ctx.start < ctx.end) {
+    if (ctx.start < ctx.end)
         cursor = selectRange(ctx.start, ctx.end - ctx.start);
-        cursor.insertText(text);
-        setTextCursor(cursor);
-    } else {
-        cursor.insertText(text);
-        setTextCursor(cursor);
-    }
+    const int start = cursor.selectionStart();
+    replaceRange(cursor, text);
+    cursor = textCursor();
+    cursor.setPosition(start + text.size());
+    setTextCursor(cursor);
 }
 
 void XCellScriptEditor::replaceReference(const huge::XCellRangeRef& oldRef, const huge::XCellRangeRef& newRef)
 {
     const Range r = refRange(oldRef);
-    QTextCursor cursor = selectRange(r.start, r.end - r.start);
-    cursor.insertText(QString::fromLocal8Bit(newRef.toString(false).c_str()));
+    replaceRange(selectRange(r.start, r.end - r.start), QString::fromLocal8Bit(newRef.toString(false).c_str()));
 }
 
 // ---- pop-up ----
@@ -289,14 +301,13 @@ void XCellScriptEditor::keyWordClicked(const KeyWordItem* item, bool* close)
     if (!item)
         return;
     const Range r = wordRangeAtCursor();
-    QTextCursor cursor = selectRange(r.start, r.end - r.start);
     QString text = item->insertText;
     const int at = text.indexOf('@');
     if (at >= 0)
         text.remove(at, 1);
-    cursor.insertText(text);
-    if (at >= 0)
-        cursor.setPosition(r.start + at);
+    replaceRange(selectRange(r.start, r.end - r.start), text);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(r.start + (at >= 0 ? at : text.size()));
     setTextCursor(cursor);
     markCompletedPair(text, r.start, at);
     *close = true;
@@ -386,12 +397,11 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
                 editor->redoEdit();
             // The document puts the caret after the step's change is
             // coloured, and tells nothing when it comes back where it was.
+            // A long text's caret is the whole text's, already put by the
+            // step with the column it keeps.
+            const QScopedValueRollback<bool> placed(editor->m_moving, editor->m_moving || editor->m_whole);
             editor->onCursorPositionChanged();
         }
-        return;
-    }
-    if (windowKey(e)) {
-        hideHint();
         return;
     }
     const bool isReturn = key == Qt::Key_Return;
@@ -414,44 +424,50 @@ void XCellScriptEditor::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Space:
         if (visible)
             keyWordHint->hide(this);
-        QTextEdit::keyPressEvent(e);
-        followCaret();
+        defaultKey(e);
         return;
     case Qt::Key_Down:
         if (visible)
             keyWordHint->selectNext();
-        QTextEdit::keyPressEvent(e);
-        followCaret();
+        defaultKey(e);
         return;
     case Qt::Key_Return:
         if (visible) {
             keyWordHint->activate();
+            followCaret();
         } else {
             const QString indent = lineIndent();
-            QTextEdit::keyPressEvent(e);
-            textCursor().insertText(indent);
+            defaultKey(e);
+            insertAtCaret(indent);
         }
-        followCaret();
         return;
     case Qt::Key_Up:
-        if (visible)
+        if (visible) {
             keyWordHint->selectPrev();
-        else
-            QTextEdit::keyPressEvent(e);
-        followCaret();
+            followCaret();
+        } else {
+            defaultKey(e);
+        }
         return;
     default:
         break;
     }
     if (stepOverClosingBracket(e))
         return;
-    QTextEdit::keyPressEvent(e);
-    followCaret();
+    defaultKey(e);
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
         key == Qt::Key_Underscore)
         updateHint();
     else
         hideHint();
+}
+
+void XCellScriptEditor::defaultKey(QKeyEvent* e)
+{
+    if (wholeKey(e))
+        return;
+    QTextEdit::keyPressEvent(e);
+    followCaret();
 }
 
 // ---- change slots ----
@@ -461,8 +477,9 @@ void XCellScriptEditor::onTextChanged()
     if (updating != 0)
         return;
     UpdatingGuard guard(updating);
-    if (m_ownUndo && !m_moving)
-        recordChange();
+    if (m_whole && !m_moving && !m_applying)
+        takeDocumentChange();
+    m_shown = toPlainText();
     if (cellEditor)
         cellEditor->currentText = script();
     highlight();
@@ -476,14 +493,9 @@ void XCellScriptEditor::onCursorPositionChanged()
     while (!m_completedPairs.empty() &&
            (p <= m_completedPairs.back().open.position() || p > m_completedPairs.back().close.position()))
         m_completedPairs.pop_back();
-    // The selection a change will replace, and the anchor the window left
-    // behind, as long as the selection still runs to the window's end.
-    if (m_ownUndo && !m_moving && toPlainText() == m_shown) {
-        const QTextCursor c = textCursor();
-        m_selection = {c.selectionStart(), c.selectionEnd()};
-        if (m_farAnchor >= 0 && !keepsFarAnchor())
-            m_farAnchor = -1;
-    }
+    // A click, a drag or a completion moved the caret: the whole text's
+    // caret follows.
+    takeDocumentCursor();
     if (updating != 0)
         return;
     UpdatingGuard guard(updating);
@@ -527,9 +539,23 @@ void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
     // in the selection may start a drag, which takes and removes what the
     // document shows selected, and a plain click drops the selection anyway.
     // Shift+click extends the selection with its far part.
-    if (!(e->modifiers() & Qt::ShiftModifier))
-        m_farAnchor = -1;
+    if (m_whole && !(e->modifiers() & Qt::ShiftModifier) && m_cursor.hasSelection()) {
+        const QTextCursor c = textCursor();
+        m_cursor.setPosition(m_window.start() + c.anchor());
+        m_cursor.setPosition(m_window.start() + c.position(), QTextCursor::KeepAnchor);
+    }
+    const int beyond = e->button() == Qt::LeftButton ? beyondWindowPosition(e->pos()) : -1;
+    const int anchor = anchorPosition();
     QTextEdit::mousePressEvent(e);
+    if (beyond >= 0) {
+        // The press hit a place the window does not show as the whole text
+        // has it: the caret goes where the whole text has that place, and
+        // the window along.
+        m_cursor.setPosition(e->modifiers() & Qt::ShiftModifier ? anchor : beyond);
+        m_cursor.setPosition(beyond, QTextCursor::KeepAnchor);
+        m_x = -1;
+        showCaret(0);
+    }
     const Range r = wordRangeAt(cursorForPosition(e->pos()).position());
     if (isCellReference(toPlainText().mid(r.start, r.end - r.start)) && cellEditor && cellEditor->tableView) {
         selectedReference = refForWord(r);

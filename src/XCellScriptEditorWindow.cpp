@@ -1,26 +1,71 @@
-// The script editor: a long text shown a window at a time, its own undo
-// history, the selection whose anchor the window left behind, the clipboard
-// and the context menu.
+// The script editor: a long text shown a window at a time, the whole
+// text's own document (its caret, anchor and history), the changes that pass
+// between the two, the clipboard and the context menu.
 
 #include "XCellScriptEditor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBuffer>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 
 #include "XCellEditor.h"
+#include "XTextNoLayout.h"
 
 namespace {
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+// The widest margin a window's first line is given: the layout's fixed
+// point (1/64 pixel in 32 bits) holds a few times more.
+constexpr qreal kWidestMargin = 1 << 24;
+
+// The clipboard's data of a selection as the text edit makes it: plain
+// text, HTML and OpenDocument text of the selected fragment, each made when
+// asked for.
+class FragmentMimeData : public QMimeData
+{
+public:
+    explicit FragmentMimeData(const QTextDocumentFragment& fragment) : m_fragment(fragment) {}
+    QStringList formats() const override
+    {
+        if (m_fragment.isEmpty())
+            return QMimeData::formats();
+        return {QStringLiteral("text/plain"), QStringLiteral("text/html"),
+                QStringLiteral("application/vnd.oasis.opendocument.text")};
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QVariant::Type preferred) const override
+    {
+        if (!m_fragment.isEmpty()) {
+            auto* self = const_cast<FragmentMimeData*>(this);
+            self->setData(QStringLiteral("text/html"), m_fragment.toHtml("utf-8").toUtf8());
+            QBuffer buffer;
+            QTextDocumentWriter writer(&buffer, "ODF");
+            writer.write(m_fragment);
+            self->setData(QStringLiteral("application/vnd.oasis.opendocument.text"), buffer.data());
+            self->setText(m_fragment.toPlainText());
+            self->m_fragment = QTextDocumentFragment();
+        }
+        return QMimeData::retrieveData(type, preferred);
+    }
+
+private:
+    QTextDocumentFragment m_fragment;
+};
 
 } // namespace
 
@@ -34,28 +79,100 @@ int XCellScriptEditor::scriptSize() const
 
 void XCellScriptEditor::setScriptText(const QString& text) { resetText(text, true); }
 
-int XCellScriptEditor::caretPosition() const { return m_window.start() + textCursor().position(); }
+int XCellScriptEditor::caretPosition() const
+{
+    return m_whole ? m_cursor.position() : textCursor().position();
+}
+
+int XCellScriptEditor::anchorPosition() const { return m_whole ? m_cursor.anchor() : textCursor().anchor(); }
 
 void XCellScriptEditor::resetText(const QString& text, bool signal)
 {
     m_completedPairs.clear();
-    m_undo.clear();
     m_marks.assign(1, ScanMark());
-    m_ownUndo = m_window.isLong(text.size());
-    // The document's history serves a short text only (see the header).
-    document()->setUndoRedoEnabled(!m_ownUndo);
+    m_x = -1;
+    if (m_window.isLong(text.size())) {
+        if (!m_whole)
+            startWhole(false);
+        // As QTextEdit::setPlainText fills its document: the text takes the
+        // character format the caret had, and the history starts again.
+        const QTextCharFormat format = textCursor().charFormat();
+        m_whole->setUndoRedoEnabled(false);
+        QTextCursor all(m_whole);
+        all.beginEditBlock();
+        m_whole->setPlainText(text);
+        all.select(QTextCursor::Document);
+        all.setCharFormat(format);
+        all.endEditBlock();
+        m_whole->setUndoRedoEnabled(true);
+        m_whole->setModified(false);
+        m_cursor = QTextCursor(m_whole);
+        m_cursor.setCharFormat(format);
+        // The window of the text as the document holds it (a CR LF is one
+        // line break there, as in a short text's document).
+        showWindow(m_whole->toPlainText(), 0, 0, -1, signal);
+        return;
+    }
+    if (m_whole)
+        endWhole();
     showWindow(text, 0, 0, -1, signal);
 }
+
+void XCellScriptEditor::startWhole(bool keepHistory)
+{
+    QTextDocument* shown = document();
+    auto* other = new QTextDocument(this);
+    other->setDefaultFont(shown->defaultFont());
+    other->setDefaultTextOption(shown->defaultTextOption());
+    other->setDocumentMargin(shown->documentMargin());
+    if (keepHistory) {
+        // The text edit deletes a document it made itself when it is given
+        // another: this one goes on as the whole text.
+        shown->setParent(this);
+        other->setUndoRedoEnabled(false);
+        {
+            const QScopedValueRollback<bool> moving(m_moving, true);
+            setDocument(other);
+        }
+        m_whole = shown;
+    } else {
+        shown->setUndoRedoEnabled(false);
+        m_whole = other;
+    }
+    m_whole->setDocumentLayout(new XTextNoLayout(m_whole));
+    connect(m_whole, &QTextDocument::contentsChange, this, &XCellScriptEditor::wholeChanged);
+}
+
+void XCellScriptEditor::endWhole()
+{
+    m_cursor = QTextCursor();
+    delete m_whole;
+    m_whole = nullptr;
+    document()->setUndoRedoEnabled(true);
+}
+
+QString XCellScriptEditor::wholeText() const { return m_whole ? m_whole->toPlainText() : script(); }
 
 void XCellScriptEditor::showWindow(const QString& text, int centre, int caret, int anchor, bool signal)
 {
     const QScopedValueRollback<bool> moving(m_moving, true);
-    const QString window = m_window.place(text, centre);
+    // A window that starts inside a line starts on a tab stop of it when it
+    // shows a tab of it: the layout takes tabs from a paragraph's start.
+    const auto onTabStop = [this](const QString& whole, int cut) {
+        const int lineStart = static_cast<int>(whole.lastIndexOf(QLatin1Char('\n'), cut - 1)) + 1;
+        const int lineEnd = static_cast<int>(whole.indexOf(QLatin1Char('\n'), cut));
+        const int shownEnd = std::min(lineEnd < 0 ? static_cast<int>(whole.size()) : lineEnd, cut + kWholeChars * 2);
+        if (!QStringView(whole).mid(cut, shownEnd - cut).contains(QLatin1Char('\t')))
+            return cut;
+        return lineStart + columns().tabStopNear(QStringView(whole).mid(lineStart), cut - lineStart, kWindowMargin);
+    };
+    const QString window = m_window.place(text, centre, onTabStop);
     m_completedPairs.clear();
     {
         const QSignalBlocker block(this);
         setPlainText(window);
         m_shown = window;
+        alignFirstLine();
         placeCursor(caret, anchor);
     }
     if (signal) {
@@ -67,51 +184,56 @@ void XCellScriptEditor::showWindow(const QString& text, int centre, int caret, i
     }
 }
 
+void XCellScriptEditor::alignFirstLine()
+{
+    const QString& head = m_window.head();
+    qreal margin = 0;
+    // Not where lines wrap: a margin there narrows the paragraph.
+    if (m_window.cutsFirstLine() && !wrapsLines()) {
+        const int from = head.lastIndexOf(QLatin1Char('\n')) + 1;
+        margin = columns().x(QStringView(head).mid(from), head.size() - from);
+        if (margin > kWidestMargin)
+            margin = 0;
+    }
+    QTextCursor first(document());
+    QTextBlockFormat format = first.blockFormat();
+    if (format.leftMargin() != margin) {
+        format.setLeftMargin(margin);
+        first.setBlockFormat(format);
+    }
+}
+
 void XCellScriptEditor::placeCursor(int caret, int anchor)
 {
+    const QScopedValueRollback<bool> moving(m_moving, true);
     const int start = m_window.start();
     const int shown = document()->characterCount() - 1;
-    const int p = std::clamp(caret - start, 0, shown);
     QTextCursor c = textCursor();
-    m_farAnchor = -1;
+    const int p = std::clamp(caret - start, 0, shown);
     if (anchor < 0 || anchor == caret) {
         c.setPosition(p);
-    } else if (anchor >= start && anchor <= start + shown) {
-        c.setPosition(anchor - start);
-        c.setPosition(p, QTextCursor::KeepAnchor);
     } else {
-        // The selection runs from the window's end to the caret, and on
-        // beyond the window to the anchor.
-        m_farAnchor = anchor;
-        c.setPosition(anchor < start ? 0 : shown);
+        // An anchor beyond the window stands at the window's end: the
+        // selection shows up to there.
+        c.setPosition(std::clamp(anchor - start, 0, shown));
         c.setPosition(p, QTextCursor::KeepAnchor);
     }
     setTextCursor(c);
-    m_selection = {c.selectionStart(), c.selectionEnd()};
-}
-
-int XCellScriptEditor::anchorPosition() const
-{
-    return m_farAnchor >= 0 ? m_farAnchor : m_window.start() + textCursor().anchor();
-}
-
-bool XCellScriptEditor::keepsFarAnchor() const
-{
-    const QTextCursor c = textCursor();
-    if (m_farAnchor < 0 || !c.hasSelection())
-        return false;
-    return c.anchor() == (m_farAnchor < m_window.start() ? 0 : document()->characterCount() - 1);
 }
 
 void XCellScriptEditor::setCaretPosition(int p, bool select)
 {
-    const int anchor = select ? anchorPosition() : -1;
-    const int q = p - m_window.start();
-    const int shown = document()->characterCount() - 1;
-    if (q >= 0 && q <= shown && !m_window.nearEdge(q, shown))
-        placeCursor(p, anchor);
-    else
-        showWindow(script(), p, p, anchor, false);
+    if (m_whole) {
+        m_cursor.setPosition(std::clamp(p, 0, m_whole->characterCount() - 1),
+                             select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        m_x = -1;
+        showCaret(0);
+        return;
+    }
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(p, 0, document()->characterCount() - 1),
+                  select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(c);
     ensureCursorVisible();
 }
 
@@ -125,7 +247,7 @@ void XCellScriptEditor::followCaret()
     // The caret stays where it shows: the text scrolls under it.
     const QPoint at = cursorRect().topLeft();
     const int caret = caretPosition();
-    showWindow(script(), caret, caret, c.hasSelection() ? anchorPosition() : -1, false);
+    showWindow(wholeText(), caret, caret, caret != anchorPosition() ? anchorPosition() : -1, false);
     m_window.scrollTo(this, caret, at);
     ensureCursorVisible();
 }
@@ -142,17 +264,104 @@ void XCellScriptEditor::followView()
         // Not under a mouse selecting text: the release moves the window.
         if (!m_window.partial() || !m_window.scrolledToEdge(this) || m_mouseDown)
             return;
-        // The text in the middle of the view stays there; the caret stays
-        // where it is when the new window holds it, else it goes along.
+        // The text in the middle of the view stays there. The caret stays
+        // where it is, as scrolling leaves it, also when the new window does
+        // not hold it (the next key brings the window back to it).
         const QPoint centre = viewport()->rect().center();
         const int p = m_window.positionAt(this, centre);
-        const QTextCursor c = textCursor();
-        showWindow(script(), p, caretPosition(), c.hasSelection() ? anchorPosition() : -1, false);
+        const int caret = caretPosition();
+        showWindow(wholeText(), p, caret, caret != anchorPosition() ? anchorPosition() : -1, false);
         m_window.scrollTo(this, p, centre);
     });
 }
 
-void XCellScriptEditor::recordChange()
+// ---- the whole text's document and the shown one ----
+
+void XCellScriptEditor::onWhole(const std::function<void()>& op, bool keepColumn, int pageStep)
+{
+    m_replace = false;
+    {
+        const QScopedValueRollback<bool> applying(m_applying, true);
+        // The shown document takes the change as one edit: one colouring.
+        QTextCursor batch(document());
+        batch.beginEditBlock();
+        op();
+        batch.endEditBlock();
+    }
+    if (!keepColumn)
+        m_x = -1;
+    showCaret(pageStep);
+}
+
+void XCellScriptEditor::wholeChanged(int from, int removed, int added)
+{
+    dropScanMarks(from);
+    if (!m_applying || m_replace)
+        return;
+    const int start = m_window.start(), shown = document()->characterCount() - 1;
+    if (from < start || from - start + removed > shown || from + added > m_whole->characterCount() - 1) {
+        m_replace = true;
+        return;
+    }
+    QTextCursor in(m_whole);
+    in.setPosition(from);
+    in.setPosition(from + added, QTextCursor::KeepAnchor);
+    QTextCursor out(document());
+    out.setPosition(from - start);
+    out.setPosition(from - start + removed, QTextCursor::KeepAnchor);
+    out.insertText(in.selectedText());
+    // A line break in the first line hands its margin on to the next.
+    const QTextBlock first = document()->begin();
+    for (QTextBlock b = document()->findBlock(from - start); b.isValid() && b.position() <= from - start + added;
+         b = b.next()) {
+        if (b == first || b.blockFormat().leftMargin() == 0)
+            continue;
+        QTextCursor c(b);
+        QTextBlockFormat format = b.blockFormat();
+        format.setLeftMargin(0);
+        c.setBlockFormat(format);
+    }
+}
+
+void XCellScriptEditor::showCaret(int pageStep)
+{
+    const int caret = m_cursor.position(), anchor = m_cursor.anchor();
+    const int start = m_window.start(), shown = document()->characterCount() - 1;
+    if (m_replace || caret < start || caret > start + shown || m_window.nearEdge(caret - start, shown)) {
+        // What the view showed stays where it showed: the old caret's text
+        // when the new window holds it, else the new caret.
+        const QPoint at = cursorRect().topLeft();
+        const int old = m_replace ? -1 : start + textCursor().position();
+        showWindow(wholeText(), caret, caret, anchor, m_replace);
+        m_replace = false;
+        const int from = m_window.start(), to = from + document()->characterCount() - 1;
+        m_window.scrollTo(this, old >= from && old <= to ? old : caret, at);
+    }
+    if (pageStep != 0)
+        verticalScrollBar()->triggerAction(static_cast<QAbstractSlider::SliderAction>(pageStep));
+    placeCursor(caret, anchor);
+    ensureCursorVisible();
+}
+
+void XCellScriptEditor::takeDocumentCursor()
+{
+    // A change of the shown document that is not yet taken: its cursor
+    // comes after it.
+    if (!m_whole || m_applying || m_moving || toPlainText() != m_shown)
+        return;
+    const QTextCursor c = textCursor();
+    const int start = m_window.start(), shown = document()->characterCount() - 1;
+    int anchor = start + c.anchor();
+    // The anchor stands at the window's end for one beyond it.
+    const int far = m_cursor.anchor();
+    if (c.hasSelection() && (far < start || far > start + shown) && c.anchor() == (far < start ? 0 : shown))
+        anchor = far;
+    m_cursor.setPosition(anchor);
+    m_cursor.setPosition(start + c.position(), QTextCursor::KeepAnchor);
+    m_x = -1;
+}
+
+void XCellScriptEditor::takeDocumentChange()
 {
     const QString now = toPlainText();
     const int oldSize = m_shown.size(), newSize = now.size();
@@ -163,42 +372,44 @@ void XCellScriptEditor::recordChange()
     int b = 0;
     while (b < least - a && m_shown[oldSize - 1 - b] == now[newSize - 1 - b])
         ++b;
-    // A change that replaced the selection took all of it, whatever the
-    // text that came shares with it. The common start and end above may
-    // reach into the selection (a selected "00" removed before a "0" reads
-    // as a removal one place later), so the text around the selection
-    // decides, not where they stopped.
-    const Range sel = m_selection;
-    const bool replaced = sel.start < sel.end && !textCursor().hasSelection() &&
-                          newSize >= oldSize - (sel.end - sel.start) &&
-                          QStringView(now).left(sel.start) == QStringView(m_shown).left(sel.start) &&
-                          QStringView(now).right(oldSize - sel.end) == QStringView(m_shown).mid(sel.end);
-    if (replaced) {
-        a = sel.start;
-        b = oldSize - sel.end;
-    }
-    QString removed = m_shown.mid(a, oldSize - b - a);
-    const QString inserted = now.mid(a, newSize - b - a);
-    int pos = m_window.start() + a;
-    if (replaced && m_farAnchor >= 0) {
-        // The part of the selection beyond the window goes with it.
-        if (m_farAnchor < m_window.start() && sel.start == 0) {
-            removed.prepend(m_window.head().mid(m_farAnchor));
-            m_window.head().truncate(m_farAnchor);
-            pos = m_farAnchor;
-        } else if (m_farAnchor > m_window.start() + oldSize && sel.end == oldSize) {
-            const int n = m_farAnchor - (m_window.start() + oldSize);
-            removed += m_window.tail().left(n);
-            m_window.tail().remove(0, n);
-        }
-    }
-    m_farAnchor = -1;
-    m_undo.record(pos, removed, inserted);
-    dropScanMarks(pos);
+    const int start = m_window.start();
+    QTextCursor c(m_whole);
+    c.setPosition(start + a);
+    c.setPosition(start + oldSize - b, QTextCursor::KeepAnchor);
+    c.insertText(now.mid(a, newSize - b - a));
     m_shown = now;
-    const QTextCursor c = textCursor();
-    m_selection = {c.selectionStart(), c.selectionEnd()};
+    takeDocumentCursor();
 }
+
+void XCellScriptEditor::replaceRange(QTextCursor range, const QString& text)
+{
+    if (!m_whole) {
+        range.insertText(text);
+        return;
+    }
+    const int start = m_window.start();
+    onWhole([&] {
+        QTextCursor c(m_whole);
+        c.setPosition(start + range.anchor());
+        c.setPosition(start + range.position(), QTextCursor::KeepAnchor);
+        c.insertText(text);
+    });
+}
+
+void XCellScriptEditor::insertAtCaret(const QString& text)
+{
+    if (!m_whole) {
+        textCursor().insertText(text);
+    } else if (!text.isEmpty()) {
+        // A copy of the text edit's cursor inserts: the text edit's own
+        // keeps the column it had, the caret's before the insertion.
+        if (m_x < 0)
+            m_x = xOf(lineAt(m_cursor.position()), m_cursor.position());
+        onWhole([&] { m_cursor.insertText(text); }, true);
+    }
+}
+
+// ---- history ----
 
 void XCellScriptEditor::undoEdit() { stepHistory(false); }
 
@@ -206,66 +417,13 @@ void XCellScriptEditor::redoEdit() { stepHistory(true); }
 
 void XCellScriptEditor::stepHistory(bool forward)
 {
-    if (!m_ownUndo) {
+    if (!m_whole) {
         forward ? redo() : undo();
         return;
     }
-    QString text = script();
-    int changedAt = 0;
-    const int caret = forward ? m_undo.redo(text, &changedAt) : m_undo.undo(text, &changedAt);
-    if (caret < 0)
-        return;
-    dropScanMarks(changedAt);
-    showWindow(text, caret, caret, -1, true);
-    ensureCursorVisible();
-}
-
-bool XCellScriptEditor::windowKey(QKeyEvent* e)
-{
-    if (!m_ownUndo)
-        return false;
-    if (e->matches(QKeySequence::Redo)) {
-        redoEdit();
-        return true;
-    }
-    if (e->matches(QKeySequence::SelectAll)) {
-        const int n = scriptSize();
-        showWindow(script(), n, n, 0, false);
-        ensureCursorVisible();
-        return true;
-    }
-    const bool select = e->matches(QKeySequence::SelectStartOfDocument) ||
-                        e->matches(QKeySequence::SelectEndOfDocument) ||
-                        e->matches(QKeySequence::SelectStartOfLine) || e->matches(QKeySequence::SelectEndOfLine);
-    if (e->matches(QKeySequence::MoveToStartOfDocument) || e->matches(QKeySequence::SelectStartOfDocument)) {
-        setCaretPosition(0, select);
-        return true;
-    }
-    if (e->matches(QKeySequence::MoveToEndOfDocument) || e->matches(QKeySequence::SelectEndOfDocument)) {
-        setCaretPosition(scriptSize(), select);
-        return true;
-    }
-    const bool toStart = e->matches(QKeySequence::MoveToStartOfLine) || e->matches(QKeySequence::SelectStartOfLine);
-    const bool toEnd = e->matches(QKeySequence::MoveToEndOfLine) || e->matches(QKeySequence::SelectEndOfLine);
-    if (!toStart && !toEnd)
-        return false;
-    // The line's end as the document shows it; at the window's end the
-    // line may go on in the text beyond.
-    QTextEdit::keyPressEvent(e);
-    const int p = textCursor().position();
-    const QString& head = m_window.head();
-    const QString& tail = m_window.tail();
-    const int shown = document()->characterCount() - 1;
-    if (toStart && p == 0 && !head.isEmpty() && !isLineEnd(head.back())) {
-        const auto line = std::find_if(head.rbegin(), head.rend(), isLineEnd);
-        setCaretPosition(static_cast<int>(head.rend() - line), select);
-    } else if (toEnd && p == shown && !tail.isEmpty() && !isLineEnd(tail.front())) {
-        const auto line = std::find_if(tail.begin(), tail.end(), isLineEnd);
-        setCaretPosition(m_window.start() + shown + static_cast<int>(line - tail.begin()), select);
-    } else {
-        followCaret();
-    }
-    return true;
+    // With nothing to undo or redo the caret keeps its remembered column.
+    const bool step = forward ? m_whole->isRedoAvailable() : m_whole->isUndoAvailable();
+    onWhole([&] { forward ? m_whole->redo(&m_cursor) : m_whole->undo(&m_cursor); }, !step);
 }
 
 // ---- scan marks ----
@@ -298,76 +456,110 @@ void XCellScriptEditor::dropScanMarks(int from)
 
 // ---- clipboard and menu ----
 
-QString XCellScriptEditor::selectedScript() const
-{
-    const int caret = caretPosition();
-    const int from = std::min(caret, m_farAnchor), to = std::max(caret, m_farAnchor);
-    return script().mid(from, to - from);
-}
+QMimeData* XCellScriptEditor::wholeMimeData() const { return new FragmentMimeData(QTextDocumentFragment(m_cursor)); }
 
 QMimeData* XCellScriptEditor::createMimeDataFromSelection() const
 {
-    if (!keepsFarAnchor())
-        return QTextEdit::createMimeDataFromSelection();
-    auto* data = new QMimeData;
-    data->setText(selectedScript());
-    return data;
+    return m_whole ? wholeMimeData() : QTextEdit::createMimeDataFromSelection();
+}
+
+void XCellScriptEditor::setClipboardSelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_cursor.hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(wholeMimeData(), QClipboard::Selection);
+}
+
+void XCellScriptEditor::pasteWhole(const QMimeData* source)
+{
+    // As the text edit takes a paste: rich text when it accepts it.
+    QTextDocumentFragment fragment;
+    if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText()) {
+        fragment = QTextDocumentFragment::fromHtml(
+            QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
+            m_whole);
+    } else if (source->hasHtml() && acceptRichText()) {
+        fragment = QTextDocumentFragment::fromHtml(source->html(), m_whole);
+    } else {
+        const QString text = source->text();
+        if (text.isNull())
+            return;
+        fragment = QTextDocumentFragment::fromPlainText(text);
+    }
+    onWhole([&] { m_cursor.insertFragment(fragment); });
 }
 
 void XCellScriptEditor::insertFromMimeData(const QMimeData* source)
 {
-    const QTextCursor c = textCursor();
-    const bool far = keepsFarAnchor();
-    const int shown = document()->characterCount() - 1;
-    const QString inserted = source->hasText() ? source->text() : QString();
-    if (!far && !m_window.isLong(shown - (c.selectionEnd() - c.selectionStart()) + inserted.size())) {
-        QTextEdit::insertFromMimeData(source);
+    if (m_whole && toPlainText() == m_shown) {
+        pasteWhole(source);
         return;
     }
-    // A long text goes into the whole text, which the document then shows
-    // a window of; the change is one step of the editor's own history. A
-    // drop that moves text has removed its source from the document in the
-    // same edit: that removal is a step of its own first.
-    if (m_ownUndo && toPlainText() != m_shown)
-        recordChange();
-    QString text = script();
-    int from = m_window.start() + c.selectionStart(), to = m_window.start() + c.selectionEnd();
-    if (far) {
-        from = std::min(from, m_farAnchor);
-        to = std::max(to, m_farAnchor);
+    if (!m_whole) {
+        const QTextCursor c = textCursor();
+        const int shown = document()->characterCount() - 1;
+        const int pasted = source->hasText() ? source->text().size() : 0;
+        if (!m_window.isLong(shown - (c.selectionEnd() - c.selectionStart()) + pasted)) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        // The text becomes long: the document, with its text and history,
+        // goes on as the whole text's, and the bar shows a window of it. A
+        // drop has its edit open there: the paste joins it.
+        startWhole(true);
+        m_cursor = c;
+        pasteWhole(source);
+    } else {
+        // A drop that moves text: the text edit took its source out of the
+        // shown document in the edit that puts it in, and so does the whole
+        // text, in one undo step.
+        const int start = m_window.start();
+        const QString now = toPlainText();
+        int a = 0;
+        while (a < m_shown.size() && a < now.size() && m_shown[a] == now[a])
+            ++a;
+        const int removed = m_shown.size() - now.size();
+        const int at = start + textCursor().position();
+        QTextCursor drop(m_whole);
+        drop.setPosition(at <= start + a ? at : at + removed);
+        drop.beginEditBlock();
+        takeDocumentChange();
+        pasteWhole(source);
+        drop.endEditBlock();
     }
-    if (!m_ownUndo) {
-        m_ownUndo = true;
-        m_undo.clear();
-        document()->setUndoRedoEnabled(false);
-    }
-    m_undo.record(from, text.mid(from, to - from), inserted);
-    text.replace(from, to - from, inserted);
-    dropScanMarks(from);
-    const int caret = from + inserted.size();
-    showWindow(text, caret, caret, -1, true);
+    // The whole text's document tells of a change inside an open edit only
+    // when it ends: the window is put again.
+    showWindow(wholeText(), caretPosition(), caretPosition(), anchorPosition(), true);
     ensureCursorVisible();
 }
 
 void XCellScriptEditor::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (!m_ownUndo) {
+    if (!m_whole) {
         QTextEdit::contextMenuEvent(e);
         return;
     }
-    // The menu's undo, redo and select-all work on the whole text.
+    // The menu's entries work on the whole text.
     QMenu* menu = createStandardContextMenu(e->pos());
+    const bool selected = m_cursor.hasSelection();
     const struct
     {
         const char* name;
         bool enabled;
         std::function<void()> act;
     } own[] = {
-        {"edit-undo", m_undo.canUndo(), [this] { undoEdit(); }},
-        {"edit-redo", m_undo.canRedo(), [this] { redoEdit(); }},
+        {"edit-undo", m_whole->isUndoAvailable(), [this] { undoEdit(); }},
+        {"edit-redo", m_whole->isRedoAvailable(), [this] { redoEdit(); }},
+        {"edit-cut", selected, [this] {
+             QGuiApplication::clipboard()->setMimeData(wholeMimeData());
+             onWhole([this] { m_cursor.removeSelectedText(); });
+         }},
+        {"edit-copy", selected, [this] { QGuiApplication::clipboard()->setMimeData(wholeMimeData()); }},
+        {"edit-delete", selected, [this] { onWhole([this] { m_cursor.removeSelectedText(); }); }},
         {"select-all", scriptSize() > 0, [this] {
-             const int n = scriptSize();
-             showWindow(script(), n, n, 0, false);
+             m_cursor.select(QTextCursor::Document);
+             showCaret(0);
          }},
     };
     for (QAction* action : menu->actions())

@@ -30,7 +30,7 @@ XTextWindow::XTextWindow(int wholeChars, int windowChars, int margin)
     Q_ASSERT(margin > 0 && 4 * margin <= windowChars);
 }
 
-QString XTextWindow::place(const QString& text, int p)
+QString XTextWindow::place(const QString& text, int p, const std::function<int(const QString&, int)>& moveCut)
 {
     const int n = text.size();
     if (!isLong(n)) {
@@ -39,10 +39,33 @@ QString XTextWindow::place(const QString& text, int p)
         return text;
     }
     p = std::clamp(p, 0, n);
-    // Both ends from the same start, each moved outward off a pair.
+    // Both ends from the same start, each moved outward to a line's end
+    // when one lies within a quarter of the window (so that the window shows
+    // whole lines, where Qt lays them out as the whole text's), else off a
+    // pair.
     const int start = std::clamp(p - m_windowChars / 2, 0, n - m_windowChars);
-    const int from = cutAt(text, start, false);
-    const int to = cutAt(text, std::min(n, start + m_windowChars), true);
+    const int end = std::min(n, start + m_windowChars);
+    const int reach = m_windowChars / 4;
+    int from = start > 0 ? static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), start - 1)) + 1 : 0;
+    if (start - from > reach) {
+        from = cutAt(text, start, false);
+        if (moveCut) {
+            const int moved = moveCut(text, from);
+            if (moved >= from - reach && moved <= std::min(from + reach, p - m_margin))
+                from = moved;
+        }
+    } else if (from > 0) {
+        // And the line above (or its end): a click on the row between a
+        // line and the one above lands on the one above, which the window
+        // then holds.
+        const int above = from > 1 ? static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), from - 2)) + 1 : 0;
+        from = from - above <= reach ? above : cutAt(text, from - reach, false);
+    }
+    int to = end < n ? static_cast<int>(text.indexOf(QLatin1Char('\n'), end)) : n;
+    if (to < 0 || to - end > reach)
+        to = cutAt(text, end, true);
+    else if (to > 0 && text[to - 1] == QLatin1Char('\r'))
+        --to; // before a CR LF, not inside it
     m_head = text.left(from);
     m_tail = text.mid(to);
     return text.mid(from, to - from);
@@ -55,11 +78,12 @@ bool XTextWindow::nearEdge(int p, int shown) const
 
 bool XTextWindow::scrolledToEdge(const QTextEdit* edit) const
 {
-    const QScrollBar* bars[] = {edit->horizontalScrollBar(), edit->verticalScrollBar()};
-    for (const QScrollBar* bar : bars)
-        if ((!m_head.isEmpty() && atEnd(bar, true)) || (!m_tail.isEmpty() && atEnd(bar, false)))
-            return true;
-    return false;
+    // Across the lines, an end beyond which lines go on; along them, an end
+    // that cuts a line.
+    const QScrollBar* across = edit->verticalScrollBar();
+    const QScrollBar* along = edit->horizontalScrollBar();
+    return (!m_head.isEmpty() && atEnd(across, true)) || (!m_tail.isEmpty() && atEnd(across, false)) ||
+           (cutsFirstLine() && atEnd(along, true)) || (cutsLastLine() && atEnd(along, false));
 }
 
 int XTextWindow::positionAt(const QTextEdit* edit, const QPoint& at) const

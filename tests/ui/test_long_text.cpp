@@ -25,7 +25,6 @@
 #include "XCellScriptScan.h"
 #include "XTextPositions.h"
 #include "XFormatOverlay.h"
-#include "XTextUndo.h"
 #include "XTextWindow.h"
 #include "XValueBrowser.h"
 #include "ui_test_util.h"
@@ -130,54 +129,9 @@ TEST(LongText, FormatOverlayFollowsAPerCharacterModel)
         }
 }
 
-// ---- the undo history of a long text ----
-
-TEST(LongText, UndoStepsJoinAsTheDocumentsDo)
-{
-    struct Change
-    {
-        int pos;
-        const char* removed;
-        const char* inserted;
-    };
-    struct Case
-    {
-        const char* what;
-        std::vector<Change> changes;
-        int steps; // undos that bring back the start
-    } cases[] = {
-        {"typing on", {{3, "", "a"}, {4, "", "b"}, {5, "", "c"}}, 1},
-        {"typing elsewhere", {{3, "", "a"}, {0, "", "b"}}, 2},
-        {"backspace", {{5, "f", ""}, {4, "e", ""}, {3, "d", ""}}, 1},
-        {"delete", {{2, "c", ""}, {2, "d", ""}}, 1},
-        {"replace, then type", {{1, "bcd", "x"}, {2, "", "y"}}, 2},
-        {"type, then delete", {{6, "", "q"}, {6, "q", ""}}, 2},
-    };
-    for (const Case& c : cases) {
-        QString text = "abcdefgh";
-        const QString start = text;
-        XTextUndo undo;
-        for (const Change& ch : c.changes) {
-            ASSERT_EQ(text.mid(ch.pos, int(strlen(ch.removed))), ch.removed) << c.what;
-            undo.record(ch.pos, ch.removed, ch.inserted);
-            text.replace(ch.pos, int(strlen(ch.removed)), ch.inserted);
-        }
-        const QString end = text;
-        int steps = 0;
-        while (undo.undo(text) >= 0)
-            ++steps;
-        EXPECT_EQ(steps, c.steps) << c.what;
-        EXPECT_EQ(text, start) << c.what;
-        while (undo.redo(text) >= 0) {
-        }
-        EXPECT_EQ(text, end) << c.what;
-        EXPECT_FALSE(undo.canRedo()) << c.what;
-    }
-}
-
 // ---- the window ----
 
-TEST(LongText, WindowNeverSplitsACharacterOrALineBreak)
+TEST(LongText, WindowNeverSplitsACharacterOrALineBreakAndShowsWholeLines)
 {
     std::mt19937 rng(testSeed());
     XTextWindow window(100, 100, 10);
@@ -201,6 +155,15 @@ TEST(LongText, WindowNeverSplitsACharacterOrALineBreak)
                 EXPECT_FALSE(text.at(cut).isLowSurrogate()) << round << " cut at " << cut;
                 EXPECT_FALSE(text.at(cut - 1) == '\r' && text.at(cut) == '\n') << round << " cut at " << cut;
             }
+    }
+    // Lines shorter than a quarter of the window: it shows whole lines.
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        while (text.size() < 300)
+            text += QString(static_cast<int>(rng() % 20), 'a') + '\n';
+        window.place(text, static_cast<int>(rng() % (text.size() + 1)));
+        EXPECT_TRUE(window.head().isEmpty() || window.head().back() == '\n') << round;
+        EXPECT_TRUE(window.tail().isEmpty() || window.tail().front() == '\n') << round;
     }
 }
 
@@ -238,13 +201,18 @@ TEST(LongText, BarEditsAMillionCharactersThroughItsWindow)
     EXPECT_EQ(f.bar.formatAt(f.bar.caretPosition() - 1 - f.bar.windowStart()).foreground().color(),
               QColor(Qt::gray));
 
-    // Backspace twice takes the "+" and the digit before it.
+    // Backspace twice takes the "+" and the digit before it; as in a text
+    // edit, the typed "+" and the digit it had from the start come back in
+    // two undo steps.
     f.key(Qt::Key_Backspace);
     f.key(Qt::Key_Backspace);
     want.remove(n / 2 - 1, 2);
     EXPECT_EQ(f.bar.script(), want);
     f.key(Qt::Key_Z, Qt::ControlModifier);
-    want.insert(n / 2 - 1, text.mid(n / 2 - 1, 1) + "+");
+    want.insert(n / 2 - 1, text.mid(n / 2 - 1, 1));
+    EXPECT_EQ(f.bar.script(), want);
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    want.insert(n / 2, "+");
     EXPECT_EQ(f.bar.script(), want);
     f.key(Qt::Key_Z, Qt::ControlModifier);
     f.key(Qt::Key_Z, Qt::ControlModifier);
@@ -617,15 +585,17 @@ TEST(LongText, BarWindowFollowsTheScrollBar)
     QScrollBar* bar = f.bar.horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     const int startBefore = f.bar.windowStart();
+    const int caret = f.bar.caretPosition();
     bar->setValue(bar->maximum());
     pumpEvents();
     EXPECT_GT(f.bar.windowStart(), startBefore);
     EXPECT_LT(bar->value(), bar->maximum());
     EXPECT_EQ(f.bar.script(), text);
-    // The caret went along into the new window; typing lands where it is.
-    const int p = f.bar.caretPosition();
+    // Scrolling leaves the caret where it was, as in a plain text editor;
+    // typing lands there (the window comes back to it).
+    EXPECT_EQ(f.bar.caretPosition(), caret);
     f.type("z");
-    EXPECT_EQ(f.bar.script(), text.left(p) + "z" + text.mid(p));
+    EXPECT_EQ(f.bar.script(), text.left(caret) + "z" + text.mid(caret));
 }
 
 // ---- the value browser ----

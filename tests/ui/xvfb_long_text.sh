@@ -14,10 +14,11 @@
 #    selection there and left its part beyond the window, near doubling the
 #    text), and Ctrl+Z brings the literal back. Ten letters typed into the
 #    bar make its window longer than a window is put; a run of the text
-#    selected and dragged with the mouse then moves in two undo steps, and
-#    three Ctrl+Z bring back the letters and then the literal, byte for
-#    byte (the removal the move made was once left out of the bar's
-#    history, so that undo took other text). Escape leaves the bar. A "5"
+#    selected and dragged with the mouse then moves in one undo step, as in
+#    a plain text editor, and two Ctrl+Z bring back the letters and then the
+#    literal, byte for byte (the removal the move made was once left out of
+#    the bar's history, so that undo took other text). Escape leaves the
+#    bar. A "5"
 #    typed on the grid goes to the end of the formula bar's
 #    text and Ctrl+Return commits it (it fails: the error window is closed);
 #    closed through the exit dialog, the cached page's A1 must hold the
@@ -26,6 +27,16 @@
 #    whose A2 loops for ever: the progress window "正在计算……" must show
 #    within 3 s and go within 1 s of Escape; the opened page shows A1's error
 #    and A2's "calculation cancelled".
+#
+# 3. Started again on a page whose A1 to D1 hold 40,000 zeros, "12" above
+#    39,997 zeros, 39,997 zeros above "12", and 40,000 zeros, the bar's keys
+#    act on the whole text as a plain text editor's do: Ctrl+Home,
+#    Ctrl+Delete, Ctrl+Return empty A1 (the deletion once stopped at the
+#    window's end and left 23,616 zeros); Ctrl+End, Up, "5" give B1 "125" on
+#    its first line, Ctrl+End, Shift+Up, Delete leave "12" of it; Ctrl+Home,
+#    Down, "5" give C1 "512" on its second (the caret once stayed on the
+#    first); Ctrl+A, "5", "6", Ctrl+Z bring D1's zeros back in the bar.
+#    Closed through the exit dialog, the cached page holds those texts.
 #
 #   xvfb_long_text.sh <path of the built norik> <path of the built norik-sheet>
 #
@@ -132,9 +143,9 @@ xdotool type abcdefghij
 drag_in_bar 200 300
 drag_in_bar 250 500
 bar_text_is "the drag of a run in the bar changed the text's length" "len(t) == 1000010"
-xdotool key ctrl+z ctrl+z
+xdotool key ctrl+z
 answered
-bar_text_is "two Ctrl+Z after the drag did not bring back the text before it" \
+bar_text_is "Ctrl+Z after the drag did not bring back the text before it" \
   "len(t) == 1000010 and t.replace('abcdefghij', '', 1) == '1' + '0' * 999999"
 xdotool key ctrl+z
 answered
@@ -188,4 +199,65 @@ xdotool key Down
 a2=$(copied)
 [ "$a2" = '"valueError: calculation cancelled"' ] || fail "the opened A2 shows '$a2', not the cancelled error"
 close_through_exit_dialog
+
+rm -rf "$cache"
+mkdir -p "$cache"
+z=$(python3 -c "print('0' * 39997, end='')")
+write_page "$cache/page1.norik" 0 0 "${z}000" 0 1 "12
+$z" 0 2 "$z
+12" 0 3 "${z}000" 0 4 "12
+$z"
+python3 - "$cache" <<'EOF'
+import json, sys
+cache = sys.argv[1]
+pages = [{"pageName": "keys", "cacheFileName": cache + "/page1.norik", "fileName": ""}]
+open(cache + "/cacheList.json", "w").write(json.dumps({"activeIndex": 0, "pages": pages}))
+EOF
+start_program
+xdotool windowfocus --sync "$main"
+answered
+# Keys in the bar on the current cell. A text that does not compile is
+# refused (its error window closed), the bar keeps it and Escape leaves it.
+in_bar() {
+  xdotool mousemove --window "$main" "$bar_x" "$bar_y" click 1
+  answered
+  xdotool key "$@"
+  answered
+}
+commit_refused() {
+  xdotool key ctrl+Return
+  close_error_window "$1"
+  xdotool key Escape
+  answered
+}
+in_bar ctrl+Home ctrl+Delete ctrl+Return
+xdotool key Right
+in_bar ctrl+End Up 5
+commit_refused "the commit of B1"
+xdotool key Right
+in_bar ctrl+Home Down 5
+commit_refused "the commit of C1"
+xdotool key Right
+in_bar ctrl+a 5 6 ctrl+z
+bar_text_is "Ctrl+Z after Ctrl+A and typing did not bring D1's zeros back" "t == '0' * 40000"
+xdotool key Escape
+answered
+xdotool key Right
+in_bar ctrl+End shift+Up Delete ctrl+Return
+close_through_exit_dialog
+read -r _ file < <(cached_page keys)
+[ -n "$file" ] && [ -f "$file" ] || fail "the page was not cached (the list names '$file')"
+for cell in A1 B1 C1 D1 E1; do
+  cell_texts "$file" "$cell" >"$tmp/$cell.txt"
+done
+python3 - "$tmp" <<'EOF' || fail "the cached page does not hold the texts the keys made"
+import sys
+z = "0" * 39997
+want = {"A1": "", "B1": "125\n" + z, "C1": z + "\n512", "D1": z + "000", "E1": "12"}
+for cell, text in want.items():
+    got = open(f"{sys.argv[1]}/{cell}.txt", encoding="utf-8").read()[:-1]
+    if got != text:
+        sys.exit(f"{cell} holds {len(got)} characters: {got[:20]!r}")
+EOF
 echo "PASS"
+
