@@ -61,8 +61,7 @@ std::string XCell::readStyle(const std::function<void(XCellExtend&)>& read, cons
         // The style is read before the text, which must not go with it: the
         // cell keeps its text and shows in the default style.
         m_extend.reset(prototype ? prototype->clone() : nullptr);
-        const auto* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
-        return report ? report->mess() : std::string(e.what());
+        return xstd::messageOf(e);
     }
     if (fresh)
         m_extend = std::move(fresh);

@@ -198,12 +198,6 @@ private:
 
 constexpr char kDefaultStyle[] = ": the cell has the default style";
 
-std::string reasonOf(const std::exception& e)
-{
-    const auto* report = dynamic_cast<const xstd::XExceptionItems*>(&e);
-    return report ? report->mess() : std::string(e.what());
-}
-
 // Raises the report of an open from its entries, when there are any; a
 // stop's entry (`stopEntry`) stands for the `uncalculated` cells it left.
 void reportFailures(std::vector<Failure>& failures, bool stopEntry, size_t uncalculated)
@@ -333,7 +327,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             const xstd::XCancel::Passing reading;
             cell->fromBlob(this, b, pasteMode, m_prototype.get(), &styleFailure);
         } catch (const std::exception& e) {
-            textFailure = reasonOf(e);
+            textFailure = xstd::messageOf(e);
             unread.insert(cell);
         }
         // Quoted as the cell holds it: a text that failed stays as read, a

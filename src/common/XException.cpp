@@ -296,6 +296,12 @@ std::string XExceptionItems::mess() const
     return std::string();
 }
 
+std::string messageOf(const std::exception& e)
+{
+    const auto* report = dynamic_cast<const XExceptionItems*>(&e);
+    return report ? report->mess() : std::string(e.what());
+}
+
 const XExceptionItem* XExceptionItems::firstWith(const std::string* category, const std::string& key) const
 {
     for (const auto& it : items_) {

@@ -209,6 +209,10 @@ private:
 // Throws a new report holding the one item.
 [[noreturn]] void raise(const XExceptionItem& item);
 
+// The message of a failure: a report's first message, any other
+// exception's what().
+std::string messageOf(const std::exception& e);
+
 // ---- HTML -----------------------------------------------------------------
 
 // The style of one span of rich text.
