@@ -290,7 +290,10 @@ TEST_F(Table, EveryBuiltinGivesAValueOrAnError)
     const auto fns = builtins();
     ASSERT_FALSE(fns.empty());
     const size_t n = v.size();
-    for (const auto& [name, fn] : fns) {
+    for (const auto& entry : fns) {
+        // Named copies: a lambda cannot capture a structured binding before C++20.
+        const std::string& name = entry.first;
+        const auto& fn = entry.second;
         check(name + "()", [&, f = fn] { return f.exec(nullptr, 0); });
         for (size_t a = 0; a < n; ++a) {
             const std::string one = name + "(" + kSpecials[a].text + ")";
