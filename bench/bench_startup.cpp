@@ -112,6 +112,20 @@ struct Start
     double answerMs = -1; // until the window answered
 };
 
+// Starts the program on its own display with that APPDATA: its process.
+pid_t launch(const std::string& exe, const std::string& appData)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("APPDATA", appData.c_str(), 1);
+        unsetenv("QT_QPA_PLATFORM");
+        freopen("/dev/null", "w", stderr);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 // One start of the program: the wall time to its shown main window and the
 // processor time it had used by then (wallMs -1 on failure).
 Start timeOneStart(const std::string& exe, const std::string& appData)
@@ -121,14 +135,7 @@ Start timeOneStart(const std::string& exe, const std::string& appData)
     if (!watcher || !readLine(watcher, line) || line != "ready\n")
         return Start();
     const Clock::time_point t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("APPDATA", appData.c_str(), 1);
-        unsetenv("QT_QPA_PLATFORM");
-        freopen("/dev/null", "w", stderr);
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = launch(exe, appData);
     Start s;
     if (readLine(watcher, line)) {
         s.wallMs = msSince(t0);
@@ -288,14 +295,7 @@ Stopped timeOneStop(const std::string& exe, const std::string& appData)
     if (!watcher || !readLine(watcher, line) || line != "ready\n")
         return s;
     const Clock::time_point t0 = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("APPDATA", appData.c_str(), 1);
-        unsetenv("QT_QPA_PLATFORM");
-        freopen("/dev/null", "w", stderr);
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = launch(exe, appData);
     const std::string progress = "xdotool search --onlyvisible --name '^正在计算……$' >/dev/null 2>&1";
     while (msSince(t0) < 60000) {
         if (std::system(progress.c_str()) == 0) {

@@ -50,6 +50,14 @@ bool isTyped(const QKeyEvent* e)
            (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || c == QLatin1Char('\t');
 }
 
+// A key and the caret move it makes.
+struct KeyMove
+{
+    QKeySequence::StandardKey key;
+    QTextCursor::MoveOperation op;
+    QTextCursor::MoveMode mode;
+};
+
 } // namespace
 
 bool XCellScriptEditor::wholeKey(QKeyEvent* e)
@@ -64,12 +72,7 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
         showCaret(0);
     using K = QKeySequence;
     // QTextEdit takes the page keys before its text control.
-    const struct
-    {
-        K::StandardKey key;
-        QTextCursor::MoveOperation op;
-        QTextCursor::MoveMode mode;
-    } pages[] = {
+    const KeyMove pages[] = {
         {K::SelectPreviousPage, QTextCursor::Up, QTextCursor::KeepAnchor},
         {K::SelectNextPage, QTextCursor::Down, QTextCursor::KeepAnchor},
         {K::MoveToPreviousPage, QTextCursor::Up, QTextCursor::MoveAnchor},
@@ -142,12 +145,7 @@ bool XCellScriptEditor::moveKey(QKeyEvent* e)
 {
     using K = QKeySequence;
     using C = QTextCursor;
-    const struct
-    {
-        K::StandardKey key;
-        C::MoveOperation op;
-        C::MoveMode mode;
-    } moves[] = {
+    const KeyMove moves[] = {
         {K::MoveToNextChar, C::Right, C::MoveAnchor},
         {K::MoveToPreviousChar, C::Left, C::MoveAnchor},
         {K::SelectNextChar, C::Right, C::KeepAnchor},

@@ -21,6 +21,7 @@
 #include "XDocumentForm.h"
 #include "XTablePage.h"
 #include "cache_test_util.h"
+#include "test_seed.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -277,9 +278,7 @@ void damageAtRandom(QByteArray& doc, std::mt19937& rng)
 // refuses.
 TEST(DamagedStyles, TheWindowKeepsEveryTextTheEngineReads)
 {
-    const char* env = std::getenv("NORIK_TEST_SEED");
-    const uint32_t seed = env ? uint32_t(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    std::printf("[ seed ] NORIK_TEST_SEED=%u\n", seed);
+    const uint64_t seed = testseed::testSeed("damaged styles");
     const int rounds = std::getenv("NORIK_TEST_LONG") ? 20000 : 150;
     TempWorkDir dir;
     const QString name = dir.path("styled.norik");

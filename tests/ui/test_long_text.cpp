@@ -27,17 +27,10 @@
 #include "XFormatOverlay.h"
 #include "XTextWindow.h"
 #include "XValueBrowser.h"
+#include "test_seed.h"
 #include "ui_test_util.h"
 
 namespace {
-
-unsigned testSeed()
-{
-    const char* env = std::getenv("NORIK_TEST_SEED");
-    const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    std::printf("[ seed ] NORIK_TEST_SEED=%u\n", seed);
-    return seed;
-}
 
 // A number literal of n digits: "1000…", with a digit every 1,000 places
 // that tells the places apart.
@@ -85,7 +78,7 @@ struct BarFixture
 // layouts get exactly the model's ranges.
 TEST(LongText, FormatOverlayFollowsAPerCharacterModel)
 {
-    std::mt19937 rng(testSeed());
+    std::mt19937 rng(testseed::testSeed("long text"));
     const int n = 200;
     std::vector<QTextCharFormat> model(n);
     XFormatOverlay overlay;
@@ -133,7 +126,7 @@ TEST(LongText, FormatOverlayFollowsAPerCharacterModel)
 
 TEST(LongText, WindowNeverSplitsACharacterOrALineBreakAndShowsWholeLines)
 {
-    std::mt19937 rng(testSeed());
+    std::mt19937 rng(testseed::testSeed("long text"));
     XTextWindow window(100, 100, 10);
     EXPECT_EQ(window.place("short", 3), "short");
     EXPECT_FALSE(window.partial());
@@ -401,7 +394,7 @@ TEST(LongText, BarTakesALongPasteWhole)
 // the same replayed backward by undo and forward by redo.
 TEST(LongText, BarEditsFollowAModelOfTheText)
 {
-    const unsigned seed = testSeed();
+    const uint64_t seed = testseed::testSeed("long text");
     SCOPED_TRACE("NORIK_TEST_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
     BarFixture f;
@@ -474,7 +467,7 @@ TEST(LongText, BarEditsFollowAModelOfTheText)
 // boundaries it noted before the window.
 TEST(LongText, BarColoursItsWindowAsTheWholeTextReads)
 {
-    const unsigned seed = testSeed();
+    const uint64_t seed = testseed::testSeed("long text");
     SCOPED_TRACE("NORIK_TEST_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
     BarFixture f;

@@ -23,17 +23,10 @@
 #include "XCellScriptEditor.h"
 #include "XTablePage.h"
 #include "XTextColumns.h"
+#include "test_seed.h"
 #include "ui_test_util.h"
 
 namespace {
-
-unsigned testSeed()
-{
-    const char* env = std::getenv("NORIK_TEST_SEED");
-    const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    std::printf("[ seed ] NORIK_TEST_SEED=%u\n", seed);
-    return seed;
-}
 
 // One key of a sequence: a key code with its modifiers and text.
 struct Key
@@ -325,7 +318,7 @@ TEST(LongTextKeys, UndoTakesThePlainEditorsSteps)
 // (another font, taller).
 TEST(LongTextKeys, ColumnsAreTheLayouts)
 {
-    std::mt19937 rng(testSeed());
+    std::mt19937 rng(testseed::testSeed("bar keys"));
     QTextEdit plain;
     plain.setFont(QFont("DejaVu Sans Mono", 11));
     plain.setLineWrapMode(QTextEdit::NoWrap);
@@ -590,7 +583,7 @@ std::vector<Step> shrink(Twin& t, const QString& text, std::vector<Step> steps)
 // seed and the shortest sequence found that still fails.
 TEST(LongTextKeys, BarFollowsAPlainEditorOverRandomKeys)
 {
-    const unsigned seed = testSeed();
+    const uint64_t seed = testseed::testSeed("bar keys");
     std::mt19937 rng(seed);
     const bool longRun = std::getenv("NORIK_TEST_LONG") != nullptr;
     const int sequences = longRun ? 10000 : 1000;

@@ -21,6 +21,7 @@
 #include "XEdgedRects.h"
 #include "deadline.h"
 #include "grid_fixture.h"
+#include "ref_drag_fixture.h"
 #include "test_seed.h"
 #include "ui_test_util.h"
 
@@ -219,48 +220,6 @@ TEST(WideRanges, APageStartsWithSuchACellCurrent)
     }
 }
 
-namespace {
-
-// The formula bar edits J10 with the text while the grid marks its
-// references, as a page wires them.
-struct BarEdit
-{
-    explicit BarEdit(const char* text)
-    {
-        grid.view->setCellEditor(&controller);
-        controller.tableView = grid.view.get();
-        controller.setMainEditor(&bar);
-        bar.show();
-        controller.beginEdit(9, 9, text);
-        controller.editorFocusIn(&bar);
-        bar.moveCursor(QTextCursor::End);
-    }
-    ~BarEdit() { grid.view->setCellEditor(nullptr); }
-
-    QWidget* port() const { return grid.view->viewport(); }
-    QRect cell(int row, int col) const { return grid.view->visualRect(grid.index(row, col)); }
-    void move(const QPoint& at, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(QEvent::MouseMove, at, port()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(port(), &e);
-    }
-    // Hovers the point, presses there, drags to the other and releases.
-    void drag(const QPoint& from, const QPoint& to)
-    {
-        move(from, Qt::NoButton);
-        QTest::mousePress(port(), Qt::LeftButton, Qt::NoModifier, from);
-        move((from + to) / 2, Qt::LeftButton);
-        move(to, Qt::LeftButton);
-        QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, to);
-    }
-
-    GridFixture grid;
-    XCellEditor controller;
-    XCellScriptEditor bar;
-};
-
-} // namespace
-
 // The edited script's wide references are marked on the visible cells, the
 // one the bar points at among them, and a drag of a side or a corner
 // rewrites the text (a corner zone of any cell inside moves the reference
@@ -287,7 +246,7 @@ TEST(WideRanges, TheEditedScriptsWideReferencesAreMarkedAndDragged)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " to " + c.expected);
         const Deadline deadline(std::string("editing ") + c.text, seconds(20));
-        BarEdit f(c.text);
+        RefDragFixture f(c.text);
         XCellTableView& v = *f.grid.view;
         ASSERT_EQ(v.traceRefs().size(), 1u);
         const xstd::XRect r = v.traceRefs()[0].toRect();
@@ -307,7 +266,9 @@ TEST(WideRanges, TheEditedScriptsWideReferencesAreMarkedAndDragged)
                           : c.grab == topSide ? QPoint(g.center().x(), g.top() + 1)
                           : c.grab == topLeftCorner ? g.topLeft() + QPoint(1, 1)
                                                      : g.bottomRight();
-        f.drag(at, f.cell(c.toRow, c.toCol).center());
+        const QPoint to = f.cell(c.toRow, c.toCol).center();
+        f.hover(at);
+        f.drag(at, {(at + to) / 2, to});
         EXPECT_EQ(f.bar.toPlainText().toStdString(), c.expected);
         EXPECT_EQ(v.dragState(), XCellTableView::DragState::referenceEditing);
     }

@@ -237,33 +237,16 @@ done
 
 # Saved onto the document another, clean tab shows: that tab closes.
 doc="$tmp/doc.norik"
-save_as() {
-  xdotool key ctrl+s
-  local dialog
-  dialog=$(find_window "请选择保存文件名" 300 10) || fail "no file dialog after Ctrl+S"
-  xdotool windowfocus --sync "$dialog"
-  sleep 0.3
-  printf '%s' "$doc" | xdotool type --delay 20 --file -
-  xdotool key Return
-  sleep 0.5
-  # Qt's question whether to replace the file that is there.
-  if xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1; then
-    xdotool key y
-    sleep 0.5
-  fi
-  xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1 && fail "the file dialog stayed open"
-  return 0
-}
 start_program
 xdotool windowfocus --sync "$main"
-save_as
+save_as_through_dialog "$doc"
 [ -f "$doc" ] || fail "page1 was not saved as $doc"
 xdotool key ctrl+n
 sleep 0.5
 xdotool type --delay 30 5
 xdotool key ctrl+Return
 sleep 0.3
-save_as
+save_as_through_dialog "$doc"
 close_through_exit_dialog
 value=$(cell_texts "$doc" A1)
 [ "$value" = 5 ] || fail "A1 of $doc is '$value', not the 5 of the page saved over it"

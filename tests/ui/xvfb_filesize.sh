@@ -58,28 +58,13 @@ log_text() {
   timeout 5 xclip -o -selection clipboard 2>/dev/null || fail "the clipboard could not be read"
 }
 
-# Ctrl+S on the current page, whose document is not named yet: the file
-# dialog is answered with $doc, and Qt's question whether to replace it with
-# yes.
+# Ctrl+S on the current page, whose document is not named yet, saved as $doc.
 save_to_doc() {
   xdotool windowfocus --sync "$main"
   # Into the grid: the log, clicked to be read, may hold the focus.
   xdotool mousemove --window "$main" 600 450 click 1
   sleep 0.2
-  xdotool key ctrl+s
-  local dialog
-  dialog=$(find_window "请选择保存文件名" 300 10) || fail "no file dialog after Ctrl+S"
-  xdotool windowfocus --sync "$dialog"
-  sleep 0.3
-  printf '%s' "$doc" | xdotool type --delay 20 --file -
-  xdotool key Return
-  sleep 0.5
-  if xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1; then
-    xdotool key y
-    sleep 0.5
-  fi
-  xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1 && fail "the file dialog stayed open"
-  return 0
+  save_as_through_dialog "$doc"
 }
 
 # Temporary files of the program's whole-file writes ("<name>.XXXXXX").

@@ -268,6 +268,27 @@ start_program() {
   sleep 0.5
 }
 
+# Ctrl+S on the current page, whose document is not named yet: the file
+# dialog is answered with the path, and Qt's question whether to replace
+# the file that is there with yes. The caller defines fail.
+#   save_as_through_dialog <path>
+save_as_through_dialog() {
+  xdotool key ctrl+s
+  local dialog
+  dialog=$(find_window "请选择保存文件名" 300 10) || fail "no file dialog after Ctrl+S"
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  printf '%s' "$1" | xdotool type --delay 20 --file -
+  xdotool key Return
+  sleep 0.5
+  if xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1; then
+    xdotool key y
+    sleep 0.5
+  fi
+  xdotool search --onlyvisible --name "请选择保存文件名" >/dev/null 2>&1 && fail "the file dialog stayed open"
+  return 0
+}
+
 # On the main window: Ctrl+N, the text typed (its first character moves the typing into the
 # formula bar) and committed with Ctrl+Return. From standard input: as an
 # argument "-5" would be read as an option.
