@@ -586,7 +586,7 @@ TEST(LongTextKeys, BarFollowsAPlainEditorOverRandomKeys)
     const uint64_t seed = testseed::testSeed("bar keys");
     std::mt19937 rng(seed);
     const bool longRun = std::getenv("NORIK_TEST_LONG") != nullptr;
-    const int sequences = longRun ? 10000 : 1000;
+    const int sequences = longRun ? 20000 : 2000;
     // NORIK_TEST_SEQUENCE=n runs only the seed's sequence n, as a failure names it.
     const char* only = std::getenv("NORIK_TEST_SEQUENCE");
     const int one = only ? std::atoi(only) : -1;
