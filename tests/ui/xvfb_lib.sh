@@ -148,6 +148,18 @@ expect_state() {
   probe_fail "expected: $*"
 }
 
+# Writes the cache list of pages with these names, the first active: the
+# i-th page's cache file is $cache/page<i>.norik.
+#   write_cache_list <name>...
+write_cache_list() {
+  python3 - "$cache" "$@" <<'EOF'
+import json, sys
+cache, names = sys.argv[1], sys.argv[2:]
+pages = [{"pageName": n, "cacheFileName": "%s/page%d.norik" % (cache, i), "fileName": ""} for i, n in enumerate(names, 1)]
+open(cache + "/cacheList.json", "w").write(json.dumps({"activeIndex": 0, "pages": pages}))
+EOF
+}
+
 # The cache file the list names for the page, and the list's active index:
 # "<index> <cache file>" (the list's keys are bare names; quoted, it is JSON).
 # The caller sets $cache, the cache folder.

@@ -46,17 +46,6 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 program_session_inside "$2" "$3"
 
-
-# Writes the cache list naming page1.norik ... page<n>.norik.
-write_list() {
-  python3 - "$cache" "$1" <<'EOF'
-import json, sys
-cache, n = sys.argv[1], int(sys.argv[2])
-pages = [{"pageName": "p%d" % i, "cacheFileName": "%s/page%d.norik" % (cache, i), "fileName": ""} for i in range(1, n + 1)]
-open(cache + "/cacheList.json", "w").write(json.dumps({"activeIndex": 0, "pages": pages}))
-EOF
-}
-
 # Starts the program, waits for the progress window, presses Escape after
 # half a second and prints the milliseconds until the window is gone; then
 # waits for the main window (sets $pid and $main).
@@ -82,7 +71,7 @@ mkdir -p "$cache"
 for i in $(seq 1 45); do
   write_page "$cache/page$i.norik" 0 0 "$endless" 1 0 "A1 + 1" 0 1 "A2 * 2"
 done
-write_list 45
+write_cache_list $(seq -f "p%g" 1 45)
 stop_the_start "45 pages of endless loops"
 close_through_exit_dialog
 count=$(python3 - "$cache/cacheList.json" <<'EOF'
@@ -95,7 +84,7 @@ EOF
 
 rm -f "$cache"/page*.norik
 write_page "$cache/page1.norik" 4 1 "@7x1000000" 1 0 "$endless"
-write_list 1
+write_cache_list p1
 stop_the_start "a page with a failing literal of 1,000,000 digits"
 close_through_exit_dialog
 read -r _ file < <(cached_page p1)
@@ -201,7 +190,7 @@ expect_cache_as_listed "the next close"
 rm -rf "$cache"
 mkdir -p "$cache"
 write_page "$cache/page1.norik" 0 0 "@B1+500000" 0 1 1 1 0 "@1+500000" 2 0 "@1+500000"
-write_list 1
+write_cache_list p1
 stop_the_start "formulas of 500,000 additions"
 no_error_window "the stopped start of formulas of 500,000 additions"
 close_through_exit_dialog

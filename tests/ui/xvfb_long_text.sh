@@ -73,12 +73,7 @@ copied() {
 
 mkdir -p "$cache" "$tmp/docs"
 write_page "$cache/page1.norik" 0 0 "@1e999999" 0 1 2
-python3 - "$cache" <<'EOF'
-import json, sys
-cache = sys.argv[1]
-pages = [{"pageName": "long", "cacheFileName": cache + "/page1.norik", "fileName": ""}]
-open(cache + "/cacheList.json", "w").write(json.dumps({"activeIndex": 0, "pages": pages}))
-EOF
+write_cache_list long
 
 start_program
 xdotool windowfocus --sync "$main"
@@ -207,12 +202,7 @@ write_page "$cache/page1.norik" 0 0 "${z}000" 0 1 "12
 $z" 0 2 "$z
 12" 0 3 "${z}000" 0 4 "12
 $z"
-python3 - "$cache" <<'EOF'
-import json, sys
-cache = sys.argv[1]
-pages = [{"pageName": "keys", "cacheFileName": cache + "/page1.norik", "fileName": ""}]
-open(cache + "/cacheList.json", "w").write(json.dumps({"activeIndex": 0, "pages": pages}))
-EOF
+write_cache_list keys
 start_program
 xdotool windowfocus --sync "$main"
 answered
