@@ -107,9 +107,9 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
     } else if (e->matches(K::InsertLineSeparator)) {
         onWhole([this] { m_cursor.insertText(QString(QChar::LineSeparator)); });
     } else if (e->matches(K::Undo)) {
+        // Ctrl+Z and every redo key reach both editors before this; here
+        // the desktop's other undo keys (Alt+Backspace).
         undoEdit();
-    } else if (e->matches(K::Redo)) {
-        redoEdit();
     } else if (e->matches(K::Cut)) {
         if (m_cursor.hasSelection()) {
             QGuiApplication::clipboard()->setMimeData(wholeMimeData());
