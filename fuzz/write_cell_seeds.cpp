@@ -99,9 +99,17 @@ int main(int argc, char** argv)
         t.getCell(0, 0)->setExtend(good);
         t.getCell(1, 0)->setExtend(damaged);
         t.calcAll();
-        write(dir + "/fuzz_cell_table_form/styles", str(t.toVector()));
+        std::vector<uint8_t> form = t.toVector();
+        write(dir + "/fuzz_cell_table_form/styles", str(form));
         const xstd::XMergedRects rects({xstd::XRect(0, 0, 1, 0)});
-        write(dir + "/fuzz_cell_clip_form/styles", str(t.saveRectsToVector(rects)));
+        std::vector<uint8_t> clip = t.saveRectsToVector(rects);
+        write(dir + "/fuzz_cell_clip_form/styles", str(clip));
+        // The last cell's style length a byte past its record (its style
+        // is four bytes): the cell keeps its text in the default style.
+        ++form[form.size() - 8];
+        write(dir + "/fuzz_cell_table_form/style_past_record", str(form));
+        ++clip[clip.size() - 8];
+        write(dir + "/fuzz_cell_clip_form/style_past_record", str(clip));
     }
     write(dir + "/fuzz_cell_clip_text/plain", "1\t2\n\"a\\tb\"\tnone\nA1+1\n");
     return 0;

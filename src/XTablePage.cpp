@@ -455,6 +455,7 @@ bool XTablePage::readFile(const QString& name)
         ~Replacing() { mark.setReplacing(false); }
     } replacing(m_cacheMark);
     std::vector<uint8_t> headers;
+    std::string headersDamage;
     {
         const XCellTableModel::Reset reset(*m_model);
         m_table.clear();
@@ -480,20 +481,26 @@ bool XTablePage::readFile(const QString& name)
             XCalcState::Scope calculating(&m_table);
             readTable(blocks.table);
             headers = std::move(blocks.headers);
+            headersDamage = std::move(blocks.headersDamage);
         } catch (const std::exception& e) {
             m_lastError = QString::fromStdString(xstd::shownReport(e));
             return false;
         }
     }
     // After the reset, which gives every row and column the default size.
-    // A file without its second block keeps those.
+    // A file without its second block keeps those, and so does one whose
+    // block is damaged: the sizes are read whole before any applies, and a
+    // table read whole is the user's work, which the sizes must not cost.
+    // The log says so, as it names the cells that lost their styles.
     try {
-        if (!headers.empty())
+        if (headersDamage.empty() && !headers.empty())
             m_tableView->restoreHeaderSizes(headers);
     } catch (const std::exception& e) {
-        m_lastError = QString::fromStdString(xstd::shownReport(e));
-        return false;
+        headersDamage = xstd::shownReport(e);
     }
+    if (!headersDamage.empty() && m_owner)
+        m_owner->logError("\n" + xstd::escapeHtml("column widths and row heights failed to load: " + headersDamage +
+                                                   ": the columns and rows have the default sizes"));
     return true;
 }
 

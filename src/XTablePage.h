@@ -88,8 +88,10 @@ public:
     // `refuseLink` a name that is a symbolic link is left alone and fails.
     bool writeFile(const QString& fileName, bool refuseLink);
     // Empties the page and reads the file; a damaged file ends in a logged
-    // error and leaves an editable page. The model is reset, and A1 becomes
-    // the current cell.
+    // error and leaves an editable page. A whole table behind a damaged
+    // block of column widths and row heights opens with the default sizes,
+    // and the log says so. The model is reset, and A1 becomes the current
+    // cell.
     bool open(const QString& fileName);
 
     // ---- the page's entry in the cache list (XTablePageCache.cpp) ----

@@ -179,9 +179,10 @@ public:
     // the cell as it was; a text that fails to compile raises the cell's
     // report (the cell keeps its error value). The prototype (may be null)
     // gives a cell without style the record that reads the blob's style.
-    // A style record that cannot be read costs the cell nothing else: the
-    // cell takes the default style (a clone of the prototype, or none) and
-    // reads its text; the reason goes to `styleFailure` when one is given.
+    // A style record that cannot be read, or one the blob could not frame
+    // (XCellBlob::styleDamage), costs the cell nothing else: the cell takes
+    // the default style (a clone of the prototype, or none) and reads its
+    // text; the reason goes to `styleFailure` when one is given.
     // The text is compiled, not calculated (compileText_): the table's
     // reader and the paste calculate the cells they read.
     XCell& fromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,

@@ -1,6 +1,7 @@
 #include "XCellBlob.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "XCellBuilder.h"
@@ -28,6 +29,13 @@ public:
     uint32_t u32(const char* what)
     {
         const uint8_t* b = take(4, what);
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    // The u32 at the position, which stays; there must be four bytes left.
+    uint32_t peekU32() const
+    {
+        assert(left() >= 4);
+        const uint8_t* b = m_data + m_at;
         return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     }
     uint16_t u16(const char* what)
@@ -227,8 +235,16 @@ XCellBlob XCellBlob::read(const uint8_t* data, size_t size)
     b.state = static_cast<uint16_t>(state.first[0] | state.first[1] << 8);
     const auto refs = r.field("the references");
     b.refs = refsFromBlock(refs.first, refs.second, size);
-    const auto style = r.field("the style");
-    b.style.assign(style.first, style.first + style.second);
+    // The style's length, or its bytes, past the record's end: the record
+    // around it is framed, so only the style is lost.
+    if (r.left() < 4) {
+        b.styleDamage = "the style's length runs past the end of its cell";
+    } else if (r.peekU32() > r.left() - 4) {
+        b.styleDamage = "the style runs past the end of its cell";
+    } else {
+        const auto style = r.field("the style");
+        b.style.assign(style.first, style.first + style.second);
+    }
     return b;
 }
 

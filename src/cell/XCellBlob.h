@@ -10,7 +10,10 @@
 // Blobs come from files and from the clipboard, which another process may
 // fill, so `read` checks every length, count and coordinate before it
 // reads or allocates and raises a "cellBlob" report for anything that does
-// not fit; a record it returns is whole and in bounds.
+// not fit; a record it returns is in bounds and whole up to its style. The
+// style is the last field, inside a record whose own length is known: a
+// style length that runs past the record's end costs the cell its style
+// alone (`styleDamage` says why), its text comes before and stays.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +35,10 @@ public:
     // that compiled it; a broken one carries its count of invalidations.
     std::vector<XCellRangeRef> refs;
     std::vector<uint8_t> style;
+    // Why the record's style could not be taken (its length runs past the
+    // record's end); empty when it was. The style is then empty and the
+    // cell that reads the record takes the default style.
+    std::string styleDamage;
 
     std::vector<uint8_t> write() const;
     // Appends the blob as a field: its u32 length, then the blob.

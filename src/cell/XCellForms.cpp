@@ -4,6 +4,7 @@
 #include "XCell.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "XCancel.h"
 #include "XCellExtend.h"
@@ -111,9 +112,16 @@ XCell& XCell::fromBlob(XCellTable* table, const XCellBlob& b, uint32_t mode, con
                        std::string* styleFailure)
 {
     m_state = b.state;
-    if ((mode == pasteStyles || mode == pasteAll) && !b.style.empty()) {
-        const std::string failure =
-            readStyle([&b](XCellExtend& style) { style.fromVector(b.style); }, prototype);
+    if ((mode == pasteStyles || mode == pasteAll) && (!b.style.empty() || !b.styleDamage.empty())) {
+        const std::string failure = readStyle(
+            [&b](XCellExtend& style) {
+                // A style the record could not frame is refused as one
+                // its reader cannot read.
+                if (!b.styleDamage.empty())
+                    throw std::runtime_error(b.styleDamage);
+                style.fromVector(b.style);
+            },
+            prototype);
         if (styleFailure)
             *styleFailure = failure;
     }

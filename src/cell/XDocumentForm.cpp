@@ -68,7 +68,11 @@ XDocumentForm::Blocks XDocumentForm::split(const uint8_t* bytes, size_t size)
     size_t at = 0;
     Blocks blocks;
     blocks.table = readBlock(bytes, size, at);
-    blocks.headers = readBlock(bytes, size, at);
+    try {
+        blocks.headers = readBlock(bytes, size, at);
+    } catch (const std::runtime_error& e) {
+        blocks.headersDamage = e.what();
+    }
     return blocks;
 }
 

@@ -7,7 +7,9 @@
 // The file is outside input: the readers check every length against the
 // bytes that follow before they allocate anything for it, and a damaged
 // frame raises std::runtime_error "damaged document: ..." or "header sizes
-// block is truncated".
+// block is truncated". The header block follows a table that may be whole:
+// damage from its length on is kept beside the blocks, so that the table
+// opens with the grid's default sizes.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,9 @@ public:
     {
         std::vector<uint8_t> table;
         std::vector<uint8_t> headers; // empty when the file ends after the table
+        // Why the header block could not be taken (its length cut short,
+        // negative or past the end of the file); headers is then empty.
+        std::string headersDamage;
     };
     struct HeaderSizes
     {
@@ -34,8 +39,9 @@ public:
     // 2 GiB or more raises std::runtime_error (the reader takes a length
     // of 2^31 or more as damage).
     static std::string lengthPrefix(size_t size);
-    // The two blocks of a whole file. An empty file is an empty table; bytes
-    // after the second block are not read.
+    // The two blocks of a file. An empty file is an empty table; bytes after
+    // the second block are not read. A damaged table frame raises; a damaged
+    // header frame is told in headersDamage.
     static Blocks split(const uint8_t* bytes, size_t size);
     static HeaderSizes headerSizes(const std::vector<uint8_t>& block);
     static std::vector<uint8_t> headerBlock(const HeaderSizes& sizes);

@@ -35,23 +35,33 @@ std::string errorOfSplit(const std::vector<uint8_t>& data)
 
 TEST(DocumentForm, Blocks)
 {
+    // Damage to the table's frame refuses the file; damage from the header
+    // block's length on keeps the table and says why beside it.
     const struct
     {
         const char* name;
         std::vector<uint8_t> data;
         std::vector<uint8_t> table, headers;
         const char* error;
+        const char* headersDamage;
     } cases[] = {
-        {"both", bytes({2, 0, 0, 0, 7, 8, 1, 0, 0, 0, 9}), bytes({7, 8}), bytes({9}), ""},
-        {"table only", bytes({1, 0, 0, 0, 5}), bytes({5}), {}, ""},
-        {"empty file", {}, {}, {}, ""},
-        {"bytes after the second block", bytes({0, 0, 0, 0, 1, 0, 0, 0, 3, 4, 4}), {}, bytes({3}), ""},
-        {"cut length", bytes({1, 0, 0, 0, 5, 1, 0}), {}, {}, "damaged document: it ends inside a block length"},
-        {"negative length", bytes({0xfb, 0xff, 0xff, 0xff}), {}, {}, "damaged document: a block length of -5 bytes"},
+        {"both", bytes({2, 0, 0, 0, 7, 8, 1, 0, 0, 0, 9}), bytes({7, 8}), bytes({9}), "", ""},
+        {"table only", bytes({1, 0, 0, 0, 5}), bytes({5}), {}, "", ""},
+        {"empty file", {}, {}, {}, "", ""},
+        {"bytes after the second block", bytes({0, 0, 0, 0, 1, 0, 0, 0, 3, 4, 4}), {}, bytes({3}), "", ""},
+        {"cut table length", bytes({1, 0}), {}, {}, "damaged document: it ends inside a block length", ""},
+        {"negative length", bytes({0xfb, 0xff, 0xff, 0xff}), {}, {}, "damaged document: a block length of -5 bytes",
+         ""},
         {"length past the end", bytes({0x00, 0x01, 0, 0, 1, 2}), {}, {},
-         "damaged document: a block of 256 bytes, but only 2 bytes follow"},
+         "damaged document: a block of 256 bytes, but only 2 bytes follow", ""},
         {"huge length", bytes({0xff, 0xff, 0xff, 0x7f}), {}, {},
-         "damaged document: a block of 2147483647 bytes, but only 0 bytes follow"},
+         "damaged document: a block of 2147483647 bytes, but only 0 bytes follow", ""},
+        {"cut header length", bytes({1, 0, 0, 0, 5, 1, 0}), bytes({5}), {}, "",
+         "damaged document: it ends inside a block length"},
+        {"negative header length", bytes({1, 0, 0, 0, 5, 0xfe, 0xff, 0xff, 0xff, 1}), bytes({5}), {}, "",
+         "damaged document: a block length of -2 bytes"},
+        {"header block cut short", bytes({1, 0, 0, 0, 5, 9, 0, 0, 0, 1, 2}), bytes({5}), {}, "",
+         "damaged document: a block of 9 bytes, but only 2 bytes follow"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorOfSplit(c.data), c.error) << c.name;
@@ -60,6 +70,7 @@ TEST(DocumentForm, Blocks)
         const XDocumentForm::Blocks b = XDocumentForm::split(c.data.data(), c.data.size());
         EXPECT_EQ(b.table, c.table) << c.name;
         EXPECT_EQ(b.headers, c.headers) << c.name;
+        EXPECT_EQ(b.headersDamage, c.headersDamage) << c.name;
     }
     EXPECT_EQ(XDocumentForm::lengthPrefix(0x01020304), std::string("\x04\x03\x02\x01"));
     EXPECT_THROW(XDocumentForm::lengthPrefix(0x80000000u), std::runtime_error);

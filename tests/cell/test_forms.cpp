@@ -209,8 +209,10 @@ TEST(CellBlob, DamagedBlobsAreRefused)
     const std::vector<uint8_t> good = src.cell("B2")->toVector();
 
     std::vector<std::vector<uint8_t>> bad;
-    // Every cut of a good blob short of its last field's end.
-    for (size_t n = 0; n + 1 < good.size(); ++n)
+    // Every cut of a good blob short of its style's length (a cut from
+    // there on costs the style alone).
+    const size_t styleAt = good.size() - 4 - XCellBlob::read(good).style.size();
+    for (size_t n = 0; n < styleAt; ++n)
         bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     XCellBlob b = XCellBlob::read(good);
     const auto with = [&](auto change) {
@@ -1161,6 +1163,116 @@ TEST(CellTableForm, ACellWhoseStyleCannotBeReadKeepsItsText)
                                                        blobs, XCell::pasteAll)));
     EXPECT_EQ(q.text("B2"), "B1 + 1");
     EXPECT_EQ(storedTag(q.cell("B2")), 7);
+}
+
+namespace {
+
+// `form` with the record of the cell at (row, col) among the fields from
+// `at` on replaced by `record`.
+std::vector<uint8_t> withRecord(const std::vector<uint8_t>& form, size_t at, int32_t row, int32_t col,
+                                const std::vector<uint8_t>& record)
+{
+    std::vector<uint8_t> out(form.begin(), form.begin() + static_cast<std::ptrdiff_t>(at));
+    while (at < form.size()) {
+        const size_t n = static_cast<uint32_t>(getI32(form, at));
+        const std::vector<uint8_t> field(form.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                         form.begin() + static_cast<std::ptrdiff_t>(at + 4 + n));
+        const bool hit = getI32(field, 0) == row && getI32(field, 4) == col;
+        putField(out, hit ? record : field);
+        at += 4 + n;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CellTableForm, AStyleLengthPastItsRecordCostsTheStyleOnly)
+{
+    // The style is a record's last field, and the record's own length is
+    // known: a style length that runs past the record's end, or a record cut
+    // inside its style, loses the style alone. The text before it is read,
+    // calculated and kept, in the document form and in the clipboard form.
+    Page p;
+    p.put("A1", "4");
+    p.put("B2", "A1 * 3");
+    p.put("C3", "B2 + 1");
+    for (const char* name : {"A1", "B2", "C3"})
+        p.cell(name)->setExtend(new StoredStyle(3));
+    const std::vector<uint8_t> good = p.cell("B2")->toVector();
+    const size_t styleSize = XCellBlob::read(good).style.size();
+    ASSERT_GT(styleSize, 0u);
+    const size_t styleAt = good.size() - 4 - styleSize;  // the style's length
+    const auto withLength = [&](uint32_t n) {
+        std::vector<uint8_t> b = good;
+        for (size_t i = 0; i < 4; ++i)
+            b[styleAt + i] = static_cast<uint8_t>(n >> (8 * i));
+        return b;
+    };
+    const auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
+    const std::string pastEnd = "the style runs past the end of its cell";
+    const std::string lengthPastEnd = "the style's length runs past the end of its cell";
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> record;
+        std::string reason;
+    } cases[] = {
+        {"one byte long", withLength(uint32_t(styleSize + 1)), pastEnd},
+        {"2^31", withLength(0x80000000u), pastEnd},
+        {"all ones", withLength(0xFFFFFFFFu), pastEnd},
+        {"cut one byte short", cut(good.size() - 1), pastEnd},
+        {"cut after the length", cut(styleAt + 4), pastEnd},
+        {"cut inside the length", cut(styleAt + 2), lengthPastEnd},
+        {"no style length", cut(styleAt), lengthPastEnd},
+    };
+    const std::vector<uint8_t> form = p.table.toVector();
+    const std::vector<uint8_t> clip = p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 2, 2)}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const XCellBlob b = XCellBlob::read(c.record);
+        EXPECT_EQ(b.text, "A1 * 3");
+        EXPECT_TRUE(b.style.empty());
+        EXPECT_EQ(b.styleDamage, c.reason);
+
+        Page q;
+        q.table.setExtend(new StoredStyle(7));
+        std::string mess;
+        try {
+            q.table.fromVector(withRecord(form, 28, 1, 1, c.record), XCell::pasteAll);
+        } catch (const xstd::XExceptionItems& e) {
+            mess = e.mess();
+        }
+        EXPECT_EQ(mess, "1 cells failed to load: B2 \"A1 * 3\": " + c.reason + ": the cell has the default style");
+        for (const char* name : {"A1", "B2", "C3"})
+            EXPECT_EQ(q.text(name), p.text(name)) << name;
+        EXPECT_EQ(q.value("C3"), "13");
+        EXPECT_EQ(storedTag(q.cell("A1")), 3);
+        EXPECT_EQ(storedTag(q.cell("B2")), 7);
+        EXPECT_EQ(storedTag(q.cell("C3")), 3);
+
+        // Pasted with everything, and styles only onto a styled cell.
+        xstd::XMergedRects rects;
+        XCellActionSetDatas::Datas blobs;
+        ASSERT_TRUE(q.table.loadRectsFromVector(withRecord(clip, 20, 1, 1, c.record), rects, blobs));
+        EXPECT_NO_THROW(q.undo.do_(new XCellActionSetDatas(&q.table, xstd::XMergedRects({xstd::XRect(4, 4, 6, 6)}),
+                                                           rects, blobs, XCell::pasteAll)));
+        EXPECT_EQ(q.text("F6"), "E5 * 3");
+        EXPECT_EQ(q.value("G7"), "13");
+        EXPECT_EQ(storedTag(q.cell("E5")), 3);
+        EXPECT_EQ(storedTag(q.cell("F6")), 7);
+        q.cell("A1")->setExtend(new StoredStyle(5));
+        q.cell("B2")->setExtend(new StoredStyle(5));
+        EXPECT_NO_THROW(q.undo.do_(new XCellActionSetDatas(&q.table, xstd::XMergedRects({xstd::XRect(0, 0, 2, 2)}),
+                                                           rects, blobs, XCell::pasteStyles)));
+        EXPECT_EQ(storedTag(q.cell("A1")), 3);
+        EXPECT_EQ(storedTag(q.cell("B2")), 7);
+        EXPECT_EQ(q.text("B2"), "A1 * 3");
+        q.undo.undo_();
+        EXPECT_EQ(storedTag(q.cell("A1")), 5);
+        EXPECT_EQ(storedTag(q.cell("B2")), 5);
+        q.undo.undo_();
+        EXPECT_EQ(q.text("F6"), "");
+    }
 }
 
 TEST(CellTableForm, SaveThenOpenKeepsRandomTables)

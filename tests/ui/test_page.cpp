@@ -326,13 +326,16 @@ TEST(PageDocument, SaveThenOpenRoundTrip)
 }
 
 // A save that cannot be written fails and leaves the existing document byte
-// for byte; damaged documents fail and leave an editable page.
+// for byte; damaged documents fail and leave an editable page, except that
+// a whole table behind damaged column widths and row heights opens with the
+// default sizes.
 TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("a.norik");
     XTablePage good(nullptr, "page1");
     good.tableView()->pushSetTextAction(0, 0, "7", false);
+    good.tableView()->setColumnWidth(0, 217);
     ASSERT_TRUE(good.save(name));
     const QByteArray before = fileBytes(name);
 
@@ -346,18 +349,23 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
     {
         const char* what;
         QByteArray bytes;
+        bool opens; // the table is whole
     } damaged[] = {
-        {"table cut short", before.left(4 + int(len1) / 2)},
-        {"length past the end", QByteArray("\xff\xff\xff\x7f", 4) + before.mid(4)},
-        {"header block cut short", before.left(before.size() - 10)},
-        {"empty file", QByteArray()},
-        {"length cut short", before.left(2)},
-        {"negative table length", QByteArray("\x00\x00\x00\x80", 4) + before.mid(4)},
-        {"negative header length", before.left(4 + int(len1)) + QByteArray("\xfe\xff\xff\xff", 4) +
-                                       before.mid(8 + int(len1))},
-        {"header length past the end", before.left(4 + int(len1)) + QByteArray("\x00\x00\x00\x10", 4) +
-                                           before.mid(8 + int(len1))},
+        {"table cut short", before.left(4 + int(len1) / 2), false},
+        {"length past the end", QByteArray("\xff\xff\xff\x7f", 4) + before.mid(4), false},
+        {"header block cut short", before.left(before.size() - 10), true},
+        {"empty file", QByteArray(), false},
+        {"length cut short", before.left(2), false},
+        {"negative table length", QByteArray("\x00\x00\x00\x80", 4) + before.mid(4), false},
+        {"negative header length",
+         before.left(4 + int(len1)) + QByteArray("\xfe\xff\xff\xff", 4) + before.mid(8 + int(len1)), true},
+        {"header length past the end",
+         before.left(4 + int(len1)) + QByteArray("\x00\x00\x00\x10", 4) + before.mid(8 + int(len1)), true},
+        {"column count past the end",
+         before.left(8 + int(len1)) + QByteArray("\xff\xff\xff\x7f", 4) + before.mid(12 + int(len1)), true},
     };
+    const int defaultWidth = XTablePage(nullptr, "new").tableView()->columnWidth(0);
+    ASSERT_NE(defaultWidth, 217);
     for (const auto& d : damaged) {
         const QString bad = dir.filePath("bad.norik");
         QFile f(bad);
@@ -365,6 +373,13 @@ TEST(PageDocument, FailuresKeepTheOldFileAndThePage)
         f.write(d.bytes);
         f.close();
         XTablePage page(nullptr, "page1");
+        if (d.opens) {
+            EXPECT_TRUE(page.open(bad)) << d.what << ": " << page.lastError().toStdString();
+            EXPECT_EQ(page.model()->data(page.model()->index(0, 0), Qt::DisplayRole).toString(), "7") << d.what;
+            EXPECT_EQ(page.tableView()->columnWidth(0), defaultWidth) << d.what;
+            EXPECT_FALSE(page.isModified()) << d.what;
+            continue;
+        }
         EXPECT_FALSE(page.open(bad)) << d.what;
         EXPECT_FALSE(page.lastError().isEmpty()) << d.what; // the error window's reason
         page.tableView()->pushSetTextAction(2, 2, "1 + 1", false); // still usable
