@@ -120,8 +120,6 @@ struct Twin
         int i = caret - 1;
         while (i >= 0 && text[i].unicode() <= 0xFF && text[i] != '\n')
             --i;
-        if (i < 0)
-            return QString();
         QString indent;
         for (int k = i + 1; k < caret && text[k].unicode() <= 32; ++k)
             indent += text[k];
