@@ -299,7 +299,11 @@ void XCellScriptEditor::wholeChanged(int from, int removed, int added)
     if (!m_applying || m_replace)
         return;
     const int start = m_window.start(), shown = document()->characterCount() - 1;
-    if (from < start || from - start + removed > shown || from + added > m_whole->characterCount() - 1) {
+    // A change that adds more than a window (an undone cut of the whole
+    // text, a paste), or leaves the shown document several windows long,
+    // puts a window instead: the shown document lays out all it takes.
+    if (from < start || from - start + removed > shown || from + added > m_whole->characterCount() - 1 ||
+        added > kWholeChars || shown - removed + added > 4 * kWholeChars) {
         m_replace = true;
         return;
     }
