@@ -597,7 +597,7 @@ std::string manyLineText(size_t chars, char kind)
     if (kind == 'c') {
         s = "1 //";
         for (int i = 0; s.size() < chars; ++i)
-            s += i % 3 == 0 ? "\n\t// a" : i % 3 == 1 ? "\n\t\tx=1" : "\n//yz";
+            s += i % 3 == 0 ? "\n\t// a" : i % 3 == 1 ? "\n\t\t//x=1" : "\n//yz";
     } else if (kind == 'd') {
         for (int i = 0; s.size() < chars; ++i)
             s += i % 8 == 7 ? '\n' : char('0' + i % 10);
@@ -673,6 +673,9 @@ void barKeys(size_t chars, char kind)
     const char* kindName = kind == 'c' ? "comment lines" : kind == 'd' ? "digit lines" : "one-line literal";
     std::printf("-- the bar's keys on %zu characters, %s (%zu lines)\n", chars, kindName,
                 size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+    if (!only || std::string("make it current").rfind(only, 0) == 0)
+        report((std::string("make it current, ") + kindName).c_str(),
+               timePainted(window, [&] { current(1); }, [&] { current(0); }), 100);
     for (const auto& k : keys) {
         if (only && std::string(k.what).rfind(only, 0) != 0)
             continue;
