@@ -489,6 +489,17 @@ void XCellScriptEditor::pasteWhole(const QMimeData* source)
         const QString text = source->text();
         if (text.isNull())
             return;
+        if (m_window.isLong(text.size())) {
+            // What the plain text's fragment would put, in one undo step as
+            // it does, without a document of its own first: a long text of
+            // many lines costs the text edit's paste twice its lines.
+            onWhole([&] {
+                m_cursor.beginEditBlock();
+                m_cursor.insertText(text);
+                m_cursor.endEditBlock();
+            });
+            return;
+        }
         fragment = QTextDocumentFragment::fromPlainText(text);
     }
     onWhole([&] { m_cursor.insertFragment(fragment); });
