@@ -42,7 +42,16 @@
 // (grabbed). Targets: making it current and typing under 100 ms; the open is
 // to be compared with the open without the long text (the start's ratio is
 // bench_startup's). `bench_pages l 5 1000000` runs one length only, and with
-// NORIK_BENCH_STEP=open only the opens (for profiling).
+// NORIK_BENCH_STEP=open only the opens (for profiling). Then the formula
+// bar's keys on a text of 10^6 characters (or the one length given) of
+// many lines (a comment of short lines with tabs, about 140,000 of them;
+// digits with line breaks) beside the one-line literal: Ctrl+A, a cut of
+// the whole text and its undo and redo, Ctrl+Home/End, Shift+Ctrl+End,
+// PageUp/PageDown, Return, the word deletions, a paste of the text into a
+// short one and over the whole text and its undo and redo, each timed to
+// the window painted (target: under 100 ms each). `bench_pages l 5 1000000
+// cd` runs the keys alone on the texts named (c comment, d digits, o the
+// literal), NORIK_BENCH_KEY=<start of a key's name> one key.
 //
 // Keystrokes in a long formula (`f`): in a shown main window offscreen, A1
 // holds "1+1+…+1" of 1 (typing alone), 1,000, 10,000, 16,000 and 1,000,000
@@ -576,6 +585,118 @@ void longText(size_t chars)
     XModal::setHook(oldHook);
 }
 
+// ---- the bar's keys on a long text of many lines ----
+
+// Texts of `chars` characters: a comment of short lines with tabs (about
+// 140,000 lines for 10^6 characters), digits with a line break after every
+// seven, and the one-line literal.
+std::string manyLineText(size_t chars, char kind)
+{
+    std::string s;
+    s.reserve(chars + 16);
+    if (kind == 'c') {
+        s = "1 //";
+        for (int i = 0; s.size() < chars; ++i)
+            s += i % 3 == 0 ? "\n\t// a" : i % 3 == 1 ? "\n\t\t//x=1" : "\n//yz";
+    } else if (kind == 'd') {
+        for (int i = 0; s.size() < chars; ++i)
+            s += i % 8 == 7 ? '\n' : char('0' + i % 10);
+    } else {
+        s = longLiteral(chars);
+    }
+    s.resize(chars);
+    return s;
+}
+
+// The formula bar's keys on A1's long text, each from the caret place a
+// user would press it at, timed to the window painted (target: under
+// 100 ms each). The undo and redo steps undo and redo a cut or a paste of
+// the whole text. `NORIK_BENCH_KEY=<name>` runs the keys whose name starts
+// so (for profiling).
+void barKeys(size_t chars, char kind)
+{
+    BenchWindow bench;
+    const XModal::Hook oldHook = XModal::setHook([](QDialog* box) { box->reject(); });
+    norik* window = bench.window.get();
+    XTablePage* page = window->pageAt(0);
+    XCellTableView* view = page->tableView();
+    XCellScriptEditor* bar = page->teCellScript();
+    const std::string text = manyLineText(chars, kind);
+    for (int col = 0; col < 2; ++col) {
+        try {
+            view->pushSetTextAction(0, col, col == 0 ? text : "1", false);
+        } catch (const std::exception&) {
+        }
+    }
+    const QString clip = QString::fromStdString(text);
+    const auto current = [&](int col) { view->setCurrentIndex(page->model()->index(0, col)); };
+    const auto key = [&](int k, Qt::KeyboardModifiers mods, const QString& typed = QString()) {
+        sendKey(bar, k, mods, typed);
+        QApplication::processEvents();
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, none = Qt::NoModifier;
+    const auto all = [&] { key(Qt::Key_A, ctrl); };
+    const auto cut = [&] { all(); key(Qt::Key_X, ctrl); };
+    const auto paste = [&] { QGuiApplication::clipboard()->setText(clip); key(Qt::Key_V, ctrl); };
+    const auto undo = [&] { key(Qt::Key_Z, ctrl); };
+    const int size = int(text.size());
+    const struct
+    {
+        const char* what;
+        int col;    // the cell edited
+        int caret;  // the caret's place before: -1 the end
+        std::function<void()> before;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString typed;
+    } keys[] = {
+        {"Ctrl+A", 0, 0, {}, Qt::Key_A, ctrl, {}},
+        {"Ctrl+X of it all", 0, 0, all, Qt::Key_X, ctrl, {}},
+        {"Ctrl+Z after Ctrl+A, Ctrl+X", 0, 0, cut, Qt::Key_Z, ctrl, {}},
+        {"Ctrl+Z again", 0, 0, [&] { cut(); undo(); }, Qt::Key_Z, ctrl, {}},
+        {"Ctrl+Y after that undo", 0, 0, [&] { cut(); undo(); }, Qt::Key_Y, ctrl, {}},
+        {"Ctrl+Home", 0, -1, {}, Qt::Key_Home, ctrl, {}},
+        {"Ctrl+End", 0, 0, {}, Qt::Key_End, ctrl, {}},
+        {"Shift+Ctrl+End", 0, 0, {}, Qt::Key_End, ctrl | shift, {}},
+        {"PageDown", 0, 0, {}, Qt::Key_PageDown, none, {}},
+        {"PageUp", 0, -1, {}, Qt::Key_PageUp, none, {}},
+        {"Return in its middle", 0, size / 2, {}, Qt::Key_Return, none, "\r"},
+        {"Ctrl+Backspace in its middle", 0, size / 2, {}, Qt::Key_Backspace, ctrl, {}},
+        {"Ctrl+Delete in its middle", 0, size / 2, {}, Qt::Key_Delete, ctrl, {}},
+        {"Ctrl+V of it into \"1\"", 1, -1, [&] { QGuiApplication::clipboard()->setText(clip); }, Qt::Key_V, ctrl, {}},
+        {"Ctrl+V of it over it all", 0, 0, [&] { QGuiApplication::clipboard()->setText(clip); all(); }, Qt::Key_V,
+         ctrl, {}},
+        {"Ctrl+Z of that paste", 0, 0, [&] { all(); paste(); }, Qt::Key_Z, ctrl, {}},
+        {"Ctrl+Y of that paste", 0, 0, [&] { all(); paste(); undo(); }, Qt::Key_Y, ctrl, {}},
+    };
+    const char* only = std::getenv("NORIK_BENCH_KEY");
+    const char* kindName = kind == 'c' ? "comment lines" : kind == 'd' ? "digit lines" : "one-line literal";
+    std::printf("-- the bar's keys on %zu characters, %s (%zu lines)\n", chars, kindName,
+                size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+    if (!only || std::string("make it current").rfind(only, 0) == 0)
+        report((std::string("make it current, ") + kindName).c_str(),
+               timePainted(window, [&] { current(1); }, [&] { current(0); }), 100);
+    for (const auto& k : keys) {
+        if (only && std::string(k.what).rfind(only, 0) != 0)
+            continue;
+        report((std::string(k.what) + ", " + kindName).c_str(),
+               timePainted(window,
+                           [&] {
+                               current(k.col == 0 ? 1 : 0);
+                               current(k.col);
+                               bar->setCaretPosition(k.caret < 0 ? bar->scriptSize() : k.caret);
+                               if (k.before)
+                                   k.before();
+                           },
+                           [&] { sendKey(bar, k.key, k.mods, k.typed); }),
+               100);
+        // Leave the edit, and A1 as it was.
+        sendKey(bar, Qt::Key_Escape, none);
+        QApplication::processEvents();
+    }
+    XModal::setHook(oldHook);
+}
+
 // ---- keystrokes in a long formula ----
 
 // "1+1+…+1" of `chars` characters (odd lengths end in a "1").
@@ -652,9 +773,14 @@ int main(int argc, char** argv)
     if (pick.find('l') != std::string::npos) {
         // `bench_pages l 5 1000000` runs one length only.
         const size_t only = argc > 3 ? size_t(std::atoll(argv[3])) : 0;
+        // `bench_pages l 5 1000000 c` runs the bar's keys on one text only
+        // (c comment lines, d digit lines, o the one-line literal).
         for (const size_t chars : {100000, 400000, 1000000})
-            if (!only || only == chars)
+            if ((!only || only == chars) && argc <= 4)
                 longText(chars);
+        const std::string kinds = argc > 4 ? argv[4] : "cdo";
+        for (const char kind : kinds)
+            barKeys(only ? only : 1000000, kind);
     }
     if (pick.find('f') != std::string::npos) {
         // `bench_pages f 5 16000` runs one length only.

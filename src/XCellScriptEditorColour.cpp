@@ -180,12 +180,13 @@ void XCellScriptEditor::colour()
         // The token before the pass, in the pass's offsets.
         xstd::XToken before = mark.last;
         before.position.pos -= mark.byte;
-        const std::vector<XCellScriptPiece> pieces = XCellScriptScan::scan(text, stop, before);
-        const int32_t scanned = pieces.empty() ? 0 : pieces.back().to;
-        m_scanned = XTextPositions(text.substr(0, static_cast<size_t>(scanned)));
+        // The pass's positions over all it may read; those of what it read
+        // are kept once it ends.
+        const XTextPositions positions(text);
+        int32_t scanned = 0;
         m_scanPos = mark.pos;
         m_scanByte = mark.byte;
-        const ScanPlace at{m_scanned, mark.pos - start, mark.byte};
+        const ScanPlace at{positions, mark.pos - start, mark.byte};
         const int shown = document()->characterCount() - 1;
         auto paint = [&](int32_t from, int32_t to, FormatRole role) {
             const int a = std::max(at.toDocument(from), 0), b = std::min(at.toDocument(to), shown);
@@ -193,10 +194,11 @@ void XCellScriptEditor::colour()
                 setRangeFormat(a, b - a, formats[role]);
         };
         xstd::XToken previous = before;
-        for (const XCellScriptPiece& piece : pieces) {
+        XCellScriptScan::scan(text, [&](const XCellScriptPiece& piece) {
+            scanned = piece.to;
             // Boundaries well before the window start later passes there.
             if (m_window.partial()) {
-                const int p = m_scanned.toPosition(piece.from) + mark.pos;
+                const int p = positions.toPosition(piece.from) + mark.pos;
                 if (p <= start - kScanSafety) {
                     xstd::XToken last = previous;
                     last.position.pos += mark.byte;
@@ -205,7 +207,7 @@ void XCellScriptEditor::colour()
             }
             if (piece.kind == XCellScriptPiece::TrailingGap) {
                 paint(piece.from, piece.to, Gap);
-                continue;
+                return;
             }
             if (piece.kind == XCellScriptPiece::Rejected) {
                 paint(piece.from, piece.to, Plain);
@@ -217,7 +219,7 @@ void XCellScriptEditor::colour()
                     errorToken.size = static_cast<uint32_t>(piece.to - piece.from);
                 }
                 errorToken.position.pos += mark.byte;
-                continue;
+                return;
             }
             const xstd::XToken& token = piece.token;
             const bool afterDot = previous.isOperator('.');
@@ -239,7 +241,10 @@ void XCellScriptEditor::colour()
                 errorToken.position.pos += mark.byte;
             }
             previous = token;
-        }
+        }, stop, before);
+        m_scanned = scanned == static_cast<int32_t>(text.size())
+                        ? positions
+                        : XTextPositions(text.substr(0, static_cast<size_t>(scanned)));
         bracketPairs.insert(bracketPairs.end(), stack.begin(), stack.end());
         selectReference(selectedReference);
         markErrorToken();

@@ -186,22 +186,19 @@ QString XCellScriptEditor::lineIndent() const
     // inside it.
     QString text;
     int caret = 0;
-    bool first = true; // the walk may reach the start of the text
     if (m_whole) {
         const QTextBlock b = m_whole->findBlock(m_cursor.position());
         text = b.text();
         caret = m_cursor.position() - b.position();
-        first = b.position() == 0;
     } else {
         text = toPlainText();
         caret = textCursor().position();
     }
     int i = caret - 1;
-    // The paragraph separator and anything beyond Latin-1 stop the walk.
+    // The paragraph separator and anything beyond Latin-1 stop the walk;
+    // a walk that reaches the text's start takes the first line's indent.
     while (i >= 0 && text[i].unicode() <= 0xFF && text[i] != '\n')
         --i;
-    if (i < 0 && first)
-        return QString();
     QString indent;
     for (int k = i + 1; k < caret && isBlank(text[k]); ++k)
         indent += text[k];

@@ -299,7 +299,11 @@ void XCellScriptEditor::wholeChanged(int from, int removed, int added)
     if (!m_applying || m_replace)
         return;
     const int start = m_window.start(), shown = document()->characterCount() - 1;
-    if (from < start || from - start + removed > shown || from + added > m_whole->characterCount() - 1) {
+    // A change that adds more than a window (an undone cut of the whole
+    // text, a paste), or leaves the shown document several windows long,
+    // puts a window instead: the shown document lays out all it takes.
+    if (from < start || from - start + removed > shown || from + added > m_whole->characterCount() - 1 ||
+        added > kWholeChars || shown - removed + added > 4 * kWholeChars) {
         m_replace = true;
         return;
     }
@@ -485,6 +489,17 @@ void XCellScriptEditor::pasteWhole(const QMimeData* source)
         const QString text = source->text();
         if (text.isNull())
             return;
+        if (m_window.isLong(text.size())) {
+            // What the plain text's fragment would put, in one undo step as
+            // it does, without a document of its own first: a long text of
+            // many lines costs the text edit's paste twice its lines.
+            onWhole([&] {
+                m_cursor.beginEditBlock();
+                m_cursor.insertText(text);
+                m_cursor.endEditBlock();
+            });
+            return;
+        }
         fragment = QTextDocumentFragment::fromPlainText(text);
     }
     onWhole([&] { m_cursor.insertFragment(fragment); });

@@ -6,12 +6,21 @@ std::vector<XCellScriptPiece> XCellScriptScan::scan(const std::string& utf8, int
                                                     const xstd::XToken& lastBefore)
 {
     std::vector<XCellScriptPiece> pieces;
+    scan(utf8, [&pieces](const XCellScriptPiece& piece) { pieces.push_back(piece); }, stopAt, lastBefore);
+    return pieces;
+}
+
+void XCellScriptScan::scan(const std::string& utf8, const std::function<void(const XCellScriptPiece&)>& visit,
+                           int32_t stopAt, const xstd::XToken& lastBefore)
+{
     huge::XCellDecoder lexer(utf8);
     const int32_t size = static_cast<int32_t>(utf8.size());
     xstd::XToken last = lastBefore;
+    XCellScriptPiece piece;
     while (lexer.position().pos < size && lexer.position().pos < stopAt) {
-        XCellScriptPiece piece;
+        piece.kind = XCellScriptPiece::Token;
         piece.from = lexer.position().pos;
+        piece.tokenEnd = 0;
         try {
             piece.token = lexer.next();
         } catch (...) {
@@ -23,13 +32,13 @@ std::vector<XCellScriptPiece> XCellScriptScan::scan(const std::string& utf8, int
             piece.kind = XCellScriptPiece::Rejected;
             piece.to = lexer.position().pos;
             piece.token = last;
-            pieces.push_back(piece);
+            visit(piece);
             continue;
         }
         if (piece.token.type == XTokenType::Null) {
             piece.kind = XCellScriptPiece::TrailingGap;
             piece.to = size;
-            pieces.push_back(piece);
+            visit(piece);
             break;
         }
         const xstd::XToken& t = piece.token;
@@ -38,9 +47,8 @@ std::vector<XCellScriptPiece> XCellScriptScan::scan(const std::string& utf8, int
         if (lexer.position().pos <= piece.from) // no token is empty; never stand still
             lexer.skip(1);
         last = t;
-        pieces.push_back(piece);
+        visit(piece);
     }
-    return pieces;
 }
 
 int32_t XCellScriptScan::stringEnd(const std::string& utf8, const xstd::XToken& token)

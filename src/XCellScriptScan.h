@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     // the middle of a script), which a rejected text at its start names.
     static std::vector<XCellScriptPiece> scan(const std::string& utf8, int32_t stopAt = INT32_MAX,
                                               const xstd::XToken& last = xstd::XToken());
+    // The same pass, each piece handed to `visit` as it is read: a pass
+    // over a long text of many short lines keeps no list of its pieces.
+    static void scan(const std::string& utf8, const std::function<void(const XCellScriptPiece&)>& visit,
+                     int32_t stopAt = INT32_MAX, const xstd::XToken& last = xstd::XToken());
 
 private:
     // The end of a string token's last literal, without the blanks the

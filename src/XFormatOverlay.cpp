@@ -91,8 +91,12 @@ QTextCharFormat XFormatOverlay::formatAt(int p) const
 void XFormatOverlay::apply(QTextDocument* document) const
 {
     // One pass over the blocks and the ranges together; a range across a
-    // block boundary goes into each block it covers.
+    // block boundary goes into each block it covers. The blocks whose
+    // formats changed are laid out again in one go at the end: the layout
+    // walks every block of the document at each dirty mark, so a mark per
+    // block would cost the square of a window of many short lines.
     size_t i = 0;
+    int dirtyFrom = -1, dirtyTo = -1;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const int from = block.position(), to = from + block.length();
         QVector<QTextLayout::FormatRange> inBlock;
@@ -111,7 +115,11 @@ void XFormatOverlay::apply(QTextDocument* document) const
         block.layout()->setCacheEnabled(true);
         if (block.layout()->formats() != inBlock) {
             block.layout()->setFormats(inBlock);
-            document->markContentsDirty(from, block.length());
+            if (dirtyFrom < 0)
+                dirtyFrom = from;
+            dirtyTo = to;
         }
     }
+    if (dirtyFrom >= 0)
+        document->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
 }

@@ -134,25 +134,62 @@ TEST(EditorKeys, CancelRestoresTheTextAsPlainText)
     EXPECT_EQ(f.controller.currentText, original);
 }
 
+// Return repeats the blanks that begin the line it ends, on any line of
+// the text, in the bar and in the in-cell editor, on short texts and on
+// long ones (a window of which is shown). "|" marks the caret; the text
+// typed after Return follows the new indentation.
 TEST(EditorKeys, ReturnRepeatsTheIndentation)
 {
-    struct Case
+    const QString far = QString(40000, '0');
+    const struct Case
     {
-        const char* text;
-        const char* after;
+        const char* what;
+        QString text;
+        QString want;
     } cases[] = {
-        {"x\n    y", "x\n    y\n    "},
-        {"    a", "    a\n"}, // the first line passes nothing on
-        {"x\n\ty", "x\n\ty\n\t"},
-        {"x\n  \xe4\xb8\xad  y", "x\n  \xe4\xb8\xad  y\n  "}, // a CJK character stops the walk
+        {"first line, a tab", "\t//a|\n\t//b\n7", "\t//a\n\t//z\n\t//b\n7"},
+        {"first line, spaces", "    a|", "    a\n    //z"},
+        {"first line, caret inside its indent", "\t|\tx", "\t\n\t//z\tx"},
+        {"middle line", "x\n  y|\nz", "x\n  y\n  //z\nz"},
+        {"last line, a tab", "x\n\ty|", "x\n\ty\n\t//z"},
+        {"no indent", "x\ny|\nz", "x\ny\n//z\nz"},
+        {"mixed blanks", " \t x|", " \t x\n \t //z"},
+        {"a CJK character stops the walk", QString::fromUtf8("x\n  \xe4\xb8\xad  y|"),
+         QString::fromUtf8("x\n  \xe4\xb8\xad  y\n  //z")},
+        {"long text, its first line", "\t//a|\n" + far, "\t//a\n\t//z\n" + far},
+        {"long text, a line far below the window", "\tx\n" + far + "\n  y|\nz",
+         "\tx\n" + far + "\n  y\n  //z\nz"},
+        {"long text, one line begun above the window", "  " + far + "|", "  " + far + "\n  //z"},
     };
     for (const Case& c : cases) {
-        KeysFixture f;
-        f.begin(QString::fromUtf8(c.text));
-        f.bar.moveCursor(QTextCursor::End);
-        QTest::keyClick(&f.bar, Qt::Key_Return);
-        EXPECT_EQ(f.bar.toPlainText(), QString::fromUtf8(c.after)) << c.text;
+        for (const bool inCell : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inCell ? " (in-cell editor)" : " (bar)"));
+            KeysFixture f;
+            XCellScriptEditor& e = inCell ? f.cell : f.bar;
+            QString text = c.text;
+            const int caret = text.indexOf('|');
+            text.remove(caret, 1);
+            f.begin(text);
+            e.setCaretPosition(caret);
+            QTest::keyClick(&e, Qt::Key_Return);
+            QTest::keyClicks(&e, "//z");
+            EXPECT_TRUE(e.script() == c.want) << e.script().left(40).toStdString();
+            EXPECT_TRUE(f.controller.currentText == c.want);
+        }
     }
+}
+
+// The keys a user pressed: Ctrl+Home, End, Return on a first line indented
+// by a tab.
+TEST(EditorKeys, ReturnAtTheFirstLinesEndKeepsItsTab)
+{
+    KeysFixture f;
+    f.begin("\t//a\n\t//b\n7");
+    QTest::keyClick(&f.bar, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&f.bar, Qt::Key_End);
+    QTest::keyClick(&f.bar, Qt::Key_Return);
+    QTest::keyClicks(&f.bar, "//z");
+    EXPECT_EQ(f.bar.script(), "\t//a\n\t//z\n\t//b\n7");
 }
 
 TEST(EditorKeys, CtrlZUndoesInBothEditorsAndCtrlF4ChecksTheScript)

@@ -120,8 +120,6 @@ struct Twin
         int i = caret - 1;
         while (i >= 0 && text[i].unicode() <= 0xFF && text[i] != '\n')
             --i;
-        if (i < 0)
-            return QString();
         QString indent;
         for (int k = i + 1; k < caret && text[k].unicode() <= 32; ++k)
             indent += text[k];
@@ -213,6 +211,40 @@ TEST(LongTextKeys, BarEditsAsAPlainEditorDoes)
         const QString cell = t.cell();
         EXPECT_TRUE(cell == c.want) << "the cell holds " << cell.size() << " characters: "
                                     << cell.left(20).toStdString() << "…";
+    }
+}
+
+// Undo and redo of a cut or a paste of the whole text (many lines, and one
+// line) give the text back as the plain editor does, and the bar shows a
+// window of it again, not the whole text in its document: every later key
+// would lay the whole text out.
+TEST(LongTextKeys, UndoneWholeTextEditsShowAWindow)
+{
+    const Key all{Qt::Key_A, Qt::ControlModifier}, cut{Qt::Key_X, Qt::ControlModifier};
+    const Key paste{Qt::Key_V, Qt::ControlModifier}, redo{Qt::Key_Y, Qt::ControlModifier};
+    QString lines;
+    while (lines.size() < 60000)
+        lines += "\t// a\n12345\n";
+    const struct
+    {
+        const char* what;
+        QString text;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"cut, undone", lines, {all, cut, kUndo}},
+        {"cut, undone, redone, undone", lines, {all, cut, kUndo, redo, kUndo}},
+        {"cut of one line, undone", zeros(60000), {all, cut, kUndo}},
+        {"pasted over itself, undone, redone", lines, {all, {Qt::Key_C, Qt::ControlModifier}, paste, kUndo, redo}},
+        {"cut from the middle, undone", lines, {{Qt::Key_PageDown}, {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier}, cut, kUndo}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Twin t;
+        t.begin(c.text);
+        t.keys(c.keys);
+        EXPECT_TRUE(same(t));
+        EXPECT_TRUE(t.bar->showsPart());
+        EXPECT_LT(t.bar->document()->characterCount(), 4 * XCellScriptEditor::kWholeChars);
     }
 }
 
