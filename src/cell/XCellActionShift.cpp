@@ -68,7 +68,12 @@ void XCellActionShift::prepare()
     (m_rows ? moved.x2 : moved.y2) = last;
     m_movedRect = moved;
     const int32_t sign = m_insert ? 1 : -1;
-    m_destRect = moved.translated(sign * stepRows(), sign * stepCols());
+    // The moving area of an insertion may reach the sheet's edge (a range
+    // down to the last row): what it carries past the edge holds nothing.
+    m_destRect = moved.translated(sign * stepRows(), sign * stepCols())
+                     .intersected(xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol));
+    if (m_destRect.isInvalid())
+        m_destRect = xstd::XRect();
 }
 
 int32_t XCellActionShift::insertionLast(const xstd::XRect& moved)
@@ -79,15 +84,14 @@ int32_t XCellActionShift::insertionLast(const xstd::XRect& moved)
     const xstd::XMergedRects area = refArea(moved);
     const xstd::XRect asked = area.boundingRect();
     const int32_t cellsLast = m_rows ? m_table->lastUsedRow(asked) : m_table->lastUsedCol(asked);
-    // Only what the insertion carries can leave the table: its cells, and
-    // the references it rewrites (moved whole or stretched). A broken one
-    // names no place any more, and a range it leaves as it is (reaching
-    // past the band's side) stays where it reaches.
+    // The references the insertion rewrites move with the area; one it
+    // would carry past the edge keeps its end there or breaks (moveRanges).
+    // Only a cell holding something (a text, a value or a style) refuses
+    // the insertion, since it would leave the sheet.
     const XCellTable::MoveReach reach = m_table->moveReach(area, stepRows(), stepCols());
     const int64_t refsLast = m_rows ? reach.lastRow : reach.lastCol;
-    const int64_t refsAfter = m_rows ? reach.lastRowAfter : reach.lastColAfter;
     const bool cellsMove = cellsLast >= from;
-    if ((cellsMove && int64_t(cellsLast) + n > bound) || refsAfter > bound) {
+    if (cellsMove && int64_t(cellsLast) + n > bound) {
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
                         .setMess(m_rows ? "Inserting would move cells past the last row"
                                         : "Inserting would move cells past the last column")
@@ -157,7 +161,8 @@ XCellActionShift& XCellActionShift::do_()
         // the area repeats instead of moving away with the cells.
         XCellExtendMap styles;
         m_table->getExtends(styles, band, kCopy);
-        m_table->moveCells(xstd::XMergedRects({m_movedRect}), dRow, dCol, kWhole);
+        if (m_destRect.isValid())
+            m_table->moveCells(xstd::XMergedRects({m_destRect.translated(-dRow, -dCol)}), dRow, dCol, kWhole);
         m_table->setExtends(styles, band, kTake);
         clearExtends(styles);
     } else {

@@ -18,11 +18,14 @@
 // marks.
 //
 // Everything that can fail is checked when the edit is made, before the
-// first change: a band outside the table, or an insertion that would push
-// cells or references past the last row or column, is refused with a
-// report and no edit is created (a broken reference, or a range the
-// insertion leaves as it is, is pushed nowhere). An insertion that moves cells past the
-// main rectangle grows it first (to a multiple of 16) and never shrinks it.
+// first change: a band outside the table, or an insertion that would push a
+// cell holding something (a text, a value or a style) past the last row or
+// column, is refused with a report and no edit is created. References do
+// not refuse it: a range an insertion carries past the edge keeps its end
+// on the edge (a range down to the last row stays "the rest of the
+// column"), and a reference whose first corner would leave the sheet
+// breaks ("#REF#"). An insertion that moves cells past the main rectangle
+// grows it first (to a multiple of 16) and never shrinks it.
 //
 // The band edits can close a reference cycle (a range that reaches beyond
 // the band keeps its place while the cells inside move); they look for one
@@ -64,6 +67,7 @@ public:
 
     const xstd::XRect& bandRect() const { return m_band; }
     const xstd::XRect& movedRect() const { return m_movedRect; }
+    // Where the moved area lands, cut at the sheet's edge.
     const xstd::XRect& destRect() const { return m_destRect; }
     const xstd::XMergedRects& changedRects() const { return m_changedRects; }
     int32_t count() const;
@@ -78,8 +82,8 @@ private:
     void prepare();
     // The last row (column) of the moving area, which starts at `moved`'s
     // first and runs to the table's end. An insertion refuses to carry a
-    // cell or a reference past the end and grows the main rectangle to hold
-    // the cells it moves; a removal looks at the cells and at every
+    // cell holding something past the end and grows the main rectangle to
+    // hold the cells it moves; a removal looks at the cells and at every
     // reference reaching in from the band on.
     int32_t insertionLast(const xstd::XRect& moved);
     int32_t removalLast(const xstd::XRect& moved);

@@ -324,6 +324,8 @@ public:
     // (horizontal) move, a reference whose top or bottom (left or right)
     // edge lies in the area has that edge moved, as long as the range does
     // not turn inside out. So rows inserted inside a range stretch it.
+    // A range an insertion carries past the sheet's last row (column) keeps
+    // its end on that edge; a reference whose first corner goes past breaks.
     //
     // These three append to `reshaped` (when given) the owners of the
     // references they touch that do not move as a whole with the cells they
@@ -332,13 +334,11 @@ public:
                     std::vector<XCell*>* reshaped = nullptr);
     // What moveRanges(rects, dRow, dCol) would do, asked before it is made:
     // the last row and column that the references it would rewrite reach
-    // now, and the ones they would reach after it (in 64 bits: past the
-    // table's end is a possible answer); -1 where it would rewrite none.
-    // Broken references and ranges it would leave as they are reach nothing.
+    // now; -1 where it would rewrite none. Broken references and ranges it
+    // would leave as they are reach nothing.
     struct MoveReach
     {
         int64_t lastRow = -1, lastCol = -1;
-        int64_t lastRowAfter = -1, lastColAfter = -1;
     };
     MoveReach moveReach(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol) const;
     // References lying wholly inside the removed area get one more

@@ -66,6 +66,42 @@ Rewrite rewriteOf(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, c
     return Rewrite::none;
 }
 
+// Where a rewrite puts the corners of b, in 64 bits: an insertion may carry
+// them past the sheet's last row or column.
+struct Corners
+{
+    int64_t r0, c0, r1, c1;
+};
+
+Corners movedCorners(const xstd::XRect& b, Rewrite how, int32_t dRow, int32_t dCol)
+{
+    Corners c{b.x1, b.y1, b.x2, b.y2};
+    switch (how) {
+    case Rewrite::whole: c = {c.r0 + dRow, c.c0 + dCol, c.r1 + dRow, c.c1 + dCol}; break;
+    case Rewrite::top: c.r0 += dRow; break;
+    case Rewrite::left: c.c0 += dCol; break;
+    case Rewrite::right: c.c1 += dCol; break;
+    case Rewrite::bottom: c.r1 += dRow; break;
+    case Rewrite::none: break;
+    }
+    return c;
+}
+
+// An insertion pushes the far end of a range past the sheet's edge only
+// over places that hold nothing (it refuses to push a stored cell off), so
+// the range keeps its end on the edge: a range down to the last row is how
+// a user writes "the rest of the column", and it stays that. A reference
+// whose first corner goes past names no cell of the sheet any more and
+// breaks, as one whose cells are removed does. Answers false for that.
+bool keepOnSheet(Corners& c)
+{
+    if (c.r0 > XCellRef::kMaxRow || c.c0 > XCellRef::kMaxCol)
+        return false;
+    c.r1 = std::min<int64_t>(c.r1, XCellRef::kMaxRow);
+    c.c1 = std::min<int64_t>(c.c1, XCellRef::kMaxCol);
+    return true;
+}
+
 }  // namespace
 
 std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& rects) const
@@ -137,23 +173,26 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
             continue;
         const xstd::XRect b = r->ref.toRect();
         const Rewrite how = rewriteOf(rects, dRow, dCol, b);
-        if (how != Rewrite::whole && reshaped)
-            reshaped->push_back(r->owner);  // stretched, or its cells move under it
-        if (how == Rewrite::none)
+        if (how == Rewrite::none) {
+            if (reshaped)
+                reshaped->push_back(r->owner);  // its cells move under it
             continue;
+        }
         // An edge moves whatever its "$" marks say: the cells it names
         // moved, and a range keeps covering the cells the user chose.
-        XCellRangeRef next = r->ref;
-        switch (how) {
-        case Rewrite::whole: next.offset(dRow, dCol, true); break;
-        case Rewrite::top: next.from.setRow(b.x1 + dRow, true); break;
-        case Rewrite::left: next.from.setCol(b.y1 + dCol, true); break;
-        case Rewrite::right: next.to.setCol(b.y2 + dCol, true); break;
-        case Rewrite::bottom: next.to.setRow(b.x2 + dRow, true); break;
-        case Rewrite::none: break;
-        }
+        const Corners moved = movedCorners(b, how, dRow, dCol);
+        Corners kept = moved;
+        const bool onSheet = keepOnSheet(kept);
+        if (reshaped && (how != Rewrite::whole || !onSheet || kept.r1 != moved.r1 || kept.c1 != moved.c1))
+            reshaped->push_back(r->owner);  // stretched, cut at the edge or broken
         saveOwnerRanges(r->owner, saved);
-        changes.emplace_back(r, next);
+        if (!onSheet) {
+            // The entry keeps its place in the index: its rectangle stays.
+            r->ref.addRefError(true);
+            continue;
+        }
+        changes.emplace_back(r, withCorners(r->ref, static_cast<int32_t>(kept.r0), static_cast<int32_t>(kept.c0),
+                                            static_cast<int32_t>(kept.r1), static_cast<int32_t>(kept.c1)));
     }
     replaceRanges(changes);
 }
@@ -170,15 +209,10 @@ XCellTable::MoveReach XCellTable::moveReach(const xstd::XMergedRects& rects, int
         if (!liveCellRef(r))
             continue;
         const xstd::XRect b = r->ref.toRect();
-        const Rewrite how = rewriteOf(rects, dRow, dCol, b);
-        if (how == Rewrite::none)
+        if (rewriteOf(rects, dRow, dCol, b) == Rewrite::none)
             continue;
-        const bool rowMoves = how == Rewrite::whole || how == Rewrite::bottom;
-        const bool colMoves = how == Rewrite::whole || how == Rewrite::right;
         reach.lastRow = std::max<int64_t>(reach.lastRow, b.x2);
         reach.lastCol = std::max<int64_t>(reach.lastCol, b.y2);
-        reach.lastRowAfter = std::max<int64_t>(reach.lastRowAfter, int64_t(b.x2) + (rowMoves ? dRow : 0));
-        reach.lastColAfter = std::max<int64_t>(reach.lastColAfter, int64_t(b.y2) + (colMoves ? dCol : 0));
     }
     return reach;
 }

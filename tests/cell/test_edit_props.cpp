@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -21,6 +22,7 @@
 #include "cell_test_util.h"
 #include "cycle_oracle.h"
 #include "table_snapshot.h"
+#include "test_seed.h"
 
 using namespace huge;
 using celltest::Page;
@@ -306,5 +308,200 @@ TEST(CellEditProperties, UndoAndRedoOverErrorCellsTakeTheirSteps)
         EXPECT_EQ(p.value("A2"), "3");
         undo(p, 1);
         EXPECT_EQ(p.value("B1"), "3");
+    }
+}
+
+namespace {
+
+// A small model of one line of the sheet (column B, or row 2) near both of
+// its ends: values, and owners (in column A, or row 1) of one range each
+// into the line. Positions count along the line from 0 to its last, `last`.
+struct EdgeModel
+{
+    struct Ref
+    {
+        int64_t owner, r1, r2;
+        bool broken;
+    };
+    int64_t last;
+    std::map<int64_t, int> values;
+    std::vector<Ref> refs;
+
+    // Cells holding something at or past `from` that `n` more would carry off the sheet.
+    bool pushesOff(int64_t from, int64_t n, bool owners) const
+    {
+        for (const auto& v : values) {
+            if (v.first >= from && v.first + n > last)
+                return true;
+        }
+        for (const Ref& r : refs) {
+            if (owners && r.owner >= from && r.owner + n > last)
+                return true;
+        }
+        return false;
+    }
+    // What a spreadsheet does: places from k on move by n; a range the
+    // insertion carries past the edge keeps its end there, one whose first
+    // place goes past breaks.
+    void insert(int64_t k, int64_t n, bool owners)
+    {
+        std::map<int64_t, int> moved;
+        for (const auto& v : values)
+            moved[v.first >= k ? v.first + n : v.first] = v.second;
+        values.swap(moved);
+        for (Ref& r : refs) {
+            if (owners && r.owner >= k)
+                r.owner += n;
+            if (r.broken)
+                continue;
+            if (r.r1 >= k) {
+                if (r.r1 + n > last) {
+                    r.broken = true;
+                    continue;
+                }
+                r.r1 += n;
+            }
+            if (r.r2 >= k)
+                r.r2 = std::min(r.r2 + n, last);
+        }
+    }
+    // Places k to e go; what lies past them moves back by their count; a
+    // range wholly inside breaks, one reaching in shrinks to what remains.
+    void remove(int64_t k, int64_t e, bool owners)
+    {
+        const int64_t n = e - k + 1;
+        std::map<int64_t, int> moved;
+        for (const auto& v : values) {
+            if (v.first < k || v.first > e)
+                moved[v.first > e ? v.first - n : v.first] = v.second;
+        }
+        values.swap(moved);
+        std::vector<Ref> kept;
+        for (Ref r : refs) {
+            if (owners && r.owner >= k && r.owner <= e)
+                continue;
+            if (owners && r.owner > e)
+                r.owner -= n;
+            if (!r.broken) {
+                if (k <= r.r1 && r.r2 <= e)
+                    r.broken = true;
+                else {
+                    r.r1 = r.r1 < k ? r.r1 : r.r1 > e ? r.r1 - n : k;
+                    r.r2 = r.r2 < k ? r.r2 : r.r2 > e ? r.r2 - n : k - 1;
+                }
+            }
+            kept.push_back(r);
+        }
+        refs.swap(kept);
+    }
+};
+
+}  // namespace
+
+// Random whole and band inserts and removals near both ends of a line, with
+// ranges that end on the sheet's edge, against the model: every text and
+// sum, the refusals, and undo and redo restoring the table exactly.
+TEST(CellEditProperties, RangesOnTheSheetsEdgeFollowInsertsAndRemovalsAsAModelSays)
+{
+    const uint64_t seed = testseed::testSeed("edge ranges");
+    // A table with a cell near the last row spans a million rows: each of
+    // its edits costs tens of milliseconds.
+    const bool longRun = std::getenv("NORIK_TEST_LONG") != nullptr;
+    const int tables = longRun ? 100 : 4, steps = longRun ? 25 : 10;
+    for (int table = 0; table < tables; ++table) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table));
+        std::mt19937_64 rng(seed + static_cast<uint64_t>(table));
+        auto upTo = [&rng](int64_t n) { return static_cast<int64_t>(rng() % static_cast<uint64_t>(n)); };
+        const bool rows = table % 2 == 0;
+        EdgeModel m;
+        m.last = rows ? XCellRef::kMaxRow : XCellRef::kMaxCol;
+        // Near the start or near the edge.
+        auto place = [&](int64_t span) { return upTo(2) ? upTo(span) : m.last - upTo(span); };
+        auto name = [rows](int64_t pos, int other) {
+            return rows ? XCellRef::colName(other) + std::to_string(pos + 1)
+                        : XCellRef::colName(static_cast<int>(pos)) + std::to_string(other + 1);
+        };
+        auto refText = [&](const EdgeModel::Ref& r) {
+            if (r.broken)
+                return std::string("sum(#REF#)");
+            return "sum(" + name(r.r1, 1) + (r.r1 == r.r2 ? std::string() : ":" + name(r.r2, 1)) + ")";
+        };
+        Page p;
+        for (int i = 0; i < 5; ++i) {
+            const int64_t at = place(12);
+            if (!m.values.count(at)) {
+                m.values[at] = static_cast<int>(upTo(99)) + 1;
+                p.put(name(at, 1), std::to_string(m.values[at]));
+            }
+        }
+        for (int64_t owner = 0; owner < 6; ++owner) {
+            int64_t r1 = place(12), r2 = upTo(3) ? m.last : place(12);
+            if (r1 > r2)
+                std::swap(r1, r2);
+            m.refs.push_back({owner, r1, r2, false});
+            p.put(name(owner, 0), "sum(" + name(r1, 1) + ":" + name(r2, 1) + ")");
+        }
+        p.undo.clear();
+        for (int step = 0; step < steps; ++step) {
+            const bool insert = upTo(2) == 0, whole = upTo(2) == 0;
+            const int64_t n = 1 + upTo(3), k = place(14), e = k + n - 1;
+            SCOPED_TRACE("step " + std::to_string(step) + (insert ? " insert " : " remove ") +
+                         (whole ? "whole " : "band ") + std::to_string(k) + " count " + std::to_string(n));
+            const std::string before = tableSnapshot(p.table);
+            XCellAction* edit = nullptr;
+            std::string refused;
+            try {
+                const int32_t k32 = static_cast<int32_t>(k), e32 = static_cast<int32_t>(e);
+                const xstd::XRect band = rows ? xstd::XRect(k32, 1, e32, 1) : xstd::XRect(1, k32, 1, e32);
+                XCellTable* t = &p.table;
+                if (whole && insert)
+                    edit = rows ? static_cast<XCellAction*>(new XCellActionInsertRow(t, k32, int32_t(n)))
+                                : new XCellActionInsertCol(t, k32, int32_t(n));
+                else if (whole)
+                    edit = rows ? static_cast<XCellAction*>(new XCellActionRemoveRow(t, k32, int32_t(n)))
+                                : new XCellActionRemoveCol(t, k32, int32_t(n));
+                else if (insert)
+                    edit = rows ? static_cast<XCellAction*>(new XCellActionInsertRowRect(t, band))
+                                : new XCellActionInsertColRect(t, band);
+                else
+                    edit = rows ? static_cast<XCellAction*>(new XCellActionRemoveRowRect(t, band))
+                                : new XCellActionRemoveColRect(t, band);
+            } catch (const xstd::XExceptionItems& report) {
+                refused = report.mess();
+            }
+            std::string expected;
+            if (e > m.last)
+                expected = "The rows or columns lie outside the table";
+            else if (insert && m.pushesOff(k, n, whole))
+                expected = rows ? "Inserting would move cells past the last row"
+                                : "Inserting would move cells past the last column";
+            ASSERT_EQ(refused, expected);
+            if (!edit) {
+                ASSERT_EQ(tableSnapshot(p.table), before);
+                continue;
+            }
+            try {
+                p.undo.do_(edit);  // sums of broken ranges report their errors
+            } catch (const xstd::XExceptionItems&) {
+            }
+            insert ? m.insert(k, n, whole) : m.remove(k, e, whole);
+            for (const EdgeModel::Ref& r : m.refs) {
+                const std::string owner = name(r.owner, 0);
+                ASSERT_EQ(p.text(owner), refText(r)) << owner;
+                if (r.broken)
+                    continue;
+                int64_t sum = 0;
+                for (const auto& v : m.values)
+                    sum += v.first >= r.r1 && v.first <= r.r2 ? v.second : 0;
+                ASSERT_EQ(p.value(owner), std::to_string(sum)) << owner;
+            }
+            for (const auto& v : m.values)
+                ASSERT_EQ(p.value(name(v.first, 1)), std::to_string(v.second));
+            const std::string after = tableSnapshot(p.table);
+            ASSERT_NO_THROW(p.undo.undo_());
+            ASSERT_EQ(tableSnapshot(p.table), before) << "undo";
+            ASSERT_NO_THROW(p.undo.redo_());
+            ASSERT_EQ(tableSnapshot(p.table), after) << "redo";
+        }
     }
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
+#include "XCellActionSetDatas.h"
 #include "XCellActionShift.h"
 #include "XScriptEnv.h"
 #include "cell_test_util.h"
@@ -250,36 +252,216 @@ TEST(CellShift, RowsAndColumnsPastTheMainRectangleStretchAndShrinkRangesReaching
     }
 }
 
-TEST(CellShift, InsertionPastTheLastRowIsRefusedBeforeAnyChange)
+// The sheet ends at row 1048576 and column AVLH. An insertion pushes past
+// the edge only places that hold nothing: a range down to the last row (or
+// across to the last column), the way "the rest of column B" is written,
+// keeps its end on the edge; a range that merely reaches towards it is cut
+// at the edge; a reference whose first cell goes past breaks.
+TEST(CellShift, InsertionsKeepRangesEndingOnTheSheetsEdgeThere)
 {
-    // A range reaching the last rows, or a reference beyond the main
-    // rectangle to one of them, would be pushed off the table.
-    for (const char* text : {"sum(A1:A1048570)", "A1048570 + 1"}) {
-        SCOPED_TRACE(text);
+    const std::string lastCol = XCellRef::colName(XCellRef::kMaxCol);
+    ASSERT_EQ(lastCol, "AVLH");
+    // What a broken reference adds up to.
+    const char* kBroken = "valueError: mess: ECellVarErrorType is not suport add(+)";
+    using Make = std::function<XCellAction*(XCellTable*)>;
+    const Make rowsAt3 = [](XCellTable* t) { return new XCellActionInsertRow(t, 2, 1); };
+    const Make colsAtC = [](XCellTable* t) { return new XCellActionInsertCol(t, 2, 1); };
+    const struct {
+        const char* name;
+        const char* text;  // of the owner, G1 (rows) or A7 (columns)
+        Make insert;
+        std::string after;
+        const char* value;  // the start of the owner's value after the insertion
+    } cases[] = {
+        // Rows. B2, B4 and B9 hold 1, 10 and 100.
+        {"a range down to the last row, rows inserted inside it", "sum(B2:B1048576)", rowsAt3, "sum(B2:B1048576)",
+         "111"},
+        {"three rows inserted inside it", "sum(B2:B1048576)",
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 2, 3); }, "sum(B2:B1048576)", "111"},
+        {"its start at the inserted rows", "sum(B4:B1048576)",
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 3, 2); }, "sum(B6:B1048576)", "110"},
+        {"its start below them", "sum(B5:B1048576)", rowsAt3, "sum(B6:B1048576)", "100"},
+        {"a whole column", "sum(B1:B1048576)", [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 4); },
+         "sum(B5:B1048576)", "111"},
+        {"a range one row short of the edge is cut there", "sum(B2:B1048575)",
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 2, 3); }, "sum(B2:B1048576)", "111"},
+        {"a range whose start lands on the last row", "sum(B1048575:B1048576)", rowsAt3, "sum(B1048576)", "0"},
+        {"a range whose start is pushed off", "sum(B1048575:B1048576)",
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 2, 2); }, "sum(#REF#)",
+         kBroken},
+        {"a cell on the last row is pushed off", "B1048576 + 1", rowsAt3, "#REF# + 1", kBroken},
+        {"a range left of the band keeps its place", "sum(B2:B1048576)",
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(2, 2, 2, 3)); }, "sum(B2:B1048576)",
+         "111"},
+        {"cells inserted down inside it", "sum(B2:B1048576)",
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(2, 1, 3, 1)); }, "sum(B2:B1048576)",
+         "111"},
+        {"cells inserted down above its start", "sum(B3:B1048576)",
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(1, 1, 1, 1)); },
+         "sum(B4:B1048576)", "110"},
+        {"cells inserted down under one of its columns", "sum(B2:C1048576)",
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(2, 1, 2, 1)); },
+         "sum(B2:C1048576)", "111"},
+        // Columns. B2, D2 and I2 hold 1, 10 and 100.
+        {"a range across to the last column, a column inserted inside it", "sum(B2:AVLH2)", colsAtC, "sum(B2:AVLH2)",
+         "111"},
+        {"its start right of the inserted columns", "sum(D2:AVLH2)",
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 1, 2); }, "sum(F2:AVLH2)", "110"},
+        {"a range one column short of the edge is cut there", "sum(B2:AVLG2)",
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 2, 2); }, "sum(B2:AVLH2)", "111"},
+        {"a cell in the last column is pushed off", "AVLH2 + 1", colsAtC, "#REF# + 1", kBroken},
+        {"cells inserted right inside it", "sum(B2:AVLH2)",
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(1, 2, 1, 2)); }, "sum(B2:AVLH2)",
+         "111"},
+        {"cells inserted right left of its start", "sum(D2:AVLH2)",
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(1, 0, 1, 1)); }, "sum(F2:AVLH2)",
+         "110"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool rows = std::string(c.after).find("AVL") == std::string::npos &&
+                          std::string(c.text).find("AVL") == std::string::npos;
+        const char* owner = rows ? "G1" : "A7";
         Page p;
-        p.put("A1", "5");
-        p.put("B1", text);
+        const std::vector<std::pair<std::string, std::string>> values =
+            rows ? std::vector<std::pair<std::string, std::string>>{{"B2", "1"}, {"B4", "10"}, {"B9", "100"}}
+                 : std::vector<std::pair<std::string, std::string>>{{"B2", "1"}, {"D2", "10"}, {"I2", "100"}};
+        for (const auto& v : values)
+            p.put(v.first, v.second);
+        p.put(owner, c.text);
+        // Failing cells that the insertion calculates again: it reports
+        // them and stays made.
+        p.set("A1", "1/0");
+        p.set("A2", std::string(owner) + " + A1");
+        const std::string before = tableSnapshot(p.table);
+        const uint32_t steps = p.undo.undoCount();
+        const std::string error = push(p, [&] { return c.insert(&p.table); });
+        EXPECT_TRUE(error.empty() || error == "ECellVarErrorType is not suport add(+)" || error == "div with zero")
+            << error;
+        ASSERT_EQ(p.undo.undoCount(), steps + 1);
+        // The owner stays where it is, or moves with its own row (column).
+        std::string moved = owner;
+        for (const char* o : {"G1", "G2", "G3", "G4", "G5", "A7", "B7", "C7", "D7"}) {
+            if (p.text(o) == c.after)
+                moved = o;
+        }
+        EXPECT_EQ(p.text(moved), c.after);
+        EXPECT_EQ(p.value(moved).substr(0, strlen(c.value)), c.value);
+        const std::string after = tableSnapshot(p.table);
+        // Undo gives back every reference as it was written, redo the edit.
+        EXPECT_NO_THROW(p.undo.undo_());
+        EXPECT_EQ(tableSnapshot(p.table), before);
+        EXPECT_EQ(p.text(owner), c.text);
+        EXPECT_NO_THROW(p.undo.redo_());
+        EXPECT_EQ(tableSnapshot(p.table), after);
+        // Saved and opened (the report names the failing cells), the
+        // reference reads the same.
+        Page opened;
+        try {
+            opened.table.fromVector(p.table.toVector(), XCell::pasteAll);
+        } catch (const xstd::XExceptionItems&) {
+        }
+        EXPECT_EQ(opened.text(moved), c.after);
+        EXPECT_EQ(opened.value(moved).substr(0, strlen(c.value)), c.value);
+        // The clipboard: the binary form carries the text, the plain text the value.
+        xstd::XMergedRects clipRects;
+        XCellActionSetDatas::Datas blobs;
+        const XCellRef at = celltest::at(moved);
+        const xstd::XMergedRects src({xstd::XRect(at.row(), at.col(), at.row(), at.col())});
+        p.table.loadRectsFromVector(p.table.saveRectsToVector(src), clipRects, blobs);
+        Page pasted;
+        push(pasted, [&] { return new XCellActionSetDatas(&pasted.table, src, clipRects, blobs, XCell::pasteTexts); });
+        EXPECT_EQ(pasted.text(moved), c.after);
+        EXPECT_EQ(std::string(p.table.rectsToText(src)).substr(0, strlen(c.value) + 1), "\"" + std::string(c.value));
+    }
+}
+
+TEST(CellShift, RemovalsMoveTheEndsOfRangesOnTheSheetsEdge)
+{
+    // What rows removed above such a range do: it follows its cells up,
+    // and inserting the rows again puts it back on the edge.
+    Page p;
+    p.put("G1", "sum(B3:B1048576)");
+    p.put("H1", "sum(C3:AVLH3)");
+    p.undo.do_(new XCellActionRemoveRow(&p.table, 1, 1));
+    EXPECT_EQ(p.text("G1"), "sum(B2:B1048575)");
+    EXPECT_EQ(p.text("H1"), "sum(C2:AVLH2)");
+    p.undo.do_(new XCellActionRemoveCol(&p.table, 0, 1));
+    EXPECT_EQ(p.text("F1"), "sum(A2:A1048575)");
+    EXPECT_EQ(p.text("G1"), "sum(B2:AVLG2)");
+    p.undo.do_(new XCellActionInsertRow(&p.table, 1, 1));
+    p.undo.do_(new XCellActionInsertCol(&p.table, 0, 1));
+    EXPECT_EQ(p.text("G1"), "sum(B3:B1048576)");
+    EXPECT_EQ(p.text("H1"), "sum(C3:AVLH3)");
+    // Removing the last row or column itself shrinks them.
+    p.undo.do_(new XCellActionRemoveRow(&p.table, XCellRef::kMaxRow, 1));
+    p.undo.do_(new XCellActionRemoveCol(&p.table, XCellRef::kMaxCol, 1));
+    EXPECT_EQ(p.text("G1"), "sum(B3:B1048575)");
+    EXPECT_EQ(p.text("H1"), "sum(C3:AVLG3)");
+}
+
+TEST(CellShift, OnlyACellThatWouldLeaveTheSheetRefusesAnInsertion)
+{
+    // A text, a value or a style alone on the last row (column) cannot be
+    // pushed off; nothing changes and no step is recorded. An insertion
+    // that does not move that cell goes ahead.
+    const struct {
+        const char* name;
+        const char* cell;  // holds "x", "7" or only a style
+        int what;          // 0 text, 1 value, 2 style
+        std::function<XCellAction*(XCellTable*)> insert;
+        const char* error;
+    } cases[] = {
+        {"a text on the last row", "C1048576", 0, [](XCellTable* t) { return new XCellActionInsertRow(t, 2, 1); },
+         "Inserting would move cells past the last row"},
+        {"a value on the last row, cells inserted down above it", "C1048576", 1,
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(5, 2, 5, 3)); },
+         "Inserting would move cells past the last row"},
+        {"a style alone on the last row", "Z1048576", 2,
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 0, 2); },
+         "Inserting would move cells past the last row"},
+        {"a text one row short of the edge, two rows inserted", "C1048575", 0,
+         [](XCellTable* t) { return new XCellActionInsertRow(t, 2, 2); },
+         "Inserting would move cells past the last row"},
+        {"a value in the last column", "AVLH5", 1, [](XCellTable* t) { return new XCellActionInsertCol(t, 2, 1); },
+         "Inserting would move cells past the last column"},
+        {"a style alone in the last column, cells inserted right", "AVLH2", 2,
+         [](XCellTable* t) { return new XCellActionInsertColRect(t, xstd::XRect(1, 3, 1, 3)); },
+         "Inserting would move cells past the last column"},
+        {"a text on the last row beside the band", "C1048576", 0,
+         [](XCellTable* t) { return new XCellActionInsertRowRect(t, xstd::XRect(2, 1, 2, 1)); }, ""},
+        {"a value on the last row, a column inserted", "C1048576", 1,
+         [](XCellTable* t) { return new XCellActionInsertCol(t, 1, 1); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        p.put("B2", "sum(B3:B1048576) + sum(C2:AVLH2)");
+        if (c.what == 2) {
+            const XCellRef at = celltest::at(c.cell);
+            p.table.getOrCreateCell(at.row(), at.col())->setExtend(new TestStyle(3));
+        } else {
+            p.put(c.cell, c.what == 0 ? "\"x\"" : "7");
+        }
         const std::string before = tableSnapshot(p.table);
         const xstd::XRect mainBefore = p.table.mainRect();
-        EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, 0, 10); }),
-                  "Inserting would move cells past the last row");
-        EXPECT_EQ(tableSnapshot(p.table), before);
-        EXPECT_EQ(p.table.mainRect(), mainBefore);
-        EXPECT_EQ(p.undo.undoCount(), 2u);
-    }
-    // A range the band's move would carry whole, or stretch by its bottom
-    // edge, to past the last row.
-    for (const char* text : {"sum(D7:D1048576)", "sum(D1:D1048576)"}) {
-        SCOPED_TRACE(text);
-        Page p;
-        p.put("C6", text);
-        EXPECT_EQ(push(p, [&] { return new XCellActionInsertRowRect(&p.table, xstd::XRect(3, 3, 3, 3)); }),
-                  "Inserting would move cells past the last row");
+        const uint32_t steps = p.undo.undoCount();
+        EXPECT_EQ(push(p, [&] { return c.insert(&p.table); }), c.error);
+        if (*c.error) {
+            EXPECT_EQ(tableSnapshot(p.table), before);
+            EXPECT_EQ(p.table.mainRect(), mainBefore);
+            EXPECT_EQ(p.undo.undoCount(), steps);
+        } else {
+            p.undo.undo_();
+            EXPECT_EQ(tableSnapshot(p.table), before);
+        }
     }
     Page p;
     EXPECT_EQ(push(p, [&] { return new XCellActionRemoveRow(&p.table, -1, 2); }),
               "The rows or columns lie outside the table");
     EXPECT_EQ(push(p, [&] { return new XCellActionInsertCol(&p.table, 3, 0); }),
+              "The rows or columns lie outside the table");
+    EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, XCellRef::kMaxRow, 2); }),
               "The rows or columns lie outside the table");
 }
 

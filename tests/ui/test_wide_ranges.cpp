@@ -406,3 +406,28 @@ TEST(WideRanges, TheMarksFollowAnEditOfTheCurrentCell)
     expectMarks(g.view.get(), {});
     EXPECT_TRUE(g.view->refEdges().rects().empty());
 }
+
+// A range down to the last row (across to the last column) does not block
+// the grid's inserts above (left of) it: the range keeps reaching the
+// edge, the moved cell is summed where it lands, the marks follow, and undo
+// gives back every text.
+TEST(WideRanges, InsertsAboveARangeToTheSheetsEdgeKeepItThere)
+{
+    GridFixture g;
+    g.setText(1, 1, "5");  // B2
+    g.setText(0, 0, "sum(B2:B1048576) + sum(B2:AVLH2)");
+    g.view->setMarkReferences(true);
+    g.view->selectionModel()->setCurrentIndex(g.index(0, 0), QItemSelectionModel::NoUpdate);
+    const Deadline deadline("inserting above and left of ranges to the sheet's edge", seconds(20));
+    ASSERT_NE(g.view->pushInsertRowAction(1, 2), nullptr);  // B2 moves to B4
+    ASSERT_NE(g.view->pushInsertColAction(1, 1), nullptr);  // and on to C4
+    const huge::XCell* a1 = g.table.getCell(0, 0);
+    ASSERT_NE(a1, nullptr);
+    EXPECT_EQ(std::string(a1->text(true)), "sum(C4:C1048576) + sum(C4:AVLH4)");
+    EXPECT_EQ(g.shown(0, 0), "10");
+    expectMarks(g.view.get(), {xstd::XRect(3, 2, kMaxRow, 2), xstd::XRect(3, 2, 3, kMaxCol)});
+    g.view->undo();
+    g.view->undo();
+    EXPECT_EQ(std::string(g.table.getCell(0, 0)->text(true)), "sum(B2:B1048576) + sum(B2:AVLH2)");
+    EXPECT_EQ(g.shown(0, 0), "10");
+}
