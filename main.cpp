@@ -1,9 +1,9 @@
 // norik: arbitrary-precision calculation organised as a spreadsheet.
 //
-// Start-up: the program's folder becomes the working folder, the
-// application object comes up (from then on a write past the file size
-// limit fails as one on a full disk does, see XApplication) and takes the
-// lock of the per-user cache
+// Start-up: first of all a write past the file size limit is made to fail
+// as one on a full disk does (see XApplication), then the program's folder
+// becomes the working folder, the application object comes up and takes
+// the lock of the per-user cache
 // folder (a second program with the same data folder, or one that cannot
 // lock it, says so and ends before it reads or writes the cache), the
 // splash screen comes up, the locale codec becomes
@@ -65,6 +65,10 @@ int showCrashReport(int argc, char* argv[], const char* text)
 
 int main(int argc, char* argv[])
 {
+    // Before anything can write: Qt warns on standard error while the
+    // application object is made, and a log file over the limit would end
+    // the program with SIGXFSZ before its window shows.
+    xstd::ignoreFileSizeSignal();
     if (const char* crash = std::getenv(xstd::kCrashReportVariable))
         return showCrashReport(argc, argv, crash);
 

@@ -1,5 +1,6 @@
 #include "XFileLock.h"
 
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,25 +28,35 @@ int openNoIntr(const std::string& path, int flags)
 
 } // namespace
 
-int XFileLock::openFile(bool& writable) const
+int XFileLock::openFile(Opened& how) const
 {
-    writable = true;
-    int fd = openNoIntr(m_path, O_RDWR | O_CREAT);
-    // A lock file this user may not write (left read-only): the lock needs
-    // no writing, only the descriptor.
-    if (fd == -1 && errno == EACCES) {
-        const int e = errno;
-        writable = false;
-        fd = openNoIntr(m_path, O_RDONLY);
-        if (fd == -1 && errno == ENOENT)
-            errno = e; // there is nothing to open: the folder refused the file
-    }
-    if (fd == -1)
-        return -1;
+    how = Opened::made;
+    int fd = openNoIntr(m_path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd != -1 || errno != EEXIST)
+        return fd;
+    how = Opened::found;
     struct stat st;
+    if (::lstat(m_path.c_str(), &st) != 0) {
+        errno = errno == ENOENT ? EAGAIN : errno; // gone meanwhile: make it
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = EISDIR; // nothing but a regular file is ever opened
+        return -1;
+    }
+    // Read-only: the lock needs no writing, and a found file is never
+    // written (nor is a read-only one refused).
+    fd = openNoIntr(m_path, O_RDONLY);
+    if (fd == -1) {
+        if (errno == ELOOP)
+            errno = EISDIR; // a link put there since the look
+        else if (errno == ENOENT)
+            errno = EAGAIN;
+        return -1;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        errno = EISDIR; // any file that is no regular one: cleared away
+        errno = EISDIR;
         return -1;
     }
     return fd;
@@ -74,8 +85,15 @@ bool XFileLock::nameHolds(int fd) const
            byName.st_ino == byFd.st_ino;
 }
 
+bool XFileLock::onlyOurs(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
 void XFileLock::writeOwner(int fd) const
 {
+    assert(onlyOurs(fd));
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     const std::string text = std::to_string(::getpid()) + "\nnorik\n" + host + "\n";
@@ -85,21 +103,30 @@ void XFileLock::writeOwner(int fd) const
     [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
 }
 
+XFileLock::State XFileLock::fail(int error)
+{
+    m_error = std::strerror(error);
+    m_state = State::failed;
+    return m_state;
+}
+
 XFileLock::State XFileLock::lock()
 {
     if (m_state == State::locked)
         return m_state;
     m_error.clear();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        bool writable = true;
-        const int fd = openFile(writable);
+        Opened how = Opened::made;
+        const int fd = openFile(how);
         if (fd == -1) {
             const int e = errno;
-            if ((e == ELOOP || e == EISDIR) && clearAway())
+            if (e == EAGAIN)
                 continue;
-            m_error = std::strerror(e == ELOOP || e == EISDIR ? errno : e);
-            m_state = State::failed;
-            return m_state;
+            if (e != EISDIR)
+                return fail(e);
+            if (!clearAway())
+                return fail(errno);
+            continue;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
@@ -108,9 +135,7 @@ XFileLock::State XFileLock::lock()
                 m_state = State::heldElsewhere;
                 return m_state;
             }
-            m_error = std::strerror(e);
-            m_state = State::failed;
-            return m_state;
+            return fail(e);
         }
         // Another program may have cleared the name away between the open
         // and the lock: only the file the name holds counts.
@@ -118,14 +143,30 @@ XFileLock::State XFileLock::lock()
             ::close(fd);
             continue;
         }
-        if (writable)
+        if (how == Opened::found || !onlyOurs(fd)) {
+            // No living program holds it, and it is not (or no longer only)
+            // the file made here: the name is freed and the file made anew.
+            // Removed while locked: a program that opened it meanwhile
+            // finds the name gone and tries again.
+            if (::unlink(m_path.c_str()) == 0 || errno == ENOENT) {
+                ::close(fd);
+                continue;
+            }
+            if (how == Opened::made) {
+                ::close(fd);
+                return fail(errno);
+            }
+            // A folder that lets nothing be removed: the found file is
+            // held as it is, and left unwritten.
+        } else {
             writeOwner(fd);
+        }
         m_fd = fd;
         m_state = State::locked;
         return m_state;
     }
+    fail(0);
     m_error = "the lock file keeps changing";
-    m_state = State::failed;
     return m_state;
 }
 

@@ -148,6 +148,77 @@ TEST_F(FileLockTest, TakesOverWhatNoLivingProcessHolds)
     EXPECT_EQ(moved, 1);
 }
 
+// A lock file is written only when this lock made it: one found at the
+// name with a second name (a hard link to the user's file), of another
+// owner or left by a program that is gone is cleared away unwritten and a
+// file of its own made; what the other names hold stays as it was. A found
+// file that a living program holds, hard link or not, means "held".
+TEST_F(FileLockTest, WritesOnlyIntoAFileItMade)
+{
+    const fs::path notes = dir / "notes.txt";
+    std::ofstream(notes) << "my notes\n";
+    struct stat before;
+    ASSERT_EQ(stat(notes.c_str(), &before), 0);
+    const struct
+    {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"hard link to the user's file", [&notes](const fs::path& p) { fs::create_hard_link(notes, p); }},
+        {"read-only hard link",
+         [&notes](const fs::path& p) {
+             fs::create_hard_link(notes, p);
+             fs::permissions(notes, fs::perms::owner_read);
+         }},
+        {"another owner's file",
+         [](const fs::path& p) {
+             std::ofstream(p) << "theirs";
+             if (geteuid() == 0)
+                 ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(lockName);
+        {
+            XFileLock lock(lockName);
+            ASSERT_EQ(lock.lock(), XFileLock::State::locked) << lock.error();
+            struct stat made;
+            ASSERT_EQ(lstat(lockName.c_str(), &made), 0);
+            EXPECT_TRUE(S_ISREG(made.st_mode));
+            EXPECT_EQ(made.st_nlink, 1u);
+            EXPECT_EQ(made.st_uid, geteuid());
+            EXPECT_NE(made.st_ino, before.st_ino);
+            EXPECT_EQ(read(lockName).rfind(std::to_string(getpid()) + "\nnorik\n", 0), 0u) << read(lockName);
+            EXPECT_EQ(read(notes), "my notes\n");
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(lockName)));
+        struct stat after;
+        ASSERT_EQ(stat(notes.c_str(), &after), 0);
+        EXPECT_EQ(read(notes), "my notes\n");
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 1u);
+        EXPECT_EQ(after.st_size, before.st_size);
+        fs::permissions(notes, fs::perms::owner_read | fs::perms::owner_write);
+    }
+
+    // The lock file of a living holder given a second name: still held.
+    const pid_t child = holdInChild(lockName);
+    ASSERT_GT(child, 0);
+    const std::string holder = read(lockName);
+    fs::create_hard_link(lockName, dir / "second-name");
+    XFileLock mine(lockName);
+    EXPECT_EQ(mine.lock(), XFileLock::State::heldElsewhere);
+    EXPECT_EQ(read(lockName), holder);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    // Once it is gone, its file is cleared away and the one at the other
+    // name left as the holder wrote it.
+    EXPECT_EQ(mine.lock(), XFileLock::State::locked) << mine.error();
+    EXPECT_EQ(read(dir / "second-name"), holder);
+    EXPECT_EQ(read(lockName).rfind(std::to_string(getpid()) + "\nnorik\n", 0), 0u);
+}
+
 // Where no lock file can be made the lock fails and says why in the
 // system's words; it is not taken as held by another program.
 TEST_F(FileLockTest, FailsWhereNoFileCanBeMade)

@@ -213,6 +213,19 @@ TEST(ScriptCompileErrors, IncompleteExpressionsFailAtTheirEnd)
     }
 }
 
+// A report names where it was raised by the source's path within the source
+// tree, as the error window shows it: never the folders of the machine that
+// built the program, absolute or relative to its build folder.
+TEST(ScriptCompileErrors, LocationsReadRelativeToTheSourceTree)
+{
+    const xstd::XExceptionItems e = compileError("a.+");
+    ASSERT_GE(e.items().size(), 2u);
+    EXPECT_EQ(e.items().front().mess(), "A member name must follow '.'");
+    EXPECT_EQ(e.items().front().location().file, "src/script/XScriptExpr.cpp");
+    for (const xstd::XExceptionItem& item : e.items())
+        EXPECT_EQ(item.location().file.rfind("src/script/", 0), 0u) << item.location().file;
+}
+
 TEST(ScriptCompileErrors, ExpectedTokenCheckNamesBothTokens)
 {
     struct Case { const char* text; const char* expected; const char* actual; };

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -931,6 +932,7 @@ TEST(GuidePdf, IndexEntriesLeadToThePagesWhereTheirTermsStand)
     const int index = pdf.outline.at("索引 Index");
     int links = 0;
     std::set<QString> names;
+    std::map<QString, std::set<int>> pagesOf;
     for (size_t p = size_t(index - 1); p < pdf.pages.size(); ++p) {
         for (const PdfText& link : pdf.pages[p]) {
             if (link.href == 0)
@@ -939,6 +941,7 @@ TEST(GuidePdf, IndexEntriesLeadToThePagesWhereTheirTermsStand)
             const QString name = indexName(pdf.pages[p], link);
             ASSERT_FALSE(name.isEmpty()) << "page " << p + 1 << ": a link without a name: " << link.text.toStdString();
             names.insert(name);
+            pagesOf[name].insert(link.href);
             const std::string entry = name.toStdString() + " " + link.text.trimmed().toStdString();
             EXPECT_EQ(link.text.trimmed(), QString::number(link.href)) << entry << " leads to page " << link.href;
             ASSERT_LT(link.href, index) << entry;
@@ -947,8 +950,31 @@ TEST(GuidePdf, IndexEntriesLeadToThePagesWhereTheirTermsStand)
         }
     }
     EXPECT_GT(links, 150);
-    for (const char* n : {"!=", "#REF#", "r:N", "<<=", "/* */", "..", "0x", "_", "i", "&", "mod", "hex"})
+    for (const char* n : {"!=", "#REF#", "r:N", "<<=", "/* */", "..", "0x", "_", "i", "&", "mod", "hex", "\"", "\\"})
         EXPECT_TRUE(names.count(n)) << "no index entry " << n;
+
+    // Built-ins that a section teaches before the function table lists them
+    // are found in the index at that section too.
+    const struct { const char* name; const char* section; const char* next; } taught[] = {
+        {"sum", "3 引用、区域与 $ 标记 References and ranges", "4 脚本语言 The script language"},
+        {"avg", "3 引用、区域与 $ 标记 References and ranges", "4 脚本语言 The script language"},
+        {"count", "3 引用、区域与 $ 标记 References and ranges", "4 脚本语言 The script language"},
+        {"pi", "5.2 浮点数 float (Big float)", "5.3 复数 complex"},
+        {"asPrec", "5.2 浮点数 float (Big float)", "5.3 复数 complex"},
+        {"isSimilarZero", "5.2 浮点数 float (Big float)", "5.3 复数 complex"},
+        {"time", "5.7 时间 time", "5.8 数据 data (bytes)"},
+        {"data", "5.8 数据 data (bytes)", "5.9 函数与闭包 function, closure"},
+        {"int", "5.11 转换 Conversions", "6 内置函数 Built-in functions"},
+        {"float", "5.11 转换 Conversions", "6 内置函数 Built-in functions"},
+    };
+    for (const auto& t : taught) {
+        ASSERT_TRUE(pdf.outline.count(QString::fromUtf8(t.section)) && pdf.outline.count(QString::fromUtf8(t.next)))
+            << t.section;
+        const int from = pdf.outline.at(QString::fromUtf8(t.section)), to = pdf.outline.at(QString::fromUtf8(t.next));
+        const std::set<int>& at = pagesOf[QString::fromUtf8(t.name)];
+        EXPECT_TRUE(at.lower_bound(from) != at.end() && *at.lower_bound(from) <= to)
+            << "the index's " << t.name << " has no page from " << from << " to " << to;
+    }
 }
 
 // A line of code in a table that the breaking ends after an opening bracket
@@ -1044,6 +1070,14 @@ std::string innermostFailure(const std::string& text)
     return std::string();
 }
 
+// The value the text gives, as a cell shows it.
+std::string valueOf(const std::string& text)
+{
+    huge::XScript script(text);
+    script.compile();
+    return script.run(nullptr).toString();
+}
+
 } // namespace
 
 // Sentences that once told what the program does not do, in the printed
@@ -1069,6 +1103,19 @@ TEST(GuidePdf, SentencesSayWhatTheProgramDoes)
         {"最多400712个十进制位）", nullptr},
         {"字符串字面量多长都可以", nullptr},
         {"得到的字符串最多166400个字节", nullptr},
+        // the sum tool's steps in the order that works, and its way out
+        {"先选择区域，再在右键菜单中选“计算汇总值”或“计算平均值”，然后单击目标单元格", "后选择区域"},
+        {"工具仍在，再单击一个单元格即可；Esc退出工具，什么也不写", nullptr},
+        // what a string's bytes mean for reverse and hex, and a leading +
+        {"reverse也按字节倒序", nullptr},
+        {"\"计算器\".reverse把每个汉字的3个字节也倒了过来，得到的不是正确的UTF-8文字", nullptr},
+        {"开头的+不读：int(\"+12\")是0", nullptr},
+        {"s.hex(n)只留下最后n个字节", nullptr},
+        // bits and digits counted as the guide promises
+        {"当作32个二进制位的有符号整数", "32位的有符号整数"},
+        {"64个二进制位的FNV-1a", "64位FNV-1a"},
+        {"移动的二进制位数", "移位的位数"},
+        {"显示的十进制位多了", "显示的位数"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(c.said))) << "not in the guide: " << c.said;
@@ -1102,6 +1149,45 @@ TEST(GuidePdf, SentencesSayWhatTheProgramDoes)
     EXPECT_NE(innermostFailure("time(-27259, 6, 1)"), "");
     EXPECT_EQ(innermostFailure("time(31197, 6, 1)"), "");
     EXPECT_NE(innermostFailure("time(31198, 6, 1)"), "");
+
+    // The claims, by the engine; the bytes come from the test's own reversal
+    // and hex.
+    const QByteArray word = QByteArray::fromStdString("计算器");
+    QByteArray reversed(word.size(), 0);
+    std::reverse_copy(word.begin(), word.end(), reversed.begin());
+    struct Value { const char* script; std::string shown; };
+    const Value values[] = {
+        {"int(\"+12\")", "0"},
+        {"int(\"-12\")", "-12"},
+        {"float(\"+1.5\")", "0"},
+        {"\"abc\".reverse", "cba"},
+        {"\"计算器\".reverse.data", "0x" + reversed.toHex().toStdString()},
+        {"\"a-b-c\".hex(2)", "0x" + QByteArray("-c").toHex().toUpper().toStdString()},
+    };
+    for (const Value& v : values)
+        EXPECT_EQ(valueOf(v.script), v.shown) << v.script;
+    EXPECT_FALSE(QString::fromStdString(valueOf("\"计算器\".reverse")).contains(QString::fromUtf8("计算器")));
+}
+
+// The guide promises to write "二进制位" and "十进制位", never a bare "位";
+// what is left once the words that hold the character for other reasons
+// (位置, 按位, the panel's 小数位 and 符号位, …) are taken out is a bare one.
+// The keyword list keeps the same promise.
+TEST(Guide, NoBareBitOrDigitWord)
+{
+    const QString guide = QString::fromStdString(readFile(QString(NORIK_SOURCE_DIR) + "/doc/guide.md"));
+    const QString keywords = QString::fromStdString(readFile(QString(NORIK_SOURCE_DIR) + "/config/keywords.txt"));
+    ASSERT_TRUE(guide.contains(QString::fromUtf8("不单说“位”"))) << "the guide no longer states its promise";
+    const char* const words[] = {"不单说“位”", "二进制位", "十进制位", "位置", "按位", "移位", "位移",
+                                 "单位",        "符号位",   "小数位",   "进位", "借位"};
+    for (const QString* text : {&guide, &keywords}) {
+        QString rest = *text;
+        for (const char* w : words)
+            rest.replace(QString::fromUtf8(w), "*");
+        for (int at = rest.indexOf(QString::fromUtf8("位")); at >= 0; at = rest.indexOf(QString::fromUtf8("位"), at + 1))
+            ADD_FAILURE() << (text == &guide ? "guide.md" : "keywords.txt")
+                          << ": a bare 位 in: " << rest.mid(std::max(0, at - 12), 24).toStdString();
+    }
 }
 
 // The keyword list describes base58check's check as it is and counts bits
@@ -1116,11 +1202,21 @@ TEST(Guide, KeywordListDescribesChecksAndBitsAsTheGuideDoes)
         if (!line.startsWith('#') && KeyWordHint::parseLine(line, &item))
             descriptions[item.keyword.toStdString()] = item.description + " " + item.showText;
     }
-    EXPECT_TRUE(descriptions["base58check"].contains(QString::fromUtf8("数据的 64 位 FNV-1a 哈希值的低 4 个字节")))
+    EXPECT_TRUE(descriptions["base58check"].contains(QString::fromUtf8("数据的 64 个二进制位的 FNV-1a 哈希值的低 4 个字节")))
         << descriptions["base58check"].toStdString();
-    const QRegularExpression bitsAsDigits(QString::fromUtf8("(\\d|\\bn) ?位(?!有符号| FNV)|位数|\\d ?字节 FNV"));
+    const QRegularExpression bitsAsDigits(QString::fromUtf8("(\\d|\\bn) ?位|位数|\\d ?字节 FNV"));
     for (const auto& [keyword, description] : descriptions)
         EXPECT_FALSE(description.contains(bitsAsDigits)) << keyword << ": " << description.toStdString();
-    for (const char* keyword : {"pi", "randprime", "rand_bigint"})
+    for (const char* keyword : {"pi", "randprime", "rand_bigint", "rand_int"})
         EXPECT_TRUE(descriptions[keyword].contains(QString::fromUtf8("二进制位"))) << keyword;
+    // What a string's bytes mean for hex and reverse, and the leading + that
+    // int does not read.
+    const struct { const char* keyword; const char* says; } says[] = {
+        {"hex", "s.hex(n) 只留下最后 n 个字节"},
+        {"reverse", "按字节倒序（\"计算器\".reverse 把汉字的字节也倒过来，得到的不是正确的 UTF-8 文字）"},
+        {"int", "开头的 + 不读，int(\"+12\") 是 0"},
+        {"float", "开头的 + 不读"},
+    };
+    for (const auto& k : says)
+        EXPECT_TRUE(descriptions[k.keyword].contains(QString::fromUtf8(k.says))) << descriptions[k.keyword].toStdString();
 }

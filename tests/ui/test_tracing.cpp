@@ -219,3 +219,23 @@ TEST(Tracing, ContextMenuToolsWriteTheirFormulaWhereTheMouseIsReleased)
         EXPECT_EQ(g.shown(4, 1), c.shown) << c.text;
     }
 }
+
+// Escape leaves the sum tool: the next click only selects.
+TEST(Tracing, EscapeLeavesTheSumToolWritingNothing)
+{
+    GridFixture g;
+    g.setText(0, 0, "1");
+    g.setText(1, 0, "2");
+    g.view->selectRect(XRect(0, 0, 1, 0), true);
+    g.view->startSumTracing();
+    ASSERT_NE(g.view->tracing(), nullptr);
+    const uint32_t done = g.stack.undoCount();
+    QTest::keyClick(g.view.get(), Qt::Key_Escape);
+    EXPECT_EQ(g.view->tracing(), nullptr);
+    const QPoint b5 = g.view->visualRect(g.index(4, 1)).center();
+    QTest::mousePress(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+    QTest::mouseRelease(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, b5);
+    huge::XCell* b5cell = g.table.getCell(4, 1);
+    EXPECT_TRUE(!b5cell || b5cell->isEmpty());
+    EXPECT_EQ(g.stack.undoCount(), done);
+}

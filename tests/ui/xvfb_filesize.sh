@@ -11,6 +11,11 @@
 # further edit, the log says the file can be written again, and Ctrl+S
 # saves.
 #
+# First, under a limit of 0 bytes with standard error going to a file and
+# no XDG_RUNTIME_DIR, Qt writes its first warning while the application
+# object is being made: the program must ignore the signal before that. It
+# starts, shows its window and, the limit lifted, ends normally.
+#
 #   xvfb_filesize.sh <path of the built norik> <path of the built norik-sheet>
 #
 # Skips (exit 77) only where Xvfb cannot run here.
@@ -71,6 +76,26 @@ save_to_doc() {
 temporaries() {
   find "$@" -maxdepth 1 -regextype posix-extended -regex '.*\.(norik|json)\.[A-Za-z0-9]{6}$' 2>/dev/null
 }
+
+# Under a limit of 0 bytes, standard error to a file and XDG_RUNTIME_DIR
+# unset (Qt then warns on standard error as the application object is made).
+(
+  exec env -u XDG_RUNTIME_DIR --default-signal=XFSZ \
+    bash -c 'cat /proc/$$/status >"$1/started.txt"; exec prlimit --fsize=0:unlimited "$1/app/norik"' _ "$tmp" \
+    >"$tmp/out.txt" 2>"$tmp/err.txt"
+) &
+pid=$!
+main=$(find_window norik 1000 30) || fail "the main window did not show within 30 s under a limit of 0 bytes"
+sleep 0.5
+xfsz_ignored "$tmp/started.txt" && fail "the program was started with SIGXFSZ ignored: the test would hide the fault"
+[ "$(sed -n 's/^Max file size *//p' "/proc/$pid/limits" | awk '{print $1}')" = 0 ] ||
+  fail "the program does not run under a file size limit of 0 bytes"
+[ ! -s "$tmp/err.txt" ] || fail "standard error holds bytes past the limit of 0 bytes"
+# Lifted, so that the close writes the cache list and asks nothing more.
+prlimit --pid "$pid" --fsize=unlimited
+close_through_exit_dialog
+rm -rf "$APPDATA/norik"
+echo "PASS: under a limit of 0 bytes, with standard error to a file, the program started, showed its window and ended normally"
 
 doc="$tmp/doc.norik"
 write_page "$doc" 0 0 1
