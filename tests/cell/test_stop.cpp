@@ -316,6 +316,7 @@ Page& formulaPage()
         p.put("D1", "C1 + B1");
         p.put("F1", "C5 + 1");
         p.put("A2", "\"text\"");
+        p.put("G1", "H100 + 1");  // past every stored cell (H99 after the removal)
         quietly([&] { p.undo.do_(new huge::XCellActionRemoveRow(&p.table, 4, 1)); });
     }
     return p;
@@ -352,7 +353,10 @@ TEST_F(StoppedCalc, TextsKeptUncompiledSaveAsStoredAndCalculateWhenRecalculated)
     EXPECT_EQ(q.text("F1"), "#REF# + 1");
     EXPECT_EQ(q.value("F1"), r.value("F1"));
     EXPECT_EQ(q.indexedAt("B1"), 2u);
-    EXPECT_EQ(storedCells(q.table.toVector()), storedCells(form));
+    // Compiled, the cells store the texts they were read with (and the
+    // references of their compiled scripts).
+    for (auto& [at, blob] : storedCells(q.table.toVector()))
+        EXPECT_EQ(huge::XCellBlob::read(blob).text, huge::XCellBlob::read(storedCells(form)[at]).text);
 }
 
 // Every edit compiles the kept texts before it runs: an edit of what they
@@ -375,7 +379,8 @@ TEST_F(StoppedCalc, EditsCompileTheKeptTextsFirst)
         Page q;
         readStopped(q, form);
         quietly([&] { q.undo.do_(new huge::XCellActionInsertRow(&q.table, 0, 1)); });
-        check(q, {{"C2", "B2 * 2", nullptr}, {"D2", "C2 + B2", nullptr}, {"F2", "#REF# + 1", nullptr}});
+        check(q, {{"C2", "B2 * 2", nullptr}, {"D2", "C2 + B2", nullptr}, {"F2", "#REF# + 1", nullptr},
+                  {"G2", "H100 + 1", nullptr}});
         quietly([&] { q.table.calcAll(); });
         check(q, {{"C2", "B2 * 2", "2"}, {"D2", "C2 + B2", "3"}});
         q.undo.undo_();
