@@ -18,8 +18,8 @@
 // text), failed text (the text that failed, as far as setText_ got), value
 // only (a value or a style without a script), uncompiled (a text a stopped
 // read kept as it was stored, with its stored references, not compiled: its
-// value is the stop's error until the table compiles it, see
-// XCellTable::compileUncompiled).
+// value is the stop's error until it is compiled, see
+// XCellTable::compileUncompiled, and calculated).
 //
 // Where the members are built:
 //   XCell.cpp        construction, copies, texts, reference lists, contents

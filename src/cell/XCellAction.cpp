@@ -14,7 +14,8 @@ XCellAction::~XCellAction() = default;
 
 void XCellAction::prepare_()
 {
-    if (!m_table->compileUncompiled())
+    // A style edit without a page has no table.
+    if (m_table && !m_table->compileUncompiled())
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess(xstd::XCancel::kMessage));
 }
 

@@ -410,6 +410,11 @@ bool XCellTable::compileUncompiled()
         if (stopped || !cell->isUncompiled())
             return;
         xstd::XCancel::pass();
+        // Also between texts the pool holds compiled, which take no token.
+        if (xstd::XCancel::requested()) {
+            stopped = true;
+            return;
+        }
         assert(!cell->ranges());
         try {
             stopped = !cell->compileKept(this);
