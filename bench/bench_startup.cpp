@@ -25,10 +25,12 @@
 //
 // Then a start with one cached page whose A1 holds a formula of 500,000
 // additions reading B1 (a million characters), recorded; and one whose A2
-// and A3 hold the same formula without a reference, stopped with Escape
-// (xdotool) 0.2 s after its progress window shows: the time from the start
-// to that window, and from Escape to the main window shown and answering.
-// Target: a fraction of a second (under 0.5 s).
+// and A3 hold the same formula without a reference, and one whose A1, A2
+// and A3 all hold it without one, each stopped with Escape (xdotool) 0.2 s
+// after its progress window shows: the time from the start to that window,
+// and from Escape to the main window shown and answering, with the
+// processor time norik used meanwhile. Target: under 0.5 s, whatever the
+// size of the texts (the texts not compiled at Escape stay uncompiled).
 
 #include <algorithm>
 #include <chrono>
@@ -285,6 +287,8 @@ std::string additions(const std::string& word, int n)
 struct Stopped
 {
     double progressMs = -1, shownMs = -1, answerMs = -1;
+    // The processor time norik used from Escape until it answered.
+    double answerCpuMs = -1;
 };
 
 Stopped timeOneStop(const std::string& exe, const std::string& appData)
@@ -306,12 +310,15 @@ Stopped timeOneStop(const std::string& exe, const std::string& appData)
     }
     if (s.progressMs >= 0) {
         usleep(200000);
+        const double cpuBefore = cpuMs(pid);
         const Clock::time_point escape = Clock::now();
         std::system("xdotool key Escape");
         if (readLine(watcher, line)) {
             s.shownMs = msSince(escape);
-            if (readLine(watcher, line) && line == "answered\n")
+            if (readLine(watcher, line) && line == "answered\n") {
                 s.answerMs = msSince(escape);
+                s.answerCpuMs = cpuMs(pid) - cpuBefore;
+            }
         }
     }
     kill(pid, SIGKILL);
@@ -430,21 +437,35 @@ int main(int argc, char** argv)
     std::printf("start with one cached page, 500,000 additions in A1:  shown %8.1f ms   answering %8.1f ms   "
                 "%.2f times the page of \"1\"   (recorded)\n",
                 sum.wallMs, sum.answerMs, sum.answerMs / plainPage.answerMs);
-    // The same in A1 and, without a reference, in A2 and A3: stopped with
-    // Escape at its progress window.
-    const Stopped stop = timeStops(exe,
-                                   {{0, 0, additions("B1", 500000)},
-                                    {0, 1, "2"},
-                                    {1, 0, additions("1", 500000)},
-                                    {2, 0, additions("1", 500000)}},
-                                   5);
-    if (stop.progressMs < 0) {
-        std::printf("start with three formulas of 500,000 additions: no progress window, Escape cannot stop it\n");
-    } else {
-        std::printf("start with three formulas of 500,000 additions: progress window after %8.1f ms; Escape 0.2 s "
-                    "later: window shown %8.1f ms and answering %8.1f ms after Escape (median)   "
-                    "target: a fraction of a second %s\n",
-                    stop.progressMs, stop.shownMs, stop.answerMs, stop.answerMs < 500 ? "(met)" : "(MISSED)");
+    // The same in A1 and, without a reference, in A2 and A3; then A1, A2 and
+    // A3 all without one: each stopped with Escape at its progress window.
+    struct StopCase
+    {
+        const char* name;
+        std::vector<CellText> cells;
+    };
+    const StopCase stops[] = {
+        {"A1 reading B1, A2, A3",
+         {{0, 0, additions("B1", 500000)},
+          {0, 1, "2"},
+          {1, 0, additions("1", 500000)},
+          {2, 0, additions("1", 500000)}}},
+        {"A1, A2, A3",
+         {{0, 0, additions("1", 500000)}, {1, 0, additions("1", 500000)}, {2, 0, additions("1", 500000)}}},
+    };
+    for (const StopCase& c : stops) {
+        const Stopped stop = timeStops(exe, c.cells, 5);
+        if (stop.progressMs < 0) {
+            std::printf("start with three formulas of 500,000 additions (%s): no progress window, Escape cannot "
+                        "stop it\n",
+                        c.name);
+            continue;
+        }
+        std::printf("start with three formulas of 500,000 additions (%s): progress window after %8.1f ms; Escape "
+                    "0.2 s later: window shown %8.1f ms and answering %8.1f ms after Escape, %8.1f ms of processor "
+                    "time (median)   target: under 500 ms %s\n",
+                    c.name, stop.progressMs, stop.shownMs, stop.answerMs, stop.answerCpuMs,
+                    stop.answerMs < 500 ? "(met)" : "(MISSED)");
     }
 #endif
     return 0;

@@ -1,5 +1,6 @@
 #include "XCell.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "XCellExtend.h"
@@ -18,6 +19,7 @@ XCell::XCell(const XCell& other) : m_row(other.m_row), m_col(other.m_col), m_sta
 XCell::XCell(const XCell& other, int32_t row, int32_t col) : XCell(other)
 {
     const int32_t dRow = row - other.m_row, dCol = col - other.m_col;
+    assert((!m_stored || (dRow == 0 && dCol == 0)) && "an uncompiled text is compiled before it is placed elsewhere");
     setPosition(row, col);
     if (dRow != 0 || dCol != 0)
         m_onCycle = false;
@@ -37,6 +39,7 @@ void XCell::copyFrom(const XCell& other)
     m_onCycle = other.m_onCycle;
     m_codeRead = other.m_codeRead;
     m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
+    m_stored.reset(other.m_stored ? new std::vector<XCellRangeRef>(*other.m_stored) : nullptr);
     m_extend.reset(other.m_extend ? other.m_extend->clone() : nullptr);
     m_valueText.reset();
 }
@@ -54,6 +57,7 @@ XCell& XCell::operator=(const XCell& other)
     m_onCycle = other.m_onCycle;
     m_codeRead = other.m_codeRead;
     m_text.reset(other.m_text ? new xstd::XString(*other.m_text) : nullptr);
+    m_stored.reset(other.m_stored ? new std::vector<XCellRangeRef>(*other.m_stored) : nullptr);
     if (!other.m_extend)
         m_extend.reset();
     else if (m_extend)
@@ -108,6 +112,17 @@ bool XCell::isEmpty() const
 
 xstd::XString XCell::text(bool showRefErrors) const
 {
+    if (m_text && m_stored && showRefErrors &&
+        std::any_of(m_stored->begin(), m_stored->end(), [](const XCellRangeRef& r) { return r.isBroken(); })) {
+        // Not compiled, the text still writes a broken reference with the
+        // coordinates it had: shown as a compiled one shows it.
+        XCellBlob kept;
+        kept.row = m_row;
+        kept.col = m_col;
+        kept.text = *m_text;
+        kept.refs = *m_stored;
+        return kept.shownText();
+    }
     if (m_text)
         return *m_text;
     if (m_script)
@@ -192,6 +207,7 @@ void XCell::clear()
     m_value.clear();
     m_steady = false;
     m_text.reset();
+    m_stored.reset();
     m_script.release();
     m_ranges.reset();
     m_onCycle = false;
@@ -211,9 +227,12 @@ void XCell::setData(const XCell* src, bool shift)
     m_value.clear();
     m_value = HugeVariant(src->m_value);
     m_text.reset(src->m_text ? new xstd::XString(*src->m_text) : nullptr);
+    m_stored.reset(src->m_stored ? new std::vector<XCellRangeRef>(*src->m_stored) : nullptr);
     copyRangesFrom(src->m_ranges.get());
     m_onCycle = !shift && src->m_onCycle;
     m_codeRead = m_codeRead || src->m_codeRead;
+    assert((!m_stored || !shift || (m_row == src->m_row && m_col == src->m_col)) &&
+           "an uncompiled text is compiled before it is placed elsewhere");
     // A copy of a formula to another position moves its relative
     // references and keeps its "$" ones, whichever copy makes it.
     if (shift && m_ranges)

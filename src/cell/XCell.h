@@ -16,7 +16,10 @@
 //
 // States: empty (nothing), shared (pooled script and list), plain (its own
 // text), failed text (the text that failed, as far as setText_ got), value
-// only (a value or a style without a script).
+// only (a value or a style without a script), uncompiled (a text a stopped
+// read kept as it was stored, with its stored references, not compiled: its
+// value is the stop's error until it is compiled, see
+// XCellTable::compileUncompiled, and calculated).
 //
 // Where the members are built:
 //   XCell.cpp        construction, copies, texts, reference lists, contents
@@ -78,6 +81,9 @@ public:
     const XCellScriptRef& script() const { return m_script; }
     // The plain text, or null.
     const xstd::XString* plainText() const { return m_text.get(); }
+    // The text is kept as a stopped read found it, not compiled: the cell
+    // has no script and no reference list, whatever its text names.
+    bool isUncompiled() const { return m_stored != nullptr; }
     const HugeVariant& value() const { return m_value; }
     // A copy of the value (a reference is dereferenced, so the cell never
     // aliases another variable); drops the cached text.
@@ -163,6 +169,18 @@ public:
     // A cell with a text takes the error value "calculation cancelled": it
     // was not calculated. A value-only cell keeps its value.
     void cancel_();
+    // Keeps the blob's text (its readable text) and its references as they
+    // are stored, without compiling them: the cell becomes uncompiled and
+    // holds the cancelled value. Position, state and style stay; an empty
+    // text leaves the cell without one.
+    void keepUncompiled(const XCellBlob& blob);
+    // Compiles the kept text at the cell's position as a read would have
+    // (compileText_, the stored broken references broken again); the caller
+    // registers the references. A stop on the way (the compile counts its
+    // tokens) leaves the cell uncompiled as it was and answers false; a
+    // text that does not compile raises its report, the cell keeping it
+    // with its error.
+    bool compileKept(XCellTable* table);
 
     // ---- stored forms (XCellForms.cpp) ----
     // Paste modes: which parts of a stored cell a reader takes. Every mode
@@ -236,6 +254,9 @@ private:
     std::unique_ptr<XCellRanges> m_ranges;
     XCellScriptRef m_script;
     std::unique_ptr<xstd::XString> m_text;
+    // An uncompiled cell's stored references (its text is m_text); null for
+    // every other cell.
+    std::unique_ptr<std::vector<XCellRangeRef>> m_stored;
     mutable std::unique_ptr<xstd::XString> m_valueText;
     std::unique_ptr<XCellExtend> m_extend;
     HugeVariant m_value;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "XCancel.h"
 #include "XCell.h"
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
@@ -10,6 +11,13 @@
 namespace huge {
 
 XCellAction::~XCellAction() = default;
+
+void XCellAction::prepare_()
+{
+    // A style edit without a page has no table.
+    if (m_table && !m_table->compileUncompiled())
+        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess(xstd::XCancel::kMessage));
+}
 
 XCellAction& XCellAction::setRect(const xstd::XRect& rect)
 {

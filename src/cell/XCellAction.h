@@ -50,6 +50,11 @@ public:
     // with the cells. do_ raises its report, and the edit stays recorded.
     XCellAction& redo_() override;
     XCellAction& rollback_() override = 0;
+    // The texts a stopped read kept uncompiled are compiled before any step
+    // (XCellTable::compileUncompiled): the step's references, cycles and
+    // recalculation must see what they read. Stopped there, the step is not
+    // taken ("calculation cancelled").
+    void prepare_() override;
 
     virtual xstd::XMergedRects selectRects(xstd::XUndoableActionType kind) = 0;
     virtual xstd::XMergedRects updateRects(xstd::XUndoableActionType kind) = 0;

@@ -48,6 +48,14 @@ XCellActionShift::~XCellActionShift()
     clearCells(m_savedCells);
 }
 
+void XCellActionShift::prepare_()
+{
+    const bool uncompiled = m_table->hasUncompiled();
+    XCellAction::prepare_();
+    if (uncompiled)
+        prepare();
+}
+
 int32_t XCellActionShift::count() const { return m_rows ? m_band.x2 - m_band.x1 + 1 : m_band.y2 - m_band.y1 + 1; }
 
 void XCellActionShift::prepare()

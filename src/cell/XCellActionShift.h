@@ -50,6 +50,9 @@ public:
     XCellActionShift& do_() override;
     XCellActionShift& undo_() override;
     XCellActionShift& rollback_() override { return undo_(); }
+    // The areas were found before the texts a stopped read kept were
+    // compiled: found again once their references are known.
+    void prepare_() override;
 
     // The inserted or removed band (whole edits: across the current main rectangle).
     xstd::XMergedRects selectRects(xstd::XUndoableActionType kind) override;

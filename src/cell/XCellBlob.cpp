@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <functional>
 
 #include "XCellBuilder.h"
 #include "XCellRef.h"
@@ -120,9 +121,18 @@ size_t wordLength(const std::string& text, size_t at, bool cell)
 
 std::string XCellBlob::readableText() const
 {
-    const auto carriedOff = [this](const XCellRangeRef& r) {
+    return withLostWords([this](const XCellRangeRef& r) {
         return r.isCellRef() && r.isBroken() && r.offsetted(row, col, false).isLost();
-    };
+    });
+}
+
+std::string XCellBlob::shownText() const
+{
+    return withLostWords([](const XCellRangeRef& r) { return r.isCellRef() && r.isBroken(); });
+}
+
+std::string XCellBlob::withLostWords(const std::function<bool(const XCellRangeRef&)>& carriedOff) const
+{
     if (std::none_of(refs.begin(), refs.end(), carriedOff))
         return text;
     // The text is the script's own with each reference word replaced by

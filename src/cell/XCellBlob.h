@@ -16,6 +16,7 @@
 // alone (`styleDamage` says why), its text comes before and stays.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,17 @@ public:
     // stands at its place in the text), the word reads as "#REF#" again; the
     // rest of the text is the blob's own.
     std::string readableText() const;
+    // The text as a cell shows it: every broken cell reference word (one a
+    // removal broke keeps its old coordinates in the stored text) as "#REF#".
+    std::string shownText() const;
 
     // Bytes a blob takes at least: its row and column.
     static constexpr size_t kMinSize = 8;
+
+private:
+    // The text with the words of the references `lost` picks, placed at
+    // the blob's position, as "#REF#"; the rest as it is.
+    std::string withLostWords(const std::function<bool(const XCellRangeRef&)>& lost) const;
 };
 
 }  // namespace huge

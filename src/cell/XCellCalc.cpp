@@ -145,7 +145,8 @@ XCell& XCell::assignText(XCellTable* table, const xstd::XString& text, int32_t r
         XCellScript script(source, compileRow, compileCol);
         // A text read from a document (the reader lets the event loop turn,
         // XCancel::Passing) counts its tokens, so that the window answers
-        // while a long one compiles; an edit's text is compiled whole
+        // while a long one compiles, and a stop ends it (the reader keeps
+        // the text uncompiled); an edit's text is compiled whole
         // without a turn, in the middle of the cells the edit writes.
         script.setStopCheck(xstd::XCancel::passing());
         script.compile();
@@ -194,6 +195,12 @@ XCell& XCell::calc_(XCellTable*)
 {
     if (!m_script && !m_text)
         return *this;
+    // Its text is not compiled: what it reads is unknown until the table
+    // compiles it.
+    if (m_stored) {
+        cancel_();
+        return *this;
+    }
     m_onCycle = false;
     try {
         m_valueText.reset();

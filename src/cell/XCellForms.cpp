@@ -4,6 +4,7 @@
 #include "XCell.h"
 
 #include <algorithm>
+#include <cassert>
 #include <stdexcept>
 
 #include "XCancel.h"
@@ -22,7 +23,10 @@ XCellBlob XCell::toBlob(bool withValue) const
     if (withValue && !m_value.isNull())
         b.valueText = std::string(m_value.fmt(XFormatRule()));
     b.state = m_state;
-    if (m_script) {
+    if (m_stored) {
+        // As the read found them: the text was not compiled since.
+        b.refs = *m_stored;
+    } else if (m_script) {
         // The shared script's references, each carrying the broken mark of
         // the cell's own reference: the text writes a broken reference with
         // its old coordinates, and only this mark keeps it from coming back
@@ -132,6 +136,39 @@ XCell& XCell::fromBlob(XCellTable* table, const XCellBlob& b, uint32_t mode, con
         setValueText(table, b.valueText, b.row, b.col);
     }
     return *this;
+}
+
+void XCell::keepUncompiled(const XCellBlob& b)
+{
+    clear();
+    const std::string text = b.readableText();
+    if (text.empty())
+        return;
+    // Kept as compileText_ keeps a text: without its leading "=".
+    m_text.reset(new xstd::XString(text[0] == '=' ? text.substr(1) : text));
+    m_stored.reset(new std::vector<XCellRangeRef>(b.refs));
+    cancel_();
+}
+
+bool XCell::compileKept(XCellTable* table)
+{
+    assert(m_stored && m_text);
+    XCellBlob kept;
+    kept.row = m_row;
+    kept.col = m_col;
+    kept.refs = std::move(*m_stored);
+    kept.text = std::move(*m_text);
+    compileText_(table, kept.text, m_row, m_col, false);
+    // A stopped compile leaves the text as a plain one with the stop's
+    // error (compileText_ raises no stop): it stays uncompiled instead.
+    if (xstd::XCancel::requested() && !m_script && m_text) {
+        keepUncompiled(kept);
+        return false;
+    }
+    markBroken(kept.refs);
+    // Compiled, it is still not calculated.
+    cancel_();
+    return true;
 }
 
 XCell& XCell::fromVector(XCellTable* table, const std::vector<uint8_t>& blob, uint32_t mode,

@@ -67,6 +67,7 @@ void XCellTable::clear()
     m_rangeTree.reset(new XCellRangeTree(m_mainRect, m_baseSize));
     m_indexed = 0;
     m_far.clear();
+    m_uncompiled = false;
 }
 
 XCell* XCellTable::getCell(int32_t row, int32_t col) const

@@ -69,6 +69,7 @@ class XByteStream;
 namespace huge {
 
 class XCell;
+class XCellBlob;
 class XCellExtend;
 class XCellRange;
 class XCellRanges;
@@ -231,6 +232,9 @@ public:
     xstd::XMergedRects calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done = nullptr);
     // Calculates every stored cell.
     xstd::XMergedRects calcAll(xstd::XMergedRects* done = nullptr);
+    // Both compile the texts a stopped read kept first (compileUncompiled);
+    // stopped there, they calculate nothing, leave *done empty and raise
+    // "calculation cancelled".
 
     // ---- edit primitives (XCellTableEdit.cpp) ----
     XCell* copyCell(const XCell* src, int32_t row, int32_t col, xstd::XOptions options);
@@ -275,7 +279,20 @@ public:
     // first entries and their count), and the other cells stay.
     // A stopped read keeps every text: the cells not calculated hold the
     // cancelled value and the report says "calculation cancelled".
+    // A read stopped part-way compiles no further text: the cells it had
+    // not compiled keep their texts and stored references as they are
+    // (XCell::isUncompiled, saved again unchanged) and show the stop. Every
+    // calculation and every edit compiles them first (compileUncompiled).
     void fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode);
+    // Compiles the texts a stopped read kept uncompiled and registers their
+    // references, so that edits and calculations see what they read; the
+    // cells keep the stop's error until they are calculated. Nothing to do
+    // (no such text): true at once. A stop on the way (the compile counts
+    // its tokens) leaves the rest uncompiled and answers false; a text that
+    // does not compile keeps its error value.
+    bool compileUncompiled();
+    // Whether a stopped read left texts uncompiled (some may have gone since).
+    bool hasUncompiled() const { return m_uncompiled; }
     // The clipboard form: the number of rects, the rects, then the blob of
     // every stored cell inside them.
     std::vector<uint8_t> saveRectsToVector(const xstd::XMergedRects& rects) const;
@@ -358,6 +375,9 @@ public:
                       std::vector<XCell*>* reshaped = nullptr);
 
 private:
+    // Reads one blob of a document into the cell: compiled, or kept
+    // uncompiled once a stop is requested.
+    void readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure);
     // The indexed references touching the rects, each once, in a fixed order.
     std::vector<XCellRange*> touchingRanges(const xstd::XMergedRects& rects) const;
     // Saves the owner's list under its position unless one is saved there.
@@ -398,6 +418,8 @@ private:
     };
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done,
                                    std::vector<CalcFailure>* failures = nullptr);
+    // compileUncompiled for calcRects and calcAll, raising their stop.
+    void compileBeforeCalc(xstd::XMergedRects* done);
     // The one-cell rects of the cells, normalised.
     xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const;
     // After the placing pass of a walk: numbers the strongly connected parts
@@ -437,6 +459,8 @@ private:
     // rectangle, where the index holds their parts).
     std::unordered_set<XCellRange*> m_far;
     XCellScriptPool m_pool;
+    // A stopped read kept texts uncompiled (compileUncompiled).
+    bool m_uncompiled = false;
     std::unique_ptr<XCellExtend> m_prototype;
     int32_t m_maxRow = 0;
     int16_t m_maxCol = 0;

@@ -485,8 +485,20 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
     return rects;
 }
 
+void XCellTable::compileBeforeCalc(xstd::XMergedRects* done)
+{
+    // The texts a stopped read kept are compiled before the walk, which
+    // must see what they read; stopped, nothing is calculated.
+    if (compileUncompiled())
+        return;
+    if (done)
+        *done = xstd::XMergedRects();
+    xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable").setMess(xstd::XCancel::kMessage));
+}
+
 xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done)
 {
+    compileBeforeCalc(done);
     const WalkScope walk(*this);
     return calcOrdered(levelOrder(&rects, true, {}), done);
 }
@@ -495,6 +507,7 @@ xstd::XMergedRects XCellTable::calcAll(xstd::XMergedRects* done)
 {
     // Every stored cell seeds the walk: those without references too, whose
     // texts the readers compile without running.
+    compileBeforeCalc(done);
     std::vector<XCell*> cells;
     collectCells(cells, xstd::XMergedRects({storedRect()}));
     const WalkScope walk(*this);

@@ -314,9 +314,9 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     Failures failures;
     std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
-        // Reading is not stopped halfway (every text is kept with its
-        // references), but the window goes on answering while a large
-        // document is read, also inside the compile of one long text.
+        // The window goes on answering while a large document is read, also
+        // inside the compile of one long text; a stop ends the compiling,
+        // never the reading (readCell).
         xstd::XCancel::pass();
         XCell* cell = getOrCreateCell(b.row, b.col);
         // A position stored twice reads again into the same cell, whose
@@ -325,7 +325,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         std::string styleFailure, textFailure;
         try {
             const xstd::XCancel::Passing reading;
-            cell->fromBlob(this, b, pasteMode, m_prototype.get(), &styleFailure);
+            readCell(cell, b, pasteMode, &styleFailure);
         } catch (const std::exception& e) {
             textFailure = xstd::messageOf(e);
             unread.insert(cell);
@@ -374,6 +374,58 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     if (stopEntry && !stopped)
         failures.addStop(xstd::XCancel::kMessage);
     reportFailures(failures.list(), stopEntry, uncalculated);
+}
+
+void XCellTable::readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure)
+{
+    const bool texts = pasteMode == XCell::pasteTexts || pasteMode == XCell::pasteAll;
+    if (!texts || !xstd::XCancel::requested()) {
+        cell->fromBlob(this, b, pasteMode, m_prototype.get(), styleFailure);
+        // A text the stop cut short is left plain with the stop's error.
+        const bool cutShort = texts && xstd::XCancel::requested() && cell->plainText() && !cell->script() &&
+                              isCancelled(cell);
+        if (!cutShort)
+            return;
+    } else {
+        // The state and the style are read as ever: they cost no compile.
+        const uint32_t stateAndStyle = pasteMode == XCell::pasteAll ? uint32_t(XCell::pasteStyles) : 0;
+        cell->fromBlob(this, b, stateAndStyle, m_prototype.get(), styleFailure);
+    }
+    // After a stop the texts are kept as they are stored, whatever their
+    // size: the window answers at once, and the text is compiled when it is
+    // next calculated (compileUncompiled).
+    cell->keepUncompiled(b);
+    m_uncompiled = m_uncompiled || cell->isUncompiled();
+}
+
+bool XCellTable::compileUncompiled()
+{
+    if (!m_uncompiled)
+        return true;
+    // The compile lets the window answer and ends at a stop, leaving the
+    // texts not reached as they were.
+    const xstd::XCancel::Passing compiling;
+    bool stopped = false;
+    visitCells(storedRect(), [&](XCell* cell) {
+        if (stopped || !cell->isUncompiled())
+            return;
+        xstd::XCancel::pass();
+        // Also between texts the pool holds compiled, which take no token.
+        if (xstd::XCancel::requested()) {
+            stopped = true;
+            return;
+        }
+        assert(!cell->ranges());
+        try {
+            stopped = !cell->compileKept(this);
+        } catch (const xstd::XExceptionItems&) {
+            // The text keeps its error value, as a read leaves a failing one.
+        }
+        addCellRanges(cell);
+    });
+    m_uncompiled = stopped;
+    checkInvariants();
+    return !stopped;
 }
 
 std::vector<uint8_t> XCellTable::saveRectsToVector(const xstd::XMergedRects& rects) const

@@ -116,8 +116,30 @@ void XUndoableActions::notify(XUndoableAction* action, XUndoableActionType type)
 
 // ---- operations ------------------------------------------------------------------
 
+void XUndoableActions::prepare(XUndoableAction* action, bool pushed)
+{
+    const auto fail = [&] {
+        if (!pushed)
+            return;
+        delete failed_;
+        failed_ = action;
+        notifyFailed(action, XUndoableActionType::rolledBack);
+    };
+    try {
+        action->prepare_();
+    } catch (XExceptionItems& e) {
+        fail();
+        throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess("XUndoableActions do Error"));
+    } catch (std::exception& ex) {
+        fail();
+        XExceptionItems e;
+        throw e.append(XExceptionItem(XSOURCE_LOCATION, "action").setMess(ex.what()));
+    }
+}
+
 XUndoableAction* XUndoableActions::do_(XUndoableAction* action)
 {
+    prepare(action, true);
     Displaced displaced = displace(action);
     try {
         pushUndo(action);
@@ -208,6 +230,7 @@ XUndoableAction* XUndoableActions::undo_()
         marker = top;
     }
     XUndoableAction* action = undoRing_[slot];
+    prepare(action, false);
 
     // The action runs first: when its undo_ fails, nothing of the history has
     // moved yet, so the action stays undoable and the marker stays where it was.
@@ -240,6 +263,7 @@ XUndoableAction* XUndoableActions::redo_()
     XUndoableAction* action = redoRing_[q];
     if (!action)
         return nullptr;
+    prepare(action, false);
     redoRing_[q] = nullptr;
     redoPos_ = q;
     try {

@@ -45,6 +45,11 @@ public:
     // Asked after do_ raised: the action refused its edit and left
     // everything as it found it, so it is no step of the history.
     virtual bool refused() const { return false; }
+    // Runs before each step of the stack (do_, undo_, redo_) and may raise:
+    // the step is then not taken, the history stays as it was (a pushed
+    // action becomes the failed one) and the report goes on. For work the
+    // edit needs done first that changes nothing the edit records.
+    virtual void prepare_() {}
 };
 
 enum class XUndoableActionType : uint8_t { done = 1, undone = 2, redone = 3, rolledBack = 4 };
@@ -132,6 +137,9 @@ private:
     static std::vector<XUndoableAction*> newest(Ring& ring, uint32_t pos, uint32_t n);
     bool pop(Ring& ring, uint32_t& pos);
     bool rollbackAfterError(XUndoableAction* action);
+    // The action's prepare_; raised, its report goes on with the stack's
+    // item, and a pushed action (`pushed`) becomes the failed one.
+    void prepare(XUndoableAction* action, bool pushed);
     Displaced displace(XUndoableAction* action);
     static void drop(Displaced& displaced);
     bool takeBackRefused(XUndoableAction* action, Displaced& displaced);

@@ -207,9 +207,14 @@ constexpr size_t kLongToken = 1024;
 // itself: the lexer's token is a function of its position alone.
 XCStoken XScript_base::nextToken()
 {
-    // One unit a token: between two tokens no number is half made.
-    if (m_stopCheck)
+    // One unit a token: between two tokens no number is half made. A
+    // requested stop ends the compile inside a Passing scope too (a read
+    // keeps the texts it did not compile as they are).
+    if (m_stopCheck) {
         xstd::XCancel::tick();
+        if (xstd::XCancel::requested())
+            throw xstd::XCancelled();
+    }
     const int32_t from = m_lexer->position().pos;
     if (m_longToken && (from == m_longTokenFrom || from == m_longToken->position.pos)) {
         m_lexer->setPosition(m_longTokenEnd);

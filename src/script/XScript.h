@@ -147,8 +147,8 @@ public:
     XScriptBuilder* builder() const { return m_builder; }
     XDebugInfo* debugInfo() const { return m_debug; }
     // Whether compile counts its tokens with xstd::XCancel::tick, so that a
-    // long text lets the window answer (inside XCancel::Passing) or stops at
-    // a requested stop (the report "calculation cancelled"). Off by default:
+    // long text lets the window answer, and stops at a requested stop (the
+    // report "calculation cancelled"), inside XCancel::Passing too. Off by default:
     // an edit compiles its text whole without turning the event loop, in the
     // middle of the cells it writes.
     void setStopCheck(bool on) { m_stopCheck = on; }

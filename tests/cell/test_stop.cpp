@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "XCancel.h"
 #include "XCellActionSetDatas.h"
+#include "XCellActionShift.h"
 #include "XCellActionSetTexts.h"
 #include "cell_test_util.h"
 #include "stop_request.h"
@@ -214,8 +216,9 @@ TEST_F(StoppedCalc, AStoppedReadKeepsEveryTextAndRecalculatesLater)
 // A page of formulas of half a million additions each (a million
 // characters): one reading B1, one reading nothing. The read turns to the
 // window inside the compile of such a text and a stop asked for there ends
-// the calculation before any cell: every text is kept, and with it the
-// references, so that an edit of B1 calculates A1 again.
+// the compile and the calculation before any cell: every text is kept, the
+// ones not compiled as they were stored, and an edit of B1 compiles them
+// and calculates A1 again.
 TEST_F(StoppedCalc, AStopDuringTheReadOfALongFormulaEndsTheCalculationAtOnce)
 {
     std::string ones = "1";
@@ -244,13 +247,219 @@ TEST_F(StoppedCalc, AStopDuringTheReadOfALongFormulaEndsTheCalculationAtOnce)
     check(q, {{"A1", reading.c_str(), kCancelled.c_str()},
               {"A2", ones.c_str(), kCancelled.c_str()},
               {"B1", "1", kCancelled.c_str()}});
-    EXPECT_EQ(q.indexedAt("B1"), 1u);
+    // Cut short, the long texts were not compiled: nothing reads B1 yet.
+    EXPECT_TRUE(q.cell("A1")->isUncompiled());
+    EXPECT_TRUE(q.cell("A2")->isUncompiled());
+    EXPECT_EQ(q.indexedAt("B1"), 0u);
 
     q.put("B1", "2");
+    EXPECT_EQ(q.indexedAt("B1"), 1u);
     EXPECT_EQ(q.value("A1"), "500002");
     EXPECT_EQ(q.value("A2"), kCancelled);
     q.table.calcRects(xstd::XMergedRects({xstd::XRect(1, 0, 1, 0)}));
     EXPECT_EQ(q.value("A2"), "500001");
+}
+
+// The cells of a document form by position, each blob written again
+// without its value text (a value is calculated, never read back).
+std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> storedCells(const std::vector<uint8_t>& form)
+{
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> cells;
+    size_t at = 28;  // the header: the area, the last row and column, the base size
+    while (at + 4 <= form.size()) {
+        const size_t n = size_t(form[at]) | size_t(form[at + 1]) << 8 | size_t(form[at + 2]) << 16 |
+                         size_t(form[at + 3]) << 24;
+        huge::XCellBlob b = huge::XCellBlob::read(form.data() + at + 4, n);
+        b.valueText.clear();
+        cells[{b.row, b.col}] = b.write();
+        at += 4 + n;
+    }
+    EXPECT_EQ(at, form.size());
+    return cells;
+}
+
+// Runs a step whose cells may fail (a broken reference, a text that does
+// not compile): their errors are values here, not the test's failure.
+template <class F>
+void quietly(F&& step)
+{
+    try {
+        step();
+    } catch (const xstd::XExceptionItems& report) {
+        EXPECT_EQ(report.mess().find(xstd::XCancel::kMessage), std::string::npos) << report.mess();
+    }
+}
+
+// Reads the form with the stop asked for before the read, as the pages a
+// start reads after Escape: every text is kept uncompiled.
+void readStopped(Page& q, const std::vector<uint8_t>& form)
+{
+    xstd::XCancel::clear();
+    xstd::XCancel::request();
+    std::string report = "nothing raised";
+    try {
+        q.table.fromVector(form, huge::XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        report = e.mess();
+    }
+    xstd::XCancel::clear();
+    EXPECT_NE(report.find(xstd::XCancel::kMessage), std::string::npos) << report;
+}
+
+// B1 read by C1 and D1, a reference a row removal broke, a text.
+Page& formulaPage()
+{
+    static Page p;
+    if (!p.cell("B1")) {
+        p.put("B1", "1");
+        p.put("C1", "B1 * 2");
+        p.put("D1", "C1 + B1");
+        p.put("F1", "C5 + 1");
+        p.put("A2", "\"text\"");
+        p.put("G1", "H100 + 1");  // past every stored cell (H99 after the removal)
+        quietly([&] { p.undo.do_(new huge::XCellActionRemoveRow(&p.table, 4, 1)); });
+    }
+    return p;
+}
+
+// The texts a stopped read did not compile are kept as they were stored,
+// broken references included: saved again, the form holds every cell as
+// before; the grid's recalculation compiles and calculates them.
+TEST_F(StoppedCalc, TextsKeptUncompiledSaveAsStoredAndCalculateWhenRecalculated)
+{
+    Page& p = formulaPage();
+    ASSERT_EQ(p.text("F1"), "#REF# + 1");
+    const std::vector<uint8_t> form = p.table.toVector();
+    Page q;
+    readStopped(q, form);
+    EXPECT_TRUE(q.table.hasUncompiled());
+    for (const char* name : {"B1", "C1", "D1", "F1", "A2"}) {
+        EXPECT_TRUE(q.cell(name)->isUncompiled()) << name;
+        EXPECT_EQ(q.text(name), p.text(name)) << name;
+        EXPECT_EQ(q.value(name), kCancelled) << name;
+    }
+    EXPECT_EQ(q.indexedAt("B1"), 0u);
+    EXPECT_EQ(storedCells(q.table.toVector()), storedCells(form));
+
+    // Read again whole, the saved form is the page it came from.
+    Page r;
+    quietly([&] { r.table.fromVector(q.table.toVector(), huge::XCell::pasteAll); });
+    check(r, {{"B1", "1", "1"}, {"C1", "B1 * 2", "2"}, {"D1", "C1 + B1", "3"}, {"A2", "\"text\"", "text"}});
+    EXPECT_EQ(r.text("F1"), "#REF# + 1");
+
+    quietly([&] { q.table.calcRects(xstd::XMergedRects({q.table.storedRect()})); });
+    EXPECT_FALSE(q.table.hasUncompiled());
+    check(q, {{"B1", "1", "1"}, {"C1", "B1 * 2", "2"}, {"D1", "C1 + B1", "3"}, {"A2", "\"text\"", "text"}});
+    EXPECT_EQ(q.text("F1"), "#REF# + 1");
+    EXPECT_EQ(q.value("F1"), r.value("F1"));
+    EXPECT_EQ(q.indexedAt("B1"), 2u);
+    // Compiled, the cells store the texts they were read with (and the
+    // references of their compiled scripts).
+    for (auto& [at, blob] : storedCells(q.table.toVector()))
+        EXPECT_EQ(huge::XCellBlob::read(blob).text, huge::XCellBlob::read(storedCells(form)[at]).text);
+}
+
+// Every edit compiles the kept texts before it runs: an edit of what they
+// read calculates them, a structure edit rewrites what they name, a paste
+// of a copied one moves its references, and undo and redo follow.
+TEST_F(StoppedCalc, EditsCompileTheKeptTextsFirst)
+{
+    const std::vector<uint8_t> form = formulaPage().table.toVector();
+    {
+        Page q;
+        readStopped(q, form);
+        q.put("B1", "5");
+        check(q, {{"C1", "B1 * 2", "10"}, {"D1", "C1 + B1", "15"}, {"A2", "\"text\"", kCancelled.c_str()}});
+        q.undo.undo_();
+        check(q, {{"B1", "1", "1"}, {"C1", "B1 * 2", "2"}, {"D1", "C1 + B1", "3"}});
+        q.undo.redo_();
+        check(q, {{"B1", "5", "5"}, {"C1", "B1 * 2", "10"}, {"D1", "C1 + B1", "15"}});
+    }
+    {
+        Page q;
+        readStopped(q, form);
+        quietly([&] { q.undo.do_(new huge::XCellActionInsertRow(&q.table, 0, 1)); });
+        check(q, {{"C2", "B2 * 2", nullptr}, {"D2", "C2 + B2", nullptr}, {"F2", "#REF# + 1", nullptr},
+                  {"G2", "H100 + 1", nullptr}});
+        quietly([&] { q.table.calcAll(); });
+        check(q, {{"C2", "B2 * 2", "2"}, {"D2", "C2 + B2", "3"}});
+        q.undo.undo_();
+        check(q, {{"C1", "B1 * 2", "2"}, {"D1", "C1 + B1", "3"}});
+    }
+    {
+        Page q;
+        readStopped(q, form);
+        xstd::XMergedRects rects;
+        huge::XCellActionSetDatas::Datas blobs;
+        q.table.loadRectsFromVector(q.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 2, 0, 2)})), rects,
+                                    blobs);
+        q.undo.do_(new huge::XCellActionSetDatas(&q.table, xstd::XMergedRects({xstd::XRect(2, 2, 2, 2)}), rects, blobs,
+                                                 huge::XCell::pasteAll));
+        EXPECT_EQ(q.text("C3"), "B3 * 2");
+        EXPECT_EQ(q.text("C1"), "B1 * 2");
+        EXPECT_FALSE(q.cell("C1")->isUncompiled());
+    }
+}
+
+// A stop while an edit compiles the kept texts takes no step: the edit's
+// cell stays as it was, the texts not reached stay uncompiled, and the
+// edit made again once the stop is over calculates them.
+TEST_F(StoppedCalc, AStopWhileAnEditCompilesTheKeptTextsTakesNoStep)
+{
+    // Long enough for the stop's first turn to come inside its compile.
+    std::string ones = "1";
+    for (int i = 0; i < 20000; ++i)
+        ones += "+1";
+    Page p;
+    p.put("B1", "1");
+    p.put("A1", "B1+" + ones.substr(2));
+    p.put("A2", ones);
+    Page q;
+    readStopped(q, p.table.toVector());
+    stopAtFirstTurn();
+    EXPECT_EQ(q.set("B1", "2"), xstd::XCancel::kMessage);
+    letRun();
+    EXPECT_EQ(q.text("B1"), "1");
+    EXPECT_FALSE(q.undo.canUndo());
+    EXPECT_TRUE(q.table.hasUncompiled());
+    q.put("B1", "2");
+    EXPECT_FALSE(q.table.hasUncompiled());
+    EXPECT_EQ(q.value("A1"), "20002");
+    EXPECT_EQ(q.value("A2"), kCancelled);
+    q.table.calcAll();
+    EXPECT_EQ(q.value("A2"), "20001");
+    q.undo.undo_();
+    EXPECT_EQ(q.value("A1"), "20001");
+}
+
+// A damaged form is refused whole, stop or not; a text that does not
+// compile, kept by a stopped read, takes its error when it is compiled.
+TEST_F(StoppedCalc, DamagedFormsReadWithAStop)
+{
+    Page p;
+    p.put("B1", "1");
+    EXPECT_NE(p.set("C1", "B1 + ("), "");
+    p.put("D1", "B1 + 1");
+    const std::vector<uint8_t> form = p.table.toVector();
+
+    Page q;
+    q.put("A1", "7");
+    std::vector<uint8_t> cut(form.begin(), form.end() - 3);
+    xstd::XCancel::request();
+    EXPECT_THROW(q.table.fromVector(cut, huge::XCell::pasteAll), xstd::XExceptionItems);
+    xstd::XCancel::clear();
+    EXPECT_EQ(q.value("A1"), "7");
+    EXPECT_FALSE(q.table.hasUncompiled());
+
+    readStopped(q, form);
+    EXPECT_EQ(q.text("C1"), "B1 + (");
+    EXPECT_EQ(q.value("C1"), kCancelled);
+    EXPECT_EQ(storedCells(q.table.toVector()), storedCells(form));
+    quietly([&] { q.table.calcAll(); });
+    EXPECT_EQ(q.text("C1"), "B1 + (");
+    EXPECT_NE(q.value("C1"), kCancelled);
+    EXPECT_EQ(q.value("C1").rfind("valueError", 0), 0u) << q.value("C1");
+    EXPECT_EQ(q.value("D1"), "2");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -44,12 +45,18 @@ public:
     }
     bool rollbackOnError() override { return allowRollback; }
     bool refused() const override { return refuses; }
+    void prepare_() override
+    {
+        if (failPrepare != Fail::none)
+            run("prepare", failPrepare);
+    }
 
     Fail failDo = Fail::none;
     Fail failUndo = Fail::none; // fails once, then behaves
     Fail failRedo = Fail::none;
     bool allowRollback = true;
     bool refuses = false; // its failing do_ put everything back
+    Fail failPrepare = Fail::none;
 
 private:
     TestAction& run(const char* what, Fail& f)
@@ -332,6 +339,45 @@ TEST_F(UndoStack, RefusedActionLeavesTheHistoryAsItWas)
     }
     // Nothing of it was deleted but the refused action of the first round.
     EXPECT_EQ(std::count(j.deleted.begin(), j.deleted.end(), "R"), 1);
+}
+
+TEST_F(UndoStack, AFailingPrepareTakesNoStep)
+{
+    // Pushed, undone or redone, an action whose preparation raises does not
+    // run: the history stays as it was, and a pushed one is the failed one.
+    for (Fail how : {Fail::report, Fail::runtime}) {
+        SCOPED_TRACE(how == Fail::report ? "report" : "runtime error");
+        stack.clear();
+        TestAction* a = doAction("A");
+        doAction("B");
+        stack.save();
+        j.calls.clear();
+        events.clear();
+        TestAction* r = make("R");
+        r->failPrepare = how;
+        a->failPrepare = how;
+        const auto raises = [](const std::function<void()>& step) {
+            try {
+                step();
+                ADD_FAILURE() << "nothing thrown";
+            } catch (XExceptionItems& e) {
+                EXPECT_EQ(e.items().back().type(), "action");
+            }
+        };
+        raises([&] { stack.do_(r); });
+        EXPECT_EQ(stack.failedAction(), r);
+        EXPECT_EQ(events, (decltype(events){{"R", XUndoableActionType::rolledBack}}));
+        stack.undo_();  // B has nothing to prepare
+        raises([&] { stack.undo_(); });
+        EXPECT_EQ(top(), "A");
+        EXPECT_EQ(topRedo(), "B");
+        a->failPrepare = Fail::none;
+        EXPECT_EQ(nameOf(stack.undo_()), "A");
+        a->failPrepare = how;
+        raises([&] { stack.redo_(); });
+        EXPECT_EQ(topRedo(), "A");
+        EXPECT_EQ(j.calls, (std::vector<std::string>{"prepare R", "undo B", "prepare A", "undo A", "prepare A"}));
+    }
 }
 
 TEST_F(UndoStack, SecondRollbackDeletesTheFirstFailedAction)

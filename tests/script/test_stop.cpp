@@ -119,9 +119,9 @@ TEST_F(StopRequest, AHookRequestEndsALongRunOfCodeWithoutALoop)
 }
 
 // A compile counts its tokens only where it is asked to: then a stop ends
-// it with the report "calculation cancelled" at the place it reached, and
-// inside a Passing scope (a document being read) the window is turned to
-// but the text is compiled whole. Asked nothing, it neither turns nor stops.
+// it with the report "calculation cancelled" at the place it reached, also
+// inside a Passing scope (a document being read, which keeps the rest of
+// the text uncompiled). Asked nothing, it neither turns nor stops.
 TEST_F(StopRequest, ACompileLooksAtTheStopOnlyWhereItIsAsked)
 {
     std::string text = "1";
@@ -137,7 +137,7 @@ TEST_F(StopRequest, ACompileLooksAtTheStopOnlyWhereItIsAsked)
     const Case cases[] = {
         {"not asked", false, false, false, 0},
         {"asked", true, false, true, 1},
-        {"asked while passing", true, true, false, 1},
+        {"asked while passing", true, true, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,12 +163,7 @@ TEST_F(StopRequest, ACompileLooksAtTheStopOnlyWhereItIsAsked)
             EXPECT_EQ(xstd::XCancel::requested(), c.turns > 0);
             turns = stop.turns;
         }
-        // Passing, the window is turned to all along the compile.
-        if (c.passing) {
-            EXPECT_GE(turns, c.turns);
-        } else {
-            EXPECT_EQ(turns, c.turns);
-        }
+        EXPECT_EQ(turns, c.turns);
         EXPECT_EQ(compiled, !c.stops);
         if (compiled) {
             EXPECT_EQ(script.run(nullptr).toString(), "500001");

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBrowser>
 #include <random>
 #include <set>
@@ -174,18 +175,20 @@ TEST(StoppedStarts, EscapeStopsDocumentAndCachedPagesAlike)
 }
 
 // A page whose A1 (the current cell) holds a formula of half a million
-// additions reading B1, and A2 the same without a reference: a million
-// characters each. Escape at the first turn of the start, which comes while
-// the first of them is read, ends the start's calculation before any cell;
-// the window comes up with every text, the bar showing A1's, and an edit of
-// B1 calculates A1 again (its reference was read with it).
+// additions reading B1, and A2 and A3 the same without a reference: a
+// million characters each. Escape at the first turn of the start, which
+// comes while the first of them is read, ends the start's reading of
+// texts and its calculation before any cell: the window comes up with
+// every text (those not compiled kept as stored, and saved so), the bar
+// showing A1's; Ctrl+R on the whole sheet compiles and calculates them, and
+// an edit of B1 calculates A1 again.
 TEST(StoppedStarts, EscapeStopsAStartInsideAFormulaOfHalfAMillionAdditions)
 {
     std::string ones = "1";
     for (int i = 0; i < 500000; ++i)
         ones += "+1";
     const std::string reading = "B1+" + ones.substr(2);
-    const std::vector<CellText> texts = {{0, 0, reading}, {1, 0, ones}, {0, 1, "1"}};
+    const std::vector<CellText> texts = {{0, 0, reading}, {1, 0, ones}, {2, 0, ones}, {0, 1, "1"}};
     WindowFixture f;
     const QString cached = f.appData.cacheDir() + "/page1.norik";
     ASSERT_NO_FATAL_FAILURE(writeUncalculated(cached, texts));
@@ -202,9 +205,27 @@ TEST(StoppedStarts, EscapeStopsAStartInsideAFormulaOfHalfAMillionAdditions)
         EXPECT_EQ(cell->scriptText(false), text);
         EXPECT_EQ(cell->valueText(), kCancelled) << row << "," << col;
     }
-    EXPECT_TRUE(logCounts(f, 3)) << f.log().toStdString();
+    EXPECT_TRUE(logCounts(f, 4)) << f.log().toStdString();
     EXPECT_EQ(page->teCellScript()->script().toStdString(), reading);
     EXPECT_EQ(page->tbCellValue()->toPlainText(), cellText(page));
+    EXPECT_TRUE(table.hasUncompiled());
+    EXPECT_TRUE(table.getCell(2, 0)->isUncompiled());
+
+    const QString saved = f.dir.path("saved.norik");
+    ASSERT_TRUE(page->save(saved));
+    EXPECT_EQ(cachedTexts(saved), cachedTexts(cached));
+
+    {
+        ModalAnswers none;
+        page->tableView()->selectAll();
+        QTest::keyClick(page->tableView(), Qt::Key_R, Qt::ControlModifier);
+        for (const auto& shown : none.shown)
+            ADD_FAILURE() << shown.text.toStdString();
+    }
+    EXPECT_FALSE(table.hasUncompiled());
+    for (const auto& [row, col, value] : std::vector<CellText>{{0, 0, "500001"}, {1, 0, "500001"}, {2, 0, "500001"}})
+        EXPECT_EQ(table.getCell(row, col)->valueText(), value) << row;
+    EXPECT_EQ(cellText(page), "500001");
 
     page->tableView()->pushSetTextAction(0, 1, "2", false);
     EXPECT_EQ(cellText(page), "500002");
