@@ -2,12 +2,59 @@
 
 #include "HugeImag.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
 #include "XFormatRule.h"
 
 namespace huge {
+
+namespace {
+
+// The limbs a product or quotient of z and w works at: the most of any
+// non-zero part. A zero part is exact at every precision and adds nothing
+// to the sums it stands in, so it keeps the precision the float operations
+// give it.
+int workingLimbs(const HugeImag& z, const HugeImag& w)
+{
+    int p = 0;
+    for (const HugeFloat* x : {&z.re, &z.im, &w.re, &w.im})
+        if (!x->isZero())
+            p = std::max(p, x->precision());
+    return p;
+}
+
+// x at p limbs: x itself when it has them (or is zero), else a widened copy
+// in `held`. Every step of a product or quotient then truncates at the
+// precision its result is labelled with; a divisor of fewer limbs than the
+// dividend would otherwise make its squared modulus, and with it every
+// digit of the quotient past its own precision, wrong.
+const HugeFloat& widened(const HugeFloat& x, int p, HugeFloat& held)
+{
+    if (x.isZero() || x.precision() >= p)
+        return x;
+    held = x.asPrec(p);
+    return held;
+}
+
+// The four parts of z and w at their working precision.
+struct WorkingParts {
+    HugeFloat held[4];
+    const HugeFloat *a, *b, *c, *d;
+    WorkingParts(const HugeImag& z, const HugeImag& w)
+    {
+        const int p = workingLimbs(z, w);
+        a = &widened(z.re, p, held[0]);
+        b = &widened(z.im, p, held[1]);
+        c = &widened(w.re, p, held[2]);
+        d = &widened(w.im, p, held[3]);
+    }
+    WorkingParts(const WorkingParts&) = delete;
+    WorkingParts& operator=(const WorkingParts&) = delete;
+};
+
+}  // namespace
 
 HugeImag HugeImag::operator-() const
 {
@@ -26,17 +73,22 @@ HugeImag HugeImag::operator-(const HugeImag& w) const
 
 HugeImag HugeImag::operator*(const HugeImag& w) const
 {
-    return HugeImag(re * w.re - im * w.im, re * w.im + im * w.re);
+    const WorkingParts x(*this, w);
+    const HugeFloat &a = *x.a, &b = *x.b, &c = *x.c, &d = *x.d;
+    return HugeImag(a * c - b * d, a * d + b * c);
 }
 
-// (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2). A divisor of
-// 0 + 0i is a division by zero, whatever the dividend.
+// (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2), every step
+// at the precision of the widest part. A divisor of 0 + 0i is a division by
+// zero, whatever the dividend.
 HugeImag HugeImag::operator/(const HugeImag& w) const
 {
     if (w.isZero())
         throw std::runtime_error("div by zero");
-    HugeFloat q = w.re * w.re + w.im * w.im;
-    return HugeImag((re * w.re + im * w.im) / q, (im * w.re - re * w.im) / q);
+    const WorkingParts x(*this, w);
+    const HugeFloat &a = *x.a, &b = *x.b, &c = *x.c, &d = *x.d;
+    const HugeFloat q = c * c + d * d;
+    return HugeImag((a * c + b * d) / q, (b * c - a * d) / q);
 }
 
 HugeImag HugeImag::operator+(const HugeFloat& r) const
@@ -76,9 +128,7 @@ HugeImag& HugeImag::operator-=(const HugeImag& w)
 
 HugeImag& HugeImag::operator*=(const HugeImag& w)
 {
-    HugeFloat a = re * w.re - im * w.im;
-    im = re * w.im + im * w.re;  // from the old values
-    re = std::move(a);
+    *this = *this * w;  // both parts from the old values
     return *this;
 }
 
