@@ -15,9 +15,14 @@ namespace {
 // The limbs a product or quotient of z and w works at: the most of any
 // non-zero part. A zero part is exact at every precision and adds nothing
 // to the sums it stands in, so it keeps the precision the float operations
-// give it.
+// give it. 0 when all four parts have one precision, where the float
+// operations alone truncate every step there (the common case, which takes
+// the formula without the checks of productAt).
 int workingLimbs(const HugeImag& z, const HugeImag& w)
 {
+    const uint64_t n = z.re.size();
+    if (z.im.size() == n && w.re.size() == n && w.im.size() == n)
+        return 0;
     int p = 0;
     for (const HugeFloat* x : {&z.re, &z.im, &w.re, &w.im})
         if (!x->isZero())
@@ -25,34 +30,18 @@ int workingLimbs(const HugeImag& z, const HugeImag& w)
     return p;
 }
 
-// x at p limbs: x itself when it has them (or is zero), else a widened copy
-// in `held`. Every step of a product or quotient then truncates at the
-// precision its result is labelled with; a divisor of fewer limbs than the
-// dividend would otherwise make its squared modulus, and with it every
-// digit of the quotient past its own precision, wrong.
-const HugeFloat& widened(const HugeFloat& x, int p, HugeFloat& held)
+// x y truncated at p limbs. A factor of p limbs makes the float product
+// truncate there; when both have fewer, one is widened (exactly) first.
+// Every step of a product or quotient thus truncates at the precision its
+// result is labelled with: a divisor of fewer limbs than the dividend would
+// otherwise make its squared modulus, and with it every digit of the
+// quotient past its own precision, wrong.
+HugeFloat productAt(const HugeFloat& x, const HugeFloat& y, int p)
 {
-    if (x.isZero() || x.precision() >= p)
-        return x;
-    held = x.asPrec(p);
-    return held;
+    if (x.precision() >= p || y.precision() >= p || x.isZero() || y.isZero())
+        return x * y;
+    return x.precision() >= y.precision() ? x.asPrec(p) * y : x * y.asPrec(p);
 }
-
-// The four parts of z and w at their working precision.
-struct WorkingParts {
-    HugeFloat held[4];
-    const HugeFloat *a, *b, *c, *d;
-    WorkingParts(const HugeImag& z, const HugeImag& w)
-    {
-        const int p = workingLimbs(z, w);
-        a = &widened(z.re, p, held[0]);
-        b = &widened(z.im, p, held[1]);
-        c = &widened(w.re, p, held[2]);
-        d = &widened(w.im, p, held[3]);
-    }
-    WorkingParts(const WorkingParts&) = delete;
-    WorkingParts& operator=(const WorkingParts&) = delete;
-};
 
 }  // namespace
 
@@ -73,9 +62,10 @@ HugeImag HugeImag::operator-(const HugeImag& w) const
 
 HugeImag HugeImag::operator*(const HugeImag& w) const
 {
-    const WorkingParts x(*this, w);
-    const HugeFloat &a = *x.a, &b = *x.b, &c = *x.c, &d = *x.d;
-    return HugeImag(a * c - b * d, a * d + b * c);
+    const int p = workingLimbs(*this, w);
+    if (p == 0)
+        return HugeImag(re * w.re - im * w.im, re * w.im + im * w.re);
+    return HugeImag(productAt(re, w.re, p) - productAt(im, w.im, p), productAt(re, w.im, p) + productAt(im, w.re, p));
 }
 
 // (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2), every step
@@ -85,10 +75,14 @@ HugeImag HugeImag::operator/(const HugeImag& w) const
 {
     if (w.isZero())
         throw std::runtime_error("div by zero");
-    const WorkingParts x(*this, w);
-    const HugeFloat &a = *x.a, &b = *x.b, &c = *x.c, &d = *x.d;
-    const HugeFloat q = c * c + d * d;
-    return HugeImag((a * c + b * d) / q, (b * c - a * d) / q);
+    const int p = workingLimbs(*this, w);
+    if (p == 0) {
+        const HugeFloat q = w.re * w.re + w.im * w.im;
+        return HugeImag((re * w.re + im * w.im) / q, (im * w.re - re * w.im) / q);
+    }
+    const HugeFloat q = productAt(w.re, w.re, p) + productAt(w.im, w.im, p);
+    return HugeImag((productAt(re, w.re, p) + productAt(im, w.im, p)) / q,
+                    (productAt(im, w.re, p) - productAt(re, w.im, p)) / q);
 }
 
 HugeImag HugeImag::operator+(const HugeFloat& r) const
