@@ -24,6 +24,28 @@ namespace {
 // The fraction of a power-of-two radix is read whole (its limb count taken
 // from the text), so leading zero digits cost no precision; assignLimbs cuts
 // the value to prec limbs afterwards.
+// The precision a literal's digits ask for. Its leading zeros count (the
+// digits as written set the precision) while the largest float holds that
+// many limbs; a literal longer than that is taken at the precision of its
+// digits from the first significant one, as an integer text is read by its
+// value, so only significant digits can pass the size limit.
+uint32_t precisionOfDigits(const XNumberText& literal)
+{
+    const uint32_t n = literal.precisionLimbs();
+    if (!literal.prec.empty() || n <= static_cast<uint32_t>(kMaxFloatLimbs))
+        return n;
+    XNumberText significant(literal);
+    std::string& i = significant.int_;
+    i.erase(0, std::min(i.find_first_not_of('0'), i.size()));
+    if (i.empty()) {
+        std::string& m = significant.mant;
+        m.erase(0, std::min(m.find_first_not_of('0'), m.size()));
+        if (m.empty())
+            i = "0";
+    }
+    return std::max<uint32_t>(1, significant.precisionLimbs());
+}
+
 template <class IntReader, class FracReader>
 void parseDigits(const XNumberText& literal, HugeLimbs& il, HugeLimbs& fl)
 {
@@ -144,7 +166,7 @@ HugeFloat& HugeFloat::fromNumberText(const XNumberText& literal, int prec)
         return setZero();
     }
     if (prec <= 0)
-        prec = static_cast<int>(literal.precisionLimbs());
+        prec = static_cast<int>(precisionOfDigits(literal));
     if (prec > 0)
         setPrecision(static_cast<uint16_t>(std::min<int>(prec, 0xFFFF)), true);
 

@@ -2,12 +2,48 @@
 
 #include "HugeImag.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
 #include "XFormatRule.h"
 
 namespace huge {
+
+namespace {
+
+// The limbs a product or quotient of z and w works at: the most of any
+// non-zero part. A zero part is exact at every precision and adds nothing
+// to the sums it stands in, so it keeps the precision the float operations
+// give it. 0 when all four parts have one precision, where the float
+// operations alone truncate every step there (the common case, which takes
+// the formula without the checks of productAt).
+int workingLimbs(const HugeImag& z, const HugeImag& w)
+{
+    const uint64_t n = z.re.size();
+    if (z.im.size() == n && w.re.size() == n && w.im.size() == n)
+        return 0;
+    int p = 0;
+    for (const HugeFloat* x : {&z.re, &z.im, &w.re, &w.im})
+        if (!x->isZero())
+            p = std::max(p, x->precision());
+    return p;
+}
+
+// x y truncated at p limbs. A factor of p limbs makes the float product
+// truncate there; when both have fewer, one is widened (exactly) first.
+// Every step of a product or quotient thus truncates at the precision its
+// result is labelled with: a divisor of fewer limbs than the dividend would
+// otherwise make its squared modulus, and with it every digit of the
+// quotient past its own precision, wrong.
+HugeFloat productAt(const HugeFloat& x, const HugeFloat& y, int p)
+{
+    if (x.precision() >= p || y.precision() >= p || x.isZero() || y.isZero())
+        return x * y;
+    return x.precision() >= y.precision() ? x.asPrec(p) * y : x * y.asPrec(p);
+}
+
+}  // namespace
 
 HugeImag HugeImag::operator-() const
 {
@@ -26,17 +62,27 @@ HugeImag HugeImag::operator-(const HugeImag& w) const
 
 HugeImag HugeImag::operator*(const HugeImag& w) const
 {
-    return HugeImag(re * w.re - im * w.im, re * w.im + im * w.re);
+    const int p = workingLimbs(*this, w);
+    if (p == 0)
+        return HugeImag(re * w.re - im * w.im, re * w.im + im * w.re);
+    return HugeImag(productAt(re, w.re, p) - productAt(im, w.im, p), productAt(re, w.im, p) + productAt(im, w.re, p));
 }
 
-// (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2). A divisor of
-// 0 + 0i is a division by zero, whatever the dividend.
+// (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2), every step
+// at the precision of the widest part. A divisor of 0 + 0i is a division by
+// zero, whatever the dividend.
 HugeImag HugeImag::operator/(const HugeImag& w) const
 {
     if (w.isZero())
         throw std::runtime_error("div by zero");
-    HugeFloat q = w.re * w.re + w.im * w.im;
-    return HugeImag((re * w.re + im * w.im) / q, (im * w.re - re * w.im) / q);
+    const int p = workingLimbs(*this, w);
+    if (p == 0) {
+        const HugeFloat q = w.re * w.re + w.im * w.im;
+        return HugeImag((re * w.re + im * w.im) / q, (im * w.re - re * w.im) / q);
+    }
+    const HugeFloat q = productAt(w.re, w.re, p) + productAt(w.im, w.im, p);
+    return HugeImag((productAt(re, w.re, p) + productAt(im, w.im, p)) / q,
+                    (productAt(im, w.re, p) - productAt(re, w.im, p)) / q);
 }
 
 HugeImag HugeImag::operator+(const HugeFloat& r) const
@@ -76,9 +122,7 @@ HugeImag& HugeImag::operator-=(const HugeImag& w)
 
 HugeImag& HugeImag::operator*=(const HugeImag& w)
 {
-    HugeFloat a = re * w.re - im * w.im;
-    im = re * w.im + im * w.re;  // from the old values
-    re = std::move(a);
+    *this = *this * w;  // both parts from the old values
     return *this;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Complex numbers made of two floats. Each part keeps its own precision;
 // results take the precisions the float operations give (the larger of the
-// operands'). Nothing normalises a complex value: a zero imaginary part
-// stays a complex number.
+// operands'); a product or quotient works every step at the widest non-zero
+// part's precision. Nothing normalises a complex value: a zero imaginary
+// part stays a complex number.
 //
 // Where the members and functions are built:
 //   HugeImag.cpp       arithmetic and text

@@ -402,6 +402,22 @@ std::string digitText(const std::string& text, char prefix, int radix)
     return text.substr(start, count);
 }
 
+// The digits of a radix-2^k text and the limbs its block takes. Leading
+// zeros widen the block, as many as the digits ask (a 17-digit hexadecimal
+// text gives two limbs), while a block holds that width; a text wider than
+// every block is read by its value, as a decimal one is: its leading zeros
+// are dropped, and only significant digits can pass the size limit.
+template <class LimbsOf>
+uint64_t widthOf(std::string& digits, LimbsOf limbsOf)
+{
+    const uint64_t n = limbsOf(digits.size());
+    if (n < kHugeLimbLimit)
+        return n;
+    const size_t first = digits.find_first_not_of('0');
+    digits.erase(0, first == std::string::npos ? digits.size() - 1 : first);
+    return limbsOf(digits.size());
+}
+
 } // namespace
 
 // ---- the shared operations ----------------------------------------------
@@ -495,13 +511,12 @@ std::string XRadixInt::group(const std::string& digits, const XFormatRule& rule)
 
 XRadixInt& XRadixInt2::parse(const std::string& text)
 {
-    const std::string digits = digitText(text, 'b', 2);
+    std::string digits = digitText(text, 'b', 2);
     if (digits.empty()) {
         clear();
         return *this;
     }
-    const uint64_t padded = (digits.size() + 7) / 8 * 8;
-    const uint64_t n = (padded + 63) / 64;
+    const uint64_t n = widthOf(digits, [](uint64_t count) { return ((count + 7) / 8 * 8 + 63) / 64; });
     limbs.resize(n, false);
     limbs.zeroLimbs();
     storeBits(limbs.limbs(), n, digits, 1, nullptr);
@@ -524,13 +539,12 @@ std::string XRadixInt2::format(const XFormatRule& rule) const
 
 XRadixInt& XRadixInt8::parse(const std::string& text)
 {
-    const std::string digits = digitText(text, 'c', 8);
+    std::string digits = digitText(text, 'c', 8);
     if (digits.empty()) {
         clear();
         return *this;
     }
-    const uint64_t padded = (digits.size() + 7) / 8 * 8;
-    const uint64_t n = (3 * padded + 63) / 64;
+    const uint64_t n = widthOf(digits, [](uint64_t count) { return (3 * ((count + 7) / 8 * 8) + 63) / 64; });
     limbs.resize(n, false);
     limbs.zeroLimbs();
     storeBits(limbs.limbs(), n, digits, 3, nullptr);
@@ -553,13 +567,12 @@ std::string XRadixInt8::format(const XFormatRule& rule) const
 
 XRadixInt& XRadixInt16::parse(const std::string& text)
 {
-    const std::string digits = digitText(text, 'x', 16);
+    std::string digits = digitText(text, 'x', 16);
     if (digits.empty()) {
         clear();
         return *this;
     }
-    const uint64_t padded = (digits.size() + 1) / 2 * 2;
-    const uint64_t n = (padded / 2 + 7) / 8;
+    const uint64_t n = widthOf(digits, [](uint64_t count) { return ((count + 1) / 2 + 7) / 8; });
     limbs.resize(n, false);
     limbs.zeroLimbs();
     storeBits(limbs.limbs(), n, digits, 4, hexDigits.values);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
 #include "FloatRef.h"
 #include "HugeImag.h"
+#include "ImagRef.h"
 #include "XFormatRule.h"
+#include "test_seed.h"
 
 using huge::HugeFloat;
 using huge::HugeImag;
@@ -144,6 +147,59 @@ TEST(Imag, ProductAndQuotientAgainstMpfr)
             }
         }
     }
+}
+
+// Operands whose parts have different limb counts: the product and the
+// quotient are labelled with the widest part's limbs and every step works
+// there, so they lie as near the exact value as at one precision, and equal
+// the product and quotient of the operands widened to it. A divisor of
+// fewer limbs than the dividend once made the squared modulus, and with it
+// the whole quotient, no better than the divisor.
+TEST(Imag, MixedPrecisionsAgainstMpfr)
+{
+    struct Limbs { int a, b, c, d; } cases[] = {
+        {8, 8, 1, 1}, {1, 1, 8, 8}, {1, 1, 64, 64}, {64, 64, 1, 1}, {64, 64, 520, 520}, {520, 520, 64, 64},
+        {1, 8, 1, 8}, {8, 1, 8, 1}, {1, 8, 8, 1}, {8, 1, 1, 1}, {1, 1, 1, 64},
+    };
+    std::mt19937_64 rng(testseed::testSeed("mixed-precision complex quotients"));
+    const int rounds = std::getenv("NORIK_TEST_LONG") ? 400 : 12;
+    auto check = [](const HugeImag& u, const HugeImag& w, const std::string& what) {
+        const int p = imagref::widestPart(u, w);
+        const HugeImag wu(u.re.asPrec(p), u.im.asPrec(p)), ww(w.re.asPrec(p), w.im.asPrec(p));
+        for (const bool quotient : {false, true}) {
+            const HugeImag r = quotient ? u / w : u * w;
+            SCOPED_TRACE(what + (quotient ? " quotient" : " product"));
+            const auto [re, im] = imagref::unitErrors(u, w, r, quotient);
+            EXPECT_LE(re, 8.0);
+            EXPECT_LE(im, 8.0);
+            if (!r.re.isZero()) {
+                EXPECT_EQ(r.re.precision(), p);
+            }
+            if (!r.im.isZero()) {
+                EXPECT_EQ(r.im.precision(), p);
+            }
+            EXPECT_TRUE(same(r, quotient ? wu / ww : wu * ww));
+        }
+    };
+    // 1 over 1/3 + i/7 at one limb, the dividend at eight
+    check(HugeImag(HugeFloat(1, 8), HugeFloat(0, 8)),
+          HugeImag(HugeFloat(1, 1) / HugeFloat(3, 1), HugeFloat(1, 1) / HugeFloat(7, 1)), "1 / (1/3 + i/7)");
+    for (const Limbs& n : cases) {
+        const std::string what = std::to_string(n.a) + "," + std::to_string(n.b) + " by " + std::to_string(n.c) +
+                                 "," + std::to_string(n.d) + " limbs";
+        for (int i = 0; i < rounds; ++i) {
+            const HugeImag u(randomFloat(rng, n.a, 10), randomFloat(rng, n.b, 10));
+            const HugeImag w(randomFloat(rng, n.c, 10), randomFloat(rng, n.d, 10));
+            check(u, w, what);
+            if (HasFailure())
+                return;
+        }
+    }
+    // A zero part of more limbs adds nothing: it neither widens the work
+    // nor is widened.
+    const HugeImag r = HugeImag(HugeFloat(1, 1) / HugeFloat(3, 1), HugeFloat(0, 8)) /
+                       HugeImag(HugeFloat(1, 1) / HugeFloat(7, 1), HugeFloat(0, 1));
+    EXPECT_EQ(r.re.precision(), 1);
 }
 
 // Dividing by 0 + 0i or by a real zero is an error, whatever the dividend.

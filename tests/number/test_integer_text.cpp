@@ -301,6 +301,8 @@ TEST(IntegerTextRandom, LargestValuesWriteAndReadBack)
 TEST(RadixConverters, ParsingKeepsTheDigitWidth)
 {
     struct Case { int radix; std::string text; std::vector<uint64_t> limbs; };
+    std::vector<uint64_t> widest(20799, 0);  // the value 1 in the largest block
+    widest[0] = 1;
     const Case cases[] = {
         {16, "0", {0}},
         {16, "00000000000000000FF", {0xFF, 0}},
@@ -321,6 +323,15 @@ TEST(RadixConverters, ParsingKeepsTheDigitWidth)
         {10, "255", {255}},
         {10, "18446744073709551616", {0, 1}},
         {10, "000000000000000000000000000000000000007", {7}},
+        // Leading zeros widen the block as long as a block holds the width;
+        // a wider text is read by its value.
+        {16, std::string(332783, '0') + "1", widest},
+        {16, std::string(332784, '0') + "1", {1}},
+        {2, std::string(1331135, '0') + "1", widest},
+        {2, std::string(1331136, '0') + "1", {1}},
+        {8, std::string(443711, '0') + "1", widest},
+        {8, std::string(443712, '0') + "1", {1}},
+        {16, std::string(400000, '0'), {0}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<huge::XRadixInt> conv;

@@ -262,6 +262,99 @@ TEST(LongLiterals, BeyondTheSizeLimitTheSizeError)
     EXPECT_EQ(failure("1." + std::string(400800, '3')), "Number size must less than 20800");
 }
 
+// Radix literals and texts with long runs of leading zeros, each a line
+// "name<TAB>literal<TAB>hex of the value or 'refused'<TAB>the value modulo
+// the prime", from Python's int: a value of more bits than the largest
+// integer holds is refused, however its digits are written.
+const char* const kLeadingZeroCases = R"PY(
+import random, sys
+sys.set_int_max_str_digits(0)
+random.seed(int(open(sys.argv[1]).read()))
+P = 1000000007
+top = 64 * 20799
+def digits(n, alphabet):
+    return random.choice(alphabet[1:]) + ''.join(random.choice(alphabet) for _ in range(n - 1))
+hexd, octd, bind = '0123456789abcdefABCDEF', '01234567', '01'
+# The digit counts from which a text's width (its digits, leading zeros
+# included) passes every block: 332,785 hexadecimal, 443,713 octal and
+# 1,331,137 binary digits.
+cases = []
+for prefix, wide, alphabet in (('0x', 332785, hexd), ('0o', 443713, octd), ('0b', 1331137, bind)):
+    short = digits(5, alphabet)
+    cases += [
+        (prefix + ' one digit short of the width limit', prefix + '0' * (wide - 2) + '1'),
+        (prefix + ' at the width limit', prefix + '0' * (wide - 1) + '1'),
+        (prefix + ' far past the width limit', prefix + '0' * (wide + 1000) + short),
+    ]
+cases += [
+    ('0X upper-case prefix', '0X' + '0' * 400000 + 'aBc'),
+    ('0B upper-case prefix', '0B' + '0' * 1400000 + '101'),
+    ('zeros alone', '0x' + '0' * 400000),
+    ('0x largest value', '0x' + '0' * 1000 + 'F' * (top // 4)),
+    ('0o largest value', '0o' + '0' * 1000 + '7' * (top // 3)),
+    ('0b largest value', '0b' + '0' * 10 + '1' * top),
+    ('0x one past the largest', '0x' + '0' * 1000 + '1' + '0' * (top // 4)),
+    ('0o one past the largest', '0o' + '0' * 1000 + '1' + '0' * (top // 3)),
+    ('0b one past the largest', '0b' + '0' * 10 + '1' + '0' * top),
+    # a value of several parts behind a run of zeros wider than any block
+    ('parts behind the zeros', '0x' + '0' * 400000 + digits(150000, hexd)),
+]
+for name, text in cases:
+    v = int(text, 0)
+    print(name, text, 'refused' if v.bit_length() > top else format(v, 'X'), v % P, sep='\t')
+)PY";
+
+// Leading zeros never count toward the size limit: in every radix, as a
+// literal, inside a modulus context and read by int(), a text is its value
+// however many zeros lead it, and a value past the limit is refused.
+TEST(LongLiterals, RadixLeadingZerosAreNotCounted)
+{
+    const uint64_t seed = testseed::testSeed("radix leading zeros");
+    const std::vector<std::string> rows =
+        pyref::lines(pyref::run(kLeadingZeroCases, std::to_string(seed % 1000000007)));
+    ASSERT_EQ(rows.size(), 19u);
+    const std::string sizeError = "Number size must less than 20800";
+    for (const std::string& row : rows) {
+        std::istringstream in(row);
+        IntegerCase c;
+        std::getline(in, c.name, '\t');
+        std::getline(in, c.literal, '\t');
+        std::getline(in, c.hex, '\t');
+        std::getline(in, c.residue, '\t');
+        SCOPED_TRACE(c.name);
+        const std::string text = "int(\"" + c.literal + "\")";
+        const std::string modular = "%(" + std::string(kPrime) + "){ " + c.literal + " }";
+        if (c.hex == "refused") {
+            EXPECT_EQ(failure(c.literal), sizeError);
+            EXPECT_EQ(failure(text), sizeError);
+            EXPECT_EQ(failure(modular), sizeError);
+            continue;
+        }
+        try {
+            EXPECT_EQ(run(c.literal).hex(0), "0x" + c.hex);
+            EXPECT_EQ(run(text).hex(0), "0x" + c.hex);
+            EXPECT_EQ(run(modular).toString(), c.residue);
+            EXPECT_EQ(run(c.literal + " % " + kPrime).toString(), c.residue);
+            expectOperandsFit(c.literal);
+        } catch (const xstd::XExceptionItems& e) {
+            ADD_FAILURE() << e.toString().substr(0, 400);
+        }
+    }
+    // A float's leading zeros, too many for any precision, leave it the
+    // precision of its significant digits; its digits after them still count.
+    const std::string zeros(1400000, '0');
+    for (const std::string& literal : {"0x" + zeros + "1.8", "0b" + zeros + "1.1", zeros + "1.5",
+                                       "float(\"0x" + zeros + "1.8\")"}) {
+        SCOPED_TRACE(literal.substr(0, 12));
+        const HugeVariant f = run(literal);
+        ASSERT_EQ(f.typeId(), VT_FLOAT);
+        EXPECT_EQ(f.toHugeFloat(), HugeFloat(1.5, 1));
+        EXPECT_EQ(f.toHugeFloat().precision(), 1);
+    }
+    EXPECT_EQ(run("0x" + zeros + "1.8i").toHugeImag().im, HugeFloat(1.5, 1));
+    EXPECT_EQ(failure("0x" + zeros + "1." + std::string(332800, '8')), sizeError);
+}
+
 // ---- floats ------------------------------------------------------------------
 
 // f's value exactly in an mpfr_t of f's precision.

@@ -7,6 +7,7 @@
 #include "HugeImag.h"
 #include "HugeVarImag.h"
 #include "kind_test_util.h"
+#include "number/ImagRef.h"
 
 using huge::HugeFloat;
 using huge::HugeImag;
@@ -64,6 +65,38 @@ TEST(ImagKind, Arithmetic)
     expectNear(asComplex(a + HugeVariant(true)), ca + 1.0, 1e-16, "bool joins as 1");
     expectNear(asComplex(a + HugeVariant(std::vector<uint8_t>{1, 2})), ca, 0, "data joins as 0");
     EXPECT_THROW_TEXT(a / C(0, 0), "div by zero");
+}
+
+// Reals and complex numbers of different precisions meet as complex
+// numbers, the real one with the imaginary part 0: each product and
+// quotient is worked at the widest part's limbs, as near the exact value
+// as at one precision (a real or complex divisor of fewer limbs once left
+// the quotient no better than the divisor).
+TEST(ImagKind, MixedPrecisionsWithRealsAgainstMpfr)
+{
+    const HugeFloat third8 = HugeFloat(1, 8) / HugeFloat(3, 8), seventh1 = HugeFloat(1, 1) / HugeFloat(7, 1);
+    const HugeFloat fifth1 = HugeFloat(1, 1) / HugeFloat(5, 1), fifth64 = HugeFloat(1, 64) / HugeFloat(5, 64);
+    const HugeVariant z8(third8, HugeFloat(2, 8) / HugeFloat(7, 8)), z1(seventh1, HugeFloat(2, 1) / HugeFloat(3, 1));
+    const HugeVariant cases[][2] = {
+        {HugeVariant(third8), z1},    {z8, HugeVariant(fifth1)},   {HugeVariant(fifth1), z8},
+        {z1, HugeVariant(fifth64)},   {HugeVariant(fifth64), z1},  {z8, z1},
+        {HugeVariant(huge::HugeInteger(int64_t(7), 3)), z1},
+    };
+    for (const auto& c : cases) {
+        const HugeImag u = c[0].toHugeImag(), w = c[1].toHugeImag();
+        const int p = imagref::widestPart(u, w);
+        SCOPED_TRACE(std::to_string(u.re.precision()) + " and " + std::to_string(w.re.precision()) + " limbs");
+        for (const bool quotient : {false, true}) {
+            const HugeVariant r = quotient ? c[0] / c[1] : c[0] * c[1];
+            ASSERT_EQ(r.typeId(), huge::VT_IMAG);
+            const HugeImag& v = r.asImag_();
+            const auto [re, im] = imagref::unitErrors(u, w, v, quotient);
+            EXPECT_LE(re, 8.0) << (quotient ? "quotient" : "product");
+            EXPECT_LE(im, 8.0) << (quotient ? "quotient" : "product");
+            EXPECT_EQ(v.re.precision(), p);
+            EXPECT_EQ(v.im.precision(), p);
+        }
+    }
 }
 
 TEST(ImagKind, PowerExpAndLogAgainstMpfr)
