@@ -126,7 +126,7 @@ public:
     // The same over a matrix the paste built for the destination, taken as it is.
     huge::XCellAction* pushSetTextsAction(const xstd::XMergedRects& destination, huge::XTextMatrix&& texts);
     huge::XCellAction* pushSetDatasAction(const xstd::XMergedRects& destination,
-                                          const std::map<uint64_t, std::vector<uint8_t>>& blobs, XPasteMode mode,
+                                          std::map<uint64_t, std::vector<uint8_t>> blobs, XPasteMode mode,
                                           const xstd::XMergedRects& clipRects);
     // Null, and nothing pushed, when no cell inside is non-empty.
     huge::XCellAction* pushDelValuesAction(const xstd::XMergedRects& rects);

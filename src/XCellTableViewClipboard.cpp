@@ -122,7 +122,7 @@ void XCellTableView::pasteFromClipboard(XPasteMode mode)
             dest = clipRects.translated(dest[0].x1 - b.x1, dest[0].y1 - b.y1);
         }
         dest.normalize();
-        asCalculation(cellTable(), [&] { pushSetDatasAction(dest, blobs, mode, clipRects); });
+        asCalculation(cellTable(), [&] { pushSetDatasAction(dest, std::move(blobs), mode, clipRects); });
         return;
     }
     // Text from elsewhere holds values and nothing else.
