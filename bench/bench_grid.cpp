@@ -18,9 +18,10 @@
 // cells must hold the number's value); the refusal of a 10,000-digit number
 // onto the whole sheet of a page that reaches the sheet's last row and
 // column (target: under 100 ms), and of 10 MB of line breaks there (target:
-// one pass over the text, under 100 ms, with the memory it holds at its
-// peak a small multiple of the text's: the growth of the process's peak
-// resident size is shown).
+// under 100 ms, with the memory it holds at its peak a small multiple of
+// the text's: the growth of the process's peak resident size is shown),
+// and of those line breaks pasted from one cell, past the sheet's last row
+// (one pass over the text).
 
 #include <QApplication>
 #include <QClipboard>
@@ -181,6 +182,11 @@ void pasteCases()
         std::printf("%-52s %9.2f ms  peak +%.0f MB  (%s; target under 100 ms: %s)\n",
                     "refusal of 10 MB of line breaks, whole sheet", ms, peakMb() - before, breaks.c_str(),
                     ms < 100 ? "met" : "MISSED");
+        g.view.selectRect(xstd::XRect(0, 0, 0, 0), true);
+        const std::string fromCell = g.paste(QString(10 << 20, QChar('\n')), ms);
+        std::printf("%-52s %9.2f ms  (%s; one pass over the text)\n", "refusal of 10 MB of line breaks from one cell",
+                    ms, fromCell.c_str());
+        g.view.selectAll();
         const std::string number = g.paste(QString(10000, QChar('7')), ms);
         std::printf("%-52s %9.2f ms  (%s; target under 100 ms: %s)\n", "refusal of a 10,000-digit number, whole sheet",
                     ms, number.c_str(), ms < 100 ? "met" : "MISSED");
