@@ -137,11 +137,12 @@ void XCellTableView::pasteFromClipboard(XPasteMode mode)
         dest.normalize();
         huge::XCellActionSetTexts::checkDestination(dest);
     }
+    // Read before the event loop turns, which may change the clipboard.
+    bool none = false;
+    const std::string text = clipboardText(*data, none);
+    if (none)
+        return;
     asCalculation(cellTable(), [&] {
-        bool none = false;
-        const std::string text = clipboardText(*data, none);
-        if (none)
-            return;
         if (oneCell) {
             const huge::XTextMatrix::Size size = huge::XTextMatrix::measure(text);
             dest = xstd::XMergedRects(std::vector<xstd::XRect>{stretched(dest[0], size.rows, size.cols)});
@@ -149,6 +150,8 @@ void XCellTableView::pasteFromClipboard(XPasteMode mode)
         dest.normalize();
         huge::XCellActionSetTexts::checkDestination(dest);
         const xstd::XRect b = dest.boundingRect();
+        if (!b.isValid())
+            return;
         huge::XTextMatrix matrix(text, size_t(int64_t(b.x2) - b.x1 + 1), size_t(int64_t(b.y2) - b.y1 + 1));
         pushSetTextsAction(dest, std::move(matrix));
     });
