@@ -12,8 +12,19 @@
 // holding 1. Each frame paints the whole viewport into an image
 // (QWidget::grab); thread CPU times, best, median and worst are shown.
 // `bench_grid c` runs (c) alone.
+// `bench_grid p` times pastes of plain text from another program, as Ctrl+V
+// makes them (thread CPU time, one run each): a 10,000-digit and a
+// 100,000-digit number onto a whole column of a new page (1,025 cells; the
+// cells must hold the number's value); the refusal of a 10,000-digit number
+// onto the whole sheet of a page that reaches the sheet's last row and
+// column (target: under 100 ms), and of 10 MB of line breaks there (target:
+// under 100 ms, with the memory it holds at its peak a small multiple of
+// the text's: the growth of the process's peak resident size is shown),
+// and of those line breaks pasted from one cell, past the sheet's last row
+// (one pass over the text).
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -22,12 +33,14 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "bench_timing.h"
 #include "XCalcCellExtend.h"
 #include "XCell.h"
 #include "XCellActionSetTexts.h"
+#include "XCellRef.h"
 #include "XCellTable.h"
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
@@ -116,6 +129,83 @@ void currentCellCases(QApplication& app)
     }
 }
 
+// The process's peak resident size in MB.
+double peakMb()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// A grid over the rows and columns, shown offscreen, and its undo stack.
+struct PasteGrid
+{
+    huge::XCellTable table;
+    xstd::XUndoableActions stack{50};
+    XCellTableView view;
+    XCellTableModel model;
+
+    explicit PasteGrid(const xstd::XRect& main) : table(main, 4), model(&table, nullptr)
+    {
+        table.setExtend(new XCalcCellExtend(view.font()));
+        view.setModel(&model);
+        view.setUndoableActions(&stack);
+        view.resize(640, 420);
+        view.show();
+        QApplication::processEvents();
+    }
+    // Pastes the text as Ctrl+V does; the report's message ("" for none)
+    // and the thread CPU time.
+    std::string paste(const QString& text, double& ms)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        std::string message;
+        const double t0 = cpuMs();
+        try {
+            view.paste(XPasteMode::all);
+        } catch (const xstd::XExceptionItems& report) {
+            message = report.mess();
+        }
+        ms = cpuMs() - t0;
+        return message;
+    }
+};
+
+void pasteCases()
+{
+    {
+        PasteGrid g(xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol));
+        g.view.selectAll();
+        double ms = 0;
+        const double before = peakMb();
+        const std::string breaks = g.paste(QString(10 << 20, QChar('\n')), ms);
+        std::printf("%-52s %9.2f ms  peak +%.0f MB  (%s; target under 100 ms: %s)\n",
+                    "refusal of 10 MB of line breaks, whole sheet", ms, peakMb() - before, breaks.c_str(),
+                    ms < 100 ? "met" : "MISSED");
+        g.view.selectRect(xstd::XRect(0, 0, 0, 0), true);
+        const std::string fromCell = g.paste(QString(10 << 20, QChar('\n')), ms);
+        std::printf("%-52s %9.2f ms  (%s; one pass over the text)\n", "refusal of 10 MB of line breaks from one cell",
+                    ms, fromCell.c_str());
+        g.view.selectAll();
+        const std::string number = g.paste(QString(10000, QChar('7')), ms);
+        std::printf("%-52s %9.2f ms  (%s; target under 100 ms: %s)\n", "refusal of a 10,000-digit number, whole sheet",
+                    ms, number.c_str(), ms < 100 ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+    for (int digits : {10000, 100000}) {
+        PasteGrid g(xstd::XRect(0, 0, 1024, 256));
+        g.view.selectColumn(1);
+        double ms = 0;
+        const std::string message = g.paste(QString(digits, QChar('7')), ms);
+        const huge::XCell* last = g.table.getCell(1024, 1);
+        const bool valued = last && last->valueText().size() >= size_t(digits);
+        std::printf("%-52s %9.2f ms  (%s%s)\n",
+                    (std::to_string(digits) + "-digit number onto a whole column (1,025 cells)").c_str(), ms,
+                    message.empty() ? "pasted" : message.c_str(), valued ? "" : "; NO VALUE IN B1025");
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,6 +214,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "c") {
         currentCellCases(app);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "p") {
+        pasteCases();
         return 0;
     }
 

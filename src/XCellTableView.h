@@ -52,6 +52,7 @@ class XCell;
 class XCellAction;
 class XCellExtend;
 class XCellTable;
+class XTextMatrix;
 }
 
 class XCellTableView : public QTableView
@@ -122,8 +123,10 @@ public:
     huge::XCellAction* pushSetTextAction(int row, int col, const xstd::XString& text, bool replaceShared);
     huge::XCellAction* pushSetTextsAction(const xstd::XMergedRects& destination,
                                           const std::vector<std::vector<xstd::XString>>& texts);
+    // The same over a matrix the paste built for the destination, taken as it is.
+    huge::XCellAction* pushSetTextsAction(const xstd::XMergedRects& destination, huge::XTextMatrix&& texts);
     huge::XCellAction* pushSetDatasAction(const xstd::XMergedRects& destination,
-                                          const std::map<uint64_t, std::vector<uint8_t>>& blobs, XPasteMode mode,
+                                          std::map<uint64_t, std::vector<uint8_t>> blobs, XPasteMode mode,
                                           const xstd::XMergedRects& clipRects);
     // Null, and nothing pushed, when no cell inside is non-empty.
     huge::XCellAction* pushDelValuesAction(const xstd::XMergedRects& rects);

@@ -31,6 +31,13 @@ huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& 
     return action;
 }
 
+huge::XCellAction* XCellTableView::pushSetTextsAction(const xstd::XMergedRects& destination, huge::XTextMatrix&& texts)
+{
+    auto* action = new huge::XCellActionSetTexts(cellTable(), std::move(texts), destination);
+    runAction(action, true);
+    return action;
+}
+
 void XCellTableView::runAction(huge::XCellAction* action, bool select)
 {
     // A failing or stopped edit stays recorded with the cells it changed:

@@ -34,7 +34,7 @@ huge::XCellAction* XCellTableView::pushAction(huge::XCellAction* action, bool re
 }
 
 huge::XCellAction* XCellTableView::pushSetDatasAction(const xstd::XMergedRects& destination,
-                                                      const std::map<uint64_t, std::vector<uint8_t>>& blobs,
+                                                      std::map<uint64_t, std::vector<uint8_t>> blobs,
                                                       XPasteMode mode, const xstd::XMergedRects& clipRects)
 {
     static_assert(uint32_t(XPasteMode::values) == huge::XCell::pasteValues &&
@@ -42,7 +42,7 @@ huge::XCellAction* XCellTableView::pushSetDatasAction(const xstd::XMergedRects& 
                       uint32_t(XPasteMode::styles) == huge::XCell::pasteStyles &&
                       uint32_t(XPasteMode::all) == huge::XCell::pasteAll,
                   "the grid's paste modes are the engine's codes");
-    return pushAction(new huge::XCellActionSetDatas(cellTable(), destination, clipRects, blobs, uint32_t(mode)),
+    return pushAction(new huge::XCellActionSetDatas(cellTable(), destination, clipRects, std::move(blobs), uint32_t(mode)),
                       false, true);
 }
 

@@ -8,7 +8,8 @@
 // pooled script serves every cell holding the same relative formula, and
 // each cell keeps its own list of the references placed at its position. A
 // text without references stays the cell's own plain text and is compiled
-// again whenever the cell is calculated.
+// again whenever the cell is calculated, except where a paste laid one
+// text over many cells: they share its pooled script, with empty lists.
 //
 // The reference list is the authority for what the cell refers to:
 // evaluation, the cell's text and the range index read it; moves and
@@ -44,6 +45,8 @@
 namespace huge {
 
 class XCellExtend;
+class XCellScript;
+class XCellScriptItem;
 class XCellTable;
 
 class XCell
@@ -162,6 +165,15 @@ public:
     // raises its report and the cell keeps the text with that error.
     XCell& compileText_(XCellTable* table, const xstd::XString& text, int32_t row = -1, int32_t col = -1,
                         bool replaceShared = false);
+    // compileText_ of a text (without its "=") already compiled, by a caller
+    // that wants the compile stoppable (a paste): the script is spent.
+    XCell& takeCompiled_(XCellTable* table, const xstd::XString& source, XCellScript& script);
+    // Makes the pooled item the cell's script, with the references placed
+    // at the cell, as a text found in the pool does, nothing compiled or
+    // calculated. The paste of one text over many cells compiles it once
+    // and every cell holds the item, also a text without references
+    // (shared, not plain: one program and one text for all of them).
+    XCell& holdScript_(XCellTable* table, XCellScriptItem* item);
     // Runs the script and stores its value; the cycle mark goes. A stopped
     // calculation (see xstd::XCancel) is not raised: the cell takes the
     // error value of cancel_().
@@ -234,6 +246,10 @@ private:
     // reads no cell, run from the program just compiled.
     XCell& assignText(XCellTable* table, const xstd::XString& text, int32_t row, int32_t col, bool replaceShared,
                       bool calculate);
+    // The compiled script made the cell's: shared with its references,
+    // plain without; see assignText.
+    void install(XCellTable* table, const xstd::XString& source, XCellScript& script, bool replaceShared,
+                 bool calculate);
     // Runs a program compiled from the cell's plain text and stores its result.
     void runProgram(const std::vector<uint8_t>& program);
     // A report of one "cell" item made from another exception.

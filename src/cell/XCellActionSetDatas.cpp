@@ -1,13 +1,17 @@
 #include "XCellActionSetDatas.h"
 
+#include <memory>
+
+#include "XCancel.h"
 #include "XCell.h"
 #include "XException.h"
 
 namespace huge {
 
 XCellActionSetDatas::XCellActionSetDatas(XCellTable* table, const xstd::XMergedRects& destRects,
-                                         const xstd::XMergedRects& srcRects, const Datas& datas, uint32_t pasteMode)
-    : XCellAction(table), m_destRects(destRects), m_srcRects(srcRects), m_datas(datas), m_pasteMode(pasteMode)
+                                         const xstd::XMergedRects& srcRects, Datas datas, uint32_t pasteMode)
+    : XCellAction(table), m_destRects(destRects), m_srcRects(srcRects), m_datas(std::move(datas)),
+      m_pasteMode(pasteMode)
 {
     prepare();
 }
@@ -78,7 +82,21 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
     m_refused = false;
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, m_destRects, xstd::XOptions(CO_COPY));
-    const std::vector<XCell*> linked = paste();
+    std::vector<XCell*> linked;
+    try {
+        // A redo makes again what was made: its writes run to the end.
+        std::unique_ptr<xstd::XCancel::Passing> whole(m_redoing ? new xstd::XCancel::Passing : nullptr);
+        linked = paste();
+    } catch (const std::exception& e) {
+        if (!xstd::XCancel::isCancellation(e))
+            throw;
+        // Stopped before the calculation: the cells as they were, no step.
+        putBack(true);
+        refuse(xstd::XExceptionItem(XSOURCE_LOCATION, "action")
+                   .setMess(xstd::XCancel::kMessage)
+                   .setExtend("action", "setDatas")
+                   .setExtend("destRects", std::string(m_destRects.toString(0))));
+    }
     // A new cycle runs through a pasted cell (a pasted cell is a new
     // formula, without the cycle mark): refuse the whole paste.
     if (!linked.empty()) {
@@ -118,6 +136,7 @@ std::vector<XCell*> XCellActionSetDatas::paste()
         std::vector<XCell*> present;
         m_table->collectCells(present, m_destRects);
         for (XCell* cell : present) {
+            xstd::XCancel::tick();
             if (m_datas.count(sourceOf(cell->row(), cell->col())))
                 continue;
             m_table->removeCellRanges(cell);
@@ -131,6 +150,7 @@ std::vector<XCell*> XCellActionSetDatas::paste()
         for (int64_t row = d.x1 + (sr - s.x1); row <= d.x2; row += sRows) {
             for (int64_t col = d.y1 + (sc - s.y1); col <= d.y2; col += sCols) {
                 const int32_t r = static_cast<int32_t>(row), c = static_cast<int32_t>(col);
+                xstd::XCancel::tick();
                 if (!m_destRects.contains(r, c))
                     continue;
                 if (XCell* cell = pasteOne(r, c, entry.second))

@@ -16,6 +16,9 @@
 // back as they were and the report names the cycle; the undo stack records
 // no step. Undo restores the saved cells and empties what the paste created.
 // The blobs are kept for the edit's whole life, so redo pastes them again.
+// The writes count their work for the stop request: a stop there puts every
+// cell back and refuses the edit (no step); a stop in the calculation that
+// follows leaves the cells not calculated "calculation cancelled".
 
 #include <cstdint>
 #include <map>
@@ -31,8 +34,9 @@ class XCellActionSetDatas : public XCellAction
 public:
     typedef std::map<uint64_t, std::vector<uint8_t>> Datas;
 
+    // The blobs are taken by value: a paste that is done with them moves them in.
     XCellActionSetDatas(XCellTable* table, const xstd::XMergedRects& destRects, const xstd::XMergedRects& srcRects,
-                        const Datas& datas, uint32_t pasteMode);
+                        Datas datas, uint32_t pasteMode);
     ~XCellActionSetDatas() override;
 
     XCellActionSetDatas& do_() override;

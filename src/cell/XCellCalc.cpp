@@ -150,22 +150,7 @@ XCell& XCell::assignText(XCellTable* table, const xstd::XString& text, int32_t r
         // without a turn, in the middle of the cells the edit writes.
         script.setStopCheck(xstd::XCancel::passing());
         script.compile();
-        if (!script.ranges().empty() && table) {
-            if (replaceShared)
-                table->acquireScript(m_script, compileRow, compileCol, script);
-            else
-                table->shareScript(m_script, compileRow, compileCol, script);
-            m_ranges.reset(new XCellRanges(makeRanges(table, m_script->ranges)));
-            // Numbers alone (r:, c:, n:) depend on no cell: their value is
-            // known now. With cell references the caller registers them,
-            // checks for a cycle and recalculates.
-            if (calculate && !m_ranges->hasCellRefs())
-                calc_(table);
-        } else {
-            m_text.reset(new xstd::XString(source));
-            if (calculate)
-                runProgram(script.program());
-        }
+        install(table, source, script, replaceShared, calculate);
     } catch (xstd::XExceptionItems& report) {
         m_text.reset(new xstd::XString(source));
         // A stopped calculation is no fault of the text: the cell keeps it
@@ -181,6 +166,42 @@ XCell& XCell::assignText(XCellTable* table, const xstd::XString& text, int32_t r
     } catch (const std::exception& e) {
         throw wrapped(e, source);
     }
+    return *this;
+}
+
+void XCell::install(XCellTable* table, const xstd::XString& source, XCellScript& script, bool replaceShared,
+                    bool calculate)
+{
+    if (!script.ranges().empty() && table) {
+        if (replaceShared)
+            table->acquireScript(m_script, script.row(), script.col(), script);
+        else
+            table->shareScript(m_script, script.row(), script.col(), script);
+        m_ranges.reset(new XCellRanges(makeRanges(table, m_script->ranges)));
+        // Numbers alone (r:, c:, n:) depend on no cell: their value is
+        // known now. With cell references the caller registers them,
+        // checks for a cycle and recalculates.
+        if (calculate && !m_ranges->hasCellRefs())
+            calc_(table);
+    } else {
+        m_text.reset(new xstd::XString(source));
+        if (calculate)
+            runProgram(script.program());
+    }
+}
+
+XCell& XCell::takeCompiled_(XCellTable* table, const xstd::XString& source, XCellScript& script)
+{
+    clear();
+    install(table, source, script, false, false);
+    return *this;
+}
+
+XCell& XCell::holdScript_(XCellTable* table, XCellScriptItem* item)
+{
+    clear();
+    m_script.hold(item);
+    m_ranges.reset(new XCellRanges(makeRanges(table, item->ranges)));
     return *this;
 }
 

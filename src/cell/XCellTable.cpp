@@ -291,6 +291,24 @@ XCell* XCellTable::writeCellText(int32_t row, int32_t col, const xstd::XString& 
     return cell;
 }
 
+XCell* XCellTable::writeCellScript(int32_t row, int32_t col, const xstd::XString& source, XCellScript& script)
+{
+    XCell* cell = getOrCreateCell(row, col);
+    removeCellRanges(cell);
+    cell->takeCompiled_(this, source, script);
+    addCellRanges(cell);
+    return cell;
+}
+
+XCell* XCellTable::writeCellItem(int32_t row, int32_t col, XCellScriptItem* item)
+{
+    XCell* cell = getOrCreateCell(row, col);
+    removeCellRanges(cell);
+    cell->holdScript_(this, item);
+    addCellRanges(cell);
+    return cell;
+}
+
 void XCellTable::addCellRanges(XCell* cell)
 {
     if (!cell || !cell->ranges())

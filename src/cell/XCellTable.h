@@ -182,6 +182,10 @@ public:
     // none). A text that does not compile stays in the cell with its error,
     // and its report is raised.
     XCell* writeCellText(int32_t row, int32_t col, const xstd::XString& text, bool replaceShared);
+    // The same with the text (without its "=") compiled by the caller
+    // (XCell::takeCompiled_), or with a pooled item (XCell::holdScript_).
+    XCell* writeCellScript(int32_t row, int32_t col, const xstd::XString& source, XCellScript& script);
+    XCell* writeCellItem(int32_t row, int32_t col, XCellScriptItem* item);
     void addCellRanges(XCell* cell);
     void removeCellRanges(XCell* cell);
     void addRanges(XCellRanges* list);

@@ -26,6 +26,7 @@
 #include "XCellVarError.h"
 #include "XException.h"
 #include "XShownText.h"
+#include "XTextMatrix.h"
 
 namespace huge {
 
@@ -543,29 +544,7 @@ xstd::XString XCellTable::rectsToText(const xstd::XMergedRects& rects) const
 
 std::vector<std::vector<xstd::XString>> XCellTable::textToMatrix(const std::string& text)
 {
-    std::vector<std::vector<xstd::XString>> rows(1);
-    std::string field;
-    const auto endField = [&]() {
-        rows.back().push_back(xstd::XString().unescape(field));
-        field.clear();
-    };
-    // CR LF and a lone CR (text from other systems) end a line as LF does;
-    // a CR inside a field is written escaped, so a raw one is a line end.
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\t') {
-            endField();
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            endField();
-            rows.emplace_back();
-        } else {
-            field += c;
-        }
-    }
-    endField();
-    return rows;
+    return XTextMatrix(text, SIZE_MAX, SIZE_MAX).toRows();
 }
 
 xstd::XJson XCellTable::toJson() const

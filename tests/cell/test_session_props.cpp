@@ -429,6 +429,7 @@ std::string runStep(Session& s, Gen& g, Step step)
         const std::string before = tableSnapshot(s.table);
         const xstd::XUndoableAction* top = s.undo.topUndo();
         const uint32_t undone = s.undo.redoCount();
+        const bool paste = dynamic_cast<XCellActionSetTexts*>(action) || dynamic_cast<XCellActionSetDatas*>(action);
         std::string report;
         try {
             s.undo.do_(action);
@@ -437,7 +438,10 @@ std::string runStep(Session& s, Gen& g, Step step)
         }
         // An edit that would close a cycle (not a text, which keeps its
         // cycle) is refused: the table and the history stay as they were.
-        if (report.rfind("There is cyclic dependence: ", 0) == 0) {
+        // So is a paste stopped before its calculation (a standing request
+        // stops it at its first cell).
+        const bool stoppedPaste = paste && g.stopping && report == xstd::XCancel::kMessage && s.undo.topUndo() != action;
+        if (report.rfind("There is cyclic dependence: ", 0) == 0 || stoppedPaste) {
             EXPECT_EQ(tableSnapshot(s.table), before) << "a refused edit changed the table";
             EXPECT_EQ(s.undo.topUndo(), top) << "a refused edit left a step";
             EXPECT_EQ(s.undo.redoCount(), undone) << "a refused edit dropped what could be redone";

@@ -125,22 +125,32 @@ TEST_F(StoppedCalc, AStoppedPasteOfTextsWritesEveryText)
 TEST_F(StoppedCalc, AStoppedPasteOfValuesStillQuotesATextThatDoesNotCompile)
 {
     // The paste reads each value text back to see whether it gives the
-    // value again; a text that does not compile is a string whatever a stop
-    // cut short.
+    // value again; a text that does not compile is a string. A stop that
+    // stands when the paste starts stops it before its first cell is
+    // written: the paste is refused whole, and made again it quotes the
+    // text.
     Page p;
     p.put("A1", "\"two words\"");
     xstd::XMergedRects rects;
     huge::XCellActionSetDatas::Datas blobs;
     p.table.loadRectsFromVector(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 0, 0)})), rects,
                                 blobs);
+    const auto pasteValues = [&] {
+        p.undo.do_(new huge::XCellActionSetDatas(&p.table, xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)}), rects, blobs,
+                                                 huge::XCell::pasteValues));
+    };
     stopAtFirstTurn();
     xstd::XCancel::request();
     try {
-        p.undo.do_(new huge::XCellActionSetDatas(&p.table, xstd::XMergedRects({xstd::XRect(0, 1, 0, 1)}), rects, blobs,
-                                                 huge::XCell::pasteValues));
-    } catch (const xstd::XExceptionItems&) {
+        pasteValues();
+        ADD_FAILURE() << "not stopped";
+    } catch (const xstd::XExceptionItems& report) {
+        EXPECT_EQ(report.mess(), xstd::XCancel::kMessage);
     }
     letRun();
+    EXPECT_EQ(p.cell("B1"), nullptr);
+    EXPECT_EQ(p.undo.undoCount(), 1u);
+    pasteValues();
     EXPECT_EQ(p.text("B1"), "\"two words\"");
     p.table.calcAll();
     EXPECT_EQ(p.value("B1"), "two words");

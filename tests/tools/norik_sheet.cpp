@@ -334,15 +334,21 @@ private:
         // below the block).
         if (!text.empty() && text.back() == '\n')
             text.pop_back();
-        const std::vector<std::vector<xstd::XString>> matrix = huge::XCellTable::textToMatrix(text);
-        size_t width = 0;
-        for (const auto& row : matrix)
-            width = std::max(width, row.size());
+        // The destination is checked before the text is split, and the
+        // matrix keeps only what the destination reaches.
         if (dest.x1 == dest.x2 && dest.y1 == dest.y2) {
-            dest.x2 = dest.x1 + static_cast<int32_t>(matrix.size()) - 1;
-            dest.y2 = dest.y1 + static_cast<int32_t>(width) - 1;
+            const huge::XTextMatrix::Size size = huge::XTextMatrix::measure(text);
+            const auto end = [](int32_t from, size_t count) {
+                return int32_t(std::min<int64_t>(int64_t(from) + int64_t(std::min<size_t>(count, INT32_MAX)) - 1,
+                                                 INT32_MAX));
+            };
+            dest.x2 = end(dest.x1, size.rows);
+            dest.y2 = end(dest.y1, size.cols);
         }
-        push(new huge::XCellActionSetTexts(&m_table, xstd::XMergedRects({dest}), matrix));
+        const xstd::XMergedRects rects({dest});
+        huge::XCellActionSetTexts::checkDestination(rects);
+        huge::XTextMatrix matrix(text, size_t(int64_t(dest.x2) - dest.x1 + 1), size_t(int64_t(dest.y2) - dest.y1 + 1));
+        push(new huge::XCellActionSetTexts(&m_table, std::move(matrix), rects));
     }
 
     void setText(const std::string& name, const std::string& text)
