@@ -102,14 +102,6 @@ XCellAction& XCellAction::redo_()
     return *this;
 }
 
-XCellAction& XCellAction::clearRanges(XCellRangesMap& map)
-{
-    for (auto& entry : map)
-        delete entry.second;
-    map.clear();
-    return *this;
-}
-
 XCellAction& XCellAction::clearExtends(XCellExtendMap& map)
 {
     for (auto& entry : map)
@@ -152,27 +144,6 @@ int32_t XCellAction::lastCol(const xstd::XRect& rect)
     for (const XCellRange* r : touching(*m_table, rect))
         last = std::max<int32_t>(last, r->ref.to.col());
     return last;
-}
-
-xstd::XMergedRects XCellAction::keysToRects(const XCellRangesMap& map)
-{
-    // The keys run column by column, row by row: consecutive rows of a
-    // column join into one strip first, so that the normalisation sees a
-    // few strips instead of one rect per saved list.
-    xstd::XMergedRects out;
-    for (const auto& entry : map) {
-        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
-        if (!out.rects.empty()) {
-            xstd::XRect& last = out.rects.back();
-            if (last.y1 == col && int64_t(last.x2) + 1 == row) {
-                last.x2 = row;
-                continue;
-            }
-        }
-        out.rects.emplace_back(row, col, row, col);
-    }
-    out.normalize();
-    return out;
 }
 
 }  // namespace huge

@@ -65,7 +65,6 @@ public:
     // holds their rects.
     virtual xstd::XMergedRects recalc(xstd::XUndoableActionType kind, xstd::XMergedRects* done = nullptr);
     // Delete every object of the map, then empty it.
-    virtual XCellAction& clearRanges(XCellRangesMap& map);
     virtual XCellAction& clearExtends(XCellExtendMap& map);
     virtual XCellAction& clearCells(XCellMap& map);
     // The last row (column) in use beside an area: the largest of the last
@@ -73,8 +72,6 @@ public:
     // touching it, wherever they lie; 0 when there are none.
     virtual int32_t lastCol(const xstd::XRect& rect);
     virtual int32_t lastRow(const xstd::XRect& rect);
-    // The one-cell rects of a map's keys, normalised.
-    virtual xstd::XMergedRects keysToRects(const XCellRangesMap& map);
 
     XCellTable* table() const { return m_table; }
 
