@@ -4,6 +4,7 @@
 
 #include "XCell.h"
 #include "XCellExtend.h"
+#include "XCancel.h"
 #include "XCellRangeTree.h"
 #include "XException.h"
 
@@ -46,6 +47,14 @@ xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 {
     const std::vector<XCell*> cycle = m_table->newCycle(changed);
     return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
+}
+
+void XCellAction::announceHeld(const xstd::XMergedRects& areas) const
+{
+    int64_t cells = 0;
+    for (const xstd::XRect& r : areas)
+        m_table->visitCells(r, [&cells](const XCell*) { ++cells; });
+    xstd::XCancel::hold(2 * cells);
 }
 
 void XCellAction::refuse(const xstd::XExceptionItem& item)

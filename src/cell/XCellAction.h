@@ -98,6 +98,11 @@ protected:
     // report is raised only for a step done by do_ (not an undo, a redo or
     // a rollback).
     void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);
+    // Tells the user interface, before a structure edit (or its undo)
+    // changes anything, how long it will hold the thread without a turn
+    // (xstd::XCancel::hold): the stored cells of the areas it moves, each
+    // with its references.
+    void announceHeld(const xstd::XMergedRects& areas) const;
     // Raises the report of an edit that do_ refused after it put the table
     // back exactly as it found it (nothing recalculated in between).
     [[noreturn]] void refuse(const xstd::XExceptionItem& item);

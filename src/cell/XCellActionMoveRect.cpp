@@ -38,6 +38,7 @@ void XCellActionMoveRect::prepare()
 
 XCellActionMoveRect& XCellActionMoveRect::do_()
 {
+    announceHeld(m_srcRects.united(m_destRects));
     m_refused = false;
     clearCells(m_savedCells);
     m_savedRanges.clear();
@@ -70,6 +71,7 @@ XCellActionMoveRect& XCellActionMoveRect::undo_()
     if (!m_applied)
         return *this;
     m_applied = false;
+    announceHeld(m_srcRects.united(m_destRects));
     revert();
     recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
     return *this;

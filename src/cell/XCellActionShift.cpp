@@ -132,6 +132,7 @@ xstd::XRect XCellActionShift::currentBand() const
 
 XCellActionShift& XCellActionShift::do_()
 {
+    announceHeld(touchedAreas());
     m_refused = false;
     m_savedRanges.clear();
     clearCells(m_savedCells);
@@ -215,6 +216,7 @@ XCellActionShift& XCellActionShift::undo_()
     if (!m_applied)
         return *this;  // a refused edit left nothing to undo
     m_applied = false;
+    announceHeld(touchedAreas());
     revert();
     recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
     return *this;

@@ -46,6 +46,7 @@ xstd::XMergedRects XCellActionTranspose::bothAreas() const
 
 XCellActionTranspose& XCellActionTranspose::do_()
 {
+    announceHeld(bothAreas());
     m_refused = false;
     m_savedRanges.clear();
     clearCells(m_savedCells);
@@ -83,6 +84,7 @@ XCellActionTranspose& XCellActionTranspose::undo_()
     if (!m_applied)
         return *this;
     m_applied = false;
+    announceHeld(bothAreas());
     revert();
     recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
     return *this;
