@@ -3,7 +3,11 @@
 //       reference is rewritten; the formulas move with the cells they read,
 //       so none is calculated again), and its undo;
 //   (b) removing a column of that table, and its undo;
-//   (c) moving a 10,000-cell block that 100,000 formulas read.
+//   (c) moving a 10,000-cell block that 100,000 formulas read;
+//   (d) on a page of 1,000,000 cells (10,000 rows of a number and 99
+//       formulas, each reading its left neighbour), inserting and removing
+//       row 1 and column A and removing column B, each with its undo
+//       (target: each under 500 ms).
 // The edits go through the undo stack as the grid's do. Each timed step
 // runs several times; the best and the median are shown (thread CPU time).
 
@@ -19,6 +23,7 @@
 #include "XCellActionMoveRect.h"
 #include "XCellActionShift.h"
 #include "XCellTable.h"
+#include "XException.h"
 #include "XUndoableAction.h"
 
 using namespace huge;
@@ -32,10 +37,10 @@ double nowMs() { return benchtime::threadMs(); }
 using benchtime::Stats;
 using benchtime::stats;
 
-void report(const char* what, const Stats& s)
+void report(const char* what, const Stats& s, double target = 200)
 {
-    std::printf("%-52s best %8.2f ms  median %8.2f ms  target < 200 ms %s\n", what, s.best, s.median,
-                s.median < 200 ? "(met)" : "(MISSED)");
+    std::printf("%-52s best %8.2f ms  median %8.2f ms  target < %.0f ms %s\n", what, s.best, s.median, target,
+                s.median < target ? "(met)" : "(MISSED)");
 }
 
 // 1,000 rows: a number in column A and 100 formulas $A(r) * c beside it.
@@ -62,30 +67,90 @@ struct Page
     }
 };
 
-// Times do and undo of edits that make() creates, alternately.
+// 10,000 rows: a number in column A and 99 formulas, each reading its left
+// neighbour (B1 holds "A1 + 1"), as a page of a million cells is typed.
+struct BigPage
+{
+    static constexpr int kRows = 10000, kCols = 100;
+    XCellTable table{xstd::XRect(0, 0, 10239, 127), 4};
+    xstd::XUndoableActions undo{50};
+
+    BigPage()
+    {
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kCols; ++c) {
+                XCell* cell = table.getOrCreateCell(r, c);
+                cell->setText_(&table, c == 0 ? std::to_string(r + 1)
+                                              : XCellRef(r, c - 1).toString(false) + " + 1");
+                table.addCellRanges(cell);
+            }
+        }
+        table.calcAll();
+    }
+};
+
+// Times do and undo of edits that make() creates, alternately, on the page.
+template <class P, class Make>
+void timeOn(P& p, const char* what, const char* undoWhat, Make make, double target = 200)
+{
+    std::vector<double> done, undone;
+    for (int i = 0; i < g_repeat; ++i) {
+        // An edit that leaves error cells (column B's readers once it
+        // goes) fails with their report but is done all the same.
+        double t0 = nowMs();
+        try {
+            p.undo.do_(make(p.table));
+        } catch (const xstd::XExceptionItems&) {
+        }
+        done.push_back(nowMs() - t0);
+        t0 = nowMs();
+        try {
+            p.undo.undo_();
+        } catch (const xstd::XExceptionItems&) {
+        }
+        undone.push_back(nowMs() - t0);
+    }
+    report(what, stats(done), target);
+    report(undoWhat, stats(undone), target);
+    std::fflush(stdout);
+}
+
 template <class Make>
 void timeEdit(const char* what, const char* undoWhat, Make make)
 {
     Page p;
-    std::vector<double> done, undone;
-    for (int i = 0; i < g_repeat; ++i) {
-        double t0 = nowMs();
-        p.undo.do_(make(p.table));
-        done.push_back(nowMs() - t0);
-        t0 = nowMs();
-        p.undo.undo_();
-        undone.push_back(nowMs() - t0);
-    }
-    report(what, stats(done));
-    report(undoWhat, stats(undone));
+    timeOn(p, what, undoWhat, make);
+}
+
+// `steps` picks the edits by their keys: "ir" inserts row 1, "rr" removes
+// it, "ic" inserts column A, "rc" removes column B.
+void timeBigPage(const std::string& steps)
+{
+    BigPage p;
+    const double target = 500;
+    auto picked = [&](const char* key) { return steps.find(key) != std::string::npos; };
+    if (picked("ir"))
+        timeOn(p, "(d) 1,000,000 cells: insert row 1", "(d) ... and its undo",
+               [](XCellTable& t) { return new XCellActionInsertRow(&t, 0, 1); }, target);
+    if (picked("rr"))
+        timeOn(p, "(d) 1,000,000 cells: remove row 1", "(d) ... and its undo",
+               [](XCellTable& t) { return new XCellActionRemoveRow(&t, 0, 1); }, target);
+    if (picked("ic"))
+        timeOn(p, "(d) 1,000,000 cells: insert column A", "(d) ... and its undo",
+               [](XCellTable& t) { return new XCellActionInsertCol(&t, 0, 1); }, target);
+    if (picked("rc"))
+        timeOn(p, "(d) 1,000,000 cells: remove column B", "(d) ... and its undo",
+               [](XCellTable& t) { return new XCellActionRemoveCol(&t, 1, 1); }, target);
 }
 
 }  // namespace
 
-// Without arguments every case runs; "a" to "c" pick cases (for profiling).
+// Without arguments every case runs; "a" to "d" pick cases (for profiling),
+// the second argument is the repeat count and the third picks (d)'s edits
+// (`bench_edits d 1 rc`).
 int main(int argc, char** argv)
 {
-    const std::string pick = argc > 1 ? argv[1] : "abc";
+    const std::string pick = argc > 1 ? argv[1] : "abcd";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
     if (pick.find('a') != std::string::npos)
@@ -99,5 +164,7 @@ int main(int argc, char** argv)
             return new XCellActionMoveRect(&t, xstd::XMergedRects({xstd::XRect(0, 0, 999, 0)}), 0, 120,
                                            xstd::XOptions(CO_WHOLE));
         });
+    if (pick.find('d') != std::string::npos)
+        timeBigPage(argc > 3 ? argv[3] : "ir rr ic rc");
     return 0;
 }

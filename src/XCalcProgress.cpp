@@ -84,6 +84,10 @@ void XCalcProgress::install()
         if (progress)
             progress->turn();
     });
+    xstd::XCancel::setHoldHook([](int64_t units) {
+        if (progress)
+            progress->hold(units);
+    });
 }
 
 void XCalcProgress::uninstall()
@@ -91,6 +95,7 @@ void XCalcProgress::uninstall()
     if (!progress)
         return;
     xstd::XCancel::setHook(xstd::XCancel::Hook());
+    xstd::XCancel::setHoldHook(xstd::XCancel::HoldHook());
     XCalcState::setListener(nullptr);
     progress->end();
     delete progress;
@@ -151,7 +156,9 @@ void XCalcProgress::end()
     // before the next turn of the event loop.
     if (m_window)
         m_window->hide();
-    if (m_turned && qApp) {
+    // A calculation that held the thread long enough without a turn (a
+    // structure edit of a large page) takes in what came meanwhile too.
+    if ((m_turned || m_clock.elapsed() >= eventsDelay) && qApp) {
         // What came since the last turn is swallowed like the rest, not
         // carried out once the calculation is over. Whatever is painted
         // meanwhile runs to its end, and the hook stays still.
@@ -178,6 +185,18 @@ void XCalcProgress::end()
         m_window.reset();
         m_cancel = nullptr;
     }
+}
+
+void XCalcProgress::hold(int64_t units)
+{
+    if (!XCalcState::running() || !qApp || m_draining || m_cursor)
+        return;
+    // No turn comes before the held work ends: the cursor shows now when
+    // the work would still run at the time it is due.
+    if (m_clock.elapsed() + units / kHeldUnitsPerMs < cursorDelay)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cursor = true;
 }
 
 void XCalcProgress::turn()

@@ -9,6 +9,11 @@
 // anywhere, a click on the button or closing that window asks the engine
 // to stop.
 //
+// Work that cannot turn the event loop halfway (a structure edit moving the
+// cells of a large page) says how large it is before it begins: the busy
+// cursor shows at once when it would be due before the work ends, and what
+// the user does meanwhile is taken in at its end like the rest.
+//
 // While a calculation runs nothing else the user does reaches the program:
 // an event filter swallows every key but Escape, and mouse, wheel, touch and
 // drop events that are not for the progress window, and refuses every other
@@ -25,6 +30,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -42,6 +48,10 @@ public:
     static constexpr int kEventsDelayMs = 100;
     static constexpr int kCursorDelayMs = 300;
     static constexpr int kWindowDelayMs = 1000;
+    // Work held without a turn (a structure edit, see xstd::XCancel::hold)
+    // is reckoned at this many units (cells or references) a millisecond
+    // on a slow machine, to tell whether its busy cursor is due.
+    static constexpr int64_t kHeldUnitsPerMs = 2000;
 
     // Installs the engine's hook and the calculation listener; start-up
     // calls it once the application object exists. uninstall takes them away.
@@ -73,6 +83,8 @@ private:
     void end();
     // One turn of the engine's hook: cursor, window, pending events.
     void turn();
+    // Held work of that size begins: the busy cursor at once when it is due.
+    void hold(int64_t units);
     void showWindow();
     bool inWindow(QObject* object) const;
     // Shows a window of the program that was minimised during the

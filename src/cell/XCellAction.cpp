@@ -5,6 +5,7 @@
 #include "XCancel.h"
 #include "XCell.h"
 #include "XCellExtend.h"
+#include "XCancel.h"
 #include "XCellRangeTree.h"
 #include "XException.h"
 
@@ -54,6 +55,14 @@ xstd::XString XCellAction::cycleText(const xstd::XMergedRects& changed) const
 {
     const std::vector<XCell*> cycle = m_table->newCycle(changed);
     return cycle.empty() ? xstd::XString() : XCellTable::cyclicText(cycle);
+}
+
+void XCellAction::announceHeld(const xstd::XMergedRects& areas) const
+{
+    int64_t cells = 0;
+    for (const xstd::XRect& r : areas)
+        m_table->visitCells(r, [&cells](const XCell*) { ++cells; });
+    xstd::XCancel::hold(2 * cells);
 }
 
 void XCellAction::refuse(const xstd::XExceptionItem& item)
@@ -110,14 +119,6 @@ XCellAction& XCellAction::redo_()
     return *this;
 }
 
-XCellAction& XCellAction::clearRanges(XCellRangesMap& map)
-{
-    for (auto& entry : map)
-        delete entry.second;
-    map.clear();
-    return *this;
-}
-
 XCellAction& XCellAction::clearExtends(XCellExtendMap& map)
 {
     for (auto& entry : map)
@@ -160,27 +161,6 @@ int32_t XCellAction::lastCol(const xstd::XRect& rect)
     for (const XCellRange* r : touching(*m_table, rect))
         last = std::max<int32_t>(last, r->ref.to.col());
     return last;
-}
-
-xstd::XMergedRects XCellAction::keysToRects(const XCellRangesMap& map)
-{
-    // The keys run column by column, row by row: consecutive rows of a
-    // column join into one strip first, so that the normalisation sees a
-    // few strips instead of one rect per saved list.
-    xstd::XMergedRects out;
-    for (const auto& entry : map) {
-        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
-        if (!out.rects.empty()) {
-            xstd::XRect& last = out.rects.back();
-            if (last.y1 == col && int64_t(last.x2) + 1 == row) {
-                last.x2 = row;
-                continue;
-            }
-        }
-        out.rects.emplace_back(row, col, row, col);
-    }
-    out.normalize();
-    return out;
 }
 
 }  // namespace huge

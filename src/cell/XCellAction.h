@@ -70,7 +70,6 @@ public:
     // holds their rects.
     virtual xstd::XMergedRects recalc(xstd::XUndoableActionType kind, xstd::XMergedRects* done = nullptr);
     // Delete every object of the map, then empty it.
-    virtual XCellAction& clearRanges(XCellRangesMap& map);
     virtual XCellAction& clearExtends(XCellExtendMap& map);
     virtual XCellAction& clearCells(XCellMap& map);
     // The last row (column) in use beside an area: the largest of the last
@@ -78,8 +77,6 @@ public:
     // touching it, wherever they lie; 0 when there are none.
     virtual int32_t lastCol(const xstd::XRect& rect);
     virtual int32_t lastRow(const xstd::XRect& rect);
-    // The one-cell rects of a map's keys, normalised.
-    virtual xstd::XMergedRects keysToRects(const XCellRangesMap& map);
 
     XCellTable* table() const { return m_table; }
 
@@ -106,6 +103,11 @@ protected:
     // report is raised only for a step done by do_ (not an undo, a redo or
     // a rollback).
     void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);
+    // Tells the user interface, before a structure edit (or its undo)
+    // changes anything, how long it will hold the thread without a turn
+    // (xstd::XCancel::hold): the stored cells of the areas it moves, each
+    // with its references.
+    void announceHeld(const xstd::XMergedRects& areas) const;
     // Raises the report of an edit that do_ refused after it put the table
     // back exactly as it found it (nothing recalculated in between).
     [[noreturn]] void refuse(const xstd::XExceptionItem& item);

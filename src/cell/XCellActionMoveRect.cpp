@@ -15,7 +15,6 @@ XCellActionMoveRect::XCellActionMoveRect(XCellTable* table, const xstd::XMergedR
 XCellActionMoveRect::~XCellActionMoveRect()
 {
     clearCells(m_savedCells);
-    clearRanges(m_savedRanges);
 }
 
 void XCellActionMoveRect::prepare()
@@ -39,9 +38,10 @@ void XCellActionMoveRect::prepare()
 
 XCellActionMoveRect& XCellActionMoveRect::do_()
 {
+    announceHeld(m_srcRects.united(m_destRects));
     m_refused = false;
     clearCells(m_savedCells);
-    clearRanges(m_savedRanges);
+    m_savedRanges.clear();
     m_table->getCells(m_savedCells, m_coveredRects, xstd::XOptions(CO_COPY));
     m_applied = true;
     m_table->invalidateRanges(m_coveredRects, m_savedRanges);
@@ -63,7 +63,7 @@ void XCellActionMoveRect::revert()
 {
     m_table->moveCells(m_destRects, -m_dRow, -m_dCol, m_options);
     m_table->restoreCells(m_savedCells, m_coveredRects, xstd::XOptions(CO_TAKE));
-    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects(), xstd::XOptions(CO_TAKE));
+    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects());
 }
 
 XCellActionMoveRect& XCellActionMoveRect::undo_()
@@ -71,6 +71,7 @@ XCellActionMoveRect& XCellActionMoveRect::undo_()
     if (!m_applied)
         return *this;
     m_applied = false;
+    announceHeld(m_srcRects.united(m_destRects));
     revert();
     recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
     return *this;
@@ -88,7 +89,7 @@ xstd::XMergedRects XCellActionMoveRect::updateRects(xstd::XUndoableActionType)
 
 xstd::XMergedRects XCellActionMoveRect::calcRects(xstd::XUndoableActionType)
 {
-    return keysToRects(m_savedRanges).united(m_srcRects).united(m_destRects);
+    return m_savedRanges.positions().united(m_srcRects).united(m_destRects);
 }
 
 }  // namespace huge

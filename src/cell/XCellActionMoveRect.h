@@ -47,7 +47,7 @@ private:
     int32_t m_dCol;
     xstd::XMergedRects m_destRects;
     xstd::XOptions m_options;
-    XCellRangesMap m_savedRanges;
+    XCellSavedRanges m_savedRanges;
     xstd::XMergedRects m_changedRects;
     xstd::XMergedRects m_coveredRects;
     XCellMap m_savedCells;

@@ -40,13 +40,7 @@ XCellActionShift::XCellActionShift(XCellTable* table, const xstd::XRect& band, b
     prepare();
 }
 
-XCellActionShift::~XCellActionShift()
-{
-    m_movedRect = xstd::XRect();
-    m_destRect = xstd::XRect();
-    clearRanges(m_savedRanges);
-    clearCells(m_savedCells);
-}
+XCellActionShift::~XCellActionShift() { clearCells(m_savedCells); }
 
 void XCellActionShift::prepare_()
 {
@@ -150,8 +144,9 @@ xstd::XRect XCellActionShift::currentBand() const
 
 XCellActionShift& XCellActionShift::do_()
 {
+    announceHeld(touchedAreas());
     m_refused = false;
-    clearRanges(m_savedRanges);
+    m_savedRanges.clear();
     clearCells(m_savedCells);
     m_reshapedBefore.clear();
     m_reshapedAfter.clear();
@@ -198,17 +193,19 @@ void XCellActionShift::revert()
         m_table->moveCells(xstd::XMergedRects({m_destRect}), sign * stepRows(), sign * stepCols(), kWhole);
     if (!m_insert)
         m_table->restoreCells(m_savedCells, xstd::XMergedRects({m_band}), kTake);
-    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects(), kTake);
+    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects());
 }
 
 xstd::XMergedRects XCellActionShift::changedAreas()
 {
     // The cells that moved and the owners of rewritten references, where
     // they stand now: a cycle the edit closed runs through one of them.
-    XCellRangesMap owners;
-    for (const auto& entry : m_savedRanges)
-        owners.emplace(placeAfter(entry.first), nullptr);
-    xstd::XMergedRects out = keysToRects(owners);
+    std::vector<std::pair<int32_t, int32_t>> places;
+    for (const XCellSavedRanges::Owner& o : m_savedRanges.owners()) {
+        const uint64_t key = placeAfter(XCellRef::positionKey(o.row, o.col));
+        places.emplace_back(XCellRef::keyRow(key), XCellRef::keyCol(key));
+    }
+    xstd::XMergedRects out = XCellSavedRanges::joined(std::move(places));
     if (m_destRect.isValid())
         out = out.united(m_destRect);
     return out;
@@ -232,6 +229,7 @@ XCellActionShift& XCellActionShift::undo_()
     if (!m_applied)
         return *this;  // a refused edit left nothing to undo
     m_applied = false;
+    announceHeld(touchedAreas());
     revert();
     recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
     return *this;
@@ -303,15 +301,22 @@ xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType kind)
         if ((!cell->isSteady() || cell->isCodeRead()) && (cell->script() || cell->plainText()))
             keys.push_back(XCellRef::positionKey(cell->row(), cell->col()));
     };
-    for (const xstd::XRect& r : {currentBand(), m_movedRect, m_destRect}) {
-        if (r.isValid() && keys.size() <= kMaxListed)
+    // Each cell once: the moved and destination areas overlap along most of
+    // their length, and on a large page they hold a million cells.
+    const xstd::XMergedRects areas = touchedAreas();
+    for (const xstd::XRect& r : areas) {
+        if (keys.size() <= kMaxListed)
             m_table->visitCells(r, note);
     }
-    for (const auto& entry : m_savedRanges) {
+    for (const XCellSavedRanges::Owner& o : m_savedRanges.owners()) {
         if (keys.size() > kMaxListed)
             break;
-        const uint64_t key = done ? placeAfter(entry.first) : entry.first;
-        if (const XCell* cell = m_table->getCell(XCellRef::keyRow(key), XCellRef::keyCol(key)))
+        const uint64_t saved = XCellRef::positionKey(o.row, o.col);
+        const uint64_t key = done ? placeAfter(saved) : saved;
+        const int32_t row = XCellRef::keyRow(key), col = XCellRef::keyCol(key);
+        if (areas.contains(row, col))
+            continue;  // looked at with the areas' cells
+        if (const XCell* cell = m_table->getCell(row, col))
             note(cell);
     }
     if (keys.size() > kMaxListed)
@@ -327,6 +332,17 @@ xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType kind)
     return out;
 }
 
+xstd::XMergedRects XCellActionShift::touchedAreas() const
+{
+    xstd::XMergedRects out;
+    for (const xstd::XRect& r : {currentBand(), m_movedRect, m_destRect}) {
+        if (r.isValid())
+            out.add(r, false);
+    }
+    out.normalize();
+    return out;
+}
+
 xstd::XMergedRects XCellActionShift::allTouched() const
 {
     // The owners of rewritten references, unless the band or the moved
@@ -337,10 +353,9 @@ xstd::XMergedRects XCellActionShift::allTouched() const
             out.add(r, false);
     }
     const xstd::XMergedRects areas = out;
-    for (const auto& entry : m_savedRanges) {
-        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
-        if (!areas.contains(row, col))
-            out.add(xstd::XRect(row, col, row, col), false);
+    for (const XCellSavedRanges::Owner& o : m_savedRanges.owners()) {
+        if (!areas.contains(o.row, o.col))
+            out.add(xstd::XRect(o.row, o.col, o.row, o.col), false);
     }
     out.normalize();
     return out;

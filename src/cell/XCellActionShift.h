@@ -111,6 +111,8 @@ private:
     void noteReshaped(const std::vector<XCell*>& owners);
     // Where a cell at `key` before do_ stands after it.
     uint64_t placeAfter(uint64_t key) const;
+    // The band and the areas moved from and to, normalised.
+    xstd::XMergedRects touchedAreas() const;
     // Every cell of the areas and every owner of saved lists, the old way,
     // for an edit that leaves too many cells unsteady to list one by one.
     xstd::XMergedRects allTouched() const;
@@ -124,7 +126,7 @@ private:
     xstd::XRect m_movedRect;
     xstd::XRect m_destRect;
     XCellMap m_savedCells;
-    XCellRangesMap m_savedRanges;
+    XCellSavedRanges m_savedRanges;
     xstd::XMergedRects m_changedRects;
     // Position keys of the reshaped owners before and after do_.
     std::vector<uint64_t> m_reshapedBefore;

@@ -13,7 +13,6 @@ XCellActionTranspose::XCellActionTranspose(XCellTable* table, const xstd::XRect&
 
 XCellActionTranspose::~XCellActionTranspose()
 {
-    clearRanges(m_savedRanges);
     clearCells(m_savedCells);
 }
 
@@ -47,8 +46,9 @@ xstd::XMergedRects XCellActionTranspose::bothAreas() const
 
 XCellActionTranspose& XCellActionTranspose::do_()
 {
+    announceHeld(bothAreas());
     m_refused = false;
-    clearRanges(m_savedRanges);
+    m_savedRanges.clear();
     clearCells(m_savedCells);
     m_table->getCells(m_savedCells, bothAreas(), xstd::XOptions(CO_COPY));
     m_applied = true;
@@ -76,7 +76,7 @@ XCellActionTranspose& XCellActionTranspose::do_()
 void XCellActionTranspose::revert()
 {
     m_table->restoreCells(m_savedCells, bothAreas(), xstd::XOptions(CO_TAKE));
-    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects(), xstd::XOptions(CO_TAKE));
+    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects());
 }
 
 XCellActionTranspose& XCellActionTranspose::undo_()
@@ -84,6 +84,7 @@ XCellActionTranspose& XCellActionTranspose::undo_()
     if (!m_applied)
         return *this;
     m_applied = false;
+    announceHeld(bothAreas());
     revert();
     recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
     return *this;
@@ -101,7 +102,7 @@ xstd::XMergedRects XCellActionTranspose::updateRects(xstd::XUndoableActionType)
 
 xstd::XMergedRects XCellActionTranspose::calcRects(xstd::XUndoableActionType)
 {
-    return keysToRects(m_savedRanges).united(bothAreas());
+    return m_savedRanges.positions().united(bothAreas());
 }
 
 }  // namespace huge

@@ -44,7 +44,7 @@ private:
     xstd::XRect m_srcRect;
     xstd::XRect m_coveredRect;
     XCellMap m_savedCells;
-    XCellRangesMap m_savedRanges;
+    XCellSavedRanges m_savedRanges;
     xstd::XMergedRects m_changedRects;
     bool m_applied = false;
 };

@@ -42,9 +42,36 @@ void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
     m_far.clear();
     m_mainRect = mainRect;
     m_baseSize = baseSize;
-    for (XCell* cell : m_depends) {
-        if (cell->ranges())
+    // By position, not in the set's order: neighbouring cells name
+    // neighbouring places, so the insertions stay in the same few nodes
+    // instead of jumping across the tree for each cell (rebuilding after a
+    // row inserted above a million formulas). A small set is read as it is.
+    if (m_depends.size() < kCheckedCells) {
+        for (XCell* cell : m_depends)
             addRanges(cell->ranges());
+        return;
+    }
+    forEachRegistered([this](XCell* cell) { addRanges(cell->ranges()); });
+}
+
+void XCellTable::forEachRegistered(const std::function<void(XCell*)>& f) const
+{
+    size_t placed = 0;
+    for (const std::vector<XCell*>& row : m_rows) {
+        for (XCell* cell : row) {
+            if (cell && cell->m_registered) {
+                f(cell);
+                ++placed;
+            }
+        }
+    }
+    // A registered cell out of its slot (one whose move grows the main
+    // rectangle) is visited all the same.
+    if (placed == m_depends.size())
+        return;
+    for (XCell* cell : m_depends) {
+        if (getCell(cell->row(), cell->col()) != cell)
+            f(cell);
     }
 }
 
@@ -311,22 +338,24 @@ XCell* XCellTable::writeCellItem(int32_t row, int32_t col, XCellScriptItem* item
 
 void XCellTable::addCellRanges(XCell* cell)
 {
-    if (!cell || !cell->ranges())
+    // The mark answers for the set without a look-up: a cell moved whole
+    // across a large table stays registered, and the set is a hash of a
+    // million entries there.
+    if (!cell || !cell->ranges() || cell->m_registered)
         return;
-    if (m_depends.insert(cell).second) {
-        cell->m_registered = true;
-        addRanges(cell->ranges());
-    }
+    assert(!m_depends.count(cell));
+    m_depends.insert(cell);
+    cell->m_registered = true;
+    addRanges(cell->ranges());
 }
 
 void XCellTable::removeCellRanges(XCell* cell)
 {
-    if (!cell || !cell->ranges())
+    if (!cell || !cell->ranges() || !cell->m_registered)
         return;
-    if (m_depends.erase(cell)) {
-        cell->m_registered = false;
-        removeRanges(cell->ranges());
-    }
+    m_depends.erase(cell);
+    cell->m_registered = false;
+    removeRanges(cell->ranges());
 }
 
 #ifndef NDEBUG

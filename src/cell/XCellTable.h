@@ -57,6 +57,7 @@
 
 #include "XCellRef.h"
 #include "XKVNode.h"
+#include "XCellSavedRanges.h"
 #include "XCellScriptPool.h"
 #include "XOptions.h"
 #include "XRect.h"
@@ -82,7 +83,6 @@ typedef std::map<int32_t, std::vector<XCell*>> XCellLevels;
 // Saved state of the edits, keyed by XCellRef::positionKey.
 typedef std::map<uint64_t, XCell*> XCellMap;
 typedef std::map<uint64_t, XCellExtend*> XCellExtendMap;
-typedef std::map<uint64_t, XCellRanges*> XCellRangesMap;
 
 // Option bits of the edit primitives (XOptions enumerators).
 enum ECellOption : uint8_t {
@@ -257,7 +257,9 @@ public:
     void getExtends(XCellExtendMap& out, const xstd::XMergedRects& rects, xstd::XOptions options);
     void restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
     void setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
-    void restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& limit, xstd::XOptions options);
+    // Gives the saved lists back to the cells at their positions (within
+    // the limit; all of them when it is empty).
+    void restoreRanges(const XCellSavedRanges& saved, const xstd::XMergedRects& limit);
     // Tiles the styles saved from src (keyed by source position) over dest.
     void pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,
                       xstd::XOptions options);
@@ -336,7 +338,7 @@ public:
     // They rewrite the cell references (kind 1, unbroken) that other cells
     // hold, keep the range index in step and save each owner's whole list
     // into `saved` under its position before its first change (a list
-    // already saved under that key stays, so one map shared by several calls
+    // already saved there stays, so one record shared by several calls
     // holds every list as it was before the first). Only references
     // touching the area are looked at (rangesTouching), wherever they lie.
     //
@@ -351,7 +353,7 @@ public:
     // These three append to `reshaped` (when given) the owners of the
     // references they touch that do not move as a whole with the cells they
     // name: those whose value may change and must be calculated again.
-    void moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved,
+    void moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellSavedRanges& saved,
                     std::vector<XCell*>* reshaped = nullptr);
     // What moveRanges(rects, dRow, dCol) would do, asked before it is made:
     // the last row and column that the references it would rewrite reach
@@ -364,18 +366,18 @@ public:
     MoveReach moveReach(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol) const;
     // References lying wholly inside the removed area get one more
     // reference error (they print "#REF#" and evaluate to a reference error).
-    void invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved,
+    void invalidateRanges(const xstd::XMergedRects& removed, XCellSavedRanges& saved,
                           std::vector<XCell*>* reshaped = nullptr);
     // References lying wholly inside the rect are mirrored with it about its
     // top-left corner.
-    void transposeRanges(const xstd::XRect& rect, XCellRangesMap& saved);
+    void transposeRanges(const xstd::XRect& rect, XCellSavedRanges& saved);
     // The rows (rows) or columns of `removed` are about to go: a reference
     // whose columns (rows) lie within the removed band and that reaches into
     // it from above or below shrinks to the rows that remain (an end in the
     // removed rows moves to the first remaining row past them). References
     // wholly inside are left to invalidateRanges; what lies beyond the band
     // is left to moveRanges.
-    void shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved,
+    void shrinkRanges(const xstd::XRect& removed, bool rows, XCellSavedRanges& saved,
                       std::vector<XCell*>* reshaped = nullptr);
 
 private:
@@ -384,8 +386,12 @@ private:
     void readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure);
     // The indexed references touching the rects, each once, in a fixed order.
     std::vector<XCellRange*> touchingRanges(const xstd::XMergedRects& rects) const;
-    // Saves the owner's list under its position unless one is saved there.
-    static void saveOwnerRanges(const XCell* owner, XCellRangesMap& saved);
+    // Whether rangesTouching(rects) would find a reference of rectangle b
+    // held by a registered cell, answered without the index.
+    bool touchesArea(const xstd::XRect& b, const xstd::XMergedRects& rects) const;
+    // f(cell) for every registered cell, the stored ones row by row (so
+    // that what f touches lies together), then any taken out of its slot.
+    void forEachRegistered(const std::function<void(XCell*)>& f) const;
     // Takes the entry out of the index, gives it the new record and indexes it again.
     void replaceRange(XCellRange* range, const XCellRangeRef& ref);
     // The same for many entries. When they are a good part of the index,

@@ -326,61 +326,55 @@ void XCellTable::setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rec
     }
 }
 
-void XCellTable::restoreRanges(XCellRangesMap& saved, const xstd::XMergedRects& limit, xstd::XOptions options)
+void XCellTable::restoreRanges(const XCellSavedRanges& saved, const xstd::XMergedRects& limit)
 {
+    auto within = [&limit](const XCellSavedRanges::Owner& o) { return limit.empty() || limit.contains(o.row, o.col); };
     // Many lists at once (the undo of a row inserted above every formula):
-    // they are swapped outside the index, which is then built again.
+    // their records are put back outside the index, which is then built
+    // again.
     size_t changed = 0;
-    for (const auto& entry : saved) {
-        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
-        if (!entry.second || (!limit.empty() && !limit.contains(row, col)))
+    for (const XCellSavedRanges::Owner& o : saved.owners()) {
+        if (!within(o))
             continue;
-        if (const XCell* cell = getCell(row, col))
-            changed += (cell->ranges() ? cell->ranges()->size() : 0) + entry.second->size();
+        if (const XCell* cell = getCell(o.row, o.col))
+            changed += (cell->ranges() ? cell->ranges()->size() : 0) + o.count;
     }
     const bool reindex = worthReindexing(changed / 2);
-    for (auto& entry : saved) {
-        const int32_t row = XCellRef::keyRow(entry.first), col = XCellRef::keyCol(entry.first);
-        if (!entry.second || (!limit.empty() && !limit.contains(row, col)))
+    for (const XCellSavedRanges::Owner& o : saved.owners()) {
+        if (!within(o))
             continue;
-        XCell* cell = getCell(row, col);
+        XCell* cell = getCell(o.row, o.col);
         if (!cell)
             continue;
-        // A registered cell stays in the set: only its entries in the index
-        // change (a large undo gives back many lists).
-        const bool registered = cell->m_registered && cell->ranges();
-        if (!reindex) {
-            if (registered)
-                removeRanges(cell->ranges());
-            else
-                removeCellRanges(cell);
-        }
+        const XCellRangeRef* records = saved.records(o);
         XCellRanges* live = cell->ranges();
-        if (live && live->size() == entry.second->size()) {
-            // The records go back into the cell's own list, which stays
-            // where it is in memory: a run of edits and undos does not
-            // scatter the lists.
-            for (size_t i = 0; i < live->size(); ++i)
-                live->list[i].ref = entry.second->list[i].ref;
-            live->flag = entry.second->flag;
-            if (!options.has(CO_COPY)) {
-                delete entry.second;
-                entry.second = nullptr;
-            }
-        } else if (options.has(CO_COPY)) {
-            cell->setRanges(*entry.second);
-        } else {
-            delete cell->swapRanges(entry.second);
-            entry.second = nullptr;
-        }
-        if (reindex) {
-            if (!registered && cell->ranges() && m_depends.insert(cell).second)
-                cell->m_registered = true;
-        } else if (registered && cell->ranges()) {
-            addRanges(cell->ranges());
-        } else {
+        if (!live || live->size() != o.count) {
+            // Another list than the one saved: the cell takes a new one,
+            // registered afresh.
+            removeCellRanges(cell);
+            XCellRanges* list = new XCellRanges;
+            list->flag = o.flag;
+            list->list.reserve(o.count);
+            for (uint32_t i = 0; i < o.count; ++i)
+                list->list.emplace_back(this, cell, records[i]);
+            delete cell->swapRanges(list);
             addCellRanges(cell);
+            continue;
         }
+        // The records go back into the cell's own list, which stays where
+        // it is in memory (a run of edits and undos does not scatter the
+        // lists), and the cell stays in the set: only its entries in the
+        // index change.
+        const bool registered = cell->m_registered;
+        if (registered && !reindex)
+            removeRanges(live);
+        for (uint32_t i = 0; i < o.count; ++i)
+            live->list[i].ref = records[i];
+        live->flag = o.flag;
+        if (!registered)
+            addCellRanges(cell);
+        else if (!reindex)
+            addRanges(live);
     }
     if (reindex)
         resetRangeTree(m_mainRect, m_baseSize);

@@ -109,12 +109,12 @@ std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& re
     std::vector<XCellRange*> found;
     rangesTouching(rects, found);
     // A reference touching several rects, or stored in several nodes, is
-    // treated once; they come by their owners' positions, so that the lists
-    // saved for undo go into their map in key order.
+    // treated once; they come by their owners' positions, row by row, so
+    // that the lists saved for undo come in their order.
     std::vector<std::pair<uint64_t, XCellRange*>> keyed;
     keyed.reserve(found.size());
     for (XCellRange* r : found)
-        keyed.emplace_back(XCellRef::positionKey(r->owner->row(), r->owner->col()), r);
+        keyed.emplace_back((uint64_t(uint32_t(r->owner->row())) << 16) | uint16_t(r->owner->col()), r);
     std::sort(keyed.begin(), keyed.end());
     keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
     found.clear();
@@ -123,17 +123,19 @@ std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& re
     return found;
 }
 
-void XCellTable::saveOwnerRanges(const XCell* owner, XCellRangesMap& saved)
+bool XCellTable::touchesArea(const xstd::XRect& b, const xstd::XMergedRects& rects) const
 {
-    const uint64_t key = XCellRef::positionKey(owner->row(), owner->col());
-    // Owners come in key order: most lists go at the end of the map.
-    if (saved.empty() || saved.rbegin()->first < key) {
-        saved.emplace_hint(saved.end(), key, new XCellRanges(*owner->ranges()));
-        return;
+    // As rangesTouching finds it: its part inside the main rectangle in the
+    // index, the rest among the far references when an area reaches past.
+    const xstd::XRect part = b.intersected(m_mainRect);
+    bool past = false;
+    for (const xstd::XRect& rect : rects) {
+        if (part.isValid() && clipped(rect).intersects(part))
+            return true;
+        past = past || (rect.isValid() && !m_mainRect.contains(rect));
     }
-    auto it = saved.lower_bound(key);
-    if (it == saved.end() || it->first != key)
-        saved.emplace_hint(it, key, new XCellRanges(*owner->ranges()));
+    return past && reachesPast(b) &&
+           std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); });
 }
 
 void XCellTable::replaceRange(XCellRange* range, const XCellRangeRef& ref)
@@ -162,21 +164,22 @@ void XCellTable::replaceRanges(const std::vector<std::pair<XCellRange*, XCellRan
     resetRangeTree(m_mainRect, m_baseSize);
 }
 
-void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellRangesMap& saved,
+void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol, XCellSavedRanges& saved,
                             std::vector<XCell*>* reshaped)
 {
     if (dRow == 0 && dCol == 0)
         return;
-    std::vector<std::pair<XCellRange*, XCellRangeRef>> changes;
-    for (XCellRange* r : touchingRanges(rects)) {
-        if (!liveCellRef(r))
-            continue;
+    // What a live cell reference r becomes: it stays, takes the record
+    // next, or is pushed off the sheet whole and breaks in place (its
+    // rectangle, and so its place in the index, stays).
+    enum class Fate { stays, moves, breaks };
+    auto rewrite = [&](const XCellRange* r, XCellRangeRef& next) {
         const xstd::XRect b = r->ref.toRect();
         const Rewrite how = rewriteOf(rects, dRow, dCol, b);
         if (how == Rewrite::none) {
             if (reshaped)
                 reshaped->push_back(r->owner);  // its cells move under it
-            continue;
+            return Fate::stays;
         }
         // An edge moves whatever its "$" marks say: the cells it names
         // moved, and a range keeps covering the cells the user chose.
@@ -185,14 +188,56 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
         const bool onSheet = keepOnSheet(kept);
         if (reshaped && (how != Rewrite::whole || !onSheet || kept.r1 != moved.r1 || kept.c1 != moved.c1))
             reshaped->push_back(r->owner);  // stretched, cut at the edge or broken
-        saveOwnerRanges(r->owner, saved);
-        if (!onSheet) {
-            // The entry keeps its place in the index: its rectangle stays.
-            r->ref.addRefError(true);
+        if (!onSheet)
+            return Fate::breaks;
+        next = withCorners(r->ref, static_cast<int32_t>(kept.r0), static_cast<int32_t>(kept.c0),
+                           static_cast<int32_t>(kept.r1), static_cast<int32_t>(kept.c1));
+        return Fate::moves;
+    };
+    std::vector<XCellRange*> found;
+    rangesTouching(rects, found);
+    if (worthReindexing(found.size())) {
+        // Most of the index moves (a row inserted above every formula): the
+        // lists are read cell by cell in position order and rewritten in
+        // place, and the index is built again. Finding each reference
+        // through the index and sorting them by owner would cost more than
+        // the rewriting.
+        found = std::vector<XCellRange*>();
+        saved.reserve(m_depends.size(), m_indexed);
+        forEachRegistered([&](XCell* cell) {
+            bool kept = false;
+            for (XCellRange& r : *cell->ranges()) {
+                XCellRangeRef next;
+                if (!liveCellRef(&r) || !touchesArea(r.ref.toRect(), rects))
+                    continue;
+                const Fate fate = rewrite(&r, next);
+                if (fate == Fate::stays)
+                    continue;
+                if (!kept)
+                    saved.save(cell);  // before its first record changes
+                kept = true;
+                if (fate == Fate::breaks)
+                    r.ref.addRefError(true);
+                else
+                    r.ref = next;
+            }
+        });
+        resetRangeTree(m_mainRect, m_baseSize);
+        return;
+    }
+    std::vector<std::pair<XCellRange*, XCellRangeRef>> changes;
+    for (XCellRange* r : touchingRanges(rects)) {
+        XCellRangeRef next;
+        if (!liveCellRef(r))
             continue;
-        }
-        changes.emplace_back(r, withCorners(r->ref, static_cast<int32_t>(kept.r0), static_cast<int32_t>(kept.c0),
-                                            static_cast<int32_t>(kept.r1), static_cast<int32_t>(kept.c1)));
+        const Fate fate = rewrite(r, next);
+        if (fate == Fate::stays)
+            continue;
+        saved.save(r->owner);
+        if (fate == Fate::breaks)
+            r->ref.addRefError(true);
+        else
+            changes.emplace_back(r, next);
     }
     replaceRanges(changes);
 }
@@ -217,7 +262,7 @@ XCellTable::MoveReach XCellTable::moveReach(const xstd::XMergedRects& rects, int
     return reach;
 }
 
-void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellRangesMap& saved,
+void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellSavedRanges& saved,
                                   std::vector<XCell*>* reshaped)
 {
     for (XCellRange* r : touchingRanges(removed)) {
@@ -228,22 +273,22 @@ void XCellTable::invalidateRanges(const xstd::XMergedRects& removed, XCellRanges
         if (!covers(removed, r->ref.toRect()))
             continue;
         // The entry keeps its place in the index: its rectangle stays.
-        saveOwnerRanges(r->owner, saved);
+        saved.save(r->owner);
         r->ref.addRefError(true);
     }
 }
 
-void XCellTable::transposeRanges(const xstd::XRect& rect, XCellRangesMap& saved)
+void XCellTable::transposeRanges(const xstd::XRect& rect, XCellSavedRanges& saved)
 {
     for (XCellRange* r : touchingRanges(xstd::XMergedRects({rect}))) {
         if (!liveCellRef(r) || !rect.contains(r->ref.toRect()))
             continue;
-        saveOwnerRanges(r->owner, saved);
+        saved.save(r->owner);
         replaceRange(r, r->ref.transposed(rect.x1, rect.y1));
     }
 }
 
-void XCellTable::shrinkRanges(const xstd::XRect& removed, bool rows, XCellRangesMap& saved,
+void XCellTable::shrinkRanges(const xstd::XRect& removed, bool rows, XCellSavedRanges& saved,
                               std::vector<XCell*>* reshaped)
 {
     // Work along rows; a column removal reads every rect transposed.
@@ -267,7 +312,7 @@ void XCellTable::shrinkRanges(const xstd::XRect& removed, bool rows, XCellRanges
         else
             next.x2 = band.x1 - 1;
         next = flip(next);
-        saveOwnerRanges(r->owner, saved);
+        saved.save(r->owner);
         replaceRange(r, withCorners(r->ref, next.x1, next.y1, next.x2, next.y2));
     }
 }

@@ -18,6 +18,11 @@ XCancel::Hook& hook()
     static XCancel::Hook h;
     return h;
 }
+XCancel::HoldHook& holdHook()
+{
+    static XCancel::HoldHook h;
+    return h;
+}
 Clock::time_point lastTurn;
 // The last read of the clock, which the stride is fitted to.
 Clock::time_point lastRead;
@@ -34,6 +39,19 @@ XCancel::Hook XCancel::setHook(Hook h)
     Hook old = std::move(hook());
     hook() = std::move(h);
     return old;
+}
+
+XCancel::HoldHook XCancel::setHoldHook(HoldHook h)
+{
+    HoldHook old = std::move(holdHook());
+    holdHook() = std::move(h);
+    return old;
+}
+
+void XCancel::hold(int64_t units)
+{
+    if (holdHook() && !turning)
+        holdHook()(units);
 }
 
 void XCancel::poll()

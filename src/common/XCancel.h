@@ -118,6 +118,15 @@ public:
     // cut asks whether its ticks would turn the event loop only (a document
     // being read), and then counts its work.
     static bool passing() noexcept { return s_passing > 0; }
+    // Work that holds the thread without a turn, because the page is half
+    // changed until it ends (a structure edit moving cells and rewriting
+    // references), tells its size first: `units` of about one cell or
+    // reference each. The hook for it (the user interface shows the busy
+    // cursor at once when the work is long enough to be seen) runs there,
+    // before the first change; nothing turns the event loop.
+    using HoldHook = std::function<void(int64_t units)>;
+    static HoldHook setHoldHook(HoldHook hook);
+    static void hold(int64_t units);
     // Asks the running calculation to stop at its next tick.
     static void request() noexcept
     {

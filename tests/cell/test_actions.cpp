@@ -198,13 +198,39 @@ TEST(CellActionBase, LastRowAndKeyRects)
     p.put("C30", "7");
     EXPECT_EQ(edit.lastRow(xstd::XRect(0, 0, 100, 5)), 29);
 
-    XCellRangesMap keys;
-    EXPECT_TRUE(edit.keysToRects(keys).empty());
-    keys[XCellRef::positionKey(3, 1)] = nullptr;
-    keys[XCellRef::positionKey(3, 2)] = nullptr;
-    EXPECT_EQ(edit.keysToRects(keys), xstd::XMergedRects({xstd::XRect(3, 1, 3, 2)}));
-    edit.clearRanges(keys);
-    EXPECT_TRUE(keys.empty());
+}
+
+TEST(CellSavedRanges, FirstListOfAPlaceStaysAndPlacesJoin)
+{
+    Page p;
+    p.put("C4", "A1 + B1");
+    p.put("B4", "A2");
+    XCellSavedRanges saved;
+    EXPECT_TRUE(saved.positions().empty());
+    // Out of order and repeated, as several rewriters save: each place keeps
+    // the list it had first.
+    saved.save(p.cell("C4"));
+    XCellSavedRanges moved;
+    p.table.moveRanges(xstd::XMergedRects({xstd::XRect(0, 0, 0, 1)}), 2, 0, moved);
+    EXPECT_EQ(p.text("C4"), "A3 + B3");
+    saved.save(p.cell("C4"));
+    saved.save(p.cell("B4"));
+    saved.save(p.cell("C4"));
+    ASSERT_EQ(saved.size(), 2u);
+    const XCellSavedRanges::Owner first = saved.owners()[0], second = saved.owners()[1];
+    EXPECT_EQ(std::make_pair(first.row, first.col), std::make_pair(3, 1));
+    EXPECT_EQ(std::make_pair(second.row, second.col), std::make_pair(3, 2));
+    ASSERT_EQ(second.count, 2u);
+    EXPECT_EQ(saved.records(second)[0].toString(false), "A1");
+    EXPECT_EQ(saved.records(second)[1].toString(false), "B1");
+    EXPECT_EQ(saved.positions(), xstd::XMergedRects({xstd::XRect(3, 1, 3, 2)}));
+    p.table.restoreRanges(saved, xstd::XMergedRects());
+    EXPECT_EQ(p.text("C4"), "A1 + B1");
+    EXPECT_EQ(p.text("B4"), "A2");
+    EXPECT_EQ(p.indexedAt("A1"), 1u);
+    EXPECT_EQ(p.indexedAt("A3"), 0u);
+    saved.clear();
+    EXPECT_TRUE(saved.empty());
 }
 
 TEST(CellSetTexts, MatrixTilesPadsAndSkips)

@@ -177,7 +177,7 @@ std::vector<XCell*> firstNewCycle(XCellTable& t)
 std::string expectedRefusal(XCellTable& t, const Edit& e)
 {
     const xstd::XMergedRects rect({e.rect});
-    XCellRangesMap saved;
+    XCellSavedRanges saved;
     const auto text = [](const std::string& prefix, const std::vector<XCell*>& path) {
         return path.empty() ? std::string() : prefix + celltest::pathText(path);
     };
@@ -280,8 +280,6 @@ std::string expectedRefusal(XCellTable& t, const Edit& e)
         out = text(cyclic, firstNewCycle(t));
     }
     }
-    for (auto& entry : saved)
-        delete entry.second;
     return out;
 }
 

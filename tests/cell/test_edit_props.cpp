@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "XCellActionCopyRect.h"
 #include "XCellActionMoveRect.h"
@@ -502,6 +503,124 @@ TEST(CellEditProperties, RangesOnTheSheetsEdgeFollowInsertsAndRemovalsAsAModelSa
             ASSERT_EQ(tableSnapshot(p.table), before) << "undo";
             ASSERT_NO_THROW(p.undo.redo_());
             ASSERT_EQ(tableSnapshot(p.table), after) << "redo";
+        }
+    }
+}
+
+namespace {
+
+// Rows 300 to 399 of a number and 14 formulas reading their left neighbour:
+// whole-row edits above them rewrite most of the index, which is then
+// rewritten cell by cell and built again; the block of random texts is left
+// alone by them.
+constexpr int kFillerTop = 300, kFillerRows = 100, kFillerCols = 15;
+
+void addFiller(Page& p)
+{
+    for (int r = kFillerTop; r < kFillerTop + kFillerRows; ++r) {
+        for (int c = 0; c < kFillerCols; ++c) {
+            XCell* cell = p.table.getOrCreateCell(r, c);
+            cell->setText_(&p.table, c == 0 ? std::to_string(r) : XCellRef(r, c - 1).toString(false) + " + 1");
+            p.table.addCellRanges(cell);
+        }
+    }
+    p.table.calcAll();
+}
+
+// The snapshot's lines of cells above row 200 (the block, wherever the
+// edits moved it: each moves it by three rows at most) and every line about
+// the index.
+std::string blockSnapshot(const XCellTable& table)
+{
+    // A cell's entry may run over several lines (an error value's report);
+    // the lines about the index start with their own words.
+    std::string out, line;
+    std::istringstream in(tableSnapshot(table));
+    bool skipping = false;
+    while (std::getline(in, line)) {
+        const size_t bar = line.find(" | ");
+        XCellRef at;
+        if (bar != std::string::npos && at.parse(line.substr(0, bar)) && at.isCell())
+            skipping = at.row() >= 200;
+        else if (line.rfind("on a cycle: ", 0) == 0 || line.rfind("unregistered: ", 0) == 0 ||
+                 line.rfind("index out of step: ", 0) == 0 || line.rfind("far references out of step: ", 0) == 0)
+            skipping = false;
+        if (!skipping)
+            out += line + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The same random edits on a block of texts, alone and beside a thousand
+// formulas that most whole-row and whole-column edits move with it: the
+// large table rewrites most references cell by cell and builds its index
+// again, the small one rewrites them one by one through the index. The
+// block must end the same in both, after do, undo and redo, with errors in
+// its cells and refused cycles, and the index of both in step.
+TEST(CellEditProperties, EditsOfMostReferencesGiveWhatEditsOfFewGive)
+{
+    XScriptEnv_base::initVars();
+    XScriptEnv_base::vars["gshift"] = HugeVariant(7);
+    const uint64_t seed = testseed::testSeed("cell edits of many references");
+    const int tables = std::getenv("NORIK_TEST_LONG") ? 200 : 4;
+    for (int table = 0; table < tables; ++table) {
+        Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
+        g.wide = true;
+        Page small, large;
+        fill(small, g);
+        Gen same{std::mt19937_64(seed + static_cast<uint64_t>(table))};
+        same.wide = true;
+        fill(large, same);
+        addFiller(large);
+        ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table));
+        for (int step = 0; step < 20; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
+                         std::to_string(step));
+            Gen twin = g;
+            std::string what, twinWhat;
+            XCellAction* edit = nullptr;
+            XCellAction* twinEdit = nullptr;
+            bool refusedSmall = false, refusedLarge = false;
+            try {
+                edit = randomEdit(&small.table, g, what);
+            } catch (const xstd::XExceptionItems&) {
+                refusedSmall = true;
+            }
+            try {
+                twinEdit = randomEdit(&large.table, twin, twinWhat);
+            } catch (const xstd::XExceptionItems&) {
+                refusedLarge = true;
+            }
+            SCOPED_TRACE(what);
+            ASSERT_EQ(refusedSmall, refusedLarge);
+            if (refusedSmall)
+                continue;
+            std::string error, twinError;
+            try {
+                small.undo.do_(edit);
+            } catch (const xstd::XExceptionItems& e) {
+                error = e.mess();
+            }
+            try {
+                large.undo.do_(twinEdit);
+            } catch (const xstd::XExceptionItems& e) {
+                twinError = e.mess();
+            }
+            EXPECT_EQ(error.rfind("There is cyclic dependence: ", 0) == 0,
+                      twinError.rfind("There is cyclic dependence: ", 0) == 0);
+            ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table)) << "after do: " << error;
+            if (g.upTo(3) == 0 || !small.undo.canUndo() || !large.undo.canUndo())
+                continue;
+            ASSERT_NO_THROW(small.undo.undo_());
+            ASSERT_NO_THROW(large.undo.undo_());
+            ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table)) << "after undo";
+            if (g.upTo(2) == 0)
+                continue;
+            ASSERT_NO_THROW(small.undo.redo_());
+            ASSERT_NO_THROW(large.undo.redo_());
+            ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table)) << "after redo";
         }
     }
 }

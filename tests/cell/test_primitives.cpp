@@ -154,15 +154,12 @@ TEST(CellPrimitives, SavingAndRestoring)
     Page q;
     q.put("C1", "A1 + 1");
     q.put("C2", "A1 + 2");
-    XCellRangesMap lists;
-    lists[XCellRef::positionKey(0, 2)] = new XCellRanges(q.cell("C1")->ranges()->offsetted(1, 0, true));
-    lists[XCellRef::positionKey(1, 2)] = new XCellRanges(q.cell("C2")->ranges()->offsetted(1, 0, true));
-    q.table.restoreRanges(lists, rects({xstd::XRect(0, 2, 0, 2)}), xstd::XOptions(CO_TAKE));
+    XCellSavedRanges lists;
+    lists.save(0, 2, q.cell("C1")->ranges()->offsetted(1, 0, true));
+    lists.save(1, 2, q.cell("C2")->ranges()->offsetted(1, 0, true));
+    q.table.restoreRanges(lists, rects({xstd::XRect(0, 2, 0, 2)}));
     EXPECT_EQ(q.text("C1"), "A2 + 1");
     EXPECT_EQ(q.text("C2"), "A1 + 2");
-    EXPECT_EQ(lists[XCellRef::positionKey(0, 2)], nullptr);
-    ASSERT_NE(lists[XCellRef::positionKey(1, 2)], nullptr);
-    delete lists[XCellRef::positionKey(1, 2)];
     EXPECT_EQ(q.indexedAt("A2"), 1u);
 }
 

@@ -29,7 +29,7 @@ xstd::XMergedRects rects(std::initializer_list<xstd::XRect> r) { return xstd::XM
 // Each reference is held by a cell of its own in row 30, far from the
 // rows concerned; `edit` rewrites them into the saved map; the texts are
 // checked, then the saved lists go back and the old texts return.
-void checkRewrite(const std::vector<RefCase>& cases, const std::function<void(XCellTable&, XCellRangesMap&)>& edit)
+void checkRewrite(const std::vector<RefCase>& cases, const std::function<void(XCellTable&, XCellSavedRanges&)>& edit)
 {
     Page p;
     std::vector<std::string> holders;
@@ -37,15 +37,13 @@ void checkRewrite(const std::vector<RefCase>& cases, const std::function<void(XC
         holders.push_back(XCellRef::colName(static_cast<int>(i)) + "30");
         p.put(holders.back(), cases[i].before);
     }
-    XCellRangesMap saved;
+    XCellSavedRanges saved;
     edit(p.table, saved);
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(p.text(holders[i]), cases[i].after) << "was " << cases[i].before;
-    p.table.restoreRanges(saved, xstd::XMergedRects(), xstd::XOptions(CO_TAKE));
+    p.table.restoreRanges(saved, xstd::XMergedRects());
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(p.text(holders[i]), cases[i].before) << "after undo";
-    for (auto& entry : saved)
-        EXPECT_EQ(entry.second, nullptr);
 }
 
 }  // namespace
@@ -62,7 +60,7 @@ TEST(CellRewrite, TwoRowsInsertedBeforeRow5)
                   {"A$3:$A10", "A$3:$A12"},
                   {"A6:B6", "A8:B8"},
                   {"A1:A4", "A1:A4"}},
-                 [](XCellTable& t, XCellRangesMap& saved) { t.moveRanges(rects({{4, 0, 28, 255}}), 2, 0, saved); });
+                 [](XCellTable& t, XCellSavedRanges& saved) { t.moveRanges(rects({{4, 0, 28, 255}}), 2, 0, saved); });
 }
 
 TEST(CellRewrite, Rows7And8Removed)
@@ -80,7 +78,7 @@ TEST(CellRewrite, Rows7And8Removed)
                   {"$A$6:$A$9", "$A$6:$A$7"},
                   {"A9", "A7"},
                   {"A6", "A6"}},
-                 [&](XCellTable& t, XCellRangesMap& saved) {
+                 [&](XCellTable& t, XCellSavedRanges& saved) {
                      t.invalidateRanges(rects({removed}), saved);
                      t.shrinkRanges(removed, true, saved);
                      t.moveRanges(rects({{8, 0, 28, 255}}), -2, 0, saved);
@@ -97,7 +95,7 @@ TEST(CellRewrite, ColumnsCAndDRemovedWithinRows1To5)
                   {"E1:F5", "C1:D5"},
                   {"D1:E6", "D1:E6"},  // reaches below the band
                   {"E7", "E7"}},
-                 [&](XCellTable& t, XCellRangesMap& saved) {
+                 [&](XCellTable& t, XCellSavedRanges& saved) {
                      t.invalidateRanges(rects({removed}), saved);
                      t.shrinkRanges(removed, false, saved);
                      t.moveRanges(rects({{0, 4, 4, 20}}), 0, -2, saved);
@@ -108,16 +106,16 @@ TEST(CellRewrite, BlockMovesAndTranspositions)
 {
     // A diagonal move changes only what lies wholly inside the block.
     checkRewrite({{"B2", "C3"}, {"B2:D4", "B2:D4"}, {"B2:C2", "C3:D3"}, {"A1", "A1"}},
-                 [](XCellTable& t, XCellRangesMap& saved) { t.moveRanges(rects({{1, 1, 2, 2}}), 1, 1, saved); });
+                 [](XCellTable& t, XCellSavedRanges& saved) { t.moveRanges(rects({{1, 1, 2, 2}}), 1, 1, saved); });
     // A vertical move of the top of a range shrinks it from above.
     checkRewrite({{"A1:A10", "A3:A10"}, {"A1:B10", "A1:B10"}},
-                 [](XCellTable& t, XCellRangesMap& saved) { t.moveRanges(rects({{0, 0, 2, 0}}), 2, 0, saved); });
+                 [](XCellTable& t, XCellSavedRanges& saved) { t.moveRanges(rects({{0, 0, 2, 0}}), 2, 0, saved); });
     // A range touching both rects of the area moves once.
-    checkRewrite({{"A5:B6", "A7:B8"}, {"B6", "B8"}}, [](XCellTable& t, XCellRangesMap& saved) {
+    checkRewrite({{"A5:B6", "A7:B8"}, {"B6", "B8"}}, [](XCellTable& t, XCellSavedRanges& saved) {
         t.moveRanges(rects({{4, 0, 5, 0}, {4, 1, 5, 1}}), 2, 0, saved);
     });
     checkRewrite({{"C1", "A3"}, {"A1:C1", "A1:A3"}, {"A1:D1", "A1:D1"}, {"B2", "B2"}, {"$B$1:C2", "$A$2:B3"}},
-                 [](XCellTable& t, XCellRangesMap& saved) { t.transposeRanges(xstd::XRect(0, 0, 1, 2), saved); });
+                 [](XCellTable& t, XCellSavedRanges& saved) { t.transposeRanges(xstd::XRect(0, 0, 1, 2), saved); });
 }
 
 TEST(CellRewrite, IndexFollowsAndBrokenReferencesAreLeftAlone)
@@ -126,7 +124,7 @@ TEST(CellRewrite, IndexFollowsAndBrokenReferencesAreLeftAlone)
     p.put("A7", "5");
     p.put("H1", "A7 * 2");
     p.put("H2", "sum(A5:A8)");
-    XCellRangesMap saved;
+    XCellSavedRanges saved;
     p.table.moveRanges(rects({{4, 0, 20, 10}}), 2, 0, saved);
     EXPECT_EQ(p.text("H1"), "A9 * 2");
     EXPECT_EQ(p.text("H2"), "sum(A7:A10)");
@@ -134,7 +132,7 @@ TEST(CellRewrite, IndexFollowsAndBrokenReferencesAreLeftAlone)
     EXPECT_GT(p.indexedAt("A9"), 0u);
     // Each owner was saved once, as it was before.
     ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved.begin()->second->list[0].ref.toString(true), "A7");
+    EXPECT_EQ(saved.records(saved.owners()[0])[0].toString(true), "A7");
 
     // A broken reference counts once more when invalidated again and never moves.
     p.table.invalidateRanges(rects({{8, 0, 8, 0}}), saved);
@@ -143,7 +141,7 @@ TEST(CellRewrite, IndexFollowsAndBrokenReferencesAreLeftAlone)
     p.table.moveRanges(rects({{8, 0, 20, 10}}), 3, 0, saved);
     EXPECT_EQ(p.cell("H1")->ranges()->list[0].ref.toString(false), "A9");
     EXPECT_EQ(p.text("H2"), "sum(A7:A13)");
-    p.table.restoreRanges(saved, xstd::XMergedRects(), xstd::XOptions(CO_TAKE));
+    p.table.restoreRanges(saved, xstd::XMergedRects());
     EXPECT_EQ(p.text("H1"), "A7 * 2");
     EXPECT_EQ(p.text("H2"), "sum(A5:A8)");
     EXPECT_GT(p.indexedAt("A5"), 0u);

@@ -393,6 +393,81 @@ TEST(CalcProgress, AShortCalculationShowsNothing)
     EXPECT_EQ(f.shown(0, 0), "199990000");
 }
 
+// A structure edit cannot turn the event loop halfway: one of many cells
+// says how long it holds the window before it begins, so the busy cursor
+// shows at once, and what is typed or clicked meanwhile is taken in at its
+// end. A small one shows nothing. The grid's own commands, undo and redo.
+TEST(CalcProgress, ALongStructureEditShowsTheBusyCursorAndSwallowsInput)
+{
+    GridFixture f(xstd::XRect(0, 0, 1024, 64));
+    // 60,000 cells: a number in column A and formulas reading their left neighbour.
+    for (int r = 0; r < 1000; ++r) {
+        for (int c = 0; c < 60; ++c) {
+            huge::XCell* cell = f.table.getOrCreateCell(r, c);
+            cell->setText_(&f.table, c == 0 ? std::to_string(r) : huge::XCellRef(r, c - 1).toString(false) + " + 1");
+            f.table.addCellRanges(cell);
+        }
+    }
+    f.table.calcAll();
+    f.view->setCurrentIndex(f.index(3, 2));
+    PaintCounter reached;
+    f.view->installEventFilter(&reached);
+    f.view->viewport()->installEventFilter(&reached);
+    XCalcProgress::install();
+    // The cursor is due after 50 ms: 100,000 units of held work reach it.
+    XCalcProgress::setDelays(0, 50, 3600 * 1000);
+    bool cursorShown = false;
+    xstd::XCancel::HoldHook shows = xstd::XCancel::setHoldHook(xstd::XCancel::HoldHook());
+    xstd::XCancel::setHoldHook([&](int64_t units) {
+        shows(units);
+        cursorShown = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    auto typeAhead = [&] {
+        cursorShown = false;
+        for (const char* c : {"9", "9"})
+            QCoreApplication::postEvent(f.view.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, c));
+        const QPoint at = f.view->visualRect(f.index(5, 1)).center();
+        QCoreApplication::postEvent(f.view->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, Qt::LeftButton,
+                                                                         Qt::LeftButton, Qt::NoModifier));
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+        bool held;
+    };
+    const std::vector<Step> steps = {
+        {"insert row", [&] { f.view->pushInsertRowAction(0, 1); }, true},
+        {"undo", [&] { f.view->undo(); }, true},
+        {"redo", [&] { f.view->redo(); }, true},
+        {"remove row", [&] { f.view->pushRemoveRowAction(0, 1); }, true},
+        {"remove the last column, small", [&] { f.view->pushRemoveColAction(59, 1); }, false},
+        {"insert cells down, small", [&] { f.view->pushInsertRowRectAction(xstd::XRect(2000, 0, 2000, 2)); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        typeAhead();
+        const int keysBefore = reached.keys, clicksBefore = reached.clicks;
+        step.run();
+        QApplication::processEvents();
+        EXPECT_EQ(cursorShown, step.held);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // Taken in by the edit however long it was (the events delay is 0).
+        EXPECT_EQ(reached.keys, keysBefore);
+        EXPECT_EQ(reached.clicks, clicksBefore);
+        EXPECT_EQ(f.view->currentIndex(), f.index(3, 2));
+        EXPECT_FALSE(f.view->isPersistentEditorOpen(f.view->currentIndex()));
+    }
+    xstd::XCancel::setHoldHook(shows);
+    XCalcProgress::setDelays(-1, -1, -1);
+    XCalcProgress::uninstall();
+    // The edits did what they do: row 1 in and out again, column BH out.
+    EXPECT_EQ(cellText(f.table, 1, 1), "A2 + 1");
+    EXPECT_EQ(cellText(f.table, 1, 58), "BF2 + 1");
+    EXPECT_EQ(cellText(f.table, 1, 59), "");
+    EXPECT_EQ(cellValue(f.table, 999, 58), "1057");
+}
+
 // Cells of a page with a loop that only a stop ends: A1 = 7, B1 = A1 + 1,
 // A2 loops, B2 = A2 + 1, A3 a text.
 void fillLoopPage(XCellTableView* view)
