@@ -445,6 +445,10 @@ private:
     XTextWindow m_window{kWholeChars, kWholeChars, kWindowMargin};
     QTextDocument* m_whole = nullptr; // the whole text of a long one, else null
     QTextCursor m_cursor;             // the caret and the anchor in m_whole
+    // Every character and paragraph of m_whole has the format of its text's
+    // start (no rich text went in): its clipboard data is made from the
+    // plain text.
+    bool m_wholePlain = false;
     qreal m_x = -1;                   // the column Up and Down keep; -1: the caret's
     bool m_applying = false;          // the shown document takes the whole text's change
     bool m_replace = false;           // a change fell outside the window: put it again

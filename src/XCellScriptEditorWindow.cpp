@@ -67,6 +67,82 @@ private:
     QTextDocumentFragment m_fragment;
 };
 
+// The same data of a selection of one character format throughout: the
+// plain text at once, and the fragment made from it only when the HTML or
+// the OpenDocument text is asked for. A fragment of a long selection copies
+// its every paragraph, which a cut of a text of many lines would otherwise
+// pay for whole before its paste reads the plain text alone.
+class PlainMimeData : public QMimeData
+{
+public:
+    // `selected`: the selection's text as the document holds it (paragraph
+    // separators between its paragraphs).
+    PlainMimeData(const QString& selected, const QTextCharFormat& format, const QTextDocument* source)
+        : m_selected(selected), m_format(format), m_font(source->defaultFont()),
+          m_option(source->defaultTextOption()), m_margin(source->documentMargin())
+    {
+        QString text = selected;
+        // As a fragment's plain text has them.
+        for (QChar& c : text) {
+            switch (c.unicode()) {
+            case 0xfdd0: case 0xfdd1: case QChar::ParagraphSeparator: case QChar::LineSeparator:
+                c = QLatin1Char('\n');
+                break;
+            case QChar::Nbsp:
+                c = QLatin1Char(' ');
+                break;
+            default:
+                break;
+            }
+        }
+        setText(text);
+    }
+    QStringList formats() const override
+    {
+        if (m_selected.isEmpty())
+            return QMimeData::formats();
+        return {QStringLiteral("text/plain"), QStringLiteral("text/html"),
+                QStringLiteral("application/vnd.oasis.opendocument.text")};
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QVariant::Type preferred) const override
+    {
+        if (!m_selected.isEmpty() && type != QLatin1String("text/plain")) {
+            auto* self = const_cast<PlainMimeData*>(this);
+            self->setFragmentData();
+            self->m_selected.clear();
+        }
+        return QMimeData::retrieveData(type, preferred);
+    }
+
+private:
+    void setFragmentData()
+    {
+        QTextDocument copy;
+        copy.setDocumentLayout(new XTextNoLayout(&copy));
+        copy.setUndoRedoEnabled(false);
+        copy.setDefaultFont(m_font);
+        copy.setDefaultTextOption(m_option);
+        copy.setDocumentMargin(m_margin);
+        QTextCursor all(&copy);
+        all.insertText(m_selected, m_format);
+        all.select(QTextCursor::Document);
+        const QTextDocumentFragment fragment(all);
+        setData(QStringLiteral("text/html"), fragment.toHtml("utf-8").toUtf8());
+        QBuffer buffer;
+        QTextDocumentWriter writer(&buffer, "ODF");
+        writer.write(fragment);
+        setData(QStringLiteral("application/vnd.oasis.opendocument.text"), buffer.data());
+    }
+
+    QString m_selected;
+    QTextCharFormat m_format;
+    QFont m_font;
+    QTextOption m_option;
+    qreal m_margin;
+};
+
 } // namespace
 
 QString XCellScriptEditor::script() const { return m_window.text(toPlainText()); }
@@ -101,11 +177,18 @@ void XCellScriptEditor::resetText(const QString& text, bool signal)
         QTextCursor all(m_whole);
         all.beginEditBlock();
         m_whole->setPlainText(text);
-        all.select(QTextCursor::Document);
-        all.setCharFormat(format);
+        // The text went in with one format: a pass over its every
+        // paragraph only when that is not the caret's.
+        QTextCursor first(m_whole);
+        first.setPosition(std::min(1, m_whole->characterCount() - 1));
+        if (first.charFormat() != format || m_whole->begin().charFormat() != format) {
+            all.select(QTextCursor::Document);
+            all.setCharFormat(format);
+        }
         all.endEditBlock();
         m_whole->setUndoRedoEnabled(true);
         m_whole->setModified(false);
+        m_wholePlain = true;
         m_cursor = QTextCursor(m_whole);
         m_cursor.setCharFormat(format);
         // The window of the text as the document holds it (a CR LF is one
@@ -135,6 +218,7 @@ void XCellScriptEditor::startWhole(bool keepHistory)
             setDocument(other);
         }
         m_whole = shown;
+        m_wholePlain = false;
     } else {
         shown->setUndoRedoEnabled(false);
         m_whole = other;
@@ -460,7 +544,14 @@ void XCellScriptEditor::dropScanMarks(int from)
 
 // ---- clipboard and menu ----
 
-QMimeData* XCellScriptEditor::wholeMimeData() const { return new FragmentMimeData(QTextDocumentFragment(m_cursor)); }
+QMimeData* XCellScriptEditor::wholeMimeData() const
+{
+    if (!m_wholePlain)
+        return new FragmentMimeData(QTextDocumentFragment(m_cursor));
+    QTextCursor first(m_whole);
+    first.setPosition(m_cursor.selectionStart() + 1);
+    return new PlainMimeData(m_cursor.selectedText(), first.charFormat(), m_whole);
+}
 
 QMimeData* XCellScriptEditor::createMimeDataFromSelection() const
 {
@@ -478,13 +569,17 @@ void XCellScriptEditor::pasteWhole(const QMimeData* source)
 {
     // As the text edit takes a paste: rich text when it accepts it.
     QTextDocumentFragment fragment;
+    // A rich text brings formats of its own: the clipboard's data is then
+    // the fragment of what is selected.
     if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText()) {
         fragment = QTextDocumentFragment::fromHtml(
             QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
                 QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
             m_whole);
+        m_wholePlain = false;
     } else if (source->hasHtml() && acceptRichText()) {
         fragment = QTextDocumentFragment::fromHtml(source->html(), m_whole);
+        m_wholePlain = false;
     } else {
         const QString text = source->text();
         if (text.isNull())

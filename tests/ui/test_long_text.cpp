@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <cstdlib>
 #include <random>
+#include <tuple>
 
 #include "KeyWordHint.h"
 #include "XCalcCellExtend.h"
@@ -280,6 +282,48 @@ TEST(LongText, BarSelectsAndCopiesTheWholeText)
     ASSERT_NE(redo, nullptr);
     redo->trigger();
     EXPECT_EQ(f.bar.script(), "8");
+}
+
+// The clipboard's data of a selection in a long text of many paragraphs
+// (a line separator, a no-break space, tabs, Chinese text and an emoji
+// among them) is the text edit's own for the same characters: its plain
+// text, HTML and OpenDocument text, as the bar gives them for a short text.
+TEST(LongText, BarCopiesWhatTheTextEditCopies)
+{
+    const QString part = QStringLiteral("ab\tc  d\nxy") + QChar(QChar::LineSeparator) + QStringLiteral("z") +
+                         QChar(QChar::Nbsp) + QStringLiteral("q\n\n<b>&amp;</b> \u4e2d\u6587 ") +
+                         QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("\nlast");
+    QString filler;
+    while (filler.size() <= XCellScriptEditor::kWholeChars)
+        filler += QStringLiteral("// a\tcomment\n");
+    const auto copied = [](BarFixture& f, int from, int to) {
+        f.bar.setCaretPosition(from);
+        f.bar.setCaretPosition(to, true);
+        f.key(Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        const QByteArray odf = data->data(QStringLiteral("application/vnd.oasis.opendocument.text"));
+        // The OpenDocument file is a zip whose entries carry the time they
+        // were written: its size stands for it.
+        return std::make_tuple(data->text(), data->html(), odf.size());
+    };
+    BarFixture shortBar, longBar;
+    shortBar.begin(part);
+    longBar.begin(filler + part);
+    ASSERT_TRUE(longBar.bar.showsPart() || longBar.bar.scriptSize() > XCellScriptEditor::kWholeChars);
+    const int n = static_cast<int>(part.size());
+    for (const auto& [from, to] : {std::pair{0, n}, {4, 29}, {9, 13}, {17, 23}, {34, n}, {n - 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << from << ".." << to);
+        const auto expected = copied(shortBar, from, to);
+        EXPECT_EQ(copied(longBar, filler.size() + from, filler.size() + to), expected);
+    }
+    // A cut gives the same data.
+    const auto expected = copied(shortBar, 4, 29);
+    longBar.bar.setCaretPosition(filler.size() + 4);
+    longBar.bar.setCaretPosition(filler.size() + 29, true);
+    longBar.key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(longBar.bar.script(), filler + part.left(4) + part.mid(29));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), std::get<0>(expected));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), std::get<1>(expected));
 }
 
 // A selection grown by Shift+Right or Shift+Left until the window moves on
