@@ -301,8 +301,9 @@ void quietly(F&& step)
 }
 
 // Reads the form with the stop asked for before the read, as the pages a
-// start reads after Escape: every text is kept uncompiled.
-void readStopped(Page& q, const std::vector<uint8_t>& form)
+// start reads after Escape; answers the read's report ("nothing raised" when
+// it raised none).
+std::string readWithStop(Page& q, const std::vector<uint8_t>& form)
 {
     xstd::XCancel::clear();
     xstd::XCancel::request();
@@ -313,6 +314,13 @@ void readStopped(Page& q, const std::vector<uint8_t>& form)
         report = e.mess();
     }
     xstd::XCancel::clear();
+    return report;
+}
+
+// Reads the form stopped as above: every text is kept uncompiled.
+void readStopped(Page& q, const std::vector<uint8_t>& form)
+{
+    const std::string report = readWithStop(q, form);
     EXPECT_NE(report.find(xstd::XCancel::kMessage), std::string::npos) << report;
 }
 
@@ -498,16 +506,7 @@ TEST_F(StoppedCalc, AReadAfterTheStopCountsTheCellsItLeft)
         letRun();
         const std::vector<uint8_t> form = p.table.toVector();
         Page q;
-        xstd::XCancel::clear();
-        xstd::XCancel::request();
-        std::string report = "nothing raised";
-        try {
-            q.table.fromVector(form, huge::XCell::pasteAll);
-        } catch (const xstd::XExceptionItems& e) {
-            report = e.mess();
-        }
-        xstd::XCancel::clear();
-        EXPECT_EQ(report, c.count) << c.cells.size() << " cells";
+        EXPECT_EQ(readWithStop(q, form), c.count) << c.cells.size() << " cells";
         for (const auto& [name, text] : c.cells) {
             EXPECT_EQ(q.text(name), text);
             EXPECT_EQ(q.value(name), kCancelled) << name;

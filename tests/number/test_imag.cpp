@@ -105,45 +105,14 @@ TEST(Imag, ProductAndQuotientAgainstMpfr)
 {
     std::mt19937_64 rng(77);
     for (int n : {1, 2, 8}) {
-        long bits = 64L * n, wide = 4 * bits + 256;
         for (int i = 0; i < 50; ++i) {
             HugeImag u(randomFloat(rng, n, 10), randomFloat(rng, n, 10));
             HugeImag w(randomFloat(rng, n, 10), randomFloat(rng, n, 10));
-            Mpfr a(bits), b(bits), c(bits), d(bits);
-            toMpfr(u.re, a), toMpfr(u.im, b), toMpfr(w.re, c), toMpfr(w.im, d);
-            Mpfr t1(wide), t2(wide), re(wide), im(wide), q(wide), scale(wide), err(wide);
-            // scale = (|a| + |b|)(|c| + |d|) * 2^-64N
-            mpfr_abs(t1, a, MPFR_RNDN), mpfr_abs(t2, b, MPFR_RNDN), mpfr_add(t1, t1, t2, MPFR_RNDN);
-            mpfr_abs(t2, c, MPFR_RNDN), mpfr_abs(scale, d, MPFR_RNDN), mpfr_add(t2, t2, scale, MPFR_RNDN);
-            mpfr_mul(scale, t1, t2, MPFR_RNDN);
-            mpfr_mul_2si(scale, scale, -bits, MPFR_RNDN);
-
-            mpfr_mul(t1, a, c, MPFR_RNDN), mpfr_mul(t2, b, d, MPFR_RNDN), mpfr_sub(re, t1, t2, MPFR_RNDN);
-            mpfr_mul(t1, a, d, MPFR_RNDN), mpfr_mul(t2, b, c, MPFR_RNDN), mpfr_add(im, t1, t2, MPFR_RNDN);
-            HugeImag p = u * w;
-            for (auto [got, ref] : {std::pair<HugeFloat*, mpfr_ptr>{&p.re, re}, {&p.im, im}}) {
-                Mpfr g(bits);
-                toMpfr(*got, g);
-                mpfr_sub(err, g, ref, MPFR_RNDN);
-                mpfr_abs(err, err, MPFR_RNDN);
-                mpfr_div(err, err, scale, MPFR_RNDN);
-                ASSERT_LE(mpfr_get_d(err, MPFR_RNDN), 8.0) << "mul n=" << n << " i=" << i;
-            }
-
-            mpfr_mul(t1, c, c, MPFR_RNDN), mpfr_mul(t2, d, d, MPFR_RNDN), mpfr_add(q, t1, t2, MPFR_RNDN);
-            mpfr_mul(t1, a, c, MPFR_RNDN), mpfr_mul(t2, b, d, MPFR_RNDN), mpfr_add(re, t1, t2, MPFR_RNDN);
-            mpfr_div(re, re, q, MPFR_RNDN);
-            mpfr_mul(t1, b, c, MPFR_RNDN), mpfr_mul(t2, a, d, MPFR_RNDN), mpfr_sub(im, t1, t2, MPFR_RNDN);
-            mpfr_div(im, im, q, MPFR_RNDN);
-            mpfr_div(scale, scale, q, MPFR_RNDN);
-            HugeImag r = u / w;
-            for (auto [got, ref] : {std::pair<HugeFloat*, mpfr_ptr>{&r.re, re}, {&r.im, im}}) {
-                Mpfr g(bits);
-                toMpfr(*got, g);
-                mpfr_sub(err, g, ref, MPFR_RNDN);
-                mpfr_abs(err, err, MPFR_RNDN);
-                mpfr_div(err, err, scale, MPFR_RNDN);
-                ASSERT_LE(mpfr_get_d(err, MPFR_RNDN), 8.0) << "div n=" << n << " i=" << i;
+            for (const bool quotient : {false, true}) {
+                const auto [re, im] = imagref::unitErrors(u, w, quotient ? u / w : u * w, quotient);
+                const char* op = quotient ? "div" : "mul";
+                ASSERT_LE(re, 8.0) << op << " n=" << n << " i=" << i;
+                ASSERT_LE(im, 8.0) << op << " n=" << n << " i=" << i;
             }
         }
     }

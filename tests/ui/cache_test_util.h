@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "FrmExit.h"
-#include "XCalcProgress.h"
 #include "XCell.h"
 #include "XCellBlob.h"
 #include "XCellRef.h"
@@ -24,6 +23,7 @@
 #include "XJsonDecoder.h"
 #include "XMBAction.h"
 #include "XPageCacheKeeper.h"
+#include "calc_progress_fixture.h"
 #include "ui_test_util.h"
 
 // Loops for ever (a start or an edit holding it must be stopped).
@@ -107,24 +107,6 @@ inline std::map<std::string, std::string> cachedTexts(const QString& file)
     }
     return texts;
 }
-
-// The progress display with no delays, its test hook answering every turn.
-class Progress
-{
-public:
-    explicit Progress(XCalcProgress::Hook hook)
-    {
-        XCalcProgress::install();
-        XCalcProgress::setDelays(0, 0, 0);
-        XCalcProgress::setHook(std::move(hook));
-    }
-    ~Progress()
-    {
-        XCalcProgress::setHook(XCalcProgress::Hook());
-        XCalcProgress::setDelays(-1, -1, -1);
-        XCalcProgress::uninstall();
-    }
-};
 
 struct CellText
 {

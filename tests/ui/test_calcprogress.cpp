@@ -21,6 +21,7 @@
 #include "XCellTableModel.h"
 #include "XCellTableView.h"
 #include "XTablePage.h"
+#include "calc_progress_fixture.h"
 #include "grid_fixture.h"
 #include "ui_test_util.h"
 
@@ -28,36 +29,6 @@ namespace {
 
 const char kEndless[] = "for (var i = 0; true; i += 1) { }; 1";
 const QString kCancelled = QString("valueError: ") + xstd::XCancel::kMessage;
-
-// The progress display installed with no delays, answered by `answer` at
-// every turn while its window shows.
-class Progress
-{
-public:
-    explicit Progress(std::function<void(QDialog*)> answer)
-    {
-        XCalcProgress::install();
-        XCalcProgress::setDelays(0, 0, 0);
-        XCalcProgress::setHook([this, answer](QDialog* d) {
-            ++turns;
-            answer(d);
-        });
-    }
-    ~Progress()
-    {
-        XCalcProgress::setHook(XCalcProgress::Hook());
-        XCalcProgress::setDelays(-1, -1, -1);
-        XCalcProgress::uninstall();
-    }
-    int turns = 0;
-};
-
-void clickCancel(QDialog* d)
-{
-    auto* cancel = d->findChild<QPushButton*>("calcProgressCancel");
-    ASSERT_NE(cancel, nullptr);
-    cancel->click();
-}
 
 // Pushes the text as the grid does; answers the report's first message ("" when none).
 QString push(XCellTableView* view, int row, int col, const char* text)

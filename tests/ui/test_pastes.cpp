@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPushButton>
 #include <chrono>
 #include <sys/resource.h>
 
@@ -18,6 +17,7 @@
 #include "XCell.h"
 #include "XCellRef.h"
 #include "XCellScriptItem.h"
+#include "calc_progress_fixture.h"
 #include "deadline.h"
 #include "grid_fixture.h"
 
@@ -51,36 +51,6 @@ size_t cellCount(const huge::XCellTable& table)
     std::vector<huge::XCell*> cells;
     table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, huge::XCellRef::kMaxRow, huge::XCellRef::kMaxCol)}));
     return cells.size();
-}
-
-// The progress display installed with no delays, answered by `answer` at
-// every turn while its window shows.
-class Progress
-{
-public:
-    explicit Progress(std::function<void(QDialog*)> answer)
-    {
-        XCalcProgress::install();
-        XCalcProgress::setDelays(0, 0, 0);
-        XCalcProgress::setHook([this, answer](QDialog* d) {
-            ++turns;
-            answer(d);
-        });
-    }
-    ~Progress()
-    {
-        XCalcProgress::setHook(XCalcProgress::Hook());
-        XCalcProgress::setDelays(-1, -1, -1);
-        XCalcProgress::uninstall();
-    }
-    int turns = 0;
-};
-
-void clickCancel(QDialog* d)
-{
-    auto* cancel = d->findChild<QPushButton*>("calcProgressCancel");
-    ASSERT_NE(cancel, nullptr);
-    cancel->click();
 }
 
 } // namespace
