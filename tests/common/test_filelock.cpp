@@ -173,8 +173,9 @@ TEST_F(FileLockTest, WritesOnlyIntoAFileItMade)
         {"another owner's file",
          [](const fs::path& p) {
              std::ofstream(p) << "theirs";
-             if (geteuid() == 0)
+             if (geteuid() == 0) {
                  ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+             }
          }},
     };
     for (const auto& c : cases) {
