@@ -11,6 +11,7 @@
 #include "XCellEditor.h"
 #include "XTextPositions.h"
 #include "XUtf8.h"
+#include "XWholeText.h"
 
 namespace {
 

@@ -56,6 +56,7 @@
 
 class KeyWordHint;
 class XCellEditor;
+class XWholeText;
 
 // One bracket pair of the text, in document positions.
 struct XBracketPair
@@ -351,16 +352,16 @@ private:
     void dropScanMarks(int from);
 
     // ---- the whole text of a long one (XCellScriptEditorWindow.cpp) ----
-    // A long text lives in a document of its own (m_whole) that is never
-    // laid out: its cursor holds the caret and the anchor, its history the
-    // undo steps (the same a short text's document takes), and every edit
-    // of the bar is made there by the cursor operations the text edit
-    // makes on a short text. The document the bar shows takes each change
-    // that falls in its window; any other change puts the window again.
+    // A long text lives in a store of its own (m_whole, XWholeText) that
+    // holds the caret, the anchor and the undo steps (the same a short
+    // text's document takes), and every edit of the bar is made there by
+    // the operations the text edit makes on a short text. The document the
+    // bar shows takes each change that falls in its window; any other
+    // change puts the window again.
     //
-    // The whole text's document for a long one. `keepHistory`: the shown
-    // document, with its text and history, becomes it (a paste makes a
-    // short text long) and the bar shows a new one.
+    // The whole text's store for a long one. `keepHistory`: the shown
+    // document, with its text and history, goes on below the store's
+    // history (a paste makes a short text long) and the bar shows a new one.
     void startWhole(bool keepHistory);
     void endWhole();
     QString wholeText() const;
@@ -443,12 +444,10 @@ private:
     bool wrapsLines() const { return lineWrapMode() != QTextEdit::NoWrap; }
 
     XTextWindow m_window{kWholeChars, kWholeChars, kWindowMargin};
-    QTextDocument* m_whole = nullptr; // the whole text of a long one, else null
-    QTextCursor m_cursor;             // the caret and the anchor in m_whole
-    // Every character and paragraph of m_whole has the format of its text's
-    // start (no rich text went in): its clipboard data is made from the
-    // plain text.
-    bool m_wholePlain = false;
+    // The whole text of a long one (its caret, anchor and history), else
+    // null; every character has the format the caret had when it came.
+    std::unique_ptr<XWholeText> m_whole;
+    QTextCharFormat m_wholeFormat;
     qreal m_x = -1;                   // the column Up and Down keep; -1: the caret's
     bool m_applying = false;          // the shown document takes the whole text's change
     bool m_replace = false;           // a change fell outside the window: put it again

@@ -11,6 +11,7 @@
 
 #include "KeyWordHint.h"
 #include "XCellEditor.h"
+#include "XWholeText.h"
 #include "XTextPositions.h"
 #include "XUtf8.h"
 
@@ -187,9 +188,9 @@ QString XCellScriptEditor::lineIndent() const
     QString text;
     int caret = 0;
     if (m_whole) {
-        const QTextBlock b = m_whole->findBlock(m_cursor.position());
-        text = b.text();
-        caret = m_cursor.position() - b.position();
+        const int p = m_whole->position(), block = m_whole->blockStart(p);
+        text = m_whole->text().mid(block, m_whole->blockEnd(p) - block);
+        caret = p - block;
     } else {
         text = toPlainText();
         caret = textCursor().position();
@@ -536,10 +537,10 @@ void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
     // in the selection may start a drag, which takes and removes what the
     // document shows selected, and a plain click drops the selection anyway.
     // Shift+click extends the selection with its far part.
-    if (m_whole && !(e->modifiers() & Qt::ShiftModifier) && m_cursor.hasSelection()) {
+    if (m_whole && !(e->modifiers() & Qt::ShiftModifier) && m_whole->hasSelection()) {
         const QTextCursor c = textCursor();
-        m_cursor.setPosition(m_window.start() + c.anchor());
-        m_cursor.setPosition(m_window.start() + c.position(), QTextCursor::KeepAnchor);
+        m_whole->setPosition(m_window.start() + c.anchor());
+        m_whole->setPosition(m_window.start() + c.position(), true);
     }
     const int beyond = e->button() == Qt::LeftButton ? beyondWindowPosition(e->pos()) : -1;
     const int anchor = anchorPosition();
@@ -548,8 +549,8 @@ void XCellScriptEditor::mousePressEvent(QMouseEvent* e)
         // The press hit a place the window does not show as the whole text
         // has it: the caret goes where the whole text has that place, and
         // the window along.
-        m_cursor.setPosition(e->modifiers() & Qt::ShiftModifier ? anchor : beyond);
-        m_cursor.setPosition(beyond, QTextCursor::KeepAnchor);
+        m_whole->setPosition(e->modifiers() & Qt::ShiftModifier ? anchor : beyond);
+        m_whole->setPosition(beyond, true);
         m_x = -1;
         showCaret(0);
     }

@@ -15,6 +15,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "XWholeText.h"
+
 namespace {
 
 // The characters at which a word move stops, as QTextEngine::atWordSeparator
@@ -67,7 +69,7 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
     // The view may have taken the window away from the caret: a key acts
     // at the caret, with the window around it.
     const int start = m_window.start(), shown = document()->characterCount() - 1;
-    const int caret = m_cursor.position();
+    const int caret = m_whole->position();
     if (caret < start || caret > start + shown || m_window.nearEdge(caret - start, shown))
         showCaret(0);
     using K = QKeySequence;
@@ -84,14 +86,14 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
             return true;
         }
     if (e->matches(K::SelectAll)) {
-        m_cursor.select(QTextCursor::Document);
+        m_whole->selectAll();
         m_x = -1;
         showCaret(0);
         setClipboardSelection();
         return true;
     }
     if (e->matches(K::Copy)) {
-        if (m_cursor.hasSelection())
+        if (m_whole->hasSelection())
             QGuiApplication::clipboard()->setMimeData(wholeMimeData());
         return true;
     }
@@ -101,19 +103,19 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
     }
     const Qt::KeyboardModifiers mods = e->modifiers();
     if (e->key() == Qt::Key_Backspace && !(mods & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier))) {
-        onWhole([this] { m_cursor.deletePreviousChar(); });
+        onWhole([this] { m_whole->deletePreviousChar(); });
     } else if (e->matches(K::InsertParagraphSeparator)) {
-        onWhole([this] { m_cursor.insertBlock(); });
+        onWhole([this] { m_whole->insertBlock(); });
     } else if (e->matches(K::InsertLineSeparator)) {
-        onWhole([this] { m_cursor.insertText(QString(QChar::LineSeparator)); });
+        onWhole([this] { m_whole->insertText(QString(QChar::LineSeparator)); });
     } else if (e->matches(K::Undo)) {
         // Ctrl+Z and every redo key reach both editors before this; here
         // the desktop's other undo keys (Alt+Backspace).
         undoEdit();
     } else if (e->matches(K::Cut)) {
-        if (m_cursor.hasSelection()) {
+        if (m_whole->hasSelection()) {
             QGuiApplication::clipboard()->setMimeData(wholeMimeData());
-            onWhole([this] { m_cursor.removeSelectedText(); });
+            onWhole([this] { m_whole->removeSelectedText(); });
         }
     } else if (e->matches(K::Paste)) {
         QClipboard* clipboard = QGuiApplication::clipboard();
@@ -124,7 +126,7 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
     } else if (e->matches(K::Delete)) {
         deleteNextWhole();
     } else if (e->matches(K::Backspace)) {
-        onWhole([this] { m_cursor.deletePreviousChar(); });
+        onWhole([this] { m_whole->deletePreviousChar(); });
     } else if (e->matches(K::DeleteEndOfWord)) {
         deleteWordWhole(true);
     } else if (e->matches(K::DeleteStartOfWord)) {
@@ -133,7 +135,7 @@ bool XCellScriptEditor::wholeKey(QKeyEvent* e)
         deleteToLineEndWhole();
     } else if (isTyped(e)) {
         const QString text = e->text();
-        onWhole([&] { m_cursor.insertText(text); });
+        onWhole([&] { m_whole->insertText(text); });
     } else {
         return false;
     }
@@ -187,10 +189,10 @@ bool XCellScriptEditor::moveKey(QKeyEvent* e)
     // Shift+Up on the first line selects to the start, Shift+Down on the
     // last to the end.
     if (move->mode == C::KeepAnchor && (op == C::Up || op == C::Down)) {
-        const Line line = lineAt(m_cursor.position());
+        const Line line = lineAt(m_whole->position());
         if (op == C::Up && line.start == 0)
             op = C::Start;
-        else if (op == C::Down && line.end == m_whole->characterCount() - 1)
+        else if (op == C::Down && line.end == m_whole->size())
             op = C::End;
     }
     onWhole([&] { moveWhole(op, move->mode); }, op == C::Up || op == C::Down);
@@ -200,7 +202,7 @@ bool XCellScriptEditor::moveKey(QKeyEvent* e)
 bool XCellScriptEditor::moveWhole(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode)
 {
     using C = QTextCursor;
-    const int p = m_cursor.position(), a = m_cursor.anchor();
+    const int p = m_whole->position(), a = m_whole->anchor();
     const bool collapse = mode == C::MoveAnchor && p != a;
     int to = p;
     switch (op) {
@@ -208,7 +210,7 @@ bool XCellScriptEditor::moveWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
         to = 0;
         break;
     case C::End:
-        to = m_whole->characterCount() - 1;
+        to = m_whole->size();
         break;
     case C::StartOfLine:
         to = lineAt(p).start;
@@ -217,13 +219,11 @@ bool XCellScriptEditor::moveWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
         to = lineAt(p).end;
         break;
     case C::StartOfBlock:
-        to = m_whole->findBlock(p).position();
+        to = m_whole->blockStart(p);
         break;
-    case C::EndOfBlock: {
-        const QTextBlock b = m_whole->findBlock(p);
-        to = b.position() + b.length() - 1;
+    case C::EndOfBlock:
+        to = m_whole->blockEnd(p);
         break;
-    }
     case C::Left:
         to = collapse ? std::min(p, a) : characterBefore(p);
         break;
@@ -250,7 +250,7 @@ bool XCellScriptEditor::moveWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
     default:
         return false;
     }
-    m_cursor.setPosition(to, mode);
+    m_whole->setPosition(to, mode == C::KeepAnchor);
     return to != p;
 }
 
@@ -266,7 +266,7 @@ void XCellScriptEditor::pageWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
     // As QTextEdit: a line at a time while the lines passed are less than
     // the viewport's height, then one line back and a page's scroll.
     const bool down = op == QTextCursor::Down;
-    const int p = m_cursor.position();
+    const int p = m_whole->position();
     Line line = lineAt(p), before;
     if (m_x < 0)
         m_x = xOf(line, p);
@@ -292,7 +292,7 @@ void XCellScriptEditor::pageWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
     // Not a line moved: the caret and the selection stay as they were.
     onWhole([&] {
         if (lines > 0)
-            m_cursor.setPosition(to, mode);
+            m_whole->setPosition(to, mode == QTextCursor::KeepAnchor);
     }, true, pageStep);
     if (mode == QTextCursor::KeepAnchor)
         setClipboardSelection();
@@ -300,45 +300,32 @@ void XCellScriptEditor::pageWhole(QTextCursor::MoveOperation op, QTextCursor::Mo
 
 void XCellScriptEditor::deleteNextWhole()
 {
+    // QTextCursor::deleteChar: the selection, else the character after the
+    // caret as the layout has it (a surrogate pair or a cluster is one).
     onWhole([this] {
-        const int p = m_cursor.position();
-        if (m_cursor.hasSelection() || p == m_whole->characterCount() - 1) {
-            m_cursor.removeSelectedText();
-            return;
-        }
-        // QTextCursor::deleteChar finds the character's end in the layout
-        // of its paragraph, which it makes for the whole paragraph: one
-        // unit is taken out the other way round instead, to the same undo
-        // step.
-        const int next = characterAfter(p);
-        if (next == p + 1 && !m_whole->characterAt(p).isSurrogate()) {
-            m_cursor.setPosition(next);
-            m_cursor.deletePreviousChar();
-        } else {
-            m_cursor.deleteChar();
-        }
+        const int p = m_whole->position();
+        m_whole->deleteNext(m_whole->hasSelection() || p == m_whole->size() ? p : characterAfter(p));
     });
 }
 
 void XCellScriptEditor::deleteWordWhole(bool forward)
 {
     onWhole([this, forward] {
-        if (!m_cursor.hasSelection()) {
-            const int p = m_cursor.position();
-            m_cursor.setPosition(forward ? wordAfter(p) : wordBefore(p), QTextCursor::KeepAnchor);
+        if (!m_whole->hasSelection()) {
+            const int p = m_whole->position();
+            m_whole->setPosition(forward ? wordAfter(p) : wordBefore(p), true);
         }
-        m_cursor.removeSelectedText();
+        m_whole->removeSelectedText();
     });
 }
 
 void XCellScriptEditor::deleteToLineEndWhole()
 {
     onWhole([this] {
-        const int p = m_cursor.position();
-        const QTextBlock b = m_whole->findBlock(p);
-        const int end = b.position() + b.length() - 1;
-        m_cursor.setPosition(p == end - 1 ? characterAfter(p) : end, QTextCursor::KeepAnchor);
-        m_cursor.removeSelectedText();
+        const int p = m_whole->position();
+        const int end = m_whole->blockEnd(p);
+        m_whole->setPosition(p == end - 1 ? characterAfter(p) : end, true);
+        m_whole->removeSelectedText();
     });
 }
 
@@ -346,20 +333,20 @@ void XCellScriptEditor::deleteToLineEndWhole()
 
 XCellScriptEditor::Line XCellScriptEditor::lineAt(int p) const
 {
-    const QTextBlock b = m_whole->findBlock(p);
-    const QString text = b.text();
-    const int at = p - b.position();
+    const int block = m_whole->blockStart(p);
+    const QStringView text = QStringView(m_whole->text()).mid(block, m_whole->blockEnd(p) - block);
+    const int at = p - block;
     int start = at, end = at;
     while (start > 0 && text[start - 1] != QChar::LineSeparator)
         --start;
     while (end < text.size() && text[end] != QChar::LineSeparator)
         ++end;
-    return {b.position() + start, b.position() + end, text.mid(start, end - start)};
+    return {block + start, block + end, text.mid(start, end - start).toString()};
 }
 
 bool XCellScriptEditor::lineNextTo(const Line& line, bool down, Line* next) const
 {
-    if (down ? line.end >= m_whole->characterCount() - 1 : line.start == 0)
+    if (down ? line.end >= m_whole->size() : line.start == 0)
         return false;
     *next = lineAt(down ? line.end + 1 : line.start - 1);
     return true;
@@ -427,14 +414,14 @@ int XCellScriptEditor::characterAfter(int p) const
 
 int XCellScriptEditor::wordAfter(int p) const
 {
-    if (p >= m_whole->characterCount() - 1)
+    if (p >= m_whole->size())
         return p;
-    const QTextBlock b = m_whole->findBlock(p);
-    if (p == b.position() + b.length() - 1)
+    const int block = m_whole->blockStart(p), blockEnd = m_whole->blockEnd(p);
+    if (p == blockEnd)
         return p + 1; // a paragraph's end: the next one's start
-    const QString text = b.text();
-    const int n = text.size();
-    int i = p - b.position();
+    const QStringView text = QStringView(m_whole->text()).mid(block, blockEnd - block);
+    const int n = static_cast<int>(text.size());
+    int i = p - block;
     if (isWordSeparator(text[i])) {
         while (++i < n && isWordSeparator(text[i])) {
         }
@@ -444,18 +431,18 @@ int XCellScriptEditor::wordAfter(int p) const
     }
     while (i < n && isWhite(text[i]))
         ++i;
-    return b.position() + i;
+    return block + i;
 }
 
 int XCellScriptEditor::wordBefore(int p) const
 {
     if (p <= 0)
         return 0;
-    const QTextBlock b = m_whole->findBlock(p);
-    if (p == b.position())
+    const int block = m_whole->blockStart(p);
+    if (p == block)
         return p - 1; // a paragraph's start: the previous one's end
-    const QString text = b.text();
-    int i = p - b.position();
+    const QStringView text = QStringView(m_whole->text()).mid(block, p - block);
+    int i = p - block;
     while (i > 0 && isWhite(text[i - 1]))
         --i;
     if (i > 0 && isWordSeparator(text[i - 1])) {
@@ -465,7 +452,7 @@ int XCellScriptEditor::wordBefore(int p) const
         while (i > 0 && !isWhite(text[i - 1]) && !isWordSeparator(text[i - 1]))
             --i;
     }
-    return b.position() + i;
+    return block + i;
 }
 
 int XCellScriptEditor::beyondWindowPosition(const QPoint& at) const

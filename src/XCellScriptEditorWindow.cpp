@@ -25,6 +25,7 @@
 
 #include "XCellEditor.h"
 #include "XTextNoLayout.h"
+#include "XWholeText.h"
 
 namespace {
 
@@ -32,44 +33,10 @@ namespace {
 // point (1/64 pixel in 32 bits) holds a few times more.
 constexpr qreal kWidestMargin = 1 << 24;
 
-// The clipboard's data of a selection as the text edit makes it: plain
-// text, HTML and OpenDocument text of the selected fragment, each made when
-// asked for.
-class FragmentMimeData : public QMimeData
-{
-public:
-    explicit FragmentMimeData(const QTextDocumentFragment& fragment) : m_fragment(fragment) {}
-    QStringList formats() const override
-    {
-        if (m_fragment.isEmpty())
-            return QMimeData::formats();
-        return {QStringLiteral("text/plain"), QStringLiteral("text/html"),
-                QStringLiteral("application/vnd.oasis.opendocument.text")};
-    }
-
-protected:
-    QVariant retrieveData(const QString& type, QVariant::Type preferred) const override
-    {
-        if (!m_fragment.isEmpty()) {
-            auto* self = const_cast<FragmentMimeData*>(this);
-            self->setData(QStringLiteral("text/html"), m_fragment.toHtml("utf-8").toUtf8());
-            QBuffer buffer;
-            QTextDocumentWriter writer(&buffer, "ODF");
-            writer.write(m_fragment);
-            self->setData(QStringLiteral("application/vnd.oasis.opendocument.text"), buffer.data());
-            self->setText(m_fragment.toPlainText());
-            self->m_fragment = QTextDocumentFragment();
-        }
-        return QMimeData::retrieveData(type, preferred);
-    }
-
-private:
-    QTextDocumentFragment m_fragment;
-};
-
-// The same data of a selection of one character format throughout: the
-// plain text at once, and the fragment made from it only when the HTML or
-// the OpenDocument text is asked for. A fragment of a long selection copies
+// The clipboard's data of a selection of a long text (of one character
+// format throughout), as the text edit makes it: the plain text at once,
+// and the fragment made from it only when the HTML or the OpenDocument text
+// is asked for. A fragment of a long selection copies
 // its every paragraph, which a cut of a text of many lines would otherwise
 // pay for whole before its paste reads the plain text alone.
 class PlainMimeData : public QMimeData
@@ -157,10 +124,10 @@ void XCellScriptEditor::setScriptText(const QString& text) { resetText(text, tru
 
 int XCellScriptEditor::caretPosition() const
 {
-    return m_whole ? m_cursor.position() : textCursor().position();
+    return m_whole ? m_whole->position() : textCursor().position();
 }
 
-int XCellScriptEditor::anchorPosition() const { return m_whole ? m_cursor.anchor() : textCursor().anchor(); }
+int XCellScriptEditor::anchorPosition() const { return m_whole ? m_whole->anchor() : textCursor().anchor(); }
 
 void XCellScriptEditor::resetText(const QString& text, bool signal)
 {
@@ -172,28 +139,11 @@ void XCellScriptEditor::resetText(const QString& text, bool signal)
             startWhole(false);
         // As QTextEdit::setPlainText fills its document: the text takes the
         // character format the caret had, and the history starts again.
-        const QTextCharFormat format = textCursor().charFormat();
-        m_whole->setUndoRedoEnabled(false);
-        QTextCursor all(m_whole);
-        all.beginEditBlock();
+        m_wholeFormat = textCursor().charFormat();
         m_whole->setPlainText(text);
-        // The text went in with one format: a pass over its every
-        // paragraph only when that is not the caret's.
-        QTextCursor first(m_whole);
-        first.setPosition(std::min(1, m_whole->characterCount() - 1));
-        if (first.charFormat() != format || m_whole->begin().charFormat() != format) {
-            all.select(QTextCursor::Document);
-            all.setCharFormat(format);
-        }
-        all.endEditBlock();
-        m_whole->setUndoRedoEnabled(true);
-        m_whole->setModified(false);
-        m_wholePlain = true;
-        m_cursor = QTextCursor(m_whole);
-        m_cursor.setCharFormat(format);
         // The window of the text as the document holds it (a CR LF is one
         // line break there, as in a short text's document).
-        showWindow(m_whole->toPlainText(), 0, 0, -1, signal);
+        showWindow(m_whole->plainText(), 0, 0, -1, signal);
         return;
     }
     if (m_whole)
@@ -204,38 +154,38 @@ void XCellScriptEditor::resetText(const QString& text, bool signal)
 void XCellScriptEditor::startWhole(bool keepHistory)
 {
     QTextDocument* shown = document();
+    m_whole = std::make_unique<XWholeText>([this](int from, int removed, int added) {
+        wholeChanged(from, removed, added);
+    });
+    m_wholeFormat = textCursor().charFormat();
+    if (!keepHistory) {
+        shown->setUndoRedoEnabled(false);
+        return;
+    }
+    // The shown document, with its text and history, goes on below the
+    // whole text's history, and the bar shows a new one. The text edit
+    // deletes a document it made itself when it is given another.
     auto* other = new QTextDocument(this);
     other->setDefaultFont(shown->defaultFont());
     other->setDefaultTextOption(shown->defaultTextOption());
     other->setDocumentMargin(shown->documentMargin());
-    if (keepHistory) {
-        // The text edit deletes a document it made itself when it is given
-        // another: this one goes on as the whole text.
-        shown->setParent(this);
-        other->setUndoRedoEnabled(false);
-        {
-            const QScopedValueRollback<bool> moving(m_moving, true);
-            setDocument(other);
-        }
-        m_whole = shown;
-        m_wholePlain = false;
-    } else {
-        shown->setUndoRedoEnabled(false);
-        m_whole = other;
+    other->setUndoRedoEnabled(false);
+    shown->setParent(nullptr);
+    {
+        const QScopedValueRollback<bool> moving(m_moving, true);
+        setDocument(other);
     }
-    m_whole->setDocumentLayout(new XTextNoLayout(m_whole));
-    connect(m_whole, &QTextDocument::contentsChange, this, &XCellScriptEditor::wholeChanged);
+    shown->setDocumentLayout(new XTextNoLayout(shown));
+    m_whole->setBelow(shown);
 }
 
 void XCellScriptEditor::endWhole()
 {
-    m_cursor = QTextCursor();
-    delete m_whole;
-    m_whole = nullptr;
+    m_whole.reset();
     document()->setUndoRedoEnabled(true);
 }
 
-QString XCellScriptEditor::wholeText() const { return m_whole ? m_whole->toPlainText() : script(); }
+QString XCellScriptEditor::wholeText() const { return m_whole ? m_whole->plainText() : script(); }
 
 void XCellScriptEditor::showWindow(const QString& text, int centre, int caret, int anchor, bool signal)
 {
@@ -308,8 +258,7 @@ void XCellScriptEditor::placeCursor(int caret, int anchor)
 void XCellScriptEditor::setCaretPosition(int p, bool select)
 {
     if (m_whole) {
-        m_cursor.setPosition(std::clamp(p, 0, m_whole->characterCount() - 1),
-                             select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        m_whole->setPosition(std::clamp(p, 0, m_whole->size()), select);
         m_x = -1;
         showCaret(0);
         return;
@@ -359,7 +308,7 @@ void XCellScriptEditor::followView()
     });
 }
 
-// ---- the whole text's document and the shown one ----
+// ---- the whole text and the shown document ----
 
 void XCellScriptEditor::onWhole(const std::function<void()>& op, bool keepColumn, int pageStep)
 {
@@ -386,18 +335,15 @@ void XCellScriptEditor::wholeChanged(int from, int removed, int added)
     // A change that adds more than a window (an undone cut of the whole
     // text, a paste), or leaves the shown document several windows long,
     // puts a window instead: the shown document lays out all it takes.
-    if (from < start || from - start + removed > shown || from + added > m_whole->characterCount() - 1 ||
+    if (m_shown.size() != shown || from < start || from - start + removed > shown || from + added > m_whole->size() ||
         added > kWholeChars || shown - removed + added > 4 * kWholeChars) {
         m_replace = true;
         return;
     }
-    QTextCursor in(m_whole);
-    in.setPosition(from);
-    in.setPosition(from + added, QTextCursor::KeepAnchor);
     QTextCursor out(document());
     out.setPosition(from - start);
     out.setPosition(from - start + removed, QTextCursor::KeepAnchor);
-    out.insertText(in.selectedText());
+    out.insertText(m_whole->text().mid(from, added));
     // A line break in the first line hands its margin on to the next.
     const QTextBlock first = document()->begin();
     for (QTextBlock b = document()->findBlock(from - start); b.isValid() && b.position() <= from - start + added;
@@ -413,7 +359,7 @@ void XCellScriptEditor::wholeChanged(int from, int removed, int added)
 
 void XCellScriptEditor::showCaret(int pageStep)
 {
-    const int caret = m_cursor.position(), anchor = m_cursor.anchor();
+    const int caret = m_whole->position(), anchor = m_whole->anchor();
     const int start = m_window.start(), shown = document()->characterCount() - 1;
     if (m_replace || caret < start || caret > start + shown || m_window.nearEdge(caret - start, shown)) {
         // What the view showed stays where it showed: the old caret's text
@@ -441,11 +387,11 @@ void XCellScriptEditor::takeDocumentCursor()
     const int start = m_window.start(), shown = document()->characterCount() - 1;
     int anchor = start + c.anchor();
     // The anchor stands at the window's end for one beyond it.
-    const int far = m_cursor.anchor();
+    const int far = m_whole->anchor();
     if (c.hasSelection() && (far < start || far > start + shown) && c.anchor() == (far < start ? 0 : shown))
         anchor = far;
-    m_cursor.setPosition(anchor);
-    m_cursor.setPosition(start + c.position(), QTextCursor::KeepAnchor);
+    m_whole->setPosition(anchor);
+    m_whole->setPosition(start + c.position(), true);
     m_x = -1;
 }
 
@@ -461,10 +407,7 @@ void XCellScriptEditor::takeDocumentChange()
     while (b < least - a && m_shown[oldSize - 1 - b] == now[newSize - 1 - b])
         ++b;
     const int start = m_window.start();
-    QTextCursor c(m_whole);
-    c.setPosition(start + a);
-    c.setPosition(start + oldSize - b, QTextCursor::KeepAnchor);
-    c.insertText(now.mid(a, newSize - b - a));
+    m_whole->replaceAside(start + a, start + oldSize - b, now.mid(a, newSize - b - a));
     m_shown = now;
     takeDocumentCursor();
 }
@@ -477,10 +420,7 @@ void XCellScriptEditor::replaceRange(QTextCursor range, const QString& text)
     }
     const int start = m_window.start();
     onWhole([&] {
-        QTextCursor c(m_whole);
-        c.setPosition(start + range.anchor());
-        c.setPosition(start + range.position(), QTextCursor::KeepAnchor);
-        c.insertText(text);
+        m_whole->replaceAside(start + range.selectionStart(), start + range.selectionEnd(), text);
     });
 }
 
@@ -492,8 +432,8 @@ void XCellScriptEditor::insertAtCaret(const QString& text)
         // A copy of the text edit's cursor inserts: the text edit's own
         // keeps the column it had, the caret's before the insertion.
         if (m_x < 0)
-            m_x = xOf(lineAt(m_cursor.position()), m_cursor.position());
-        onWhole([&] { m_cursor.insertText(text); }, true);
+            m_x = xOf(lineAt(m_whole->position()), m_whole->position());
+        onWhole([&] { m_whole->insertText(text); }, true);
     }
 }
 
@@ -511,7 +451,7 @@ void XCellScriptEditor::stepHistory(bool forward)
     }
     // With nothing to undo or redo the caret keeps its remembered column.
     const bool step = forward ? m_whole->isRedoAvailable() : m_whole->isUndoAvailable();
-    onWhole([&] { forward ? m_whole->redo(&m_cursor) : m_whole->undo(&m_cursor); }, !step);
+    onWhole([&] { forward ? m_whole->redo() : m_whole->undo(); }, !step);
 }
 
 // ---- scan marks ----
@@ -546,11 +486,7 @@ void XCellScriptEditor::dropScanMarks(int from)
 
 QMimeData* XCellScriptEditor::wholeMimeData() const
 {
-    if (!m_wholePlain)
-        return new FragmentMimeData(QTextDocumentFragment(m_cursor));
-    QTextCursor first(m_whole);
-    first.setPosition(m_cursor.selectionStart() + 1);
-    return new PlainMimeData(m_cursor.selectedText(), first.charFormat(), m_whole);
+    return new PlainMimeData(m_whole->selectedText(), m_wholeFormat, document());
 }
 
 QMimeData* XCellScriptEditor::createMimeDataFromSelection() const
@@ -561,43 +497,29 @@ QMimeData* XCellScriptEditor::createMimeDataFromSelection() const
 void XCellScriptEditor::setClipboardSelection()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (m_cursor.hasSelection() && clipboard->supportsSelection())
+    if (m_whole->hasSelection() && clipboard->supportsSelection())
         clipboard->setMimeData(wholeMimeData(), QClipboard::Selection);
 }
 
 void XCellScriptEditor::pasteWhole(const QMimeData* source)
 {
-    // As the text edit takes a paste: rich text when it accepts it.
-    QTextDocumentFragment fragment;
-    // A rich text brings formats of its own: the clipboard's data is then
-    // the fragment of what is selected.
+    // What the text edit takes from a paste, as plain text: the whole text
+    // keeps one format, which its colouring covers anyway.
+    QString text;
     if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText()) {
-        fragment = QTextDocumentFragment::fromHtml(
-            QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
-                QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
-            m_whole);
-        m_wholePlain = false;
+        text = QTextDocumentFragment::fromHtml(
+                   QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                       QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
+                   document())
+                   .toPlainText();
     } else if (source->hasHtml() && acceptRichText()) {
-        fragment = QTextDocumentFragment::fromHtml(source->html(), m_whole);
-        m_wholePlain = false;
+        text = QTextDocumentFragment::fromHtml(source->html(), document()).toPlainText();
     } else {
-        const QString text = source->text();
+        text = source->text();
         if (text.isNull())
             return;
-        if (m_window.isLong(text.size())) {
-            // What the plain text's fragment would put, in one undo step as
-            // it does, without a document of its own first: a long text of
-            // many lines costs the text edit's paste twice its lines.
-            onWhole([&] {
-                m_cursor.beginEditBlock();
-                m_cursor.insertText(text);
-                m_cursor.endEditBlock();
-            });
-            return;
-        }
-        fragment = QTextDocumentFragment::fromPlainText(text);
     }
-    onWhole([&] { m_cursor.insertFragment(fragment); });
+    onWhole([&] { m_whole->pasteText(text); });
 }
 
 void XCellScriptEditor::insertFromMimeData(const QMimeData* source)
@@ -615,31 +537,34 @@ void XCellScriptEditor::insertFromMimeData(const QMimeData* source)
             return;
         }
         // The text becomes long: the document, with its text and history,
-        // goes on as the whole text's, and the bar shows a window of it. A
-        // drop has its edit open there: the paste joins it.
+        // goes on below the whole text's, and the bar shows a window of it
+        // (a drop's edit, open there, closes there).
         startWhole(true);
-        m_cursor = c;
+        m_whole->setPosition(c.anchor());
+        m_whole->setPosition(c.position(), true);
+        // The bar's new document shows nothing yet: the paste puts a
+        // window, or this does when it changed nothing.
         pasteWhole(source);
-    } else {
-        // A drop that moves text: the text edit took its source out of the
-        // shown document in the edit that puts it in, and so does the whole
-        // text, in one undo step.
-        const int start = m_window.start();
-        const QString now = toPlainText();
-        int a = 0;
-        while (a < m_shown.size() && a < now.size() && m_shown[a] == now[a])
-            ++a;
-        const int removed = m_shown.size() - now.size();
-        const int at = start + textCursor().position();
-        QTextCursor drop(m_whole);
-        drop.setPosition(at <= start + a ? at : at + removed);
-        drop.beginEditBlock();
-        takeDocumentChange();
-        pasteWhole(source);
-        drop.endEditBlock();
+        if (m_shown.size() != document()->characterCount() - 1)
+            showWindow(wholeText(), caretPosition(), caretPosition(), anchorPosition(), true);
+        return;
     }
-    // The whole text's document tells of a change inside an open edit only
-    // when it ends: the window is put again.
+    // A drop that moves text: the text edit took its source out of the
+    // shown document in the edit that puts it in, and so does the whole
+    // text, in one undo step.
+    const int start = m_window.start();
+    const QString now = toPlainText();
+    int a = 0;
+    while (a < m_shown.size() && a < now.size() && m_shown[a] == now[a])
+        ++a;
+    const int removed = m_shown.size() - now.size();
+    const int at = start + textCursor().position();
+    m_whole->beginEditBlock(at <= start + a ? at : at + removed);
+    takeDocumentChange();
+    pasteWhole(source);
+    m_whole->endEditBlock();
+    // The whole text tells of a change inside an open edit only when it
+    // ends: the window is put again.
     showWindow(wholeText(), caretPosition(), caretPosition(), anchorPosition(), true);
     ensureCursorVisible();
 }
@@ -652,7 +577,7 @@ void XCellScriptEditor::contextMenuEvent(QContextMenuEvent* e)
     }
     // The menu's entries work on the whole text.
     QMenu* menu = createStandardContextMenu(e->pos());
-    const bool selected = m_cursor.hasSelection();
+    const bool selected = m_whole->hasSelection();
     const struct
     {
         const char* name;
@@ -663,12 +588,12 @@ void XCellScriptEditor::contextMenuEvent(QContextMenuEvent* e)
         {"edit-redo", m_whole->isRedoAvailable(), [this] { redoEdit(); }},
         {"edit-cut", selected, [this] {
              QGuiApplication::clipboard()->setMimeData(wholeMimeData());
-             onWhole([this] { m_cursor.removeSelectedText(); });
+             onWhole([this] { m_whole->removeSelectedText(); });
          }},
         {"edit-copy", selected, [this] { QGuiApplication::clipboard()->setMimeData(wholeMimeData()); }},
-        {"edit-delete", selected, [this] { onWhole([this] { m_cursor.removeSelectedText(); }); }},
+        {"edit-delete", selected, [this] { onWhole([this] { m_whole->removeSelectedText(); }); }},
         {"select-all", scriptSize() > 0, [this] {
-             m_cursor.select(QTextCursor::Document);
+             m_whole->selectAll();
              showCaret(0);
          }},
     };

@@ -20,24 +20,6 @@ bool isBreak(QChar c)
     }
 }
 
-// The text with every paragraph break as '\n', as a document holds it.
-QString normalised(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!isBreak(c)) {
-            out += c;
-            continue;
-        }
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
 bool hasBreak(const QString& text)
 {
     return std::any_of(text.begin(), text.end(), isBreak);
@@ -77,18 +59,41 @@ void XWholeText::setPlainText(const QString& text)
 {
     const int old = size();
     m_below.reset();
-    m_text = hasBreak(text) ? normalised(text) : text;
-    // The buffer as a fresh document compacts it: the text in its order,
-    // the end's paragraph separator after it.
-    m_strPos.resize(m_text.size());
-    for (size_t i = 0; i < m_strPos.size(); ++i)
-        m_strPos[i] = static_cast<int32_t>(i);
-    m_bufferEnd = static_cast<int32_t>(m_text.size()) + 1;
+    m_bufferEnd = 0;
+    load(text);
     m_steps.clear();
     m_done = 0;
     m_position = m_anchor = 0;
     changed(0, old, size());
     flushChange();
+}
+
+void XWholeText::load(const QString& raw)
+{
+    // As a document's setPlainText lays out its buffer: the first
+    // paragraph's separator, the raw text, then a separator for each of
+    // its paragraph breaks. Text typed right after a text of one line so
+    // continues it.
+    const int32_t base = m_bufferEnd + 1;
+    const int32_t rawSize = static_cast<int32_t>(raw.size());
+    int32_t separator = base + rawSize;
+    m_text.clear();
+    m_text.reserve(raw.size());
+    m_strPos.clear();
+    m_strPos.reserve(raw.size());
+    for (int32_t i = 0; i < rawSize; ++i) {
+        QChar c = raw[i];
+        if (!isBreak(c)) {
+            m_text += c;
+            m_strPos.push_back(base + i);
+            continue;
+        }
+        if (c == '\r' && i + 1 < rawSize && raw[i + 1] == '\n')
+            ++i;
+        m_text += QLatin1Char('\n');
+        m_strPos.push_back(separator++);
+    }
+    m_bufferEnd = separator;
 }
 
 QString XWholeText::plainText() const
@@ -157,11 +162,24 @@ void XWholeText::insert(const QString& text, bool inOrder)
         added.reserve(text.size());
         addedPos.reserve(text.size());
         int blockStart = 0;
+        // In a block, the pieces but the last become one insertion as they
+        // come (see compact()): a text of many lines costs two commands.
+        const size_t first = commands.size();
+        const auto pushInsertion = [&](const Command& c) {
+            if (!block || commands.size() - first < 2) {
+                commands.push_back(c);
+                return;
+            }
+            Command& run = commands[first];
+            run.kind = Kind::Inserted;
+            run.length += commands.back().length;
+            commands.back() = c;
+        };
         const auto piece = [&](int end) {
             if (end <= blockStart)
                 return;
             const int32_t at = inOrder ? m_bufferEnd : textStart + blockStart;
-            commands.push_back({Kind::Inserted, false, false, from + static_cast<int>(added.size()), end - blockStart, at});
+            pushInsertion({Kind::Inserted, false, false, from + static_cast<int>(added.size()), end - blockStart, at});
             added += QStringView(text).mid(blockStart, end - blockStart);
             for (int k = 0; k < end - blockStart; ++k)
                 addedPos.push_back(at + k);
@@ -175,8 +193,7 @@ void XWholeText::insert(const QString& text, bool inOrder)
             if (!isBreak(text[i]))
                 continue;
             piece(blockEnd);
-            commands.push_back({Kind::BlockInserted, false, false, from + static_cast<int>(added.size()), 1,
-                                m_bufferEnd});
+            pushInsertion({Kind::BlockInserted, false, false, from + static_cast<int>(added.size()), 1, m_bufferEnd});
             added += QLatin1Char('\n');
             addedPos.push_back(m_bufferEnd++);
             blockStart = i + 1;
@@ -278,18 +295,24 @@ void XWholeText::removeRange(int from, int to)
 
 void XWholeText::removalCommands(int from, int to, std::vector<Command>& out) const
 {
-    // Each goes at `from`: the text after it moves up as one goes.
+    // Each goes at `from`: the text after it moves up as one goes. Inside a
+    // block a removal of several is one command (see compact()).
+    const size_t first = out.size();
     for (int i = from; i < to;) {
-        if (m_text[i] == '\n') {
-            out.push_back({Kind::BlockRemoved, false, false, from, 1, m_strPos[i]});
-            ++i;
-            continue;
+        Command c{Kind::BlockRemoved, false, false, from, 1, m_strPos[i]};
+        if (m_text[i] != '\n') {
+            int j = i + 1;
+            while (j < to && m_text[j] != '\n' && m_strPos[j] == m_strPos[j - 1] + 1)
+                ++j;
+            c = {Kind::Removed, false, false, from, j - i, m_strPos[i]};
         }
-        int j = i + 1;
-        while (j < to && m_text[j] != '\n' && m_strPos[j] == m_strPos[j - 1] + 1)
-            ++j;
-        out.push_back({Kind::Removed, false, false, from, j - i, m_strPos[i]});
-        i = j;
+        i += c.length;
+        if (m_editBlock > 0 && out.size() > first) {
+            out[first].kind = Kind::Removed;
+            out[first].length += c.length;
+        } else {
+            out.push_back(c);
+        }
     }
 }
 
@@ -319,6 +342,8 @@ void XWholeText::replace(int from, int removed, const QString& added, const std:
 {
     if (commands.empty())
         return;
+    if (m_editBlock > 0)
+        compact(commands);
     for (Command& c : commands)
         append(c);
     widen(m_steps[m_done - 1], from, removed, static_cast<int>(added.size()));
@@ -328,6 +353,37 @@ void XWholeText::replace(int from, int removed, const QString& added, const std:
     changed(from, removed, static_cast<int>(added.size()));
     if (m_editBlock == 0)
         flushChange();
+}
+
+void XWholeText::compact(std::vector<Command>& commands)
+{
+    // Inside a block only the first and the last command of an edit's
+    // removal and of its insertion tell where undo and redo leave the
+    // caret, and only the last can merge with a later one: a run of
+    // removals at one place becomes one removal of them all, the pieces
+    // of an insertion but the last one insertion. A text of many lines
+    // so costs a few commands, not two a line.
+    std::vector<Command> out;
+    size_t i = 0;
+    if (commands[0].kind == Kind::Removed || commands[0].kind == Kind::BlockRemoved) {
+        Command all = commands[0];
+        all.kind = Kind::Removed;
+        all.length = 0;
+        for (; i < commands.size() && (commands[i].kind == Kind::Removed || commands[i].kind == Kind::BlockRemoved); ++i)
+            all.length += commands[i].length;
+        out.push_back(i == 1 ? commands[0] : all);
+    }
+    if (commands.size() - i > 2) {
+        Command run = commands[i];
+        run.kind = Kind::Inserted;
+        run.length = 0;
+        for (size_t k = i; k + 1 < commands.size(); ++k)
+            run.length += commands[k].length;
+        out.push_back(run);
+        i = commands.size() - 1;
+    }
+    out.insert(out.end(), commands.begin() + static_cast<long>(i), commands.end());
+    commands = std::move(out);
 }
 
 void XWholeText::clearRedo()
@@ -512,13 +568,9 @@ void XWholeText::setBelow(QTextDocument* below)
 void XWholeText::takeBelow(int caret)
 {
     const int old = size();
-    QString text = m_below->toRawText();
-    m_text = hasBreak(text) ? normalised(text) : text;
-    // Characters new to this text: nothing merges across into them.
-    m_strPos.resize(m_text.size());
-    for (size_t i = 0; i < m_strPos.size(); ++i)
-        m_strPos[i] = m_bufferEnd + static_cast<int32_t>(i);
-    m_bufferEnd += static_cast<int32_t>(m_text.size()) + 1;
+    // Numbered as a text of its own: what the document's buffer held is
+    // not known here.
+    load(m_below->toRawText());
     m_position = m_anchor = std::clamp(caret, 0, size());
     changed(0, old, size());
     flushChange();

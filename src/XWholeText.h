@@ -144,10 +144,13 @@ private:
     // after the other, and each paragraph break on its own.
     void removalCommands(int from, int to, std::vector<Command>& out) const;
     void removeRange(int from, int to);
+    static void compact(std::vector<Command>& commands);
     // Appends a command as the document's history does; the step it went
     // into, or null when it merged.
     Step* append(Command c);
     void widen(Step& step, int from, int removed, int added);
+    // The text and its buffer places, as a document loads a plain text.
+    void load(const QString& raw);
     // The text below's document now holds, with its caret.
     void takeBelow(int caret);
     void stepHistory(bool forward);
