@@ -77,10 +77,17 @@ void XWholeText::load(const QString& raw)
     const int32_t base = m_bufferEnd + 1;
     const int32_t rawSize = static_cast<int32_t>(raw.size());
     int32_t separator = base + rawSize;
-    m_text.clear();
-    m_text.reserve(raw.size());
     m_strPos.clear();
     m_strPos.reserve(raw.size());
+    if (!hasBreak(raw)) {
+        m_text = raw;
+        for (int32_t i = 0; i < rawSize; ++i)
+            m_strPos.push_back(base + i);
+        m_bufferEnd = separator;
+        return;
+    }
+    m_text.clear();
+    m_text.reserve(raw.size());
     for (int32_t i = 0; i < rawSize; ++i) {
         QChar c = raw[i];
         if (!isBreak(c)) {
@@ -103,11 +110,6 @@ QString XWholeText::plainText() const
     QString out = m_text;
     out.replace(QChar::Nbsp, QLatin1Char(' '));
     return out;
-}
-
-QChar XWholeText::at(int p) const
-{
-    return p < size() ? m_text[p] : QChar(QChar::ParagraphSeparator);
 }
 
 int XWholeText::blockStart(int p) const

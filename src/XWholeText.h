@@ -65,8 +65,6 @@ public:
     const QString& text() const { return m_text; }
     QString plainText() const;
     int size() const { return static_cast<int>(m_text.size()); }
-    // The character at p; the paragraph separator at the end.
-    QChar at(int p) const;
     // The paragraph that holds p: its start, and its end before its break.
     int blockStart(int p) const;
     int blockEnd(int p) const;

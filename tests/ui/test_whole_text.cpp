@@ -260,5 +260,4 @@ TEST(WholeText, LinesAndCharacters)
         EXPECT_EQ(w.blockStart(c.p), c.start) << c.p;
         EXPECT_EQ(w.blockEnd(c.p), c.end) << c.p;
     }
-    EXPECT_EQ(w.at(w.size()), QChar(QChar::ParagraphSeparator));
 }
