@@ -109,6 +109,9 @@ public:
     // of an end.
     static constexpr int kWholeChars = 16384;
     static constexpr int kWindowMargin = 4096;
+    // The most tab stops a window's first line is given after an edit: a
+    // layout with a thousand takes milliseconds, with ten thousand seconds.
+    static constexpr int kMostFirstStops = 512;
     // The longest word the keyword pop-up completes.
     static constexpr int kLongestCompletedWord = 64;
 
@@ -338,6 +341,10 @@ private:
     // window's lines stand where the whole text's do; no other paragraph
     // keeps such a margin (a line break typed there would hand it on).
     void alignFirstLine();
+    // Its tab stops, where the window starts off a stop of the line: those
+    // that put its tabs where the whole line has them. False, leaving them,
+    // when it would take more than `most` (-1: any number).
+    bool alignFirstTabs(int most);
     // Starts the whole text again (history, marks, the anchor).
     void resetText(const QString& text, bool signal);
     // Moves the window when the caret comes near one of its ends, or when

@@ -191,7 +191,8 @@ void XCellScriptEditor::showWindow(const QString& text, int centre, int caret, i
 {
     const QScopedValueRollback<bool> moving(m_moving, true);
     // A window that starts inside a line starts on a tab stop of it when it
-    // shows a tab of it: the layout takes tabs from a paragraph's start.
+    // shows a tab of it: the layout takes tabs from a paragraph's start
+    // (where no stop lies near, its first paragraph is given the line's).
     const auto onTabStop = [this](const QString& whole, int cut) {
         const int lineStart = static_cast<int>(whole.lastIndexOf(QLatin1Char('\n'), cut - 1)) + 1;
         const int lineEnd = static_cast<int>(whole.indexOf(QLatin1Char('\n'), cut));
@@ -235,6 +236,31 @@ void XCellScriptEditor::alignFirstLine()
         format.setLeftMargin(margin);
         first.setBlockFormat(format);
     }
+    alignFirstTabs(-1);
+}
+
+bool XCellScriptEditor::alignFirstTabs(int most)
+{
+    // The layout takes its tab stops from the paragraph's start, after the
+    // margin. A window that starts off a stop of its line (no stop lies near
+    // enough, or a tab came into the line after the window was put) is
+    // given the stops its tabs reach in the whole line.
+    const QTextBlock block = document()->begin();
+    QTextBlockFormat format = block.blockFormat();
+    QList<QTextOption::Tab> tabs;
+    if (format.leftMargin() > 0) {
+        const QList<qreal> stops = columns().tabStopsFrom(block.text(), format.leftMargin());
+        if (most >= 0 && stops.size() > most)
+            return false;
+        tabs.reserve(stops.size());
+        for (const qreal x : stops)
+            tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
+    }
+    if (format.tabPositions() != tabs) {
+        format.setTabPositions(tabs);
+        QTextCursor(block).setBlockFormat(format);
+    }
+    return true;
 }
 
 void XCellScriptEditor::placeCursor(int caret, int anchor)
@@ -344,17 +370,25 @@ void XCellScriptEditor::wholeChanged(int from, int removed, int added)
     out.setPosition(from - start);
     out.setPosition(from - start + removed, QTextCursor::KeepAnchor);
     out.insertText(m_whole->text().mid(from, added));
-    // A line break in the first line hands its margin on to the next.
+    // A line break in the first line hands its margin and its tab stops on
+    // to the next.
     const QTextBlock first = document()->begin();
     for (QTextBlock b = document()->findBlock(from - start); b.isValid() && b.position() <= from - start + added;
          b = b.next()) {
-        if (b == first || b.blockFormat().leftMargin() == 0)
+        if (b == first || (b.blockFormat().leftMargin() == 0 && b.blockFormat().tabPositions().isEmpty()))
             continue;
         QTextCursor c(b);
         QTextBlockFormat format = b.blockFormat();
         format.setLeftMargin(0);
+        format.setTabPositions({});
         c.setBlockFormat(format);
     }
+    // A change in the first line (a tab typed, a line with tabs joined to
+    // it) changes the stops it needs. The layout looks each tab's stop up
+    // from the first one: a line given many tabs (a paste) puts the window
+    // again instead, where its tabs now give it a start on a stop.
+    if (document()->findBlock(from - start) == first && !alignFirstTabs(kMostFirstStops))
+        m_replace = true;
 }
 
 void XCellScriptEditor::showCaret(int pageStep)

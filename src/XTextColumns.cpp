@@ -101,6 +101,22 @@ int XTextColumns::tabStopNear(QStringView line, int to, int reach) const
     return tab < 0 ? to : to + tab + 1;
 }
 
+QList<qreal> XTextColumns::tabStopsFrom(QStringView part, qreal from) const
+{
+    QList<qreal> stops;
+    const int64_t start = fixedOf(from);
+    if (start % m_tab == 0)
+        return stops;
+    int64_t at = start;
+    int units = 1;
+    for (int i = 0; i < part.size(); i += units) {
+        at += advance(part, i, at, &units);
+        if (part[i] == QLatin1Char('\t'))
+            stops.append((at - start) / 64.0);
+    }
+    return stops;
+}
+
 qreal XTextColumns::lineHeight(QStringView line) const
 {
     // One of each character stands for the line: the height is the tallest

@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
 #include <QRawFont>
 #include <QStringView>
 #include <cstdint>
@@ -48,6 +49,12 @@ public:
     // tabs from its line's start: a line shown from such a position has
     // its tabs where the whole line has them.
     int tabStopNear(QStringView line, int to, int reach) const;
+    // The tab stops a layout of the line's part from x `from` (a value x
+    // answers) on needs to put its tabs where the whole line's layout puts
+    // them: the x's, from the part's start, at which its tabs end. None
+    // when `from` stands on a stop: the layout's own stops, taken from the
+    // part's start, are then the line's.
+    QList<qreal> tabStopsFrom(QStringView part, qreal from) const;
     // The height the layout gives the line: it depends on the fonts its
     // characters take only.
     qreal lineHeight(QStringView line) const;

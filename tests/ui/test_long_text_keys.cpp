@@ -391,6 +391,142 @@ TEST(LongTextKeys, ColumnsAreTheLayouts)
     }
 }
 
+// The stops a window's first paragraph is given: a part of a line laid out
+// alone from a cut (QTextLayout with those stops, its x's from the cut's x
+// on) has every position where the whole line's layout has it. Cuts on a
+// stop and off every stop (a Chinese character, whose font is another,
+// takes the line off the grid of the digits' columns), before, at and
+// after tabs, and runs of tabs.
+TEST(LongTextKeys, TabStopsFromACutAreTheWholeLines)
+{
+    QWidget device;
+    const QFont font("DejaVu Sans Mono", 11);
+    const qreal tab = 4 * QFontMetricsF(font).horizontalAdvance(' ');
+    const XTextColumns columns(font, tab, &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(tab);
+    const auto laidOut = [&](QTextLayout& layout, const QTextOption& o) {
+        layout.setTextOption(o);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.lineAt(0);
+    };
+    const QString cn = QString::fromUtf8("中");
+    const QString digits = "0123456789";
+    const struct
+    {
+        QString line;
+        std::vector<int> cuts;
+    } cases[] = {
+        {"12\t345\t\t6\t" + digits + "\t7", {1, 2, 3, 4, 6, 7, 8, 9}},
+        {cn + "12\t345\t\t6\t" + digits + "\t7", {1, 2, 3, 4, 5, 7, 8, 9, 10}},
+        {cn + digits + digits + digits + "\t1\t\t\t22\t333\t4444\t55555", {1, 5, 17, 30, 31, 32, 33, 35}},
+        {cn + cn + "ab" + cn + "\t" + cn + "\t1", {1, 2, 3, 4, 5, 6, 7}},
+        {"\t\t\t\t" + cn + "x\t\t", {1, 2, 4, 5, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        QTextLayout whole(c.line, font, &device);
+        const QTextLine w = laidOut(whole, option);
+        for (const int cut : c.cuts) {
+            SCOPED_TRACE(c.line.toStdString() + " cut at " + std::to_string(cut));
+            const qreal from = columns.x(c.line, cut);
+            ASSERT_EQ(from, w.cursorToX(cut));
+            const QString part = c.line.mid(cut);
+            QTextOption withStops = option;
+            QList<QTextOption::Tab> stops;
+            for (const qreal x : columns.tabStopsFrom(part, from))
+                stops.append(QTextOption::Tab(x, QTextOption::LeftTab));
+            withStops.setTabs(stops);
+            QTextLayout alone(part, font, &device);
+            const QTextLine a = laidOut(alone, withStops);
+            for (int i = 0; i <= part.size(); ++i)
+                EXPECT_EQ(from + a.cursorToX(i), w.cursorToX(cut + i)) << "at " << cut + i;
+        }
+    }
+}
+
+// The window's first line beside the plain editor's whole line where the
+// window starts off a stop of it: the x of every position of the window's
+// first two paragraphs is the plain editor's. The roads that brought a
+// tab into such a window: one put where no stop lies near (the Chinese
+// characters long before take the line off the digits' grid, and the
+// tabs lie at the line's end, by the caret), a tab typed into a first
+// line that had none, a line with tabs joined to it, and that join undone
+// (the paragraph split off keeps no stops of the first); and a paste of
+// thousands of tabs there, which puts the window again on a stop.
+TEST(LongTextKeys, WindowOffAStopSetsItsTabsWhereTheLinesAre)
+{
+    const Key del{Qt::Key_Delete}, tabKey = typed('\t');
+    const QString cn = QString::fromUtf8("中文");
+    const Key paste{Qt::Key_V, Qt::ControlModifier};
+    QString manyTabs;
+    for (int i = 0; i < 3000; ++i)
+        manyTabs += i % 3 ? "\t" : "\t7";
+    const struct
+    {
+        const char* what;
+        QString text;
+        int caret; // -1: the keys place it
+        std::vector<Key> keys;
+        bool stops; // whether the window's first paragraph ends given stops
+        QString clipboard = QString();
+    } cases[] = {
+        {"no stop near, tabs by the caret", cn + zeros(70000) + "\t1\t22\t333\t\t4", -1, {kCtrlEnd}, true},
+        {"a tab typed into a first line without tabs", zeros(40000), 20001, {tabKey, typed('5'), tabKey}, true},
+        {"a line with tabs joined to the first line", zeros(30001) + "\n\t1\t22\t333" + zeros(20000), 30001, {del},
+         true},
+        {"a joined line with tabs split again by undo",
+         cn + zeros(26500) + "\t" + zeros(3500) + "\n\t1\t22\t333" + zeros(20000), 30003, {del, kUndo}, true},
+        {"Chinese characters in the window's first line", zeros(30001) + "\n" + cn + "1\t2" + zeros(20000), 30001,
+         {del, tabKey}, true},
+        // Thousands of stops would take the layout seconds: the window is
+        // put again, on a stop.
+        {"thousands of tabs pasted into the first line", zeros(40000), 20001, {paste}, false, manyTabs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Twin t;
+        t.begin(c.text);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        if (c.caret >= 0) {
+            t.bar->setCaretPosition(c.caret);
+            QTextCursor plainCaret = t.plain.textCursor();
+            plainCaret.setPosition(c.caret);
+            t.plain.setTextCursor(plainCaret);
+        }
+        t.keys(c.keys);
+        ASSERT_TRUE(same(t));
+        ASSERT_TRUE(t.bar->showsPart());
+        const QTextDocument* shown = t.bar->document();
+        const QTextBlock first = shown->begin();
+        // The road under test: a window off a stop, its first line given stops.
+        ASSERT_GT(first.blockFormat().leftMargin(), 0);
+        ASSERT_EQ(first.blockFormat().tabPositions().isEmpty(), !c.stops);
+        EXPECT_LE(first.blockFormat().tabPositions().size(), XCellScriptEditor::kMostFirstStops);
+        shown->documentLayout()->documentSize();
+        t.plain.document()->documentLayout()->documentSize();
+        const int start = t.bar->windowStart();
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() < 2; b = b.next()) {
+            const QTextLine inBar = b.layout()->lineAt(0);
+            const QTextBlock p = t.plain.document()->findBlock(start + b.position());
+            const QTextLine inPlain = p.layout()->lineAt(0);
+            // Positions a misplaced tab would move: from each tab on, and
+            // some besides.
+            const QString line = b.text();
+            for (int i = 0; i <= line.size(); ++i) {
+                const bool nearTab = line.lastIndexOf('\t', i - 1) >= std::max(0, i - 3);
+                if (!nearTab && i % 97 != 0 && i != line.size())
+                    continue;
+                // The line's x holds the paragraph's margin.
+                ASSERT_EQ(inBar.cursorToX(i), inPlain.cursorToX(start + b.position() + i - p.position()))
+                    << "paragraph " << b.blockNumber() << ", text position " << start + b.position() + i;
+            }
+        }
+    }
+}
+
 // ---- random sequences beside the plain editor ----
 
 namespace {
