@@ -29,6 +29,8 @@ HugeVariant binary(BinarySlot slot, const HugeVariant& l, const HugeVariant& r)
 
 }  // namespace
 
+const HugeVar* HugeVariant::runnerOf(const HugeVariant& l, const HugeVariant& r) { return runner(l, r); }
+
 HugeVariant HugeVariant::operator+(const HugeVariant& r) const
 {
     return isNull() ? r.copy() : binary(&HugeVar::add, *this, r);

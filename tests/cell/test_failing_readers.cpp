@@ -61,6 +61,9 @@ void fill(Page& p)
         {"D4", "1 + C2"},      {"E1", "D1 + 1"},
         {"E2", "sqrt(C1)"},    {"E3", "sigma(1, 2, [x] D3 + x)"},
         {"E4", "pai(1, 2, [x] x + C1)"},
+        {"F1", "sigma(1, 1, [x] C1 / x)"}, {"F2", "2 ** C2"},
+        {"F3", "C3 % 2"},         {"F4", "C4 - 1"},
+        {"F5", "0 * D2 + E1"},
     };
     for (const auto& c : cells)
         p.put(c[0], c[1]);
@@ -78,12 +81,17 @@ const std::vector<Failing>& failing()
         {"B4", "sum(#REF#)", "ECellVarErrorType is not suport add(+)", {61}},
         // Readers of those error cells, and theirs.
         {"C1", "B1 + B2", "ECellVarErrorType is not suport add(+)", {75}},
+        {"E1", "sigma(1, 1, [x] B1 / x)", "ECellVarErrorType is not suport div(/)", {80, 118}},
         {"D2", "sqrt(B1)", "ECellVarErrorType is not suport sqrt()", {62}},
+        {"E2", "2 ** B2", "ECellVarErrorType is not suport pow(^)", {51}},
         {"C3", "sum(B1:B3)", "ECellVarErrorType is not suport add(+)", {61}},
+        {"E3", "B3 % 2", "ECellVarErrorType is not suport per(%)", {51}},
         {"C4", "1 + B2", "ECellVarErrorType is not suport add(+)", {51}},
         {"D4", "pai(1, 2, [x] x + B1)", "ECellVarErrorType is not suport add(+)", {80, 116}},
+        {"E4", "B4 - 1", "ECellVarErrorType is not suport sub(-)", {51}},
         {"D1", "C1 + 1", "ECellVarErrorType is not suport add(+)", {51}},
         {"D3", "sigma(1, 2, [x] C3 + x)", "ECellVarErrorType is not suport add(+)", {80, 118}},
+        {"E5", "0 * C2 + D1", "ECellVarErrorType is not suport add(+)", {92}},
     };
     return cases;
 }
