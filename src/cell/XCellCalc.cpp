@@ -84,7 +84,7 @@ void XCell::storeError(const std::exception& report)
     std::string text = report.what();
     if (text.size() > xstd::kShownMessageChars)
         text = xstd::shownReport(report);
-    m_value = XCellVarError::make(valueError, text);
+    m_value = XCellVarError::make(valueError, xstd::XString(std::move(text)));
     m_valueText.reset();
 }
 

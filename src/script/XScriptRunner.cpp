@@ -515,10 +515,10 @@ bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report)
             return true;
         }
         // The report the refusal would have raised, without raising it.
+        xstd::XExceptionItem item(XSOURCE_LOCATION, kCategory);
+        item.setMess(m_refusal).setExtend("progPos", progPos());
         report = xstd::XExceptionItems();
-        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
-                          .setMess(m_refusal)
-                          .setExtend("progPos", progPos()));
+        report.append(std::move(item));
         return false;
     } catch (xstd::XExceptionItems& e) {
         report = std::move(e);
