@@ -26,6 +26,7 @@ xstd::XExceptionItem cellItem(const xstd::XSourceLocation& where, const XCell& c
                               const std::string& text)
 {
     xstd::XExceptionItem item(where, "cell");
+    item.extendList().reserve(4);
     item.setMess(mess)
         .setExtend("cellRow", cell.row())
         .setExtend("cellCol", cell.col())

@@ -83,9 +83,20 @@ bool XCellEnv::refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVarian
 {
     // As the handle runs the operation: a null-acting left operand by fixed
     // rules (no refusal); otherwise the kind of the larger type id, a range
-    // in its turn with the value it reads in its own place.
-    if (l.isNull())
+    // in its turn with the value it reads in its own place. A range on the
+    // left is null-acting as its value is (XCellVarRange::isNull): its cell
+    // is read once for both.
+    const HugeVar* left = l.kind();
+    HugeVariant scratch;
+    const HugeVariant* read = nullptr;
+    const bool leftRange = left && typeid(*left) == typeid(XCellVarRange);
+    if (leftRange) {
+        read = static_cast<const XCellVarRange*>(left)->standsFor(scratch);
+        if (!read || read->isNull())
+            return false;
+    } else if (l.isNull()) {
         return false;
+    }
     const HugeVar* kind = HugeVariant::runnerOf(l, r);
     // Only these two kinds themselves, not a reference to one of them.
     if (typeid(*kind) == typeid(XCellVarError)) {
@@ -96,12 +107,11 @@ bool XCellEnv::refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVarian
     }
     if (typeid(*kind) != typeid(XCellVarRange))
         return false;
-    const XCellVarRange* range = static_cast<const XCellVarRange*>(kind);
-    HugeVariant scratch;
-    const HugeVariant* v = range->standsFor(scratch);
-    if (!v)
-        return false;
-    return kind == l.kind() ? refuses(op, *v, r, message) : refuses(op, l, *v, message);
+    if (kind == left)
+        return refuses(op, *read, r, message);
+    HugeVariant rightScratch;
+    const HugeVariant* v = static_cast<const XCellVarRange*>(kind)->standsFor(rightScratch);
+    return v && refuses(op, l, *v, message);
 }
 
 std::shared_ptr<XScriptEnv> XCellEnv::share() const { return std::shared_ptr<XScriptEnv>(new XCellEnv(*this, true)); }

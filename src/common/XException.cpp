@@ -201,8 +201,13 @@ std::string XExceptionItem::toString() const
 
 void XExceptionItem::appendText(std::string& out) const
 {
-    // In place: a recalculation of many failing cells makes one report
-    // text for each of them.
+    // In place and at most one growth: a recalculation of many failing
+    // cells makes one report text for each of them.
+    size_t need = out.size() + mess_.size() + type_.size() + detail_.size() + 32;
+    for (const auto& kv : extend_)
+        need += kv.first.size() + 2 + (kv.second.isString() ? kv.second.toString().size() : 24);
+    if (out.capacity() < need)
+        out.reserve(need);
     bool first = true;
     auto part = [&out, &first](const char* name, const std::string& s) {
         if (!first)
