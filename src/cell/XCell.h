@@ -178,6 +178,10 @@ public:
     // calculation (see xstd::XCancel) is not raised: the cell takes the
     // error value of cancel_().
     XCell& calc_(XCellTable* table);
+    // calc_ that hands a failure it would raise back in `report` (false)
+    // instead: the cell holds its error value all the same. The table's
+    // recalculation takes the failures of many cells so.
+    bool calcKeeping_(XCellTable* table, xstd::XExceptionItems& report);
     // A cell with a text takes the error value "calculation cancelled": it
     // was not calculated. A value-only cell keeps its value.
     void cancel_();
@@ -240,6 +244,10 @@ private:
     void storeResult(HugeVariant&& result, uint64_t unsteadyBefore);
     // The report's text as the cell's valueError value.
     void storeError(const std::exception& report);
+    // A run's report on the shared or plain road: a stop makes the cell
+    // cancelled (true: no failure); any other report takes the cell's item
+    // and becomes its error value (false).
+    bool failedRun(xstd::XExceptionItems& report);
     // The error of the reference cycle the cell lies on, and the cycle mark.
     void storeCycle(const xstd::XString& message);
     // compileText_, and with `calculate` the calculation of a script that

@@ -26,6 +26,7 @@ xstd::XExceptionItem cellItem(const xstd::XSourceLocation& where, const XCell& c
                               const std::string& text)
 {
     xstd::XExceptionItem item(where, "cell");
+    item.extendList().reserve(4);
     item.setMess(mess)
         .setExtend("cellRow", cell.row())
         .setExtend("cellCol", cell.col())
@@ -84,7 +85,7 @@ void XCell::storeError(const std::exception& report)
     std::string text = report.what();
     if (text.size() > xstd::kShownMessageChars)
         text = xstd::shownReport(report);
-    m_value = XCellVarError::make(valueError, text);
+    m_value = XCellVarError::make(valueError, xstd::XString(std::move(text)));
     m_valueText.reset();
 }
 
@@ -212,15 +213,23 @@ xstd::XExceptionItems XCell::wrapped(const std::exception& e, const std::string&
     return report;
 }
 
-XCell& XCell::calc_(XCellTable*)
+XCell& XCell::calc_(XCellTable* table)
+{
+    xstd::XExceptionItems report;
+    if (!calcKeeping_(table, report))
+        throw report;
+    return *this;
+}
+
+bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report)
 {
     if (!m_script && !m_text)
-        return *this;
+        return true;
     // Its text is not compiled: what it reads is unknown until the table
     // compiles it.
     if (m_stored) {
         cancel_();
-        return *this;
+        return true;
     }
     m_onCycle = false;
     try {
@@ -230,7 +239,11 @@ XCell& XCell::calc_(XCellTable*)
             XCellEnv env(this);
             XScriptRunner runner(m_script->program, env);
             runner.shareDecoded(m_script->decoded);
-            storeResult(runner.execute(), before);
+            HugeVariant result;
+            if (runner.run(result, report)) {
+                storeResult(std::move(result), before);
+                return true;
+            }
         } else {
             // The plain road compiles its text again at the cell's own
             // position, as part of the calculation: a stop ends it there.
@@ -238,26 +251,33 @@ XCell& XCell::calc_(XCellTable*)
             script.setStopCheck(true);
             script.compile();
             runProgram(script.program());
+            return true;
         }
-    } catch (xstd::XExceptionItems& report) {
-        if (xstd::XCancel::isCancellation(report)) {
-            cancel_();
-            return *this;
-        }
-        // The text as the cell shows it: a broken reference's coordinates
-        // name a cell the text no longer reads.
-        report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
-        storeError(report);
-        throw;
+    } catch (xstd::XExceptionItems& e) {
+        report = std::move(e);
     } catch (const std::exception& e) {
         // On the shared road the failure becomes the cell's error value
         // without ending the recalculation; on the plain road it is raised.
-        const xstd::XExceptionItems report = wrapped(e, text(true));
+        report = wrapped(e, text(true));
         if (!m_script)
-            throw report;
+            return false;
         storeError(report);
+        return true;
     }
-    return *this;
+    return failedRun(report);
+}
+
+bool XCell::failedRun(xstd::XExceptionItems& report)
+{
+    if (xstd::XCancel::isCancellation(report)) {
+        cancel_();
+        return true;
+    }
+    // The text as the cell shows it: a broken reference's coordinates
+    // name a cell the text no longer reads.
+    report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
+    storeError(report);
+    return false;
 }
 
 }  // namespace huge

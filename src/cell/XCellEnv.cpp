@@ -1,5 +1,7 @@
 #include "XCellEnv.h"
 
+#include <typeinfo>
+
 #include "XCell.h"
 #include "XCellVarError.h"
 #include "XCellVarRange.h"
@@ -75,6 +77,41 @@ HugeVariant XCellEnv::getExtend(XScriptExtendData& data)
     // reference ("#REF#") and reads as one.
     const bool cellRef = range ? range->ref.isCellRef() : tag == 5;
     return XCellVarError::make(cellRef ? refError : valueError, kInvalidText);
+}
+
+bool XCellEnv::refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVariant& r, std::string& message) const
+{
+    // As the handle runs the operation: a null-acting left operand by fixed
+    // rules (no refusal); otherwise the kind of the larger type id, a range
+    // in its turn with the value it reads in its own place. A range on the
+    // left is null-acting as its value is (XCellVarRange::isNull): its cell
+    // is read once for both.
+    const HugeVar* left = l.kind();
+    HugeVariant scratch;
+    const HugeVariant* read = nullptr;
+    const bool leftRange = left && typeid(*left) == typeid(XCellVarRange);
+    if (leftRange) {
+        read = static_cast<const XCellVarRange*>(left)->standsFor(scratch);
+        if (!read || read->isNull())
+            return false;
+    } else if (l.isNull()) {
+        return false;
+    }
+    const HugeVar* kind = HugeVariant::runnerOf(l, r);
+    // Only these two kinds themselves, not a reference to one of them.
+    if (typeid(*kind) == typeid(XCellVarError)) {
+        if (static_cast<const XCellVarError*>(kind)->kind() == noerror)
+            return false;
+        message = kind->typeName() + HugeVar::refusalText(op);
+        return true;
+    }
+    if (typeid(*kind) != typeid(XCellVarRange))
+        return false;
+    if (kind == left)
+        return refuses(op, *read, r, message);
+    HugeVariant rightScratch;
+    const HugeVariant* v = static_cast<const XCellVarRange*>(kind)->standsFor(rightScratch);
+    return v && refuses(op, l, *v, message);
 }
 
 std::shared_ptr<XScriptEnv> XCellEnv::share() const { return std::shared_ptr<XScriptEnv>(new XCellEnv(*this, true)); }

@@ -43,6 +43,11 @@ public:
     HugeVariant getExtend(XScriptExtendData& data) override;
     std::shared_ptr<XScriptEnv> share() const override;
     void checkWrite(const XScriptExtendData& data) override;
+    // The cell error has no arithmetic: a formula reading an error cell or
+    // a broken reference ends with its refusal. Told in advance, the
+    // readers of a removed column and every cell after them fail without
+    // raising, which cost more than the rest of their calculation.
+    bool refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVariant& r, std::string& message) const override;
 
     XCell* cell() const { return m_cell; }
 

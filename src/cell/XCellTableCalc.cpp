@@ -460,13 +460,14 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         }
         // A failing cell keeps its error value and the others go on, so
         // that no cell is left with a stale value; the report comes after.
-        try {
-            cell->calc_(this);
-        } catch (const xstd::XExceptionItems& report) {
-            if (!firstFailure)
-                firstFailure.reset(new xstd::XExceptionItems(report));
+        // It is handed back, not raised: raising cost more than the rest
+        // of a failing cell's calculation.
+        xstd::XExceptionItems report;
+        if (!cell->calcKeeping_(this, report)) {
             if (failures)
                 failures->push_back({cell, report.mess()});
+            if (!firstFailure)
+                firstFailure.reset(new xstd::XExceptionItems(std::move(report)));
         }
     }
     xstd::XMergedRects rects = cellRects(order);

@@ -14,6 +14,11 @@ HugeVariant XCellVarError::make(ECellVarErrorType kind, const xstd::XString& tex
     return HugeVariant::make<XCellVarError>(kind, text);
 }
 
+HugeVariant XCellVarError::make(ECellVarErrorType kind, xstd::XString&& text)
+{
+    return HugeVariant::make<XCellVarError>(kind, std::move(text));
+}
+
 HugeVar& XCellVarError::clear()
 {
     m_kind = noerror;

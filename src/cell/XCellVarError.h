@@ -11,6 +11,7 @@
 // error of the same kind, and errors order by kind.
 
 #include <cstdint>
+#include <utility>
 
 #include "HugeVar.h"
 #include "HugeVariant.h"
@@ -23,11 +24,13 @@ class XCellVarError : public HugeVar
 {
 public:
     XCellVarError(ECellVarErrorType kind, const xstd::XString& text) : m_kind(kind), m_text(text) {}
+    XCellVarError(ECellVarErrorType kind, xstd::XString&& text) : m_kind(kind), m_text(std::move(text)) {}
     XCellVarError(const XCellVarError& o) : HugeVar(), m_kind(o.m_kind), m_text(o.m_text) {}
     ~XCellVarError() override;
 
     // A value handle holding the error.
     static HugeVariant make(ECellVarErrorType kind, const xstd::XString& text);
+    static HugeVariant make(ECellVarErrorType kind, xstd::XString&& text);
 
     HugeVar& clear() override;
     EHugeVarType typeId() const override;

@@ -36,6 +36,10 @@ public:
 
     const XCellRange& range() const { return m_range; }
     bool isInvalid() const { return m_range.ref.isBroken(); }
+    // The value that a two-operand operation run by the range takes in the
+    // range's place (read afresh), or null for a broken reference, with
+    // which it gives null.
+    const HugeVariant* standsFor(HugeVariant& scratch) const { return isInvalid() ? nullptr : &referenced(scratch); }
 
     HugeVar& clear() override;
     EHugeVarType typeId() const override;

@@ -195,28 +195,44 @@ std::string XExceptionItem::mess() const { return mess_; }
 std::string XExceptionItem::toString() const
 {
     std::string out;
-    auto part = [&out](const std::string& s) {
-        if (!out.empty())
+    appendText(out);
+    return out;
+}
+
+void XExceptionItem::appendText(std::string& out) const
+{
+    // In place and at most one growth: a recalculation of many failing
+    // cells makes one report text for each of them.
+    size_t need = out.size() + mess_.size() + type_.size() + detail_.size() + 32;
+    for (const auto& kv : extend_)
+        need += kv.first.size() + 2 + (kv.second.isString() ? kv.second.toString().size() : 24);
+    if (out.capacity() < need)
+        out.reserve(need);
+    bool first = true;
+    auto part = [&out, &first](const char* name, const std::string& s) {
+        if (!first)
             out += '\n';
+        first = false;
+        out += name;
         out += s;
     };
     if (!mess_.empty())
-        part("mess: " + mess_);
+        part("mess: ", mess_);
     if (!type_.empty())
-        part("type: " + type_);
+        part("type: ", type_);
     if (!detail_.empty())
-        part("detail: " + detail_);
+        part("detail: ", detail_);
     if (!extend_.empty()) {
-        std::string e = "extend{";
+        part("extend{", std::string());
         for (size_t i = 0; i < extend_.size(); ++i) {
             if (i)
-                e += ',';
-            e += extend_[i].first + ":" + extend_[i].second.toString();
+                out += ',';
+            out += extend_[i].first;
+            out += ':';
+            out += extend_[i].second.toString();
         }
-        e += '}';
-        part(e);
+        out += '}';
     }
-    return out;
 }
 
 bool XExceptionItem::isExtendInt(const std::string& key) const
@@ -268,10 +284,15 @@ void XExceptionItem::clear()
 
 XExceptionItems& XExceptionItems::append(const XExceptionItem& item)
 {
-    items_.push_back(item);
+    return append(XExceptionItem(item));
+}
+
+XExceptionItems& XExceptionItems::append(XExceptionItem&& item)
+{
+    items_.push_back(std::move(item));
     if (!text_.empty())
         text_ += '\n';
-    text_ += items_.back().toString();
+    items_.back().appendText(text_);
     return *this;
 }
 

@@ -122,6 +122,8 @@ public:
     XExceptionItem& setMess(const std::string& mess);
     std::string mess() const;
     std::string toString() const;
+    // Appends toString() to `out`.
+    void appendText(std::string& out) const;
     std::string toHtml() const;
 
     // Convenience overloads for the remaining integer types and C strings.
@@ -182,6 +184,7 @@ public:
     // Copies the item to the end and extends the text; returns the report so
     // that a raise site can append and throw in one statement.
     XExceptionItems& append(const XExceptionItem& item);
+    XExceptionItems& append(XExceptionItem&& item);
 
     std::vector<XExceptionItem>& items() { return items_; }
     const std::vector<XExceptionItem>& items() const { return items_; }

@@ -39,6 +39,18 @@ public:
     // that must not allow it raises an error report here instead.
     virtual void checkWrite(const XScriptExtendData& data) { (void)data; }
 
+    // Whether `l op r` (add .. pow) is sure to fail with the refusal of a
+    // kind that lacks the operation; then `message` is the refusal's text
+    // (the kind's name and HugeVar::refusalText) and the run ends with it
+    // as it would with the refusal raised, at a fraction of the cost. An
+    // environment whose names give such kinds (the cell error) answers;
+    // false lets the operation run.
+    virtual bool refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVariant& r, std::string& message) const
+    {
+        (void)op, (void)l, (void)r, (void)message;
+        return false;
+    }
+
 protected:
     XScriptEnv() = default;
     XScriptEnv(const XScriptEnv&) = default;

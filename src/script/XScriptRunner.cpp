@@ -308,12 +308,30 @@ void XScriptRunner::exec(uint8_t op, HugeVariant* o)
         }
         break;
     }
-    case OP_ADD: setAx(o[0] + o[1]); break;
-    case OP_DEC: setAx(o[0] - o[1]); break;
-    case OP_MUL: setAx(o[0] * o[1]); break;
-    case OP_DIV: setAx(o[0] / o[1]); break;
-    case OP_POW: setAx(o[0].pow(o[1])); break;
-    case OP_PERCENT: setAx(o[0] % o[1]); break;
+    case OP_ADD:
+        if (!refused(HugeVar::kAdd, o[0], o[1]))
+            setAx(o[0] + o[1]);
+        break;
+    case OP_DEC:
+        if (!refused(HugeVar::kSub, o[0], o[1]))
+            setAx(o[0] - o[1]);
+        break;
+    case OP_MUL:
+        if (!refused(HugeVar::kMul, o[0], o[1]))
+            setAx(o[0] * o[1]);
+        break;
+    case OP_DIV:
+        if (!refused(HugeVar::kDiv, o[0], o[1]))
+            setAx(o[0] / o[1]);
+        break;
+    case OP_POW:
+        if (!refused(HugeVar::kPow, o[0], o[1]))
+            setAx(o[0].pow(o[1]));
+        break;
+    case OP_PERCENT:
+        if (!refused(HugeVar::kPer, o[0], o[1]))
+            setAx(o[0] % o[1]);
+        break;
     case OP_MODELER: o[0] = HugeVariant::make<HugeVarModeler>(o[1].toHugeInteger()); break;
     case OP_PUSH_NULL: m_stack.push_null(); break;
     case OP_PUSH:
@@ -464,34 +482,56 @@ bool XScriptRunner::byteStep()
             checkWrite(at[i]);
     }
     exec(op, ops);
-    return false;
+    return m_refused;
 }
 
 HugeVariant XScriptRunner::run()
+{
+    HugeVariant result;
+    xstd::XExceptionItems report;
+    if (!run(result, report))
+        throw report;
+    return result;
+}
+
+bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report)
 {
     // A closure start outside the program ends the run at once.
     m_code.setCursor(m_codeStart < 0 ? m_code.size() : static_cast<size_t>(m_codeStart));
     if (!m_decoded)
         shareDecoded(std::make_shared<XScriptDecoded>());
+    m_refused = false;
     try {
         // A call counts as one step: recursion without loops is counted too.
         xstd::XCancel::tick();
         for (;;) {
             if (instructionCache)
                 runCached();
-            if (byteStep())
-                return finish();
+            if (m_refused || byteStep())
+                break;
         }
+        if (!m_refused) {
+            result = finish();
+            return true;
+        }
+        // The report the refusal would have raised, without raising it.
+        xstd::XExceptionItem item(XSOURCE_LOCATION, kCategory);
+        item.setMess(m_refusal).setExtend("progPos", progPos());
+        report = xstd::XExceptionItems();
+        report.append(std::move(item));
+        return false;
     } catch (xstd::XExceptionItems& e) {
-        e.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
-                     .setMess("ScriptRuntime Error")
-                     .setExtend("progPos", progPos()));
-        throw;
+        report = std::move(e);
+        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
+                          .setMess("ScriptRuntime Error")
+                          .setExtend("progPos", progPos()));
     } catch (const std::exception& e) {
-        xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
-                        .setMess(e.what())
-                        .setExtend("progPos", progPos()));
+        report = xstd::XExceptionItems();
+        report.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory)
+                          .setMess(e.what())
+                          .setExtend("progPos", progPos()));
     }
+    return false;
 }
 
 }  // namespace huge

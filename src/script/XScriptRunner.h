@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "HugeVariant.h"
+#include "XException.h"
 #include "XScriptCode.h"
 #include "XScriptData.h"
 #include "XScriptEnv.h"
@@ -71,6 +72,10 @@ public:
     // destroyed slot.
     HugeVariant run();
     HugeVariant execute() { return run(); }
+    // The same run; its failure is handed back in `report` (false) instead
+    // of raised: a recalculation of many failing cells pays no unwinding
+    // out of the run for each of them. The report is the one run raises.
+    bool run(HugeVariant& result, xstd::XExceptionItems& report);
 
     // ---- readers (pos -1: the cursor; each leaves the cursor after what it read) ----
     uint8_t readByte(int32_t pos = -1);
@@ -191,6 +196,14 @@ private:
     HugeVariant finish();
     void ensureShared();
     [[noreturn]] void fail(const xstd::XSourceLocation& where, const std::string& mess) const;
+    // Whether the environment refuses `l op r` in advance (XScriptEnv::
+    // refuses): the run then ends after the instruction, with the refusal
+    // as its report.
+    bool refused(HugeVar::Arith op, const HugeVariant& l, const HugeVariant& r)
+    {
+        m_refused = m_env->refuses(op, l, r, m_refusal);
+        return m_refused;
+    }
 
     const Program* m_program = nullptr;
     std::shared_ptr<const Program> m_progHold;  // shared with the closures of this run
@@ -207,6 +220,8 @@ private:
     HugeVariant m_spareInt;
     HugeVariant m_spareBool;
     std::shared_ptr<XScriptDecoded> m_decoded;
+    bool m_refused = false;
+    std::string m_refusal;
 };
 
 // The instructions a runner decoded, kept for further runs of the same

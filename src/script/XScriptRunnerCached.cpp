@@ -365,6 +365,8 @@ void XScriptRunner::runCached()
         default: break;
         }
         cachedStep(ci);
+        if (m_refused)
+            return;  // the run ends here, the cursor where a raise leaves it
         at = cachedAt(m_code.cursor());
     }
 }

@@ -79,15 +79,22 @@ HugeVariant HugeVar::asType(int) const { unsupported(" is not suport asType()");
 int64_t HugeVar::asInt64() const { unsupported(" is not suport asInt64()"); }
 double HugeVar::asDouble() const { unsupported(" is not suport asDouble()"); }
 
+const char* HugeVar::refusalText(Arith slot)
+{
+    static const char* const texts[] = {" is not suport add(+)", " is not suport sub(-)", " is not suport mul(*)",
+                                        " is not suport div(/)", " is not suport per(%)", " is not suport pow(^)"};
+    return texts[slot];
+}
+
 void HugeVar::neg(HugeVariant&) const { unsupported(" is not suport neg"); }
 void HugeVar::shr(HugeVariant&, const HugeVariant&) const { unsupported(" is not suport shr(>>)"); }
 void HugeVar::shl(HugeVariant&, const HugeVariant&) const { unsupported(" is not suport shl(<<)"); }
-void HugeVar::add(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(" is not suport add(+)"); }
-void HugeVar::sub(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(" is not suport sub(-)"); }
-void HugeVar::mul(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(" is not suport mul(*)"); }
-void HugeVar::div(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(" is not suport div(/)"); }
-void HugeVar::per(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(" is not suport per(%)"); }
-void HugeVar::pow(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(" is not suport pow(^)"); }
+void HugeVar::add(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(refusalText(kAdd)); }
+void HugeVar::sub(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(refusalText(kSub)); }
+void HugeVar::mul(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(refusalText(kMul)); }
+void HugeVar::div(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(refusalText(kDiv)); }
+void HugeVar::per(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(refusalText(kPer)); }
+void HugeVar::pow(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(refusalText(kPow)); }
 void HugeVar::bitNot(HugeVariant&) const { unsupported(" is not suport bitNot(~)"); }
 void HugeVar::bitOr(HugeVariant&, const HugeVariant&, const HugeVariant&) const { unsupported(" is not suport bitOr(|)"); }
 void HugeVar::bitAnd(HugeVariant&, const HugeVariant&, const HugeVariant&) const

@@ -138,6 +138,12 @@ public:
     /* 56 */ virtual xstd::XString fmt(XFormatRule rule) const;
     /* 57 */ virtual xstd::XString toString() const;
 
+    // The two-operand arithmetic slots (add .. pow), and the text that the
+    // base raises after the kind's name when a kind lacks one of them
+    // (" is not suport add(+)").
+    enum Arith : uint8_t { kAdd, kSub, kMul, kDiv, kPer, kPow };
+    static const char* refusalText(Arith slot);
+
 protected:
     // Throws std::runtime_error(typeName() + what); `what` starts with a blank,
     // for example " is not suport add(+)".

@@ -185,6 +185,9 @@ public:
     // ---- queries ----------------------------------------------------------------
     // The kind object itself, or null (for kinds that call one another's slots).
     HugeVar* kind() const noexcept { return m_var; }
+    // The kind that runs a two-operand operation of l and r; l must not be
+    // null-acting. The operand with the larger type id, the left on a tie.
+    static const HugeVar* runnerOf(const HugeVariant& l, const HugeVariant& r);
     bool isNull() const;
     bool isZero() const;
     bool isRef() const;

@@ -14,10 +14,11 @@ typedef void (HugeVar::*ShiftSlot)(HugeVariant&, const HugeVariant&) const;
 typedef bool (HugeVar::*CompareSlot)(const HugeVariant&, const HugeVariant&) const;
 
 // The kind that runs a two-operand operation whose left operand is not
-// null-acting.
+// null-acting. Its id is its kind's own: asking the handle would ask the
+// kind whether it is null again, which for a range reads its cell again.
 const HugeVar* runner(const HugeVariant& l, const HugeVariant& r)
 {
-    return l.typeId() < r.typeId() ? r.kind() : l.kind();
+    return l.kind()->typeId() < r.typeId() ? r.kind() : l.kind();
 }
 
 HugeVariant binary(BinarySlot slot, const HugeVariant& l, const HugeVariant& r)
@@ -28,6 +29,8 @@ HugeVariant binary(BinarySlot slot, const HugeVariant& l, const HugeVariant& r)
 }
 
 }  // namespace
+
+const HugeVar* HugeVariant::runnerOf(const HugeVariant& l, const HugeVariant& r) { return runner(l, r); }
 
 HugeVariant HugeVariant::operator+(const HugeVariant& r) const
 {

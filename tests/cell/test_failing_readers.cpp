@@ -1,0 +1,161 @@
+// The cells an edit leaves failing: the readers of a removed column (their
+// references read "#REF#") and every cell reading them in turn. Each keeps
+// its own report as its error value, the edit raises the first, and undo,
+// redo, a save opened again give the same cells and texts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "XCellActionShift.h"
+#include "cell_test_util.h"
+#include "table_snapshot.h"
+
+using namespace huge;
+using celltest::Page;
+using celltest::tableSnapshot;
+
+namespace {
+
+// A failing cell after column B is removed: its name and text there, the
+// interpreter's message and the program positions of its report's run
+// items, the innermost first (a closure's run, then the cell's own).
+struct Failing
+{
+    const char* name;
+    const char* text;
+    const char* mess;
+    std::vector<int> progPos;
+};
+
+// The value of a failing cell: a report of the interpreter's items and the
+// cell's own, joined as the report's text.
+std::string errorValue(const Failing& f)
+{
+    const XCellRef at = celltest::at(f.name);
+    std::string out = "valueError: ";
+    for (size_t i = 0; i < f.progPos.size(); ++i) {
+        out += "mess: " + std::string(i == 0 ? f.mess : "ScriptRuntime Error") + "\ntype: scriptRunner\n";
+        out += "extend{progPos:" + std::to_string(f.progPos[i]) + "}\n";
+    }
+    out += "mess: XCell::calc Error\ntype: cell\nextend{cellRow:" + std::to_string(at.row()) +
+           ",cellCol:" + std::to_string(at.col()) + ",cellName:" + f.name + ",text:" + f.text + "}";
+    return out;
+}
+
+std::string reportText(const xstd::XExceptionItems& report) { return report.what(); }
+
+// Column A holds numbers, column B reads it; the other cells read column B
+// or one another through operators, ranges, functions and closures.
+void fill(Page& p)
+{
+    const char* cells[][2] = {
+        {"A1", "1"},           {"A2", "2"},
+        {"A3", "3"},           {"A4", "4"},
+        {"B1", "A1 + 1"},      {"B2", "A2 + 1"},
+        {"B3", "A3 + 1"},      {"C1", "B1 + 1"},
+        {"C2", "B2 * 2"},      {"C3", "-B3"},
+        {"C4", "sum(B1:B3)"},  {"D1", "C1 + C2"},
+        {"D2", "count(C1:C4)"}, {"D3", "sum(C1:C3)"},
+        {"D4", "1 + C2"},      {"E1", "D1 + 1"},
+        {"E2", "sqrt(C1)"},    {"E3", "sigma(1, 2, [x] D3 + x)"},
+        {"E4", "pai(1, 2, [x] x + C1)"},
+        {"F1", "sigma(1, 1, [x] C1 / x)"}, {"F2", "2 ** C2"},
+        {"F3", "C3 % 2"},         {"F4", "C4 - 1"},
+        {"F5", "0 * D2 + E1"},
+    };
+    for (const auto& c : cells)
+        p.put(c[0], c[1]);
+}
+
+// The cells failing once column B is gone, in the order the recalculation
+// meets them (the order an opened document names them in).
+const std::vector<Failing>& failing()
+{
+    static const std::vector<Failing> cases = {
+        // Readers of the removed column: the reference reads "#REF#".
+        {"B1", "#REF# + 1", "ECellVarErrorType is not suport add(+)", {51}},
+        {"B2", "#REF# * 2", "ECellVarErrorType is not suport mul(*)", {51}},
+        {"B3", "-#REF#", "ECellVarErrorType is not suport neg", {39}},
+        {"B4", "sum(#REF#)", "ECellVarErrorType is not suport add(+)", {61}},
+        // Readers of those error cells, and theirs.
+        {"C1", "B1 + B2", "ECellVarErrorType is not suport add(+)", {75}},
+        {"E1", "sigma(1, 1, [x] B1 / x)", "ECellVarErrorType is not suport div(/)", {80, 118}},
+        {"D2", "sqrt(B1)", "ECellVarErrorType is not suport sqrt()", {62}},
+        {"E2", "2 ** B2", "ECellVarErrorType is not suport pow(^)", {51}},
+        {"C3", "sum(B1:B3)", "ECellVarErrorType is not suport add(+)", {61}},
+        {"E3", "B3 % 2", "ECellVarErrorType is not suport per(%)", {51}},
+        {"C4", "1 + B2", "ECellVarErrorType is not suport add(+)", {51}},
+        {"D4", "pai(1, 2, [x] x + B1)", "ECellVarErrorType is not suport add(+)", {80, 116}},
+        {"E4", "B4 - 1", "ECellVarErrorType is not suport sub(-)", {51}},
+        {"D1", "C1 + 1", "ECellVarErrorType is not suport add(+)", {51}},
+        {"D3", "sigma(1, 2, [x] C3 + x)", "ECellVarErrorType is not suport add(+)", {80, 118}},
+        {"E5", "0 * C2 + D1", "ECellVarErrorType is not suport add(+)", {92}},
+    };
+    return cases;
+}
+
+void expectFailing(const Page& p, const char* when)
+{
+    SCOPED_TRACE(when);
+    for (const Failing& f : failing()) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(p.text(f.name), f.text);
+        EXPECT_EQ(p.value(f.name), errorValue(f));
+    }
+    // Errors are values: a count of the cells still counts them.
+    EXPECT_EQ(p.text("C2"), "count(B1:B4)");
+    EXPECT_EQ(p.value("C2"), "4");
+}
+
+}  // namespace
+
+TEST(FailingReaders, RemovedColumnsReadersAndTheirChainsKeepTheirReports)
+{
+    Page p;
+    fill(p);
+    // 2, 3, 4 in column B; C1 = 3, C2 = 6, C3 = -4, C4 = 9.
+    EXPECT_EQ(p.value("D1"), "9");
+    EXPECT_EQ(p.value("D3"), "5");
+    EXPECT_EQ(p.value("E1"), "10");
+    EXPECT_EQ(p.value("E3"), "13");  // (5 + 1) + (5 + 2)
+    EXPECT_EQ(p.value("E4"), "20");  // (1 + 3) * (2 + 3)
+    const std::string before = tableSnapshot(p.table);
+
+    // The edit is made and raises the first failing cell's report.
+    const uint32_t steps = p.undo.undoCount();
+    std::string report;
+    try {
+        p.undo.do_(new XCellActionRemoveCol(&p.table, 1, 1));
+    } catch (const xstd::XExceptionItems& e) {
+        report = reportText(e);
+    }
+    EXPECT_EQ(report, errorValue(failing().front()).substr(std::string("valueError: ").size()) +
+                          "\nmess: XUndoableActions do Error\ntype: action");
+    ASSERT_EQ(p.undo.undoCount(), steps + 1);
+    expectFailing(p, "done");
+    const std::string after = tableSnapshot(p.table);
+
+    EXPECT_NO_THROW(p.undo.undo_());
+    EXPECT_EQ(tableSnapshot(p.table), before);
+    EXPECT_NO_THROW(p.undo.redo_());
+    expectFailing(p, "redone");
+    EXPECT_EQ(tableSnapshot(p.table), after);
+
+    // Saved and opened: the open names every failing cell with its text and
+    // message, and the cells show the same errors.
+    Page opened;
+    std::string openReport;
+    try {
+        opened.table.fromVector(p.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        openReport = e.mess();
+    }
+    std::string named;
+    for (const Failing& f : failing())
+        named += (named.empty() ? "" : "; ") + std::string(f.name) + " \"" + f.text + "\": " + f.mess;
+    EXPECT_EQ(openReport, std::to_string(failing().size()) + " cells failed to load: " + named);
+    expectFailing(opened, "opened");
+    EXPECT_EQ(tableSnapshot(opened.table), after);
+}
