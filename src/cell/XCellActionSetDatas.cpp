@@ -85,7 +85,7 @@ XCellActionSetDatas& XCellActionSetDatas::do_()
     std::vector<XCell*> linked;
     try {
         // A redo makes again what was made: its writes run to the end.
-        std::unique_ptr<xstd::XCancel::Passing> whole(m_redoing ? new xstd::XCancel::Passing : nullptr);
+        std::unique_ptr<xstd::XCancel::Whole> whole(m_redoing ? new xstd::XCancel::Whole : nullptr);
         linked = paste();
     } catch (const std::exception& e) {
         if (!xstd::XCancel::isCancellation(e))

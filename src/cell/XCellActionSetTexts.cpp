@@ -59,7 +59,7 @@ XCellActionSetTexts& XCellActionSetTexts::do_()
     std::vector<XCell*> written;
     try {
         // A redo makes again what was made: its write runs to the end.
-        std::unique_ptr<xstd::XCancel::Passing> whole(m_redoing ? new xstd::XCancel::Passing : nullptr);
+        std::unique_ptr<xstd::XCancel::Whole> whole(m_redoing ? new xstd::XCancel::Whole : nullptr);
         written = setRectTexts_(failure);
     } catch (const std::exception& e) {
         if (!xstd::XCancel::isCancellation(e))

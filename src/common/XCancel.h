@@ -114,6 +114,21 @@ public:
         Passing(const Passing&) = delete;
         Passing& operator=(const Passing&) = delete;
     };
+    // While one lives, the work runs to its end as in a Passing scope, and a
+    // request, standing or new, is not seen (requested() answers false)
+    // until the scope ends: a redo makes again what was made, compiles and
+    // all, and the calculation after it stops.
+    class Whole
+    {
+    public:
+        Whole() noexcept { ++s_whole; }
+        ~Whole() { --s_whole; }
+        Whole(const Whole&) = delete;
+        Whole& operator=(const Whole&) = delete;
+
+    private:
+        Passing m_passing;
+    };
     // Whether a Passing scope lives: code that may run long but must not be
     // cut asks whether its ticks would turn the event loop only (a document
     // being read), and then counts its work.
@@ -133,7 +148,7 @@ public:
         s_requested = true;
         s_countdown = 0;
     }
-    static bool requested() noexcept { return s_requested; }
+    static bool requested() noexcept { return s_requested && s_whole == 0; }
     // Forgets a request and starts the count again; the next poll turns the
     // hook (a calculation begins).
     static void clear() noexcept;
@@ -150,6 +165,7 @@ private:
     [[gnu::visibility("hidden")]] static inline int32_t s_countdown = kStride;
     static inline int32_t s_stride = kStride;
     static inline int s_passing = 0;
+    static inline int s_whole = 0;
     static inline bool s_requested = false;
 };
 

@@ -269,6 +269,15 @@ XUndoableAction* XUndoableActions::redo_()
     try {
         pushUndo(action);
         XUndoableAction& redone = action->redo_();
+        if (action->refused() && topUndo() == action) {
+            // Refused whole (a stop before it wrote): it put back what it
+            // had changed and stays to be redone.
+            undoPos_ = prev(undoRing_, undoPos_);
+            undoRing_[undoPos_] = nullptr;
+            pushRedo(action);
+            notify(action, XUndoableActionType::undone);
+            return nullptr;
+        }
         notify(action, XUndoableActionType::redone);
         const uint32_t m = prev(redoRing_, redoPos_);
         if (isSave(redoRing_[m])) {

@@ -80,9 +80,10 @@ public:
     // action's undo_ fails, the history is left exactly as it was, the
     // listeners hear "undone" and the error goes on unchanged.
     XUndoableAction* undo_();
-    // Redoes the newest undone action; nullptr when there is none. A failure
-    // is told to the listeners ("redone", or "rolledBack" when it was rolled
-    // back) before it goes on.
+    // Redoes the newest undone action; nullptr when there is none, or when
+    // the action refused itself whole (it stays to be redone and the
+    // listeners hear "undone"). A failure is told to the listeners
+    // ("redone", or "rolledBack" when it was rolled back) before it goes on.
     XUndoableAction* redo_();
     // Rolls back the newest done action and keeps it as the failed action.
     XUndoableAction* rollback_();

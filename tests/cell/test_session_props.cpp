@@ -388,11 +388,15 @@ std::string runStep(Session& s, Gen& g, Step step)
         if (s.at > 0)
             --s.at;
         return "undo";
-    case Step::redo:
+    case Step::redo: {
+        // A redo stopped before it wrote (a standing request) leaves the
+        // table as it was and stays to be redone.
+        const uint32_t undone = s.undo.redoCount();
         EXPECT_NO_THROW(s.undo.redo_());
-        if (s.at + 1 < s.states.size())
+        if (s.undo.redoCount() < undone && s.at + 1 < s.states.size())
             ++s.at;
-        return "redo";
+        return s.undo.redoCount() == undone && undone > 0 ? "redo refused" : "redo";
+    }
     case Step::reopen: {
         const std::string before = tableSnapshot(s.table);
         const std::vector<uint8_t> form = s.table.toVector();

@@ -14,6 +14,7 @@
 #include "XCellActionSetDatas.h"
 #include "XCellActionShift.h"
 #include "XCellActionSetTexts.h"
+#include "XTextMatrix.h"
 #include "cell_test_util.h"
 #include "stop_request.h"
 
@@ -154,6 +155,56 @@ TEST_F(StoppedCalc, AStoppedPasteOfValuesStillQuotesATextThatDoesNotCompile)
     EXPECT_EQ(p.text("B1"), "\"two words\"");
     p.table.calcAll();
     EXPECT_EQ(p.value("B1"), "two words");
+}
+
+TEST_F(StoppedCalc, ARedoOfAPasteUnderAStandingStopMakesItAgainWhole)
+{
+    // A redo makes again what the paste made, though a stop stands when it
+    // starts: texts are compiled, a value that does not read back as itself
+    // is quoted again, and only the calculation after it stops.
+    for (const uint32_t mode : {huge::XCell::pasteValues, huge::XCell::pasteAll}) {
+        SCOPED_TRACE(mode);
+        Page p;
+        p.put("A1", "\"two words\"");
+        p.put("A2", "A1 + \"!\"");
+        xstd::XMergedRects rects;
+        huge::XCellActionSetDatas::Datas blobs;
+        p.table.loadRectsFromVector(p.table.saveRectsToVector(xstd::XMergedRects({xstd::XRect(0, 0, 1, 0)})),
+                                    rects, blobs);
+        p.undo.do_(new huge::XCellActionSetDatas(&p.table, xstd::XMergedRects({xstd::XRect(0, 1, 1, 1)}), rects,
+                                                 blobs, mode));
+        const std::string b1 = p.text("B1"), b2 = p.text("B2");
+        p.undo.undo_();
+        EXPECT_EQ(p.cell("B1"), nullptr);
+        stopAtFirstTurn();
+        xstd::XCancel::request();
+        p.undo.redo_();
+        letRun();
+        EXPECT_FALSE(p.undo.canRedo());
+        EXPECT_EQ(p.text("B1"), b1);
+        EXPECT_EQ(p.text("B2"), b2);
+        p.table.calcAll();
+        EXPECT_EQ(p.value("B1"), "two words");
+    }
+}
+
+TEST_F(StoppedCalc, ARedoOfATextPasteUnderAStandingStopCompilesItsTexts)
+{
+    Page p;
+    p.put("A1", "2");
+    p.undo.do_(new huge::XCellActionSetTexts(&p.table, huge::XTextMatrix("A1 * 3\tA1 + 5", 1, 2),
+                                             xstd::XMergedRects({xstd::XRect(0, 1, 0, 2)})));
+    p.undo.undo_();
+    stopAtFirstTurn();
+    xstd::XCancel::request();
+    p.undo.redo_();
+    letRun();
+    EXPECT_FALSE(p.undo.canRedo());
+    EXPECT_EQ(p.text("B1"), "A1 * 3");
+    EXPECT_EQ(p.text("C1"), "A1 + 5");
+    p.table.calcAll();
+    EXPECT_EQ(p.value("B1"), "6");
+    EXPECT_EQ(p.value("C1"), "7");
 }
 
 TEST_F(StoppedCalc, AStoppedUndoOrRedoTakesItsStep)

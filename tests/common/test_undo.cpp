@@ -341,6 +341,29 @@ TEST_F(UndoStack, RefusedActionLeavesTheHistoryAsItWas)
     EXPECT_EQ(std::count(j.deleted.begin(), j.deleted.end(), "R"), 1);
 }
 
+TEST_F(UndoStack, ARedoRefusedWholeStaysToBeRedone)
+{
+    // A redo that put everything back (stopped before it wrote) is no step:
+    // the action stays on top of the undone ones, with the save marker where
+    // it was, and a later redo makes it.
+    doAction("A");
+    stack.save();
+    TestAction* b = doAction("B");
+    stack.undo_();
+    events.clear();
+    b->refuses = true;
+    EXPECT_EQ(stack.redo_(), nullptr);
+    const decltype(events) told = {{"B", XUndoableActionType::undone}};
+    EXPECT_EQ(events, told);
+    EXPECT_EQ(top(), "save");
+    EXPECT_EQ(topRedo(), "B");
+    EXPECT_FALSE(stack.isModified());
+    b->refuses = false;
+    EXPECT_EQ(nameOf(stack.redo_()), "B");
+    EXPECT_EQ(top(), "B");
+    EXPECT_FALSE(stack.canRedo());
+}
+
 TEST_F(UndoStack, AFailingPrepareTakesNoStep)
 {
     // Pushed, undone or redone, an action whose preparation raises does not
