@@ -54,6 +54,21 @@ public:
     // Takes it out again; `rect` must be the rectangle it was inserted with.
     // Children that become empty are deleted.
     void remove(const xstd::XRect& rect, XCellRange* range);
+    // ---- building the index again over the same rectangle ----
+    // Drops every reference of the node and its children, keeping the
+    // nodes and their storage: a rebuild that follows fills them again
+    // without allocating (a row inserted above a million formulas).
+    void clearRanges();
+    // insert() for a reference the node holds nowhere yet: appended
+    // without looking for it.
+    void insertNew(const xstd::XRect& rect, XCellRange* range);
+    // The node insert() stores a one-cell rect in (a leaf), made when missing.
+    XCellRangeTreeNode* cellNode(int32_t row, int32_t col);
+    // Stores a reference it does not hold yet at this node itself.
+    void addNew(XCellRange* range) { add(range, false); }
+    // Deletes the children left without references below them, as remove()
+    // does; answers isEmpty().
+    bool prune();
     // Appends the references touching `rect` (some may repeat: a reference
     // is stored in several nodes). No bound check.
     void getRanges(const xstd::XRect& rect, std::vector<XCellRange*>& out) const;
@@ -76,7 +91,8 @@ private:
     // Linear scans below this many entries, a hash set from there on.
     static constexpr size_t kSmall = 64;
 
-    bool add(XCellRange* range);
+    // Stores the reference; `checked`: unless it holds it already.
+    bool add(XCellRange* range, bool checked = true);
     void erase(XCellRange* range);
     template <class F>
     void eachRange(F&& f) const;

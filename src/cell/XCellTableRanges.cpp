@@ -6,6 +6,7 @@
 #include "XCellTable.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "XCell.h"
 #include "XCellRangeTree.h"
@@ -170,9 +171,10 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
     if (dRow == 0 && dCol == 0)
         return;
     // What a live cell reference r becomes: it stays, takes the record
-    // next, or is pushed off the sheet whole and breaks in place (its
-    // rectangle, and so its place in the index, stays).
-    enum class Fate { stays, moves, breaks };
+    // next (shifts: moved whole by the step, its corners only changed), or
+    // is pushed off the sheet whole and breaks in place (its rectangle, and
+    // so its place in the index, stays).
+    enum class Fate { stays, moves, shifts, breaks };
     auto rewrite = [&](const XCellRange* r, XCellRangeRef& next) {
         const xstd::XRect b = r->ref.toRect();
         const Rewrite how = rewriteOf(rects, dRow, dCol, b);
@@ -186,13 +188,18 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
         const Corners moved = movedCorners(b, how, dRow, dCol);
         Corners kept = moved;
         const bool onSheet = keepOnSheet(kept);
-        if (reshaped && (how != Rewrite::whole || !onSheet || kept.r1 != moved.r1 || kept.c1 != moved.c1))
+        const bool cut = kept.r1 != moved.r1 || kept.c1 != moved.c1;
+        if (reshaped && (how != Rewrite::whole || !onSheet || cut))
             reshaped->push_back(r->owner);  // stretched, cut at the edge or broken
         if (!onSheet)
             return Fate::breaks;
         next = withCorners(r->ref, static_cast<int32_t>(kept.r0), static_cast<int32_t>(kept.c0),
                            static_cast<int32_t>(kept.r1), static_cast<int32_t>(kept.c1));
-        return Fate::moves;
+        // Moving the corners back gives the record back only when its ends
+        // were its corners already.
+        const bool ordered = r->ref.from.row() == b.x1 && r->ref.from.col() == b.y1 && r->ref.to.row() == b.x2 &&
+                             r->ref.to.col() == b.y2;
+        return how == Rewrite::whole && !cut && ordered ? Fate::shifts : Fate::moves;
     };
     std::vector<XCellRange*> found;
     rangesTouching(rects, found);
@@ -203,23 +210,54 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
         // through the index and sorting them by owner would cost more than
         // the rewriting.
         found = std::vector<XCellRange*>();
-        saved.reserve(m_depends.size(), m_indexed);
+        const bool shifting = saved.canShift();
+        XCellSavedRanges::Shift shift;
+        if (shifting) {
+            shift.dest = rects.translated(dRow, dCol).intersected(xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol));
+            shift.dRow = dRow;
+            shift.dCol = dCol;
+            saved.setShift(shift);
+        } else {
+            saved.reserve(m_depends.size(), m_indexed);
+        }
+        struct Step
+        {
+            XCellRange* range;
+            Fate fate;
+            XCellRangeRef next;
+        };
+        std::vector<Step> steps;
         forEachRegistered([&](XCell* cell) {
-            bool kept = false;
+            // The fates first: the list is saved before its first record
+            // changes, and whether it must be depends on all of them.
+            steps.clear();
+            bool keep = false;
             for (XCellRange& r : *cell->ranges()) {
-                XCellRangeRef next;
-                if (!liveCellRef(&r) || !touchesArea(r.ref.toRect(), rects))
+                if (!liveCellRef(&r))
                     continue;
-                const Fate fate = rewrite(&r, next);
-                if (fate == Fate::stays)
+                const xstd::XRect b = r.ref.toRect();
+                Step step{&r, Fate::stays, XCellRangeRef()};
+                if (touchesArea(b, rects))
+                    step.fate = rewrite(&r, step.next);
+                if (step.fate == Fate::stays) {
+                    // Lying where the shift put references, the undo would
+                    // move it back: its list is given back instead.
+                    keep = keep || (shifting && covers(shift.dest, b));
                     continue;
-                if (!kept)
-                    saved.save(cell);  // before its first record changes
-                kept = true;
-                if (fate == Fate::breaks)
-                    r.ref.addRefError(true);
+                }
+                assert(step.fate != Fate::shifts || !shifting || covers(shift.dest, step.next.toRect()));
+                keep = keep || !shifting || step.fate != Fate::shifts;
+                steps.push_back(step);
+            }
+            if (keep)
+                saved.save(cell);
+            else if (!steps.empty() && !rects.contains(cell->row(), cell->col()))
+                saved.noteShifted(cell->row(), cell->col());
+            for (const Step& step : steps) {
+                if (step.fate == Fate::breaks)
+                    step.range->ref.addRefError(true);
                 else
-                    r.ref = next;
+                    step.range->ref = step.next;
             }
         });
         resetRangeTree(m_mainRect, m_baseSize);
@@ -240,6 +278,20 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
             changes.emplace_back(r, next);
     }
     replaceRanges(changes);
+}
+
+void XCellTable::unshiftRanges(const XCellSavedRanges::Shift& shift)
+{
+    // Records change in place: the caller builds the index again.
+    forEachRegistered([&shift](XCell* cell) {
+        for (XCellRange& r : *cell->ranges()) {
+            if (!liveCellRef(&r))
+                continue;
+            const xstd::XRect b = r.ref.toRect();
+            if (covers(shift.dest, b))
+                r.ref = withCorners(r.ref, b.x1 - shift.dRow, b.y1 - shift.dCol, b.x2 - shift.dRow, b.y2 - shift.dCol);
+        }
+    });
 }
 
 XCellTable::MoveReach XCellTable::moveReach(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol) const
