@@ -36,35 +36,44 @@ void XCellTable::checkPosition(int64_t row, int64_t col)
 
 void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
 {
-    // Over the same rectangle the nodes stay and are filled again: a
-    // rebuild after an edit that moved most references allocates nothing
-    // and touches memory the index had already.
-    const bool same = m_rangeTree && mainRect == m_mainRect && baseSize == m_baseSize;
-    if (same) {
-        m_rangeTree->clearRanges();
-    } else {
-        m_rangeTree.reset();
-        m_rangeTree.reset(new XCellRangeTree(mainRect, baseSize));
+    if (m_rangeTree && mainRect == m_mainRect && baseSize == m_baseSize) {
+        rebuildIndex(nullptr);
+        return;
     }
-    m_indexed = 0;
-    m_far.clear();
+    m_rangeTree.reset();
+    m_rangeTree.reset(new XCellRangeTree(mainRect, baseSize));
     m_mainRect = mainRect;
     m_baseSize = baseSize;
+    rebuildIndex(nullptr);
+}
+
+void XCellTable::rebuildIndex(const std::function<void(XCell*)>& first)
+{
+    // The nodes stay and are filled again: a rebuild after an edit that
+    // moved most references allocates nothing and touches memory the index
+    // had already.
+    m_rangeTree->clearRanges();
+    m_indexed = 0;
+    m_far.clear();
     if (m_depends.size() < kCheckedCells) {
-        for (XCell* cell : m_depends)
+        // A small set is read as it is.
+        for (XCell* cell : m_depends) {
+            if (first)
+                first(cell);
             addRanges(cell->ranges());
-        if (same)
-            m_rangeTree->prune();
+        }
+        m_rangeTree->prune();
         return;
     }
     // By position, not in the set's order: neighbouring cells name
     // neighbouring places, so the insertions stay in the same few nodes
     // (the last one without a descent) instead of jumping across the tree
     // for each cell (rebuilding after a row inserted above a million
-    // formulas). A small set is read as it is. Every reference goes in
-    // once, so none is looked for first.
+    // formulas). Every reference goes in once, so none is looked for first.
     XCellRangeTreeNode* hint = nullptr;
-    forEachRegistered([this, &hint](XCell* cell) {
+    forEachRegistered([this, &hint, &first](XCell* cell) {
+        if (first)
+            first(cell);
         for (XCellRange& r : *cell->ranges()) {
             if (!r.ref.isCellRef())
                 continue;
@@ -78,8 +87,7 @@ void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
                 m_far.insert(&r);
         }
     });
-    if (same)
-        m_rangeTree->prune();
+    m_rangeTree->prune();
 }
 
 void XCellTable::forEachRegistered(const std::function<void(XCell*)>& f) const

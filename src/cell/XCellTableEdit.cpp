@@ -333,7 +333,8 @@ void XCellTable::restoreRanges(const XCellSavedRanges& saved, const xstd::XMerge
     auto within = [&limit](const XCellSavedRanges::Owner& o) { return limit.empty() || limit.contains(o.row, o.col); };
     // Many lists at once (the undo of a row inserted above every formula):
     // their records are put back outside the index, which is then built
-    // again. A shift moved most of the index.
+    // again. A shift moved most of the index: the saved lists go back
+    // first, and the others are moved back as it is built.
     size_t changed = 0;
     for (const XCellSavedRanges::Owner& o : saved.owners()) {
         if (shift)
@@ -344,8 +345,6 @@ void XCellTable::restoreRanges(const XCellSavedRanges& saved, const xstd::XMerge
             changed += (cell->ranges() ? cell->ranges()->size() : 0) + o.count;
     }
     const bool reindex = shift || worthReindexing(changed / 2);
-    if (shift)
-        unshiftRanges(*shift);
     for (const XCellSavedRanges::Owner& o : saved.owners()) {
         if (!within(o))
             continue;
@@ -386,7 +385,9 @@ void XCellTable::restoreRanges(const XCellSavedRanges& saved, const xstd::XMerge
         else if (!reindex)
             addRanges(live);
     }
-    if (reindex)
+    if (shift)
+        unshiftRanges(saved);
+    else if (reindex)
         resetRangeTree(m_mainRect, m_baseSize);
 }
 

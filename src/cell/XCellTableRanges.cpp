@@ -206,9 +206,9 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
     if (worthReindexing(found.size())) {
         // Most of the index moves (a row inserted above every formula): the
         // lists are read cell by cell in position order and rewritten in
-        // place, and the index is built again. Finding each reference
-        // through the index and sorting them by owner would cost more than
-        // the rewriting.
+        // place as the index is built again. Finding each reference through
+        // the index and sorting them by owner would cost more than the
+        // rewriting.
         found = std::vector<XCellRange*>();
         const bool shifting = saved.canShift();
         XCellSavedRanges::Shift shift;
@@ -227,7 +227,7 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
             XCellRangeRef next;
         };
         std::vector<Step> steps;
-        forEachRegistered([&](XCell* cell) {
+        rebuildIndex([&](XCell* cell) {
             // The fates first: the list is saved before its first record
             // changes, and whether it must be depends on all of them.
             steps.clear();
@@ -260,7 +260,6 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
                     step.range->ref = step.next;
             }
         });
-        resetRangeTree(m_mainRect, m_baseSize);
         return;
     }
     std::vector<std::pair<XCellRange*, XCellRangeRef>> changes;
@@ -280,10 +279,23 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
     replaceRanges(changes);
 }
 
-void XCellTable::unshiftRanges(const XCellSavedRanges::Shift& shift)
+void XCellTable::unshiftRanges(const XCellSavedRanges& saved)
 {
-    // Records change in place: the caller builds the index again.
-    forEachRegistered([&shift](XCell* cell) {
+    const XCellSavedRanges::Shift& shift = *saved.shift();
+    const std::vector<XCellSavedRanges::Owner>& owners = saved.owners();
+    auto listed = [&owners, this](const XCell* cell) {
+        const XCellSavedRanges::Owner at{cell->row(), cell->col(), 0, 0, 0};
+        auto it = std::lower_bound(owners.begin(), owners.end(), at, [](const auto& a, const auto& b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        return it != owners.end() && it->row == at.row && it->col == at.col &&
+               getCell(cell->row(), cell->col()) == cell;
+    };
+    // The lists saved have their records back already; every other list
+    // is moved back as the index is built again.
+    rebuildIndex([&](XCell* cell) {
+        if (!owners.empty() && listed(cell))
+            return;
         for (XCellRange& r : *cell->ranges()) {
             if (!liveCellRef(&r))
                 continue;
