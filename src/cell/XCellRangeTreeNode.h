@@ -22,6 +22,7 @@
 // moves most references) only appends. The table stores a reference in a
 // node at most once. The node owns its children, never the references.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -72,6 +73,11 @@ public:
     // Appends the references touching `rect` (some may repeat: a reference
     // is stored in several nodes). No bound check.
     void getRanges(const xstd::XRect& rect, std::vector<XCellRange*>& out) const;
+    // f(full rectangle, reference) for what getRanges(rect) appends, in the
+    // same order: the rectangle is the one stored beside the reference, so
+    // a caller that needs no more does not read the reference itself.
+    template <class F>
+    void visitRanges(const xstd::XRect& rect, F&& f) const;
     // Appends the references holding the cell.
     void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out) const;
     // This node's references, then the children's, depth first.
@@ -138,5 +144,39 @@ private:
     std::unique_ptr<Large> m_large;
     std::unique_ptr<XCellRangeTreeNode> m_children[4];
 };
+
+template <class F>
+void XCellRangeTreeNode::visitRanges(const xstd::XRect& rect, F&& f) const
+{
+    // As getRanges: a leaf's references meeting the rect, an inner node's
+    // own ones all, then the children under the rect.
+    const bool meeting = m_isLeaf;
+    auto meets = [&rect](const xstd::XRect& b) {
+        return std::max(b.x1, rect.x1) <= std::min(b.x2, rect.x2) && std::max(b.y1, rect.y1) <= std::min(b.y2, rect.y2);
+    };
+    if (m_large) {
+        for (const auto& bucket : m_large->buckets) {
+            if (meeting && !meets(bucket.first))
+                continue;
+            for (XCellRange* r : bucket.second)
+                f(bucket.first, r);
+        }
+    } else {
+        for (const Entry& e : m_small) {
+            if (!meeting || meets(e.rect))
+                f(e.rect, e.range);
+        }
+    }
+    if (m_isLeaf)
+        return;
+    for (int q = 0; q < 4; ++q) {
+        const XCellRangeTreeNode* c = m_children[q].get();
+        if (!c)
+            continue;
+        const xstd::XRect part = rect == m_rect ? c->m_rect : c->m_rect.intersected(rect);
+        if (part.isValid())
+            c->visitRanges(part, f);
+    }
+}
 
 }  // namespace huge

@@ -386,6 +386,11 @@ private:
     // Reads one blob of a document into the cell: compiled, or kept
     // uncompiled once a stop is requested.
     void readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure);
+    // f(rectangle, reference) for what rangesTouching appends, without a
+    // list: the rectangle comes from the index, so a caller that needs no
+    // more reads no reference (XCellTableRanges.cpp).
+    template <class F>
+    void visitTouching(const xstd::XMergedRects& rects, F&& f) const;
     // The indexed references touching the rects, each once, in a fixed order.
     std::vector<XCellRange*> touchingRanges(const xstd::XMergedRects& rects) const;
     // Whether rangesTouching(rects) would find a reference of rectangle b

@@ -105,6 +105,25 @@ bool keepOnSheet(Corners& c)
 
 }  // namespace
 
+template <class F>
+void XCellTable::visitTouching(const xstd::XMergedRects& rects, F&& f) const
+{
+    bool past = false;
+    for (const xstd::XRect& rect : rects) {
+        const xstd::XRect part = clipped(rect);
+        if (part.isValid())
+            m_rangeTree->root()->visitRanges(part, f);
+        past = past || (rect.isValid() && !m_mainRect.contains(rect));
+    }
+    if (!past)
+        return;
+    for (XCellRange* r : m_far) {
+        const xstd::XRect b = r->ref.toRect();
+        if (std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); }))
+            f(b, r);
+    }
+}
+
 std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& rects) const
 {
     std::vector<XCellRange*> found;
@@ -201,15 +220,15 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
                              r->ref.to.col() == b.y2;
         return how == Rewrite::whole && !cut && ordered ? Fate::shifts : Fate::moves;
     };
-    std::vector<XCellRange*> found;
-    rangesTouching(rects, found);
-    if (worthReindexing(found.size())) {
+    // Counted without reading the references.
+    size_t touching = 0;
+    visitTouching(rects, [&touching](const xstd::XRect&, XCellRange*) { ++touching; });
+    if (worthReindexing(touching)) {
         // Most of the index moves (a row inserted above every formula): the
         // lists are read cell by cell in position order and rewritten in
         // place as the index is built again. Finding each reference through
         // the index and sorting them by owner would cost more than the
         // rewriting.
-        found = std::vector<XCellRange*>();
         const bool shifting = saved.canShift();
         XCellSavedRanges::Shift shift;
         if (shifting) {
@@ -311,18 +330,18 @@ XCellTable::MoveReach XCellTable::moveReach(const xstd::XMergedRects& rects, int
     MoveReach reach;
     if (dRow == 0 && dCol == 0)
         return reach;
-    // Repeats change no maximum: the references need not be sorted.
-    std::vector<XCellRange*> refs;
-    rangesTouching(rects, refs);
-    for (const XCellRange* r : refs) {
-        if (!liveCellRef(r))
-            continue;
-        const xstd::XRect b = r->ref.toRect();
-        if (rewriteOf(rects, dRow, dCol, b) == Rewrite::none)
-            continue;
+    // Repeats change no maximum: the references need not be sorted. Only
+    // one whose rectangle (kept beside it in the index) would raise the
+    // answer is read, to see whether it is live: on a large page most are
+    // not, and reading each would cost a miss of the cache.
+    visitTouching(rects, [&](const xstd::XRect& b, XCellRange* r) {
+        if (b.x2 <= reach.lastRow && b.y2 <= reach.lastCol)
+            return;
+        if (rewriteOf(rects, dRow, dCol, b) == Rewrite::none || !liveCellRef(r))
+            return;
         reach.lastRow = std::max<int64_t>(reach.lastRow, b.x2);
         reach.lastCol = std::max<int64_t>(reach.lastCol, b.y2);
-    }
+    });
     return reach;
 }
 

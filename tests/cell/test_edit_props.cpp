@@ -65,8 +65,8 @@ struct Gen
     bool wide = false;
     // With `edges`, also references at the sheet's last row or column (an
     // insertion cuts a range there or breaks a cell pushed past it) and
-    // "#REF#". The ranges down to the last row lie in columns P to W, which
-    // a page beside the block keeps empty.
+    // "#REF#". The ranges down to the last row lie in columns P to W ("$":
+    // copies leave them there), which a page beside the block keeps empty.
     bool edges = false;
     std::string edgeText()
     {
@@ -75,7 +75,7 @@ struct Gen
         const std::string row = std::to_string(1 + upTo(kRows)), col = XCellRef::colName(upTo(kCols));
         const std::string far = XCellRef::colName(15 + upTo(8)), far2 = XCellRef::colName(15 + upTo(8));
         switch (upTo(5)) {
-        case 0: return "sum(" + far + row + ":" + far2 + lastRow + ")";
+        case 0: return "sum($" + far + row + ":$" + far2 + lastRow + ")";
         case 1: return "count(" + cellName(true) + ":" + lastCol + row + ")";
         case 2: return col + lastRow + " + " + cellName(false);
         case 3: return "$" + lastCol + "$" + row + " + 1";
