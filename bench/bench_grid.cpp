@@ -22,6 +22,12 @@
 // the text's: the growth of the process's peak resident size is shown),
 // and of those line breaks pasted from one cell, past the sheet's last row
 // (one pass over the text).
+// `bench_grid s` times structure edits through the window, as the menu
+// makes them, on a page of 1,000,000 cells (10,000 rows of a number and 99
+// formulas, each reading its left neighbour): inserting row 1, inserting
+// column A and removing row 1 at the current cell A1, each with its undo
+// (Ctrl+Z), from the command to the repainted viewport (thread CPU time,
+// best and median of 5). Target: at most 500 ms per edit.
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -206,6 +213,64 @@ void pasteCases()
     }
 }
 
+// The structure edits' page, filled straight into its table before the
+// grid shows it (as a document opens).
+void structureCases(QApplication& app)
+{
+    constexpr int rows = 10000, cols = 100;
+    huge::XCellTable table(xstd::XRect(0, 0, 10239, 127), 4);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            huge::XCell* cell = table.getOrCreateCell(r, c);
+            cell->setText_(&table, c == 0 ? std::to_string(r + 1) : huge::XCellRef(r, c - 1).toString(false) + " + 1");
+            table.addCellRanges(cell);
+        }
+    }
+    table.calcAll();
+    xstd::XUndoableActions stack(50);
+    XCellTableView view;
+    table.setExtend(new XCalcCellExtend(view.font()));
+    XCellTableModel model(&table, nullptr);
+    view.setModel(&model);
+    view.setUndoableActions(&stack);
+    view.resize(1200, 800);
+    view.show();
+    app.processEvents();
+    view.viewport()->grab();
+    const struct
+    {
+        const char* name;
+        int (XCellTableView::*edit)();
+    } cases[] = {
+        {"insert row 1", &XCellTableView::insertRow},
+        {"insert column A", &XCellTableView::insertCol},
+        {"remove row 1", &XCellTableView::removeRow},
+    };
+    auto timed = [&](const std::function<void()>& step) {
+        const double t0 = cpuMs();
+        step();
+        app.processEvents();
+        view.viewport()->grab();
+        return cpuMs() - t0;
+    };
+    auto line = [](const std::string& what, const benchtime::Stats& s) {
+        std::printf("%-52s best %8.2f ms  median %8.2f ms  target < 500 ms %s\n", what.c_str(), s.best, s.median,
+                    s.median < 500 ? "(met)" : "(MISSED)");
+    };
+    for (const auto& c : cases) {
+        std::vector<double> done, undone;
+        for (int i = 0; i < 5; ++i) {
+            view.setCurrentIndex(model.index(0, 0));
+            app.processEvents();
+            done.push_back(timed([&] { (view.*c.edit)(); }));
+            undone.push_back(timed([&] { view.undo(); }));
+        }
+        line(std::string("window, 1,000,000 cells: ") + c.name, benchtime::stats(done));
+        line("window, ... and its undo", benchtime::stats(undone));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,6 +283,10 @@ int main(int argc, char** argv)
     }
     if (argc > 1 && std::string(argv[1]) == "p") {
         pasteCases();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "s") {
+        structureCases(app);
         return 0;
     }
 

@@ -37,10 +37,26 @@ XCellActionShift::XCellActionShift(XCellTable* table, const xstd::XRect& band, b
                         .setExtend("action", name)
                         .setExtend("rect", band.toString()));
     }
+    // The moved cells are listed with the areas (calcRects): a move of most
+    // references may be kept as a shift.
+    m_savedRanges.allowShift();
     prepare();
 }
 
 XCellActionShift::~XCellActionShift() { clearCells(m_savedCells); }
+
+template <class F>
+void XCellActionShift::forEachRewriter(F&& f) const
+{
+    for (const XCellSavedRanges::Owner& o : m_savedRanges.owners()) {
+        if (!f(o.row, o.col))
+            return;
+    }
+    for (const auto& place : m_savedRanges.shifted()) {
+        if (!f(place.first, place.second))
+            return;
+    }
+}
 
 void XCellActionShift::prepare_()
 {
@@ -191,9 +207,11 @@ void XCellActionShift::revert()
     const int32_t sign = m_insert ? -1 : 1;
     if (m_destRect.isValid())
         m_table->moveCells(xstd::XMergedRects({m_destRect}), sign * stepRows(), sign * stepCols(), kWhole);
+    // The lists first: a kept shift moves back what every registered cell
+    // holds, and the removed cells come back as they were taken.
+    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects());
     if (!m_insert)
         m_table->restoreCells(m_savedCells, xstd::XMergedRects({m_band}), kTake);
-    m_table->restoreRanges(m_savedRanges, xstd::XMergedRects());
 }
 
 xstd::XMergedRects XCellActionShift::changedAreas()
@@ -201,10 +219,11 @@ xstd::XMergedRects XCellActionShift::changedAreas()
     // The cells that moved and the owners of rewritten references, where
     // they stand now: a cycle the edit closed runs through one of them.
     std::vector<std::pair<int32_t, int32_t>> places;
-    for (const XCellSavedRanges::Owner& o : m_savedRanges.owners()) {
-        const uint64_t key = placeAfter(XCellRef::positionKey(o.row, o.col));
+    forEachRewriter([&](int32_t row, int32_t col) {
+        const uint64_t key = placeAfter(XCellRef::positionKey(row, col));
         places.emplace_back(XCellRef::keyRow(key), XCellRef::keyCol(key));
-    }
+        return true;
+    });
     xstd::XMergedRects out = XCellSavedRanges::joined(std::move(places));
     if (m_destRect.isValid())
         out = out.united(m_destRect);
@@ -308,17 +327,18 @@ xstd::XMergedRects XCellActionShift::calcRects(xstd::XUndoableActionType kind)
         if (keys.size() <= kMaxListed)
             m_table->visitCells(r, note);
     }
-    for (const XCellSavedRanges::Owner& o : m_savedRanges.owners()) {
+    forEachRewriter([&](int32_t savedRow, int32_t savedCol) {
         if (keys.size() > kMaxListed)
-            break;
-        const uint64_t saved = XCellRef::positionKey(o.row, o.col);
+            return false;
+        const uint64_t saved = XCellRef::positionKey(savedRow, savedCol);
         const uint64_t key = done ? placeAfter(saved) : saved;
         const int32_t row = XCellRef::keyRow(key), col = XCellRef::keyCol(key);
         if (areas.contains(row, col))
-            continue;  // looked at with the areas' cells
+            return true;  // looked at with the areas' cells
         if (const XCell* cell = m_table->getCell(row, col))
             note(cell);
-    }
+        return true;
+    });
     if (keys.size() > kMaxListed)
         return allTouched();
     std::sort(keys.begin(), keys.end());
@@ -353,10 +373,11 @@ xstd::XMergedRects XCellActionShift::allTouched() const
             out.add(r, false);
     }
     const xstd::XMergedRects areas = out;
-    for (const XCellSavedRanges::Owner& o : m_savedRanges.owners()) {
-        if (!areas.contains(o.row, o.col))
-            out.add(xstd::XRect(o.row, o.col, o.row, o.col), false);
-    }
+    forEachRewriter([&](int32_t row, int32_t col) {
+        if (!areas.contains(row, col))
+            out.add(xstd::XRect(row, col, row, col), false);
+        return true;
+    });
     out.normalize();
     return out;
 }

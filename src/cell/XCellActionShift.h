@@ -113,6 +113,12 @@ private:
     uint64_t placeAfter(uint64_t key) const;
     // The band and the areas moved from and to, normalised.
     xstd::XMergedRects touchedAreas() const;
+    // f(row, col) for the position before do_ of every owner of rewritten
+    // references that calcRects does not find among the moved cells: the
+    // owners of saved lists, then those outside that the shift alone
+    // moved; until f answers false.
+    template <class F>
+    void forEachRewriter(F&& f) const;
     // Every cell of the areas and every owner of saved lists, the old way,
     // for an edit that leaves too many cells unsteady to list one by one.
     xstd::XMergedRects allTouched() const;

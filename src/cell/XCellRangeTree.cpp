@@ -27,6 +27,19 @@ void XCellRangeTree::checkInside(const xstd::XRect& rect) const
     }
 }
 
+void XCellRangeTree::insertNew(const xstd::XRect& rect, XCellRange* range, XCellRangeTreeNode*& hint)
+{
+    if (rect.x1 != rect.x2 || rect.y1 != rect.y2) {
+        m_root->insertNew(rect, range);
+        return;
+    }
+    // The leaf holding a cell is the one insert() reaches: the path down to
+    // it goes through the nodes containing the cell.
+    if (!hint || !hint->rect().contains(rect))
+        hint = m_root->cellNode(rect.x1, rect.y1);
+    hint->addNew(range);
+}
+
 int XCellRangeTree::getRanges(const xstd::XRect& rect, std::vector<XCellRange*>& out) const
 {
     checkInside(rect);

@@ -46,6 +46,15 @@ public:
     int getAllRanges(std::vector<XCellRange*>& out) const;
     std::vector<XCellRange*> getAllRanges() const;
 
+    // Building the index again over the same rectangle: clearRanges() keeps
+    // the nodes, insertNew() stores each reference (one the index holds
+    // nowhere) as insert() would, and prune() drops the nodes left empty,
+    // so that the tree ends as a fresh one holding the same references.
+    // `hint` is the caller's cursor, null at first: references of
+    // neighbouring cells go to the leaf of the last one without a descent.
+    void clearRanges() { m_root->clearRanges(); }
+    void insertNew(const xstd::XRect& rect, XCellRange* range, XCellRangeTreeNode*& hint);
+    void prune() { m_root->prune(); }
     // The owner cells of the references in order, broken ones only when asked.
     void ownerCells(std::vector<XCell*>& out, const std::vector<XCellRange*>& ranges, bool withBroken) const;
     std::vector<XCell*> ownerCellSet(const std::vector<XCellRange*>& ranges) const;

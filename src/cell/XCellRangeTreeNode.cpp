@@ -97,11 +97,11 @@ void XCellRangeTreeNode::placeAll()
     large.placed = true;
 }
 
-bool XCellRangeTreeNode::add(XCellRange* range)
+bool XCellRangeTreeNode::add(XCellRange* range, bool checked)
 {
     const xstd::XRect rect = range->ref.toRect();
     if (!m_large) {
-        if (holds(range))
+        if (checked && holds(range))
             return false;
         m_small.push_back(Entry{rect, range});
         if (m_small.size() <= kSmall)
@@ -110,7 +110,7 @@ bool XCellRangeTreeNode::add(XCellRange* range)
         all.swap(m_small);
         m_large.reset(new Large);
         for (const Entry& e : all)
-            add(e.range);
+            add(e.range, false);
         return true;
     }
     std::vector<XCellRange*>& bucket = m_large->buckets[rect];
@@ -202,6 +202,53 @@ void XCellRangeTreeNode::insert(const xstd::XRect& rect, XCellRange* range)
         if (part.isValid())
             child(q, true)->insert(part, range);
     }
+}
+
+void XCellRangeTreeNode::clearRanges()
+{
+    m_small.clear();
+    m_large.reset();
+    for (auto& c : m_children) {
+        if (c)
+            c->clearRanges();
+    }
+}
+
+void XCellRangeTreeNode::insertNew(const xstd::XRect& rect, XCellRange* range)
+{
+    if (rect == m_rect || m_isLeaf) {
+        add(range, false);
+        return;
+    }
+    if (rect.x1 == rect.x2 && rect.y1 == rect.y2) {
+        cellNode(rect.x1, rect.y1)->add(range, false);
+        return;
+    }
+    for (int q = 0; q < 4; ++q) {
+        const xstd::XRect part = overlap(quadrant(q), rect);
+        if (part.isValid())
+            child(q, true)->insertNew(part, range);
+    }
+}
+
+XCellRangeTreeNode* XCellRangeTreeNode::cellNode(int32_t row, int32_t col)
+{
+    // A node of one cell is a leaf, so the descent ends at a leaf.
+    XCellRangeTreeNode* node = this;
+    while (!node->m_isLeaf) {
+        const int q = (row > node->m_midRow ? 2 : 0) + (col > node->m_midCol ? 1 : 0);
+        node = node->child(q, true);
+    }
+    return node;
+}
+
+bool XCellRangeTreeNode::prune()
+{
+    for (auto& c : m_children) {
+        if (c && c->prune())
+            c.reset();
+    }
+    return isEmpty();
 }
 
 void XCellRangeTreeNode::remove(const xstd::XRect& rect, XCellRange* range)

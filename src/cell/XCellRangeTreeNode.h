@@ -22,6 +22,7 @@
 // moves most references) only appends. The table stores a reference in a
 // node at most once. The node owns its children, never the references.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -54,9 +55,29 @@ public:
     // Takes it out again; `rect` must be the rectangle it was inserted with.
     // Children that become empty are deleted.
     void remove(const xstd::XRect& rect, XCellRange* range);
+    // ---- building the index again over the same rectangle ----
+    // Drops every reference of the node and its children, keeping the
+    // nodes and their storage: a rebuild that follows fills them again
+    // without allocating (a row inserted above a million formulas).
+    void clearRanges();
+    // insert() for a reference the node holds nowhere yet: appended
+    // without looking for it.
+    void insertNew(const xstd::XRect& rect, XCellRange* range);
+    // The node insert() stores a one-cell rect in (a leaf), made when missing.
+    XCellRangeTreeNode* cellNode(int32_t row, int32_t col);
+    // Stores a reference it does not hold yet at this node itself.
+    void addNew(XCellRange* range) { add(range, false); }
+    // Deletes the children left without references below them, as remove()
+    // does; answers isEmpty().
+    bool prune();
     // Appends the references touching `rect` (some may repeat: a reference
     // is stored in several nodes). No bound check.
     void getRanges(const xstd::XRect& rect, std::vector<XCellRange*>& out) const;
+    // f(full rectangle, reference) for what getRanges(rect) appends, in the
+    // same order: the rectangle is the one stored beside the reference, so
+    // a caller that needs no more does not read the reference itself.
+    template <class F>
+    void visitRanges(const xstd::XRect& rect, F&& f) const;
     // Appends the references holding the cell.
     void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out) const;
     // This node's references, then the children's, depth first.
@@ -76,7 +97,8 @@ private:
     // Linear scans below this many entries, a hash set from there on.
     static constexpr size_t kSmall = 64;
 
-    bool add(XCellRange* range);
+    // Stores the reference; `checked`: unless it holds it already.
+    bool add(XCellRange* range, bool checked = true);
     void erase(XCellRange* range);
     template <class F>
     void eachRange(F&& f) const;
@@ -122,5 +144,39 @@ private:
     std::unique_ptr<Large> m_large;
     std::unique_ptr<XCellRangeTreeNode> m_children[4];
 };
+
+template <class F>
+void XCellRangeTreeNode::visitRanges(const xstd::XRect& rect, F&& f) const
+{
+    // As getRanges: a leaf's references meeting the rect, an inner node's
+    // own ones all, then the children under the rect.
+    const bool meeting = m_isLeaf;
+    auto meets = [&rect](const xstd::XRect& b) {
+        return std::max(b.x1, rect.x1) <= std::min(b.x2, rect.x2) && std::max(b.y1, rect.y1) <= std::min(b.y2, rect.y2);
+    };
+    if (m_large) {
+        for (const auto& bucket : m_large->buckets) {
+            if (meeting && !meets(bucket.first))
+                continue;
+            for (XCellRange* r : bucket.second)
+                f(bucket.first, r);
+        }
+    } else {
+        for (const Entry& e : m_small) {
+            if (!meeting || meets(e.rect))
+                f(e.rect, e.range);
+        }
+    }
+    if (m_isLeaf)
+        return;
+    for (int q = 0; q < 4; ++q) {
+        const XCellRangeTreeNode* c = m_children[q].get();
+        if (!c)
+            continue;
+        const xstd::XRect part = rect == m_rect ? c->m_rect : c->m_rect.intersected(rect);
+        if (part.isValid())
+            c->visitRanges(part, f);
+    }
+}
 
 }  // namespace huge

@@ -1,6 +1,7 @@
 #include "XCellSavedRanges.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "XCell.h"
 #include "XCellRanges.h"
@@ -49,6 +50,16 @@ void XCellSavedRanges::clear()
     m_owners.clear();
     m_records.clear();
     m_ordered = true;
+    m_hasShift = false;
+    m_shift = Shift();
+    m_shifted.clear();
+}
+
+void XCellSavedRanges::setShift(const Shift& shift)
+{
+    assert(canShift());
+    m_shift = shift;
+    m_hasShift = true;
 }
 
 const std::vector<XCellSavedRanges::Owner>& XCellSavedRanges::owners() const

@@ -36,22 +36,58 @@ void XCellTable::checkPosition(int64_t row, int64_t col)
 
 void XCellTable::resetRangeTree(const xstd::XRect& mainRect, int32_t baseSize)
 {
-    m_rangeTree.reset();
-    m_rangeTree.reset(new XCellRangeTree(mainRect, baseSize));
-    m_indexed = 0;
-    m_far.clear();
-    m_mainRect = mainRect;
-    m_baseSize = baseSize;
-    // By position, not in the set's order: neighbouring cells name
-    // neighbouring places, so the insertions stay in the same few nodes
-    // instead of jumping across the tree for each cell (rebuilding after a
-    // row inserted above a million formulas). A small set is read as it is.
-    if (m_depends.size() < kCheckedCells) {
-        for (XCell* cell : m_depends)
-            addRanges(cell->ranges());
+    if (m_rangeTree && mainRect == m_mainRect && baseSize == m_baseSize) {
+        rebuildIndex(nullptr);
         return;
     }
-    forEachRegistered([this](XCell* cell) { addRanges(cell->ranges()); });
+    m_rangeTree.reset();
+    m_rangeTree.reset(new XCellRangeTree(mainRect, baseSize));
+    m_mainRect = mainRect;
+    m_baseSize = baseSize;
+    rebuildIndex(nullptr);
+}
+
+void XCellTable::rebuildIndex(const std::function<void(XCell*)>& first)
+{
+    // The nodes stay and are filled again: a rebuild after an edit that
+    // moved most references allocates nothing and touches memory the index
+    // had already.
+    m_rangeTree->clearRanges();
+    m_indexed = 0;
+    m_far.clear();
+    if (m_depends.size() < kCheckedCells) {
+        // A small set is read as it is.
+        for (XCell* cell : m_depends) {
+            if (first)
+                first(cell);
+            addRanges(cell->ranges());
+        }
+        m_rangeTree->prune();
+        return;
+    }
+    // By position, not in the set's order: neighbouring cells name
+    // neighbouring places, so the insertions stay in the same few nodes
+    // (the last one without a descent) instead of jumping across the tree
+    // for each cell (rebuilding after a row inserted above a million
+    // formulas). Every reference goes in once, so none is looked for first.
+    XCellRangeTreeNode* hint = nullptr;
+    forEachRegistered([this, &hint, &first](XCell* cell) {
+        if (first)
+            first(cell);
+        for (XCellRange& r : *cell->ranges()) {
+            if (!r.ref.isCellRef())
+                continue;
+            const xstd::XRect rect = r.ref.toRect();
+            const xstd::XRect part = rect.intersected(m_mainRect);
+            if (part.isValid()) {
+                m_rangeTree->insertNew(part, &r, hint);
+                ++m_indexed;
+            }
+            if (reachesPast(rect))
+                m_far.insert(&r);
+        }
+    });
+    m_rangeTree->prune();
 }
 
 void XCellTable::forEachRegistered(const std::function<void(XCell*)>& f) const

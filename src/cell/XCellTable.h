@@ -258,7 +258,9 @@ public:
     void restoreCells(XCellMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
     void setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rects, xstd::XOptions options);
     // Gives the saved lists back to the cells at their positions (within
-    // the limit; all of them when it is empty).
+    // the limit; all of them when it is empty). A kept shift is moved back
+    // over every other registered cell (the limit must be empty then): the
+    // cells that the edit took out are put back after this.
     void restoreRanges(const XCellSavedRanges& saved, const xstd::XMergedRects& limit);
     // Tiles the styles saved from src (keyed by source position) over dest.
     void pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,
@@ -384,6 +386,11 @@ private:
     // Reads one blob of a document into the cell: compiled, or kept
     // uncompiled once a stop is requested.
     void readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure);
+    // f(rectangle, reference) for what rangesTouching appends, without a
+    // list: the rectangle comes from the index, so a caller that needs no
+    // more reads no reference (XCellTableRanges.cpp).
+    template <class F>
+    void visitTouching(const xstd::XMergedRects& rects, F&& f) const;
     // The indexed references touching the rects, each once, in a fixed order.
     std::vector<XCellRange*> touchingRanges(const xstd::XMergedRects& rects) const;
     // Whether rangesTouching(rects) would find a reference of rectangle b
@@ -392,6 +399,18 @@ private:
     // f(cell) for every registered cell, the stored ones row by row (so
     // that what f touches lies together), then any taken out of its slot.
     void forEachRegistered(const std::function<void(XCell*)>& f) const;
+    // Builds the index again over the main rectangle in one pass over the
+    // registered cells: `first` (when given) may rewrite a cell's records
+    // just before they go in, so that an edit that moves most references
+    // reads every list once.
+    void rebuildIndex(const std::function<void(XCell*)>& first);
+    // Takes the cell out of the set of registered cells, leaving the index
+    // as it is (it is about to be built again).
+    void unregisterStale(XCell* cell);
+    // Moves back the references that the saved shift moved (see
+    // XCellSavedRanges), but those of the owners of saved lists, which have
+    // their records back already, and builds the index again.
+    void unshiftRanges(const XCellSavedRanges& saved);
     // Takes the entry out of the index, gives it the new record and indexes it again.
     void replaceRange(XCellRange* range, const XCellRangeRef& ref);
     // The same for many entries. When they are a good part of the index,

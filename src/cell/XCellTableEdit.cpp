@@ -328,18 +328,23 @@ void XCellTable::setExtends(XCellExtendMap& saved, const xstd::XMergedRects& rec
 
 void XCellTable::restoreRanges(const XCellSavedRanges& saved, const xstd::XMergedRects& limit)
 {
+    const XCellSavedRanges::Shift* shift = saved.shift();
+    assert(!shift || limit.empty());
     auto within = [&limit](const XCellSavedRanges::Owner& o) { return limit.empty() || limit.contains(o.row, o.col); };
     // Many lists at once (the undo of a row inserted above every formula):
     // their records are put back outside the index, which is then built
-    // again.
+    // again. A shift moved most of the index: the saved lists go back
+    // first, and the others are moved back as it is built.
     size_t changed = 0;
     for (const XCellSavedRanges::Owner& o : saved.owners()) {
+        if (shift)
+            break;
         if (!within(o))
             continue;
         if (const XCell* cell = getCell(o.row, o.col))
             changed += (cell->ranges() ? cell->ranges()->size() : 0) + o.count;
     }
-    const bool reindex = worthReindexing(changed / 2);
+    const bool reindex = shift || worthReindexing(changed / 2);
     for (const XCellSavedRanges::Owner& o : saved.owners()) {
         if (!within(o))
             continue;
@@ -350,8 +355,12 @@ void XCellTable::restoreRanges(const XCellSavedRanges& saved, const xstd::XMerge
         XCellRanges* live = cell->ranges();
         if (!live || live->size() != o.count) {
             // Another list than the one saved: the cell takes a new one,
-            // registered afresh.
-            removeCellRanges(cell);
+            // registered afresh (the index is left alone while it is to be
+            // built again: its entries of the cell may be out of step).
+            if (reindex)
+                unregisterStale(cell);
+            else
+                removeCellRanges(cell);
             XCellRanges* list = new XCellRanges;
             list->flag = o.flag;
             list->list.reserve(o.count);
@@ -376,8 +385,18 @@ void XCellTable::restoreRanges(const XCellSavedRanges& saved, const xstd::XMerge
         else if (!reindex)
             addRanges(live);
     }
-    if (reindex)
+    if (shift)
+        unshiftRanges(saved);
+    else if (reindex)
         resetRangeTree(m_mainRect, m_baseSize);
+}
+
+void XCellTable::unregisterStale(XCell* cell)
+{
+    if (!cell || !cell->m_registered)
+        return;
+    m_depends.erase(cell);
+    cell->m_registered = false;
 }
 
 void XCellTable::pasteExtends(const xstd::XMergedRects& dest, XCellExtendMap& styles, const xstd::XMergedRects& src,

@@ -6,6 +6,7 @@
 #include "XCellTable.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "XCell.h"
 #include "XCellRangeTree.h"
@@ -104,6 +105,25 @@ bool keepOnSheet(Corners& c)
 
 }  // namespace
 
+template <class F>
+void XCellTable::visitTouching(const xstd::XMergedRects& rects, F&& f) const
+{
+    bool past = false;
+    for (const xstd::XRect& rect : rects) {
+        const xstd::XRect part = clipped(rect);
+        if (part.isValid())
+            m_rangeTree->root()->visitRanges(part, f);
+        past = past || (rect.isValid() && !m_mainRect.contains(rect));
+    }
+    if (!past)
+        return;
+    for (XCellRange* r : m_far) {
+        const xstd::XRect b = r->ref.toRect();
+        if (std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); }))
+            f(b, r);
+    }
+}
+
 std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& rects) const
 {
     std::vector<XCellRange*> found;
@@ -170,9 +190,10 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
     if (dRow == 0 && dCol == 0)
         return;
     // What a live cell reference r becomes: it stays, takes the record
-    // next, or is pushed off the sheet whole and breaks in place (its
-    // rectangle, and so its place in the index, stays).
-    enum class Fate { stays, moves, breaks };
+    // next (shifts: moved whole by the step, its corners only changed), or
+    // is pushed off the sheet whole and breaks in place (its rectangle, and
+    // so its place in the index, stays).
+    enum class Fate { stays, moves, shifts, breaks };
     auto rewrite = [&](const XCellRange* r, XCellRangeRef& next) {
         const xstd::XRect b = r->ref.toRect();
         const Rewrite how = rewriteOf(rects, dRow, dCol, b);
@@ -186,43 +207,78 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
         const Corners moved = movedCorners(b, how, dRow, dCol);
         Corners kept = moved;
         const bool onSheet = keepOnSheet(kept);
-        if (reshaped && (how != Rewrite::whole || !onSheet || kept.r1 != moved.r1 || kept.c1 != moved.c1))
+        const bool cut = kept.r1 != moved.r1 || kept.c1 != moved.c1;
+        if (reshaped && (how != Rewrite::whole || !onSheet || cut))
             reshaped->push_back(r->owner);  // stretched, cut at the edge or broken
         if (!onSheet)
             return Fate::breaks;
         next = withCorners(r->ref, static_cast<int32_t>(kept.r0), static_cast<int32_t>(kept.c0),
                            static_cast<int32_t>(kept.r1), static_cast<int32_t>(kept.c1));
-        return Fate::moves;
+        // Moving the corners back gives the record back only when its ends
+        // were its corners already.
+        const bool ordered = r->ref.from.row() == b.x1 && r->ref.from.col() == b.y1 && r->ref.to.row() == b.x2 &&
+                             r->ref.to.col() == b.y2;
+        return how == Rewrite::whole && !cut && ordered ? Fate::shifts : Fate::moves;
     };
-    std::vector<XCellRange*> found;
-    rangesTouching(rects, found);
-    if (worthReindexing(found.size())) {
+    // Counted without reading the references.
+    size_t touching = 0;
+    visitTouching(rects, [&touching](const xstd::XRect&, XCellRange*) { ++touching; });
+    if (worthReindexing(touching)) {
         // Most of the index moves (a row inserted above every formula): the
         // lists are read cell by cell in position order and rewritten in
-        // place, and the index is built again. Finding each reference
-        // through the index and sorting them by owner would cost more than
-        // the rewriting.
-        found = std::vector<XCellRange*>();
-        saved.reserve(m_depends.size(), m_indexed);
-        forEachRegistered([&](XCell* cell) {
-            bool kept = false;
+        // place as the index is built again. Finding each reference through
+        // the index and sorting them by owner would cost more than the
+        // rewriting.
+        const bool shifting = saved.canShift();
+        XCellSavedRanges::Shift shift;
+        if (shifting) {
+            shift.dest = rects.translated(dRow, dCol).intersected(xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol));
+            shift.dRow = dRow;
+            shift.dCol = dCol;
+            saved.setShift(shift);
+        } else {
+            saved.reserve(m_depends.size(), m_indexed);
+        }
+        struct Step
+        {
+            XCellRange* range;
+            Fate fate;
+            XCellRangeRef next;
+        };
+        std::vector<Step> steps;
+        rebuildIndex([&](XCell* cell) {
+            // The fates first: the list is saved before its first record
+            // changes, and whether it must be depends on all of them.
+            steps.clear();
+            bool keep = false;
             for (XCellRange& r : *cell->ranges()) {
-                XCellRangeRef next;
-                if (!liveCellRef(&r) || !touchesArea(r.ref.toRect(), rects))
+                if (!liveCellRef(&r))
                     continue;
-                const Fate fate = rewrite(&r, next);
-                if (fate == Fate::stays)
+                const xstd::XRect b = r.ref.toRect();
+                Step step{&r, Fate::stays, XCellRangeRef()};
+                if (touchesArea(b, rects))
+                    step.fate = rewrite(&r, step.next);
+                if (step.fate == Fate::stays) {
+                    // Lying where the shift put references, the undo would
+                    // move it back: its list is given back instead.
+                    keep = keep || (shifting && covers(shift.dest, b));
                     continue;
-                if (!kept)
-                    saved.save(cell);  // before its first record changes
-                kept = true;
-                if (fate == Fate::breaks)
-                    r.ref.addRefError(true);
+                }
+                assert(step.fate != Fate::shifts || !shifting || covers(shift.dest, step.next.toRect()));
+                keep = keep || !shifting || step.fate != Fate::shifts;
+                steps.push_back(step);
+            }
+            if (keep)
+                saved.save(cell);
+            else if (!steps.empty() && !rects.contains(cell->row(), cell->col()))
+                saved.noteShifted(cell->row(), cell->col());
+            for (const Step& step : steps) {
+                if (step.fate == Fate::breaks)
+                    step.range->ref.addRefError(true);
                 else
-                    r.ref = next;
+                    step.range->ref = step.next;
             }
         });
-        resetRangeTree(m_mainRect, m_baseSize);
         return;
     }
     std::vector<std::pair<XCellRange*, XCellRangeRef>> changes;
@@ -242,23 +298,50 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
     replaceRanges(changes);
 }
 
+void XCellTable::unshiftRanges(const XCellSavedRanges& saved)
+{
+    const XCellSavedRanges::Shift& shift = *saved.shift();
+    const std::vector<XCellSavedRanges::Owner>& owners = saved.owners();
+    auto listed = [&owners, this](const XCell* cell) {
+        const XCellSavedRanges::Owner at{cell->row(), cell->col(), 0, 0, 0};
+        auto it = std::lower_bound(owners.begin(), owners.end(), at, [](const auto& a, const auto& b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        return it != owners.end() && it->row == at.row && it->col == at.col &&
+               getCell(cell->row(), cell->col()) == cell;
+    };
+    // The lists saved have their records back already; every other list
+    // is moved back as the index is built again.
+    rebuildIndex([&](XCell* cell) {
+        if (!owners.empty() && listed(cell))
+            return;
+        for (XCellRange& r : *cell->ranges()) {
+            if (!liveCellRef(&r))
+                continue;
+            const xstd::XRect b = r.ref.toRect();
+            if (covers(shift.dest, b))
+                r.ref = withCorners(r.ref, b.x1 - shift.dRow, b.y1 - shift.dCol, b.x2 - shift.dRow, b.y2 - shift.dCol);
+        }
+    });
+}
+
 XCellTable::MoveReach XCellTable::moveReach(const xstd::XMergedRects& rects, int32_t dRow, int32_t dCol) const
 {
     MoveReach reach;
     if (dRow == 0 && dCol == 0)
         return reach;
-    // Repeats change no maximum: the references need not be sorted.
-    std::vector<XCellRange*> refs;
-    rangesTouching(rects, refs);
-    for (const XCellRange* r : refs) {
-        if (!liveCellRef(r))
-            continue;
-        const xstd::XRect b = r->ref.toRect();
-        if (rewriteOf(rects, dRow, dCol, b) == Rewrite::none)
-            continue;
+    // Repeats change no maximum: the references need not be sorted. Only
+    // one whose rectangle (kept beside it in the index) would raise the
+    // answer is read, to see whether it is live: on a large page most are
+    // not, and reading each would cost a miss of the cache.
+    visitTouching(rects, [&](const xstd::XRect& b, XCellRange* r) {
+        if (b.x2 <= reach.lastRow && b.y2 <= reach.lastCol)
+            return;
+        if (rewriteOf(rects, dRow, dCol, b) == Rewrite::none || !liveCellRef(r))
+            return;
         reach.lastRow = std::max<int64_t>(reach.lastRow, b.x2);
         reach.lastCol = std::max<int64_t>(reach.lastCol, b.y2);
-    }
+    });
     return reach;
 }
 

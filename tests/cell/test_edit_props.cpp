@@ -63,8 +63,29 @@ struct Gen
     // reference's name or corners, a cell's script) or read more than their
     // references (a global name, a name the table lacks).
     bool wide = false;
+    // With `edges`, also references at the sheet's last row or column (an
+    // insertion cuts a range there or breaks a cell pushed past it) and
+    // "#REF#". The ranges down to the last row lie in columns P to W ("$":
+    // copies leave them there), which a page beside the block keeps empty.
+    bool edges = false;
+    std::string edgeText()
+    {
+        const std::string lastRow = std::to_string(XCellRef::kMaxRow + 1);
+        const std::string lastCol = XCellRef::colName(XCellRef::kMaxCol);
+        const std::string row = std::to_string(1 + upTo(kRows)), col = XCellRef::colName(upTo(kCols));
+        const std::string far = XCellRef::colName(15 + upTo(8)), far2 = XCellRef::colName(15 + upTo(8));
+        switch (upTo(5)) {
+        case 0: return "sum($" + far + row + ":$" + far2 + lastRow + ")";
+        case 1: return "count(" + cellName(true) + ":" + lastCol + row + ")";
+        case 2: return col + lastRow + " + " + cellName(false);
+        case 3: return "$" + lastCol + "$" + row + " + 1";
+        default: return "#REF# + " + cellName(true);
+        }
+    }
     std::string text()
     {
+        if (edges && upTo(4) == 0)
+            return edgeText();
         if (wide && upTo(3) == 0) {
             switch (upTo(6)) {
             case 0: return cellName(true) + " / 0";
@@ -551,6 +572,25 @@ std::string blockSnapshot(const XCellTable& table)
     return out;
 }
 
+// What a saved page keeps of its cells but their styles (the test's style
+// record reads nothing back): texts with their references, values, lists.
+std::string savedPart(const XCellTable& table)
+{
+    std::vector<XCell*> cells;
+    table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol)}));
+    std::string out;
+    for (const XCell* c : cells) {
+        const std::string text = c->text(true), value = c->valueText();
+        if (text.empty() && value.empty())
+            continue;  // a style alone
+        out += std::string(c->name()) + " | " + text + " | " + value + " |";
+        for (const XCellRangeRef& r : c->rangeRefs())
+            out += " " + std::to_string(r.id) + "=" + std::string(r.toString(false)) + "/" + std::to_string(r.refErrors);
+        out += "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 // The same random edits on a block of texts, alone and beside a thousand
@@ -568,10 +608,12 @@ TEST(CellEditProperties, EditsOfMostReferencesGiveWhatEditsOfFewGive)
     for (int table = 0; table < tables; ++table) {
         Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
         g.wide = true;
+        g.edges = table % 2 == 1;
         Page small, large;
         fill(small, g);
         Gen same{std::mt19937_64(seed + static_cast<uint64_t>(table))};
         same.wide = true;
+        same.edges = g.edges;
         fill(large, same);
         addFiller(large);
         ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table));
@@ -597,6 +639,10 @@ TEST(CellEditProperties, EditsOfMostReferencesGiveWhatEditsOfFewGive)
             ASSERT_EQ(refusedSmall, refusedLarge);
             if (refusedSmall)
                 continue;
+            // The large table's undo moves most references back by the
+            // edit's step instead of reading saved lists: it must give back
+            // the whole table, the rows the block leaves out included.
+            const std::string largeBefore = tableSnapshot(large.table);
             std::string error, twinError;
             try {
                 small.undo.do_(edit);
@@ -611,16 +657,31 @@ TEST(CellEditProperties, EditsOfMostReferencesGiveWhatEditsOfFewGive)
             EXPECT_EQ(error.rfind("There is cyclic dependence: ", 0) == 0,
                       twinError.rfind("There is cyclic dependence: ", 0) == 0);
             ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table)) << "after do: " << error;
+            const bool refused = twinError.rfind("There is cyclic dependence: ", 0) == 0;
+            const std::string largeAfter = tableSnapshot(large.table);
             if (g.upTo(3) == 0 || !small.undo.canUndo() || !large.undo.canUndo())
                 continue;
             ASSERT_NO_THROW(small.undo.undo_());
             ASSERT_NO_THROW(large.undo.undo_());
             ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table)) << "after undo";
+            if (!refused) {  // else the undo took back the edit before
+                ASSERT_EQ(tableSnapshot(large.table), largeBefore) << "after undo";
+            }
             if (g.upTo(2) == 0)
                 continue;
             ASSERT_NO_THROW(small.undo.redo_());
             ASSERT_NO_THROW(large.undo.redo_());
             ASSERT_EQ(blockSnapshot(large.table), tableSnapshot(small.table)) << "after redo";
+            if (!refused) {
+                ASSERT_EQ(tableSnapshot(large.table), largeAfter) << "after redo";
+            }
+            // What the redo left saves and opens as it is.
+            Page back;
+            try {
+                back.table.fromVector(large.table.toVector(), XCell::pasteAll);  // a cycle is reported
+            } catch (const xstd::XExceptionItems&) {
+            }
+            ASSERT_EQ(savedPart(back.table), savedPart(large.table)) << "after save and open";
         }
     }
 }

@@ -888,3 +888,56 @@ TEST(CellShift, AnEditOfMostReferencesRebuildsTheIndex)
     p.put("A1", "7");
     EXPECT_EQ(p.value("B1"), "14");
 }
+
+// A page past the size whose index is built in position order: whole-row
+// and whole-column edits there keep their move as one shift for the undo.
+// Beside the plain moves, references the shift cannot give back (a range
+// to the sheet's last row, cut on insertion; a cell pushed off it; a
+// broken one) and a cell above the edit that reads below it: undo and redo
+// give back both tables exactly, the index in step. (The cells checked are
+// named where the edit leaves them.)
+TEST(CellShift, TheUndoOfAShiftOnALargePageGivesBackEveryList)
+{
+    Page p;
+    for (int r = 1; r <= 1400; ++r) {
+        const std::string row = std::to_string(r);
+        p.put("A" + row, row);
+        p.put("B" + row, "$A" + row + " * 2");
+        p.put("C" + row, "A" + row + " + 1");
+        p.put("D" + row, "B" + row + ":C" + row + ".top + 1");
+    }
+    p.put("E1", "sum(A3:A1048576)");
+    p.put("F1", "A1048576 + B1");
+    EXPECT_EQ(p.set("G1", "#REF# + B700"), "ECellVarErrorType is not suport add(+)");
+    const std::string last = XCellRef::colName(XCellRef::kMaxCol);
+    p.put("H1", "count($C$9:$" + last + "$9)");
+    ASSERT_GE(p.table.dependCells().size(), XCellTable::kCheckedCells);
+    const struct
+    {
+        const char* name;
+        std::function<XCellAction*()> make;
+        const char* cell;
+        std::string text;
+    } cases[] = {
+        {"insert rows 5 and 6", [&] { return new XCellActionInsertRow(&p.table, 4, 2); }, "E1", "sum(A3:A1048576)"},
+        {"insert rows 2 and 3", [&] { return new XCellActionInsertRow(&p.table, 1, 2); }, "F1", "#REF# + B1"},
+        {"insert column B", [&] { return new XCellActionInsertCol(&p.table, 1, 1); }, "I1", "count($D$9:$" + last + "$9)"},
+        {"remove rows 5 and 6", [&] { return new XCellActionRemoveRow(&p.table, 4, 2); }, "E1", "sum(A3:A1048574)"},
+        {"remove column A", [&] { return new XCellActionRemoveCol(&p.table, 0, 1); }, "F1", "#REF# + A700"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = tableSnapshot(p.table);
+        push(p, c.make);  // removing column A breaks what read it
+        EXPECT_EQ(p.text(c.cell), c.text);
+        const std::string after = tableSnapshot(p.table);
+        expectIndexMatchesLists(p.table);
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+        expectIndexMatchesLists(p.table);
+        p.undo.redo_();
+        EXPECT_EQ(tableSnapshot(p.table), after);
+        p.undo.undo_();
+        EXPECT_EQ(tableSnapshot(p.table), before);
+    }
+}

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
 
 #include "XCellRange.h"
 #include "XCellRangeTree.h"
 #include "XException.h"
+#include "test_seed.h"
 
 using namespace huge;
 
@@ -149,4 +153,75 @@ TEST(CellRangeTree, AHotNodeHoldsManyReferences)
         remove(tree, refs[i]);
     remove(tree, neighbour);
     EXPECT_TRUE(tree.root()->isEmpty());
+}
+
+namespace {
+
+// Every node depth first: its rectangle, its own references in order, and
+// which children it has.
+void dump(const XCellRangeTreeNode* node, std::string& out)
+{
+    std::vector<XCellRange*> all;
+    node->collectAll(all);
+    out += node->rect().toString() + ":";
+    for (size_t i = 0; i < node->rangeCount(); ++i)
+        out += " " + std::to_string(reinterpret_cast<uintptr_t>(all[i]) % 1000003);
+    out += "\n";
+    for (int q = 0; q < 4; ++q) {
+        out += node->child(q) ? "+" : "-";
+        if (node->child(q))
+            dump(node->child(q), out);
+    }
+}
+
+std::string dump(const XCellRangeTree& tree)
+{
+    std::string out;
+    dump(tree.root(), out);
+    return out;
+}
+
+}  // namespace
+
+TEST(CellRangeTree, ARebuildInPlaceEndsAsAFreshTree)
+{
+    // Cells, ranges, ranges reaching past the rectangle and a node that many
+    // references name (its set grows past the small vector); then another
+    // set, fewer and elsewhere: the nodes left empty go.
+    const uint64_t seed = testseed::testSeed("range tree rebuilt in place");
+    std::mt19937_64 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); };
+    auto randomRefs = [&](int count, int rows) {
+        std::vector<XCellRange> refs(static_cast<size_t>(count));
+        for (XCellRange& r : refs) {
+            const int32_t row = pick(rows), col = pick(300);
+            switch (pick(4)) {
+            case 0: r.ref.setCorners(row, col, row + pick(40), col + pick(9)); break;
+            case 1: r.ref.setCorners(5, 5, 5, 5); break;
+            default: r.ref.setCorners(row, col, row, col); break;
+            }
+            r.ref.from.setKind(CRK_CELL);
+            r.ref.to.setKind(CRK_CELL);
+        }
+        return refs;
+    };
+    const xstd::XRect area(0, 0, 1024, 256);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+        std::vector<XCellRange> before = randomRefs(3000, 1100), after = randomRefs(round == 3 ? 0 : 800, 300);
+        XCellRangeTree reused(area, 4), fresh(area, 4);
+        for (XCellRange& r : before)
+            insert(reused, r);
+        reused.clearRanges();
+        XCellRangeTreeNode* hint = nullptr;
+        for (XCellRange& r : after) {
+            const xstd::XRect part = r.ref.toRect().intersected(area);
+            if (part.isValid())
+                reused.insertNew(part, &r, hint);
+            insert(fresh, r);
+        }
+        reused.prune();
+        EXPECT_EQ(dump(reused), dump(fresh));
+        EXPECT_EQ(reused.root()->isEmpty(), after.empty());
+    }
 }
