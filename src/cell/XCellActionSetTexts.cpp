@@ -139,7 +139,7 @@ XCell* XCellActionSetTexts::writeText(int32_t row, int32_t col, std::string_view
     if (shared && shared->state == Field::pooled)
         return linked(m_table->writeCellItem(row, col, shared->item.item()));
     const xstd::XString text{std::string(field)};
-    const xstd::XString source = !text.empty() && text[0] == '=' ? xstd::XString(text.substr(1)) : text;
+    const xstd::XString source = !field.empty() && field[0] == '=' ? xstd::XString(std::string(field.substr(1))) : text;
     // An empty text, a script the pool already holds for this cell, and a
     // field whose every cell is written on its own go the typed text's way.
     if (source.empty() || (shared && shared->state == Field::each) ||

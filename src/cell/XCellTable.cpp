@@ -315,26 +315,6 @@ void XCellTable::indexRanges(XCellRanges* list, bool add)
     }
 }
 
-void XCellTable::rangesTouching(const xstd::XMergedRects& rects, std::vector<XCellRange*>& out) const
-{
-    bool past = false;
-    for (const xstd::XRect& rect : rects) {
-        const xstd::XRect part = clipped(rect);
-        if (part.isValid())
-            m_rangeTree->root()->getRanges(part, out);
-        past = past || (rect.isValid() && !m_mainRect.contains(rect));
-    }
-    // Only an area reaching past the main rectangle can touch a far
-    // reference where the index does not hold it.
-    if (!past)
-        return;
-    for (XCellRange* r : m_far) {
-        const xstd::XRect b = r->ref.toRect();
-        if (std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); }))
-            out.push_back(r);
-    }
-}
-
 void XCellTable::addRanges(XCellRanges* list) { indexRanges(list, true); }
 void XCellTable::removeRanges(XCellRanges* list) { indexRanges(list, false); }
 

@@ -115,6 +115,8 @@ void XCellTable::visitTouching(const xstd::XMergedRects& rects, F&& f) const
             m_rangeTree->root()->visitRanges(part, f);
         past = past || (rect.isValid() && !m_mainRect.contains(rect));
     }
+    // Only an area reaching past the main rectangle can touch a far
+    // reference where the index does not hold it.
     if (!past)
         return;
     for (XCellRange* r : m_far) {
@@ -122,6 +124,11 @@ void XCellTable::visitTouching(const xstd::XMergedRects& rects, F&& f) const
         if (std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); }))
             f(b, r);
     }
+}
+
+void XCellTable::rangesTouching(const xstd::XMergedRects& rects, std::vector<XCellRange*>& out) const
+{
+    visitTouching(rects, [&out](const xstd::XRect&, XCellRange* r) { out.push_back(r); });
 }
 
 std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& rects) const
