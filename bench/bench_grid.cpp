@@ -82,17 +82,28 @@ std::string number(int row, int col)
     return s;
 }
 
+// A page's grid over a table: its view, model and undo stack, the cells'
+// formats measured with the view's font.
+struct Grid
+{
+    explicit Grid(huge::XCellTable& table) : model(&table, nullptr)
+    {
+        table.setExtend(new XCalcCellExtend(view.font()));
+        view.setModel(&model);
+        view.setUndoableActions(&stack);
+    }
+    xstd::XUndoableActions stack{50};
+    XCellTableView view;
+    XCellTableModel model;
+};
+
 // (c) A page's grid and a viewport as above; the cells in column A, away
 // from the ranges they read (a script inside its own range is a cycle).
 void currentCellCases(QApplication& app)
 {
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
-    xstd::XUndoableActions stack(50);
-    XCellTableView view;
-    table.setExtend(new XCalcCellExtend(view.font()));
-    XCellTableModel model(&table, nullptr);
-    view.setModel(&model);
-    view.setUndoableActions(&stack);
+    Grid grid(table);
+    XCellTableView& view = grid.view;
     view.horizontalHeader()->setDefaultSectionSize(kColWidth);
     view.verticalHeader()->setDefaultSectionSize(kRowHeight);
     view.show();
@@ -117,10 +128,10 @@ void currentCellCases(QApplication& app)
     for (int i = 0; i < int(sizeof cases / sizeof cases[0]); ++i) {
         std::vector<double> ms;
         for (int k = 0; k < 21; ++k) {
-            view.setCurrentIndex(model.index(away, 0));
+            view.setCurrentIndex(grid.model.index(away, 0));
             view.viewport()->grab();
             const double t0 = cpuMs();
-            view.setCurrentIndex(model.index(3 + i, 0));
+            view.setCurrentIndex(grid.model.index(3 + i, 0));
             view.viewport()->grab();
             ms.push_back(cpuMs() - t0);
         }
@@ -148,15 +159,12 @@ double peakMb()
 struct PasteGrid
 {
     huge::XCellTable table;
-    xstd::XUndoableActions stack{50};
-    XCellTableView view;
-    XCellTableModel model;
+    Grid grid;
+    XCellTableView& view = grid.view;
+    xstd::XUndoableActions& stack = grid.stack;
 
-    explicit PasteGrid(const xstd::XRect& main) : table(main, 4), model(&table, nullptr)
+    explicit PasteGrid(const xstd::XRect& main) : table(main, 4), grid(table)
     {
-        table.setExtend(new XCalcCellExtend(view.font()));
-        view.setModel(&model);
-        view.setUndoableActions(&stack);
         view.resize(640, 420);
         view.show();
         QApplication::processEvents();
@@ -227,12 +235,8 @@ void structureCases(QApplication& app)
         }
     }
     table.calcAll();
-    xstd::XUndoableActions stack(50);
-    XCellTableView view;
-    table.setExtend(new XCalcCellExtend(view.font()));
-    XCellTableModel model(&table, nullptr);
-    view.setModel(&model);
-    view.setUndoableActions(&stack);
+    Grid grid(table);
+    XCellTableView& view = grid.view;
     view.resize(1200, 800);
     view.show();
     app.processEvents();
@@ -260,7 +264,7 @@ void structureCases(QApplication& app)
     for (const auto& c : cases) {
         std::vector<double> done, undone;
         for (int i = 0; i < 5; ++i) {
-            view.setCurrentIndex(model.index(0, 0));
+            view.setCurrentIndex(grid.model.index(0, 0));
             app.processEvents();
             done.push_back(timed([&] { (view.*c.edit)(); }));
             undone.push_back(timed([&] { view.undo(); }));
@@ -291,12 +295,9 @@ int main(int argc, char** argv)
     }
 
     huge::XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
-    xstd::XUndoableActions stack(50);
-    XCellTableView view;
-    table.setExtend(new XCalcCellExtend(view.font()));
-    XCellTableModel model(&table, nullptr);
-    view.setModel(&model);
-    view.setUndoableActions(&stack);
+    Grid grid(table);
+    XCellTableView& view = grid.view;
+    xstd::XUndoableActions& stack = grid.stack;
 
     const Clock::time_point fill0 = Clock::now();
     std::vector<std::vector<xstd::XString>> texts(kRows, std::vector<xstd::XString>(kCols));
