@@ -164,8 +164,11 @@ void XWholeText::insert(const QString& text, bool inOrder)
         added.reserve(text.size());
         addedPos.reserve(text.size());
         int blockStart = 0;
-        // In a block, the pieces but the last become one insertion as they
-        // come (see compact()): a text of many lines costs two commands.
+        // Inside a block only the first and the last command of an
+        // insertion tell where undo and redo leave the caret, and only the
+        // last can merge with a later one: the pieces but the last become
+        // one insertion as they come, and a text of many lines costs two
+        // commands, not two a line.
         const size_t first = commands.size();
         const auto pushInsertion = [&](const Command& c) {
             if (!block || commands.size() - first < 2) {
@@ -298,7 +301,8 @@ void XWholeText::removeRange(int from, int to)
 void XWholeText::removalCommands(int from, int to, std::vector<Command>& out) const
 {
     // Each goes at `from`: the text after it moves up as one goes. Inside a
-    // block a removal of several is one command (see compact()).
+    // block the removals are one command of them all: undo and redo leave
+    // the caret where the runs of them would.
     const size_t first = out.size();
     for (int i = from; i < to;) {
         Command c{Kind::BlockRemoved, false, false, from, 1, m_strPos[i]};
@@ -344,8 +348,6 @@ void XWholeText::replace(int from, int removed, const QString& added, const std:
 {
     if (commands.empty())
         return;
-    if (m_editBlock > 0)
-        compact(commands);
     for (Command& c : commands)
         append(c);
     widen(m_steps[m_done - 1], from, removed, static_cast<int>(added.size()));
@@ -355,37 +357,6 @@ void XWholeText::replace(int from, int removed, const QString& added, const std:
     changed(from, removed, static_cast<int>(added.size()));
     if (m_editBlock == 0)
         flushChange();
-}
-
-void XWholeText::compact(std::vector<Command>& commands)
-{
-    // Inside a block only the first and the last command of an edit's
-    // removal and of its insertion tell where undo and redo leave the
-    // caret, and only the last can merge with a later one: a run of
-    // removals at one place becomes one removal of them all, the pieces
-    // of an insertion but the last one insertion. A text of many lines
-    // so costs a few commands, not two a line.
-    std::vector<Command> out;
-    size_t i = 0;
-    if (commands[0].kind == Kind::Removed || commands[0].kind == Kind::BlockRemoved) {
-        Command all = commands[0];
-        all.kind = Kind::Removed;
-        all.length = 0;
-        for (; i < commands.size() && (commands[i].kind == Kind::Removed || commands[i].kind == Kind::BlockRemoved); ++i)
-            all.length += commands[i].length;
-        out.push_back(i == 1 ? commands[0] : all);
-    }
-    if (commands.size() - i > 2) {
-        Command run = commands[i];
-        run.kind = Kind::Inserted;
-        run.length = 0;
-        for (size_t k = i; k + 1 < commands.size(); ++k)
-            run.length += commands[k].length;
-        out.push_back(run);
-        i = commands.size() - 1;
-    }
-    out.insert(out.end(), commands.begin() + static_cast<long>(i), commands.end());
-    commands = std::move(out);
 }
 
 void XWholeText::clearRedo()

@@ -142,7 +142,6 @@ private:
     // after the other, and each paragraph break on its own.
     void removalCommands(int from, int to, std::vector<Command>& out) const;
     void removeRange(int from, int to);
-    static void compact(std::vector<Command>& commands);
     // Appends a command as the document's history does; the step it went
     // into, or null when it merged.
     Step* append(Command c);
