@@ -7,9 +7,10 @@
 //   (d) on a page of 1,000,000 cells (10,000 rows of a number and 99
 //       formulas, each reading its left neighbour), inserting and removing
 //       row 1 and column A and removing column B, each with its undo
-//       (target: each under 500 ms).
-// The edits go through the undo stack as the grid's do. Each timed step
-// runs several times; the best and the median are shown (thread CPU time).
+//       and redo (target: each under 500 ms).
+// The edits go through the undo stack as the grid's do; each is undone,
+// redone and undone again, and the redo is shown too. Each timed step runs
+// several times; the best and the median are shown (thread CPU time).
 
 #include <algorithm>
 #include <cstdio>
@@ -90,28 +91,31 @@ struct BigPage
 };
 
 // Times do and undo of edits that make() creates, alternately, on the page.
+// Times do, undo, redo and undo again of edits that make() creates, on the
+// page. The redo and the second undo are shown as one figure each way.
 template <class P, class Make>
 void timeOn(P& p, const char* what, const char* undoWhat, Make make, double target = 200)
 {
-    std::vector<double> done, undone;
-    for (int i = 0; i < g_repeat; ++i) {
+    std::vector<double> done, undone, redone;
+    const auto timed = [](std::vector<double>& into, auto step) {
         // An edit that leaves error cells (column B's readers once it
         // goes) fails with their report but is done all the same.
-        double t0 = nowMs();
+        const double t0 = nowMs();
         try {
-            p.undo.do_(make(p.table));
+            step();
         } catch (const xstd::XExceptionItems&) {
         }
-        done.push_back(nowMs() - t0);
-        t0 = nowMs();
-        try {
-            p.undo.undo_();
-        } catch (const xstd::XExceptionItems&) {
-        }
-        undone.push_back(nowMs() - t0);
+        into.push_back(nowMs() - t0);
+    };
+    for (int i = 0; i < g_repeat; ++i) {
+        timed(done, [&] { p.undo.do_(make(p.table)); });
+        timed(undone, [&] { p.undo.undo_(); });
+        timed(redone, [&] { p.undo.redo_(); });
+        timed(undone, [&] { p.undo.undo_(); });
     }
     report(what, stats(done), target);
     report(undoWhat, stats(undone), target);
+    report("    ... and its redo", stats(redone), target);
     std::fflush(stdout);
 }
 

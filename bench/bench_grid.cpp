@@ -25,8 +25,9 @@
 // `bench_grid s` times structure edits through the window, as the menu
 // makes them, on a page of 1,000,000 cells (10,000 rows of a number and 99
 // formulas, each reading its left neighbour): inserting row 1, inserting
-// column A and removing row 1 at the current cell A1, each with its undo
-// (Ctrl+Z), from the command to the repainted viewport (thread CPU time,
+// column A and removing row 1 at the current cell A1, and removing column B
+// at B1 (its 990,000 readers fail), each with its undo (Ctrl+Z) and redo
+// (Ctrl+Y), from the command to the repainted viewport (thread CPU time,
 // best and median of 5). Target: at most 500 ms per edit.
 
 #include <QApplication>
@@ -245,10 +246,12 @@ void structureCases(QApplication& app)
     {
         const char* name;
         int (XCellTableView::*edit)();
+        int col;  // of the current cell
     } cases[] = {
-        {"insert row 1", &XCellTableView::insertRow},
-        {"insert column A", &XCellTableView::insertCol},
-        {"remove row 1", &XCellTableView::removeRow},
+        {"insert row 1", &XCellTableView::insertRow, 0},
+        {"insert column A", &XCellTableView::insertCol, 0},
+        {"remove row 1", &XCellTableView::removeRow, 0},
+        {"remove column B", &XCellTableView::removeCol, 1},
     };
     auto timed = [&](const std::function<void()>& step) {
         const double t0 = cpuMs();
@@ -262,15 +265,18 @@ void structureCases(QApplication& app)
                     s.median < 500 ? "(met)" : "(MISSED)");
     };
     for (const auto& c : cases) {
-        std::vector<double> done, undone;
+        std::vector<double> done, undone, redone;
         for (int i = 0; i < 5; ++i) {
-            view.setCurrentIndex(grid.model.index(0, 0));
+            view.setCurrentIndex(grid.model.index(0, c.col));
             app.processEvents();
             done.push_back(timed([&] { (view.*c.edit)(); }));
+            undone.push_back(timed([&] { view.undo(); }));
+            redone.push_back(timed([&] { view.redo(); }));
             undone.push_back(timed([&] { view.undo(); }));
         }
         line(std::string("window, 1,000,000 cells: ") + c.name, benchtime::stats(done));
         line("window, ... and its undo", benchtime::stats(undone));
+        line("window, ... and its redo", benchtime::stats(redone));
         std::fflush(stdout);
     }
 }

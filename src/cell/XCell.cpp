@@ -53,6 +53,7 @@ XCell& XCell::operator=(const XCell& other)
     m_script = other.m_script;
     m_value.clear();
     m_value = HugeVariant(other.m_value);
+    m_settled = false;
     copyRangesFrom(other.m_ranges.get());
     m_onCycle = other.m_onCycle;
     m_codeRead = other.m_codeRead;
@@ -102,6 +103,7 @@ void XCell::setValue(const HugeVariant& v)
     m_value.clear();
     m_value = HugeVariant(v);
     m_steady = false;
+    m_settled = false;
     m_valueText.reset();
 }
 
@@ -206,6 +208,7 @@ void XCell::clear()
     assert(!m_registered);
     m_value.clear();
     m_steady = false;
+    m_settled = false;
     m_text.reset();
     m_stored.reset();
     m_script.release();
@@ -226,6 +229,7 @@ void XCell::setData(const XCell* src, bool shift)
     m_valueText.reset();
     m_value.clear();
     m_value = HugeVariant(src->m_value);
+    m_settled = false;
     m_text.reset(src->m_text ? new xstd::XString(*src->m_text) : nullptr);
     m_stored.reset(src->m_stored ? new std::vector<XCellRangeRef>(*src->m_stored) : nullptr);
     copyRangesFrom(src->m_ranges.get());

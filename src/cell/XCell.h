@@ -102,6 +102,11 @@ public:
     // it names, the cell would calculate the same value again. False until
     // a run says so.
     bool isSteady() const { return m_steady; }
+    // The last calculation ran to its end (a value or the script's own
+    // failure, not a stop or a cycle) and read nothing unsteady: where the
+    // cell stands with the same text and references, it would calculate
+    // the same value again. Steady values are settled ones of plain data.
+    bool isSettled() const { return m_settled; }
     // A script has read this cell's text (r.code): the text is part of a
     // value elsewhere, so an edit that rewrites the cell's references must
     // calculate it again, and with it the cells that read it. Set by the
@@ -242,12 +247,13 @@ private:
     // reference its target's value. `unsteadyBefore` is the environment's
     // count of unsteady reads when the run began.
     void storeResult(HugeVariant&& result, uint64_t unsteadyBefore);
-    // The report's text as the cell's valueError value.
-    void storeError(const std::exception& report);
+    // The report's text as the cell's valueError value; `settled` as for
+    // isSettled (a run's own failure that read nothing unsteady).
+    void storeError(const std::exception& report, bool settled = false);
     // A run's report on the shared or plain road: a stop makes the cell
     // cancelled (true: no failure); any other report takes the cell's item
     // and becomes its error value (false).
-    bool failedRun(xstd::XExceptionItems& report);
+    bool failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore);
     // The error of the reference cycle the cell lies on, and the cycle mark.
     void storeCycle(const xstd::XString& message);
     // compileText_, and with `calculate` the calculation of a script that
@@ -285,6 +291,7 @@ private:
     std::unique_ptr<XCellExtend> m_extend;
     HugeVariant m_value;
     bool m_steady = false;
+    bool m_settled = false;
     mutable bool m_codeRead = false;
     // The table's bookkeeping, not part of the cell's content (copies start
     // without it): whether its references are registered, and the mark a

@@ -18,6 +18,9 @@ void XCellAction::prepare_()
     // A style edit without a page has no table.
     if (m_table && !m_table->compileUncompiled())
         xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "action").setMess(xstd::XCancel::kMessage));
+    // Values kept for another edit's undo go: this step changes the table.
+    if (m_table)
+        m_table->dropKeptUnless(this);
 }
 
 XCellAction& XCellAction::setRect(const xstd::XRect& rect)
@@ -83,11 +86,16 @@ xstd::XExceptionItem XCellAction::cycleReport(const xstd::XString& path, const s
     return item;
 }
 
-void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind)
+void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind, bool keep)
 {
     xstd::XMergedRects done;
     try {
-        changed = recalc(kind, &done);
+        if (keep) {
+            m_table->checkInvariants();
+            changed = m_table->calcRects(calcRects(kind), &done, this);
+        } else {
+            changed = recalc(kind, &done);
+        }
     } catch (const xstd::XExceptionItems&) {
         changed = done;
         // An undo (or a rollback) has put every cell back, and the cells
@@ -98,6 +106,20 @@ void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionT
             return;
         throw;
     }
+}
+
+void XCellAction::giveBackInto(XCellTable::KeptValues& kept, xstd::XMergedRects& changed)
+{
+    xstd::XMergedRects rest;
+    changed = m_table->giveBack(this, kept, rest);
+    if (rest.empty())
+        return;
+    xstd::XMergedRects done;
+    try {
+        done = m_table->calcRects(rest, &done);
+    } catch (const xstd::XExceptionItems&) {
+    }
+    changed = changed.united(done);
 }
 
 XCellAction& XCellAction::redo_()

@@ -102,7 +102,16 @@ protected:
     // changed still becomes the rects of the cells it calculated, and the
     // report is raised only for a step done by do_ (not an undo, a redo or
     // a rollback).
-    void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind);
+    // With keep, the recalculation keeps the values it replaces for this
+    // edit's undo (undoWithKept).
+    void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind, bool keep = false);
+    // A step that moves many cells and has a recalculation that keeps
+    // (recalcInto with keep) may take the values its last step kept before
+    // it changes anything (XCellTable::takeKept) and, once it has put the
+    // cells back or made the edit again, give them back here instead of
+    // calculating them: changed receives the cells' rects. The cells whose
+    // values were not kept are calculated; their failures are values.
+    void giveBackInto(XCellTable::KeptValues& kept, xstd::XMergedRects& changed);
     // Tells the user interface, before a structure edit (or its undo)
     // changes anything, how long it will hold the thread without a turn
     // (xstd::XCancel::hold): the stored cells of the areas it moves, each

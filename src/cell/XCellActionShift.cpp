@@ -160,6 +160,10 @@ xstd::XRect XCellActionShift::currentBand() const
 
 XCellActionShift& XCellActionShift::do_()
 {
+    // Made again right after its undo, the edit gives back the values it
+    // calculated the first time.
+    XCellTable::KeptValues kept;
+    const bool keptFresh = m_redoing && m_table->takeKept(this, kept);
     announceHeld(touchedAreas());
     m_refused = false;
     m_savedRanges.clear();
@@ -198,7 +202,10 @@ XCellActionShift& XCellActionShift::do_()
     }
     if (!m_whole)
         refuseCycle();
-    recalcInto(m_changedRects, xstd::XUndoableActionType::done);
+    if (keptFresh)
+        giveBackInto(kept, m_changedRects);
+    else
+        recalcInto(m_changedRects, xstd::XUndoableActionType::done, true);
     return *this;
 }
 
@@ -248,9 +255,14 @@ XCellActionShift& XCellActionShift::undo_()
     if (!m_applied)
         return *this;  // a refused edit left nothing to undo
     m_applied = false;
+    XCellTable::KeptValues kept;
+    const bool keptFresh = m_table->takeKept(this, kept);
     announceHeld(touchedAreas());
     revert();
-    recalcInto(m_changedRects, xstd::XUndoableActionType::undone);
+    if (keptFresh)
+        giveBackInto(kept, m_changedRects);
+    else
+        recalcInto(m_changedRects, xstd::XUndoableActionType::undone, true);
     return *this;
 }
 

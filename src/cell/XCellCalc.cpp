@@ -71,14 +71,16 @@ void XCell::storeResult(HugeVariant&& result, uint64_t unsteadyBefore)
     }
     m_value.clear();
     m_value = std::move(v);
-    m_steady = XScriptEnv_base::unsteadyCount() == unsteadyBefore && plainData(m_value);
+    m_settled = XScriptEnv_base::unsteadyCount() == unsteadyBefore;
+    m_steady = m_settled && plainData(m_value);
     m_valueText.reset();
 }
 
-void XCell::storeError(const std::exception& report)
+void XCell::storeError(const std::exception& report, bool settled)
 {
     m_value.clear();
     m_steady = false;
+    m_settled = settled;
     // The value is shown by the cell, the value browser and every reader: a
     // report that still quotes a long text (the cell's own is quoted by its
     // start already) is shown as the log shows it.
@@ -232,10 +234,10 @@ bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report)
         return true;
     }
     m_onCycle = false;
+    const uint64_t before = XScriptEnv_base::unsteadyCount();
     try {
         m_valueText.reset();
         if (m_script) {
-            const uint64_t before = XScriptEnv_base::unsteadyCount();
             XCellEnv env(this);
             XScriptRunner runner(m_script->program, env);
             runner.shareDecoded(m_script->decoded);
@@ -264,10 +266,10 @@ bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report)
         storeError(report);
         return true;
     }
-    return failedRun(report);
+    return failedRun(report, before);
 }
 
-bool XCell::failedRun(xstd::XExceptionItems& report)
+bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore)
 {
     if (xstd::XCancel::isCancellation(report)) {
         cancel_();
@@ -276,7 +278,7 @@ bool XCell::failedRun(xstd::XExceptionItems& report)
     // The text as the cell shows it: a broken reference's coordinates
     // name a cell the text no longer reads.
     report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
-    storeError(report);
+    storeError(report, XScriptEnv_base::unsteadyCount() == unsteadyBefore);
     return false;
 }
 

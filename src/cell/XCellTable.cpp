@@ -126,6 +126,8 @@ void XCellTable::clear()
     m_rows.clear();
     m_depends.clear();
     m_pool.clear();
+    ++m_serial;
+    dropKept();
     // An empty index over the same rectangle: the table stays usable.
     m_rangeTree.reset(new XCellRangeTree(m_mainRect, m_baseSize));
     m_indexed = 0;

@@ -55,6 +55,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "HugeVariant.h"
 #include "XCellRef.h"
 #include "XKVNode.h"
 #include "XCellSavedRanges.h"
@@ -233,12 +234,48 @@ public:
     // *done before the report is raised.
     xstd::XMergedRects calcLevels(const XCellLevels& levels, xstd::XMergedRects* done = nullptr);
     // Recalculates the cells in rects and every cell depending on them.
-    xstd::XMergedRects calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done = nullptr);
+    // Given keepFor, the walk keeps the values it replaces for that owner
+    // (see takeKept).
+    xstd::XMergedRects calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done = nullptr,
+                                 const void* keepFor = nullptr);
     // Calculates every stored cell.
     xstd::XMergedRects calcAll(xstd::XMergedRects* done = nullptr);
     // Both compile the texts a stopped read kept first (compileUncompiled);
     // stopped there, they calculate nothing, leave *done empty and raise
     // "calculation cancelled".
+
+    // ---- values kept for an undo ----
+    // A step that moves many cells (a column removed before a million
+    // formulas reading across it) changes the values of every cell reading
+    // across the move; its undo puts the texts and references back exactly,
+    // so the values they had before are known. The step's recalculation
+    // keeps them (calcRects with keepFor) and its undo gives them back
+    // instead of calculating every cell again.
+    struct KeptValue
+    {
+        XCell* cell;
+        HugeVariant value;
+        bool steady;
+        // The value was settled (XCell::isSettled): the cell gives it back.
+        // Any other cell is calculated again.
+        bool settled;
+    };
+    using KeptValues = std::vector<KeptValue>;
+    // Moves the kept values into `out` when `owner` kept them and the table
+    // has neither walked nor lost a cell since; false otherwise. The table
+    // lets its kept values go either way.
+    bool takeKept(const void* owner, KeptValues& out);
+    // Gives the settled values back to their cells, which must stand where
+    // they stood when the values were kept (the step has put the cells back,
+    // and nothing else changed), and keeps the values they replace for
+    // `owner` in their place (the step made once more gives them back in
+    // turn). Returns the places of every kept cell; `rest` receives those
+    // of the cells to calculate again (with their readers), a walk that
+    // lets the new kept values go.
+    xstd::XMergedRects giveBack(const void* owner, KeptValues& kept, xstd::XMergedRects& rest);
+    // Lets the kept values go unless `owner` kept them: a step of another
+    // edit is about to change the table.
+    void dropKeptUnless(const void* owner);
 
     // ---- edit primitives (XCellTableEdit.cpp) ----
     XCell* copyCell(const XCell* src, int32_t row, int32_t col, xstd::XOptions options);
@@ -446,7 +483,12 @@ private:
         std::string reason;
     };
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done,
-                                   std::vector<CalcFailure>* failures = nullptr);
+                                   std::vector<CalcFailure>* failures = nullptr, KeptValues* keep = nullptr);
+    // Asks the memory for what the cells a few turns ahead will read.
+    void prefetchAhead(const std::vector<std::pair<int32_t, XCell*>>& order, size_t i) const;
+    // Moves the cell's value into `keep` before the walk replaces it.
+    static void keepValue(XCell* cell, KeptValues& keep);
+    void dropKept();
     // compileUncompiled for calcRects and calcAll, raising their stop.
     void compileBeforeCalc(xstd::XMergedRects* done);
     // The one-cell rects of the cells, normalised.
@@ -497,6 +539,12 @@ private:
     int32_t m_baseSize = 1;
     // Numbers the dependency walks, whose marks the cells keep.
     mutable uint32_t m_walk = 0;
+    // Counts the walks and the cells deleted: kept values stay good while
+    // it stands where their walk left it.
+    mutable uint64_t m_serial = 0;
+    KeptValues m_kept;
+    const void* m_keptOwner = nullptr;
+    uint64_t m_keptSerial = 0;
     // The walks' buffers, kept from one walk to the next so that a large
     // recalculation does not fault in fresh memory every time. Walks never
     // nest.
@@ -535,6 +583,7 @@ private:
         {
             assert(!table.m_walking && "walks of the table never nest");
             table.m_walking = true;
+            ++table.m_serial;
         }
         WalkScope(const WalkScope&) = delete;
         WalkScope& operator=(const WalkScope&) = delete;

@@ -435,13 +435,58 @@ xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XC
     return rects;
 }
 
+void XCellTable::prefetchAhead(const std::vector<std::pair<int32_t, XCell*>>& order, size_t i) const
+{
+    // A large walk meets its cells far apart in memory (a level runs down a
+    // column of a page filled row by row), and waiting for each made most
+    // of its time. So each cell is asked for well ahead of its turn, then
+    // its references and value, then the cell its first reference names
+    // and that cell's value, each stage reading what the one before
+    // brought in.
+    const auto at = [&](size_t d) -> const XCell* { return i + d < order.size() ? order[i + d].second : nullptr; };
+    const auto named = [&](const XCell* c, int32_t& row, int32_t& col) {
+        if (!c || !c->m_ranges || c->m_ranges->list.empty())
+            return false;
+        const XCellRangeRef& ref = c->m_ranges->list.front().ref;
+        if (!ref.isCellRef() || ref.isBroken())
+            return false;
+        row = ref.from.row();
+        col = ref.from.col();
+        return row >= 0 && col >= 0 && static_cast<size_t>(row) < m_rows.size();
+    };
+    int32_t row, col;
+    if (const XCell* c = at(16))
+        __builtin_prefetch(c);
+    if (const XCell* c = at(12)) {
+        __builtin_prefetch(c->m_ranges.get());
+        __builtin_prefetch(c->m_value.kind());
+    }
+    if (const XCell* c = at(9); c && c->m_ranges)
+        __builtin_prefetch(c->m_ranges->list.data());
+    if (named(at(7), row, col))
+        __builtin_prefetch(&m_rows[static_cast<size_t>(row)]);
+    if (named(at(5), row, col) && static_cast<size_t>(col) < m_rows[static_cast<size_t>(row)].size())
+        __builtin_prefetch(&m_rows[static_cast<size_t>(row)][static_cast<size_t>(col)]);
+    if (named(at(3), row, col))
+        __builtin_prefetch(getCell(row, col));
+    if (named(at(1), row, col)) {
+        if (const XCell* target = getCell(row, col))
+            __builtin_prefetch(target->m_value.kind());
+    }
+}
+
 xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order,
-                                           xstd::XMergedRects* done, std::vector<CalcFailure>* failures)
+                                           xstd::XMergedRects* done, std::vector<CalcFailure>* failures,
+                                           KeptValues* keep)
 {
     assert(m_walking);
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
-    for (const auto& entry : order) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        prefetchAhead(order, i);
+        const auto& entry = order[i];
         XCell* cell = entry.second;
+        if (keep)
+            keepValue(cell, *keep);
         // A cell on a cycle takes the cycle's error: its script would read
         // the cycle it closes. The cells reading it come later.
         if (entry.first == m_walkCycleLevel) {
@@ -497,11 +542,103 @@ void XCellTable::compileBeforeCalc(xstd::XMergedRects* done)
     xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable").setMess(xstd::XCancel::kMessage));
 }
 
-xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done)
+xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::XMergedRects* done,
+                                         const void* keepFor)
 {
     compileBeforeCalc(done);
     const WalkScope walk(*this);
-    return calcOrdered(levelOrder(&rects, true, {}), done);
+    if (!keepFor)
+        return calcOrdered(levelOrder(&rects, true, {}), done);
+    dropKept();
+    // Kept also when the walk fails or stops: the cells it left have
+    // their values still, those it reached gave them here.
+    KeptValues kept;
+    const auto seal = [&] {
+        m_kept.swap(kept);
+        m_keptOwner = keepFor;
+        m_keptSerial = m_serial;
+    };
+    try {
+        const xstd::XMergedRects out = calcOrdered(levelOrder(&rects, true, {}), done, nullptr, &kept);
+        seal();
+        return out;
+    } catch (...) {
+        seal();
+        throw;
+    }
+}
+
+void XCellTable::keepValue(XCell* cell, KeptValues& keep)
+{
+    // A cell of data alone keeps its value through the walk. A plain text
+    // that fails on some roads keeps its old value too, so it is left
+    // out: it is calculated again.
+    if (!cell->m_script) {
+        if (cell->m_text || cell->m_stored)
+            keep.push_back({cell, HugeVariant(), false, false});
+        return;
+    }
+    // Every road of a pooled script's calculation stores a new value, so
+    // the old one may move out.
+    if (cell->m_settled)
+        keep.push_back({cell, std::move(cell->m_value), cell->m_steady, true});
+    else
+        keep.push_back({cell, HugeVariant(), false, false});
+}
+
+void XCellTable::dropKept()
+{
+    KeptValues().swap(m_kept);
+    m_keptOwner = nullptr;
+}
+
+void XCellTable::dropKeptUnless(const void* owner)
+{
+    if (m_keptOwner != owner)
+        dropKept();
+}
+
+bool XCellTable::takeKept(const void* owner, KeptValues& out)
+{
+    const bool fresh = owner && m_keptOwner == owner && m_keptSerial == m_serial;
+    if (fresh)
+        out.swap(m_kept);
+    dropKept();
+    return fresh;
+}
+
+xstd::XMergedRects XCellTable::giveBack(const void* owner, KeptValues& kept, xstd::XMergedRects& rest)
+{
+    const WalkScope walk(*this);
+    rest = xstd::XMergedRects();
+    std::vector<std::pair<int32_t, XCell*>>& cells = m_walkOrder;
+    cells.clear();
+    for (KeptValue& k : kept) {
+        XCell* cell = k.cell;
+        assert(getCell(cell->row(), cell->col()) == cell);
+        cells.emplace_back(0, cell);
+        if (!k.settled) {
+            rest.add(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col()), false);
+            continue;
+        }
+        // The values change places: the one the cell held is kept.
+        const bool steady = cell->m_steady, settled = cell->m_settled;
+        cell->m_value.swap(k.value);
+        cell->m_steady = k.steady;
+        cell->m_settled = true;
+        cell->m_onCycle = false;
+        cell->m_valueText.reset();
+        k.steady = steady;
+        k.settled = settled;
+        if (!settled)
+            k.value = HugeVariant();
+    }
+    rest.normalize();
+    dropKept();
+    m_kept.swap(kept);
+    m_keptOwner = owner;
+    m_keptSerial = m_serial;
+    return cellRects(cells);
 }
 
 xstd::XMergedRects XCellTable::calcAll(xstd::XMergedRects* done)

@@ -26,6 +26,7 @@ void XCellTable::deleteSlotCell(int32_t row, int32_t col)
     XCell* cell = setCell(row, col, nullptr);
     removeCellRanges(cell);
     delete cell;
+    ++m_serial;
 }
 
 void XCellTable::emptyPosition(int32_t row, int32_t col, bool partial)
