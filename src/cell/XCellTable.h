@@ -539,8 +539,9 @@ private:
     int32_t m_baseSize = 1;
     // Numbers the dependency walks, whose marks the cells keep.
     mutable uint32_t m_walk = 0;
-    // Counts the walks and the cells deleted: kept values stay good while
-    // it stands where their walk left it.
+    // Counts the calculations and the cells deleted: kept values stay good
+    // while it stands where their walk left it. Walks that only read the
+    // order (a save) leave it.
     mutable uint64_t m_serial = 0;
     KeptValues m_kept;
     const void* m_keptOwner = nullptr;
@@ -583,7 +584,6 @@ private:
         {
             assert(!table.m_walking && "walks of the table never nest");
             table.m_walking = true;
-            ++table.m_serial;
         }
         WalkScope(const WalkScope&) = delete;
         WalkScope& operator=(const WalkScope&) = delete;

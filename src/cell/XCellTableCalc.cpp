@@ -480,6 +480,7 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
                                            KeptValues* keep)
 {
     assert(m_walking);
+    ++m_serial;
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
     for (size_t i = 0; i < order.size(); ++i) {
         prefetchAhead(order, i);
@@ -613,26 +614,31 @@ xstd::XMergedRects XCellTable::giveBack(const void* owner, KeptValues& kept, xst
     rest = xstd::XMergedRects();
     std::vector<std::pair<int32_t, XCell*>>& cells = m_walkOrder;
     cells.clear();
+    size_t held = 0;
     for (KeptValue& k : kept) {
         XCell* cell = k.cell;
-        assert(getCell(cell->row(), cell->col()) == cell);
+        // A cell the step took out of the table (one of the rows a redo
+        // removes again) goes with the value it has, and comes back with it.
+        if (getCell(cell->row(), cell->col()) != cell)
+            continue;
         cells.emplace_back(0, cell);
+        KeptValue& out = kept[held++];
         if (!k.settled) {
             rest.add(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col()), false);
+            out = {cell, HugeVariant(), false, false};
             continue;
         }
         // The values change places: the one the cell held is kept.
         const bool steady = cell->m_steady, settled = cell->m_settled;
-        cell->m_value.swap(k.value);
+        HugeVariant value = std::move(k.value);
+        cell->m_value.swap(value);
         cell->m_steady = k.steady;
         cell->m_settled = true;
         cell->m_onCycle = false;
         cell->m_valueText.reset();
-        k.steady = steady;
-        k.settled = settled;
-        if (!settled)
-            k.value = HugeVariant();
+        out = {cell, settled ? std::move(value) : HugeVariant(), steady, settled};
     }
+    kept.resize(held);
     rest.normalize();
     dropKept();
     m_kept.swap(kept);

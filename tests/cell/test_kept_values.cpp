@@ -39,9 +39,10 @@ void make(Page& p, XCellAction* edit)
     }
 }
 
-// Numbers, readers across the edits' places, ranges, a cell reading its own
-// place, cells failing before any edit and one reading a failing one.
-void fill(Page& p)
+// Numbers, readers across the edits' places, ranges, cells failing before
+// any edit and one reading a failing one; with `placeReader`, a cell
+// reading a place (calculated again at every step).
+void fill(Page& p, bool placeReader = true)
 {
     const char* cells[][2] = {
         {"A1", "1"},          {"A2", "2"},         {"A3", "3"},
@@ -50,8 +51,10 @@ void fill(Page& p)
         {"D1", "C1 + C2"},    {"D2", "C3 + 1"},    {"D3", "sum(B1:C2)"},
         {"E1", "row(D1)"},    {"E2", "D1 * D3"},
     };
-    for (const auto& c : cells)
-        p.set(c[0], c[1]);
+    for (const auto& c : cells) {
+        if (placeReader || std::string(c[0]) != "E1")
+            p.set(c[0], c[1]);
+    }
 }
 
 }  // namespace
@@ -72,20 +75,22 @@ TEST(KeptValues, EachStepRightAfterTheOtherGivesWhatACalculationGives)
         {"remove B1:C2 upwards",
          [](XCellTable* t) -> XCellAction* { return new XCellActionRemoveRowRect(t, xstd::XRect(0, 1, 1, 2)); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Page p;
-        fill(p);
-        const std::string before = tableSnapshot(p.table);
-        ASSERT_EQ(before, recalculated(p));
-        make(p, c.make(&p.table));
-        const std::string after = tableSnapshot(p.table);
-        EXPECT_EQ(after, recalculated(p));
-        for (int round = 0; round < 2; ++round) {
-            p.undo.undo_();
-            EXPECT_EQ(tableSnapshot(p.table), before);
-            p.undo.redo_();
-            EXPECT_EQ(tableSnapshot(p.table), after);
+    for (const bool placeReader : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + std::string(placeReader ? ", a place read" : ""));
+            Page p;
+            fill(p, placeReader);
+            const std::string before = tableSnapshot(p.table);
+            ASSERT_EQ(before, recalculated(p));
+            make(p, c.make(&p.table));
+            const std::string after = tableSnapshot(p.table);
+            EXPECT_EQ(after, recalculated(p));
+            for (int round = 0; round < 2; ++round) {
+                p.undo.undo_();
+                EXPECT_EQ(tableSnapshot(p.table), before);
+                p.undo.redo_();
+                EXPECT_EQ(tableSnapshot(p.table), after);
+            }
         }
     }
 }
