@@ -108,10 +108,12 @@ void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionT
     }
 }
 
-void XCellAction::giveBackInto(XCellTable::KeptValues& kept, xstd::XMergedRects& changed)
+void XCellAction::giveBackInto(XCellTable::KeptValues& kept, const xstd::XMergedRects& places,
+                               xstd::XMergedRects& changed)
 {
     xstd::XMergedRects rest;
-    changed = m_table->giveBack(this, kept, rest);
+    m_table->giveBack(this, kept, rest);
+    changed = places;
     if (rest.empty())
         return;
     xstd::XMergedRects done;

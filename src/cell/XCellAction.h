@@ -109,9 +109,11 @@ protected:
     // (recalcInto with keep) may take the values its last step kept before
     // it changes anything (XCellTable::takeKept) and, once it has put the
     // cells back or made the edit again, give them back here instead of
-    // calculating them: changed receives the cells' rects. The cells whose
-    // values were not kept are calculated; their failures are values.
-    void giveBackInto(XCellTable::KeptValues& kept, xstd::XMergedRects& changed);
+    // calculating them. `places` covers every kept cell where it stands
+    // now; changed receives them with the rects of the cells whose values
+    // were not kept, which are calculated (their failures are values).
+    void giveBackInto(XCellTable::KeptValues& kept, const xstd::XMergedRects& places,
+                      xstd::XMergedRects& changed);
     // Tells the user interface, before a structure edit (or its undo)
     // changes anything, how long it will hold the thread without a turn
     // (xstd::XCancel::hold): the stored cells of the areas it moves, each

@@ -203,7 +203,7 @@ XCellActionShift& XCellActionShift::do_()
     if (!m_whole)
         refuseCycle();
     if (keptFresh)
-        giveBackInto(kept, m_changedRects);
+        giveBackInto(kept, keptPlaces(), m_changedRects);
     else
         recalcInto(m_changedRects, xstd::XUndoableActionType::done, true);
     return *this;
@@ -260,10 +260,24 @@ XCellActionShift& XCellActionShift::undo_()
     announceHeld(touchedAreas());
     revert();
     if (keptFresh)
-        giveBackInto(kept, m_changedRects);
+        giveBackInto(kept, keptPlaces(), m_changedRects);
     else
         recalcInto(m_changedRects, xstd::XUndoableActionType::undone, true);
     return *this;
+}
+
+xstd::XMergedRects XCellActionShift::keptPlaces() const
+{
+    // The kept cells are those the last step calculated (m_changedRects,
+    // where that step left them). Moved between the two areas, they lie in
+    // the moving and the destination areas; the others have not moved.
+    xstd::XMergedRects out = m_changedRects;
+    for (const xstd::XRect& r : {m_movedRect, m_destRect}) {
+        if (r.isValid())
+            out.add(r, false);
+    }
+    out.normalize();
+    return out;
 }
 
 xstd::XMergedRects XCellActionShift::selectRects(xstd::XUndoableActionType)

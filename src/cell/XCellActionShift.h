@@ -113,6 +113,9 @@ private:
     uint64_t placeAfter(uint64_t key) const;
     // The band and the areas moved from and to, normalised.
     xstd::XMergedRects touchedAreas() const;
+    // Rects holding every cell whose value the last step kept, where the
+    // cells stand once this step has moved them.
+    xstd::XMergedRects keptPlaces() const;
     // f(row, col) for the position before do_ of every owner of rewritten
     // references that calcRects does not find among the moved cells: the
     // owners of saved lists, then those outside that the shift alone

@@ -269,10 +269,9 @@ public:
     // they stood when the values were kept (the step has put the cells back,
     // and nothing else changed), and keeps the values they replace for
     // `owner` in their place (the step made once more gives them back in
-    // turn). Returns the places of every kept cell; `rest` receives those
-    // of the cells to calculate again (with their readers), a walk that
-    // lets the new kept values go.
-    xstd::XMergedRects giveBack(const void* owner, KeptValues& kept, xstd::XMergedRects& rest);
+    // turn). `rest` receives the places of the cells to calculate again
+    // (with their readers), a walk that lets the new kept values go.
+    void giveBack(const void* owner, KeptValues& kept, xstd::XMergedRects& rest);
     // Lets the kept values go unless `owner` kept them: a step of another
     // edit is about to change the table.
     void dropKeptUnless(const void* owner);

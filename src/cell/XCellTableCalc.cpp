@@ -608,20 +608,28 @@ bool XCellTable::takeKept(const void* owner, KeptValues& out)
     return fresh;
 }
 
-xstd::XMergedRects XCellTable::giveBack(const void* owner, KeptValues& kept, xstd::XMergedRects& rest)
+void XCellTable::giveBack(const void* owner, KeptValues& kept, xstd::XMergedRects& rest)
 {
-    const WalkScope walk(*this);
     rest = xstd::XMergedRects();
-    std::vector<std::pair<int32_t, XCell*>>& cells = m_walkOrder;
-    cells.clear();
     size_t held = 0;
-    for (KeptValue& k : kept) {
+    for (size_t i = 0; i < kept.size(); ++i) {
+        // Asked for ahead, as in calcOrdered: the cell, then its value and
+        // its slot.
+        if (i + 16 < kept.size())
+            __builtin_prefetch(kept[i + 16].cell);
+        if (i + 8 < kept.size()) {
+            const XCell* ahead = kept[i + 8].cell;
+            __builtin_prefetch(ahead->m_value.kind());
+            if (static_cast<size_t>(ahead->row()) < m_rows.size() &&
+                static_cast<size_t>(ahead->col()) < m_rows[static_cast<size_t>(ahead->row())].size())
+                __builtin_prefetch(&m_rows[static_cast<size_t>(ahead->row())][static_cast<size_t>(ahead->col())]);
+        }
+        KeptValue& k = kept[i];
         XCell* cell = k.cell;
         // A cell the step took out of the table (one of the rows a redo
         // removes again) goes with the value it has, and comes back with it.
         if (getCell(cell->row(), cell->col()) != cell)
             continue;
-        cells.emplace_back(0, cell);
         KeptValue& out = kept[held++];
         if (!k.settled) {
             rest.add(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col()), false);
@@ -644,7 +652,6 @@ xstd::XMergedRects XCellTable::giveBack(const void* owner, KeptValues& kept, xst
     m_kept.swap(kept);
     m_keptOwner = owner;
     m_keptSerial = m_serial;
-    return cellRects(cells);
 }
 
 xstd::XMergedRects XCellTable::calcAll(xstd::XMergedRects* done)
