@@ -553,14 +553,16 @@ xstd::XMergedRects XCellTable::calcRects(const xstd::XMergedRects& rects, xstd::
     dropKept();
     // Kept also when the walk fails or stops: the cells it left have
     // their values still, those it reached gave them here.
+    const std::vector<std::pair<int32_t, XCell*>>& order = levelOrder(&rects, true, {});
     KeptValues kept;
+    kept.reserve(order.size());
     const auto seal = [&] {
         m_kept.swap(kept);
         m_keptOwner = keepFor;
         m_keptSerial = m_serial;
     };
     try {
-        const xstd::XMergedRects out = calcOrdered(levelOrder(&rects, true, {}), done, nullptr, &kept);
+        const xstd::XMergedRects out = calcOrdered(order, done, nullptr, &kept);
         seal();
         return out;
     } catch (...) {
