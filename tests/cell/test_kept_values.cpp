@@ -31,6 +31,15 @@ std::string recalculated(const Page& p)
     return tableSnapshot(fresh.table);
 }
 
+// No cell shows a stop, and every value is what a calculation gives.
+void expectCalculated(const Page& p, const char* when)
+{
+    SCOPED_TRACE(when);
+    const std::string now = tableSnapshot(p.table);
+    EXPECT_EQ(now.find(xstd::XCancel::kMessage), std::string::npos) << now;
+    EXPECT_EQ(now, recalculated(p));
+}
+
 void make(Page& p, XCellAction* edit)
 {
     try {
@@ -171,15 +180,11 @@ TEST(KeptValues, AStoppedCalculationIsUndoneWholeAndMadeWholeAgain)
     make(p, new XCellActionInsertCol(&p.table, 0, 1));
     EXPECT_EQ(tableSnapshot(p.table).find(xstd::XCancel::kMessage), std::string::npos);
     p.undo.undo_();
-    const std::string calculated = tableSnapshot(p.table);
-    EXPECT_EQ(calculated.find(xstd::XCancel::kMessage), std::string::npos) << calculated;
-    EXPECT_EQ(calculated, recalculated(p));
+    expectCalculated(p, "the insertion undone");
     p.undo.undo_();
     EXPECT_EQ(tableSnapshot(p.table), before);
     p.undo.redo_();
-    const std::string redone = tableSnapshot(p.table);
-    EXPECT_EQ(redone.find(xstd::XCancel::kMessage), std::string::npos) << redone;
-    EXPECT_EQ(redone, recalculated(p));
+    expectCalculated(p, "the removal redone");
     p.undo.undo_();
     EXPECT_EQ(tableSnapshot(p.table), before);
 }
