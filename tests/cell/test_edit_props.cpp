@@ -257,6 +257,74 @@ TEST(CellEditProperties, EditsLeaveWhatAFullRecalculationGives)
     }
 }
 
+namespace {
+
+// Each cell's text and value, as a page opened from the table's document
+// form calculates them when `fresh`.
+std::string valuesOf(const XCellTable& table, bool fresh)
+{
+    if (fresh) {
+        Page opened;
+        try {
+            opened.table.fromVector(table.toVector(), XCell::pasteAll);
+        } catch (const xstd::XExceptionItems&) {
+        }
+        return valuesOf(opened.table, false);
+    }
+    std::vector<XCell*> cells;
+    table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol)}));
+    std::string out;
+    for (const XCell* c : cells) {
+        if (c->script() || c->plainText())
+            out += std::string(c->name()) + " | " + std::string(c->text(true)) + " | " +
+                   std::string(c->valueText()) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// An undo or a redo right after its step may give the cells back the values
+// they held (structure edits keep them): every value is still what a
+// calculation from the texts gives, also for the texts whose values name
+// places or read more than their references.
+TEST(CellEditProperties, UndoAndRedoRightAfterTheirStepsGiveWhatACalculationGives)
+{
+    XScriptEnv_base::initVars();
+    XScriptEnv_base::vars["gshift"] = HugeVariant(7);
+    const uint64_t seed = testSeed();
+    for (int table = 0; table < 12; ++table) {
+        Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
+        g.wide = true;
+        Page p;
+        fill(p, g);
+        for (int step = 0; step < 25; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
+                         std::to_string(step));
+            std::string what;
+            XCellAction* edit = nullptr;
+            try {
+                edit = randomEdit(&p.table, g, what);
+            } catch (const xstd::XExceptionItems&) {
+                continue;
+            }
+            SCOPED_TRACE(what);
+            const auto take = [&p](const std::function<void()>& stepOf) {
+                try {
+                    stepOf();
+                } catch (const xstd::XExceptionItems&) {
+                }
+            };
+            take([&] { p.undo.do_(edit); });
+            ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after do";
+            take([&] { p.undo.undo_(); });
+            ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after undo";
+            take([&] { p.undo.redo_(); });
+            ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after redo";
+        }
+    }
+}
+
 // An error value in a recalculated cell is a value: an undo or a redo that
 // puts its cells back takes its step, and the history never falls out of
 // step with the table.
