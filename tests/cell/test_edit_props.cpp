@@ -309,7 +309,7 @@ TEST(CellEditProperties, UndoAndRedoRightAfterTheirStepsGiveWhatACalculationGive
                 continue;
             }
             SCOPED_TRACE(what);
-            const auto take = [&p](const std::function<void()>& stepOf) {
+            const auto take = [](const std::function<void()>& stepOf) {
                 try {
                     stepOf();
                 } catch (const xstd::XExceptionItems&) {
