@@ -160,6 +160,66 @@ XCellAction* randomEdit(XCellTable* t, Gen& g, std::string& what)
     }
 }
 
+// Runs a step whose report (a failing cell, a stop) is part of the case.
+void reported(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const xstd::XExceptionItems&) {
+    }
+}
+
+// body(p, edit) for 25 random edits on each of 12 random tables of texts
+// that also name places or read more than their references; edits refused
+// when made are skipped, and the first fatal failure ends the run.
+void onWideRandomEdits(const std::function<void(Page&, XCellAction*)>& body)
+{
+    XScriptEnv_base::initVars();  // the built-ins first: it fills only an empty table
+    XScriptEnv_base::vars["gshift"] = HugeVariant(7);
+    const uint64_t seed = testSeed();
+    for (int table = 0; table < 12; ++table) {
+        Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
+        g.wide = true;
+        Page p;
+        fill(p, g);
+        for (int step = 0; step < 25; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
+                         std::to_string(step));
+            std::string what;
+            XCellAction* edit = nullptr;
+            try {
+                edit = randomEdit(&p.table, g, what);
+            } catch (const xstd::XExceptionItems&) {
+                continue;
+            }
+            SCOPED_TRACE(what);
+            body(p, edit);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// Each cell's text and value, as a page opened from the table's document
+// form calculates them when `fresh`.
+std::string valuesOf(const XCellTable& table, bool fresh)
+{
+    if (fresh) {
+        Page opened;
+        reported([&] { opened.table.fromVector(table.toVector(), XCell::pasteAll); });
+        return valuesOf(opened.table, false);
+    }
+    std::vector<XCell*> cells;
+    table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol)}));
+    std::string out;
+    for (const XCell* c : cells) {
+        if (c->script() || c->plainText())
+            out += std::string(c->name()) + " | " + std::string(c->text(true)) + " | " +
+                   std::string(c->valueText()) + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
@@ -218,71 +278,16 @@ TEST(CellEditProperties, UndoRestoresAndRedoRepeats)
 // again gives, whatever the cells read.
 TEST(CellEditProperties, EditsLeaveWhatAFullRecalculationGives)
 {
-    XScriptEnv_base::initVars();  // the built-ins first: it fills only an empty table
-    XScriptEnv_base::vars["gshift"] = HugeVariant(7);
-    const uint64_t seed = testSeed();
-    for (int table = 0; table < 12; ++table) {
-        Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
-        g.wide = true;
-        Page p;
-        fill(p, g);
-        for (int step = 0; step < 25; ++step) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
-                         std::to_string(step));
-            std::string what;
-            XCellAction* edit = nullptr;
-            try {
-                edit = randomEdit(&p.table, g, what);
-            } catch (const xstd::XExceptionItems&) {
-                continue;
-            }
-            SCOPED_TRACE(what);
-            for (int pass = 0; pass < 2; ++pass) {
-                try {
-                    pass == 0 ? p.undo.do_(edit) : p.undo.undo_();
-                } catch (const xstd::XExceptionItems&) {
-                }
-                const std::string left = tableSnapshot(p.table);
-                try {
-                    p.table.calcRects(xstd::XMergedRects({p.table.mainRect()}));
-                } catch (const xstd::XExceptionItems&) {
-                }
-                ASSERT_EQ(tableSnapshot(p.table), left) << (pass == 0 ? "after do" : "after undo");
-            }
-            try {
-                p.undo.redo_();
-            } catch (const xstd::XExceptionItems&) {
-            }
+    onWideRandomEdits([](Page& p, XCellAction* edit) {
+        for (int pass = 0; pass < 2; ++pass) {
+            reported([&] { pass == 0 ? p.undo.do_(edit) : p.undo.undo_(); });
+            const std::string left = tableSnapshot(p.table);
+            reported([&] { p.table.calcRects(xstd::XMergedRects({p.table.mainRect()})); });
+            ASSERT_EQ(tableSnapshot(p.table), left) << (pass == 0 ? "after do" : "after undo");
         }
-    }
+        reported([&] { p.undo.redo_(); });
+    });
 }
-
-namespace {
-
-// Each cell's text and value, as a page opened from the table's document
-// form calculates them when `fresh`.
-std::string valuesOf(const XCellTable& table, bool fresh)
-{
-    if (fresh) {
-        Page opened;
-        try {
-            opened.table.fromVector(table.toVector(), XCell::pasteAll);
-        } catch (const xstd::XExceptionItems&) {
-        }
-        return valuesOf(opened.table, false);
-    }
-    std::vector<XCell*> cells;
-    table.collectCells(cells, xstd::XMergedRects({xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol)}));
-    std::string out;
-    for (const XCell* c : cells) {
-        if (c->script() || c->plainText())
-            out += std::string(c->name()) + " | " + std::string(c->text(true)) + " | " +
-                   std::string(c->valueText()) + "\n";
-    }
-    return out;
-}
-
-}  // namespace
 
 // An undo or a redo right after its step may give the cells back the values
 // they held (structure edits keep them): every value is still what a
@@ -290,39 +295,14 @@ std::string valuesOf(const XCellTable& table, bool fresh)
 // places or read more than their references.
 TEST(CellEditProperties, UndoAndRedoRightAfterTheirStepsGiveWhatACalculationGives)
 {
-    XScriptEnv_base::initVars();
-    XScriptEnv_base::vars["gshift"] = HugeVariant(7);
-    const uint64_t seed = testSeed();
-    for (int table = 0; table < 12; ++table) {
-        Gen g{std::mt19937_64(seed + static_cast<uint64_t>(table))};
-        g.wide = true;
-        Page p;
-        fill(p, g);
-        for (int step = 0; step < 25; ++step) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + " table " + std::to_string(table) + " step " +
-                         std::to_string(step));
-            std::string what;
-            XCellAction* edit = nullptr;
-            try {
-                edit = randomEdit(&p.table, g, what);
-            } catch (const xstd::XExceptionItems&) {
-                continue;
-            }
-            SCOPED_TRACE(what);
-            const auto take = [](const std::function<void()>& stepOf) {
-                try {
-                    stepOf();
-                } catch (const xstd::XExceptionItems&) {
-                }
-            };
-            take([&] { p.undo.do_(edit); });
-            ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after do";
-            take([&] { p.undo.undo_(); });
-            ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after undo";
-            take([&] { p.undo.redo_(); });
-            ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after redo";
-        }
-    }
+    onWideRandomEdits([](Page& p, XCellAction* edit) {
+        reported([&] { p.undo.do_(edit); });
+        ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after do";
+        reported([&] { p.undo.undo_(); });
+        ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after undo";
+        reported([&] { p.undo.redo_(); });
+        ASSERT_EQ(valuesOf(p.table, false), valuesOf(p.table, true)) << "after redo";
+    });
 }
 
 // An error value in a recalculated cell is a value: an undo or a redo that
