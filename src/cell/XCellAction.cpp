@@ -31,8 +31,14 @@ XCellAction& XCellAction::setRect(const xstd::XRect& rect)
 
 xstd::XMergedRects XCellAction::recalc(xstd::XUndoableActionType kind, xstd::XMergedRects* done)
 {
+    return recalcKeeping(kind, done, nullptr);
+}
+
+xstd::XMergedRects XCellAction::recalcKeeping(xstd::XUndoableActionType kind, xstd::XMergedRects* done,
+                                              const void* keepFor)
+{
     m_table->checkInvariants();
-    return m_table->calcRects(calcRects(kind), done);
+    return m_table->calcRects(calcRects(kind), done, keepFor);
 }
 
 bool XCellAction::onSheet(const xstd::XMergedRects& set)
@@ -90,12 +96,7 @@ void XCellAction::recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionT
 {
     xstd::XMergedRects done;
     try {
-        if (keep) {
-            m_table->checkInvariants();
-            changed = m_table->calcRects(calcRects(kind), &done, this);
-        } else {
-            changed = recalc(kind, &done);
-        }
+        changed = keep ? recalcKeeping(kind, &done, this) : recalc(kind, &done);
     } catch (const xstd::XExceptionItems&) {
         changed = done;
         // An undo (or a rollback) has put every cell back, and the cells

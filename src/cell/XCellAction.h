@@ -98,12 +98,15 @@ protected:
     // places) closed (XCellTable::newCycle); "" when there is none. Edits
     // that can close a cycle refuse it.
     xstd::XString cycleText(const xstd::XMergedRects& changed) const;
+    // recalc, the walk keeping the values it replaces for keepFor (when
+    // given; XCellTable::calcRects).
+    xstd::XMergedRects recalcKeeping(xstd::XUndoableActionType kind, xstd::XMergedRects* done, const void* keepFor);
     // changed := recalc(kind); when the recalculation reports a failure,
     // changed still becomes the rects of the cells it calculated, and the
     // report is raised only for a step done by do_ (not an undo, a redo or
     // a rollback).
     // With keep, the recalculation keeps the values it replaces for this
-    // edit's undo (undoWithKept).
+    // edit's next step (giveBackInto).
     void recalcInto(xstd::XMergedRects& changed, xstd::XUndoableActionType kind, bool keep = false);
     // A step that moves many cells and has a recalculation that keeps
     // (recalcInto with keep) may take the values its last step kept before

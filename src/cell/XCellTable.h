@@ -262,7 +262,7 @@ public:
     };
     using KeptValues = std::vector<KeptValue>;
     // Moves the kept values into `out` when `owner` kept them and the table
-    // has neither walked nor lost a cell since; false otherwise. The table
+    // has neither calculated nor lost a cell since; false otherwise. The table
     // lets its kept values go either way.
     bool takeKept(const void* owner, KeptValues& out);
     // Gives the settled values back to their cells, which must stand where
@@ -541,7 +541,7 @@ private:
     // Counts the calculations and the cells deleted: kept values stay good
     // while it stands where their walk left it. Walks that only read the
     // order (a save) leave it.
-    mutable uint64_t m_serial = 0;
+    uint64_t m_serial = 0;
     KeptValues m_kept;
     const void* m_keptOwner = nullptr;
     uint64_t m_keptSerial = 0;
