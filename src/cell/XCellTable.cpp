@@ -114,7 +114,9 @@ void XCellTable::forEachRegistered(const std::function<void(XCell*)>& f) const
 void XCellTable::clear()
 {
     // The cells go with their registration: nothing is left pointing into
-    // the index, which goes too.
+    // the index, which goes too. Values kept for them go first.
+    ++m_serial;
+    dropKept();
     for (XCell* cell : m_depends)
         cell->m_registered = false;
     for (auto& row : m_rows) {
@@ -126,8 +128,6 @@ void XCellTable::clear()
     m_rows.clear();
     m_depends.clear();
     m_pool.clear();
-    ++m_serial;
-    dropKept();
     // An empty index over the same rectangle: the table stays usable.
     m_rangeTree.reset(new XCellRangeTree(m_mainRect, m_baseSize));
     m_indexed = 0;

@@ -632,21 +632,29 @@ void XCellTable::giveBack(const void* owner, KeptValues& kept, xstd::XMergedRect
         // removes again) goes with the value it has, and comes back with it.
         if (getCell(cell->row(), cell->col()) != cell)
             continue;
+        // The entry moves down over those dropped; handles change hands by
+        // swap alone (a handle's assignment would follow a reference).
+        HugeVariant value;
+        value.swap(k.value);
+        const bool steady = k.steady, settled = k.settled;
         KeptValue& out = kept[held++];
-        if (!k.settled) {
+        out.cell = cell;
+        out.value.clear();  // a dropped entry's value, when out lies below
+        out.steady = out.settled = false;
+        if (!settled) {
             rest.add(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col()), false);
-            out = {cell, HugeVariant(), false, false};
             continue;
         }
         // The values change places: the one the cell held is kept.
-        const bool steady = cell->m_steady, settled = cell->m_settled;
-        HugeVariant value = std::move(k.value);
         cell->m_value.swap(value);
-        cell->m_steady = k.steady;
+        out.steady = cell->m_steady;
+        out.settled = cell->m_settled;
+        if (out.settled)
+            out.value.swap(value);
+        cell->m_steady = steady;
         cell->m_settled = true;
         cell->m_onCycle = false;
         cell->m_valueText.reset();
-        out = {cell, settled ? std::move(value) : HugeVariant(), steady, settled};
     }
     kept.resize(held);
     rest.normalize();
