@@ -855,6 +855,20 @@ void expectIndexMatchesLists(const XCellTable& t)
     EXPECT_EQ(indexed, listed);
 }
 
+// Rows 1 to `rows`: A the row's number, B "$A<r> * 2", C "A<r> + 1" and,
+// with `tops`, D "B<r>:C<r>.top + 1".
+void fillRows(Page& p, int rows, bool tops)
+{
+    for (int r = 1; r <= rows; ++r) {
+        const std::string row = std::to_string(r);
+        p.put("A" + row, row);
+        p.put("B" + row, "$A" + row + " * 2");
+        p.put("C" + row, "A" + row + " + 1");
+        if (tops)
+            p.put("D" + row, "B" + row + ":C" + row + ".top + 1");
+    }
+}
+
 }  // namespace
 
 // An edit that moves most references builds the index again instead of
@@ -862,12 +876,7 @@ void expectIndexMatchesLists(const XCellTable& t)
 TEST(CellShift, AnEditOfMostReferencesRebuildsTheIndex)
 {
     Page p;
-    for (int r = 1; r <= 600; ++r) {
-        const std::string row = std::to_string(r);
-        p.put("A" + row, row);
-        p.put("B" + row, "$A" + row + " * 2");
-        p.put("C" + row, "A" + row + " + 1");
-    }
+    fillRows(p, 600, false);
     p.put("D1", "sum(A1:A600)");
     const std::string before = tableSnapshot(p.table);
     EXPECT_EQ(push(p, [&] { return new XCellActionInsertRow(&p.table, 0, 2); }), "");
@@ -899,13 +908,7 @@ TEST(CellShift, AnEditOfMostReferencesRebuildsTheIndex)
 TEST(CellShift, TheUndoOfAShiftOnALargePageGivesBackEveryList)
 {
     Page p;
-    for (int r = 1; r <= 1400; ++r) {
-        const std::string row = std::to_string(r);
-        p.put("A" + row, row);
-        p.put("B" + row, "$A" + row + " * 2");
-        p.put("C" + row, "A" + row + " + 1");
-        p.put("D" + row, "B" + row + ":C" + row + ".top + 1");
-    }
+    fillRows(p, 1400, true);
     p.put("E1", "sum(A3:A1048576)");
     p.put("F1", "A1048576 + B1");
     EXPECT_EQ(p.set("G1", "#REF# + B700"), "ECellVarErrorType is not suport add(+)");
