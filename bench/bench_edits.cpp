@@ -7,7 +7,8 @@
 //   (d) on a page of 1,000,000 cells (10,000 rows of a number and 99
 //       formulas, each reading its left neighbour), inserting and removing
 //       row 1 and column A and removing column B, each with its undo
-//       and redo (target: each under 500 ms).
+//       and redo (target: each under 500 ms); beside them, the time to
+//       calculate the whole page.
 // The edits go through the undo stack as the grid's do; each is undone,
 // redone and undone again, and the redo is shown too. Each timed step runs
 // several times; the best and the median are shown (thread CPU time).
@@ -127,7 +128,8 @@ void timeEdit(const char* what, const char* undoWhat, Make make)
 }
 
 // `steps` picks the edits by their keys: "ir" inserts row 1, "rr" removes
-// it, "ic" inserts column A, "rc" removes column B.
+// it, "ic" inserts column A, "rc" removes column B; "ca" calculates the
+// whole page.
 void timeBigPage(const std::string& steps)
 {
     BigPage p;
@@ -142,6 +144,19 @@ void timeBigPage(const std::string& steps)
     if (picked("ic"))
         timeOn(p, "(d) 1,000,000 cells: insert column A", "(d) ... and its undo",
                [](XCellTable& t) { return new XCellActionInsertCol(&t, 0, 1); }, target);
+    if (picked("ca")) {
+        // Not an edit: the whole page calculated once, the yardstick for an
+        // edit that recalculates most of it (the removal of column B).
+        std::vector<double> took;
+        for (int i = 0; i < g_repeat; ++i) {
+            const double t0 = nowMs();
+            p.table.calcAll();
+            took.push_back(nowMs() - t0);
+        }
+        const Stats s = stats(took);
+        std::printf("%-52s best %8.2f ms  median %8.2f ms  (reference)\n", "(d) 1,000,000 cells: calculate all", s.best,
+                    s.median);
+    }
     if (picked("rc"))
         timeOn(p, "(d) 1,000,000 cells: remove column B", "(d) ... and its undo",
                [](XCellTable& t) { return new XCellActionRemoveCol(&t, 1, 1); }, target);
@@ -169,6 +184,6 @@ int main(int argc, char** argv)
                                            xstd::XOptions(CO_WHOLE));
         });
     if (pick.find('d') != std::string::npos)
-        timeBigPage(argc > 3 ? argv[3] : "ir rr ic rc");
+        timeBigPage(argc > 3 ? argv[3] : "ir rr ic rc ca");
     return 0;
 }

@@ -490,8 +490,9 @@ private:
     void dropKept();
     // compileUncompiled for calcRects and calcAll, raising their stop.
     void compileBeforeCalc(xstd::XMergedRects* done);
-    // The one-cell rects of the cells, normalised.
-    xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const;
+    // The one-cell rects of the cells (within `box`, their bounding box),
+    // normalised.
+    xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order, const xstd::XRect& box) const;
     // After the placing pass of a walk: numbers the strongly connected parts
     // of the unplaced cells that hold a cycle (WalkNode::part) and picks the
     // cell standing for each (m_walkParts).
@@ -563,6 +564,7 @@ private:
     mutable std::vector<XCellRange*> m_walkFound;
     mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
     mutable std::vector<uint64_t> m_walkKeys;
+    mutable std::vector<size_t> m_walkOpenRuns;  // cellRects: each column's open run
     // Whether the last levelOrder left cells unplaced by its first pass:
     // cells on a cycle of indexed references or behind one.
     mutable bool m_walkUnplaced = false;

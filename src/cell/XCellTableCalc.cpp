@@ -367,44 +367,50 @@ xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMerg
     return calcOrdered(order, done);
 }
 
-xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order) const
+xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order, const xstd::XRect& box) const
 {
     // Column runs of the cells first, so that the normalisation sees a few
     // strips instead of one rect per cell. Where the cells fill much of
-    // their bounding rectangle, the runs are read off the grid column by
-    // column, which finds them without sorting the cells.
+    // their bounding rectangle, the runs are read off the grid, which finds
+    // them without sorting the cells.
     assert(m_walking);
     if (order.empty())
         return xstd::XMergedRects();
-    xstd::XRect box(order.front().second->row(), order.front().second->col(), order.front().second->row(),
-                    order.front().second->col());
-    for (const auto& entry : order) {
-        const XCell* c = entry.second;
-        box.x1 = std::min(box.x1, c->row());
-        box.x2 = std::max(box.x2, c->row());
-        box.y1 = std::min<int32_t>(box.y1, c->col());
-        box.y2 = std::max<int32_t>(box.y2, c->col());
-    }
-    if (box.area() <= 4 * int64_t(order.size()) + 4096) {
-        const uint32_t walk = ++m_walk;
+    // The cells of the walk's own order carry its mark; those of an order
+    // given from outside are marked here. That pass meets the cells far
+    // apart in memory, so the walk's order is spared it.
+    uint32_t walk = m_walk;
+    if (&order != &m_walkOrder) {
+        walk = ++m_walk;
         for (const auto& entry : order)
             entry.second->m_walk = walk;
+    }
+    if (box.area() <= 4 * int64_t(order.size()) + 4096) {
+        // Row by row, as the grid and (mostly) the cells lie in memory; each
+        // column keeps the index of its open run, if any.
+        const size_t width = static_cast<size_t>(box.y2 - box.y1) + 1;
+        std::vector<size_t>& open = m_walkOpenRuns;
+        const size_t none = SIZE_MAX;
+        open.assign(width, none);
         xstd::XMergedRects rects;
         size_t seen = 0;
-        for (int32_t col = box.y1; col <= box.y2; ++col) {
-            bool open = false;
-            for (int32_t row = box.x1; row <= box.x2; ++row) {
-                const XCell* c = getCell(row, col);
+        for (int32_t row = box.x1; row <= box.x2; ++row) {
+            const std::vector<XCell*>* slots =
+                static_cast<size_t>(row) < m_rows.size() ? &m_rows[static_cast<size_t>(row)] : nullptr;
+            for (size_t k = 0; k < width; ++k) {
+                const size_t col = static_cast<size_t>(box.y1) + k;
+                const XCell* c = slots && col < slots->size() ? (*slots)[col] : nullptr;
                 if (!c || c->m_walk != walk) {
-                    open = false;
+                    open[k] = none;
                     continue;
                 }
                 ++seen;
-                if (open)
-                    rects.rects.back().x2 = row;
-                else
-                    rects.rects.emplace_back(row, col, row, col);
-                open = true;
+                if (open[k] != none) {
+                    rects.rects[open[k]].x2 = row;
+                } else {
+                    open[k] = rects.rects.size();
+                    rects.rects.emplace_back(row, static_cast<int32_t>(col), row, static_cast<int32_t>(col));
+                }
             }
         }
         // Every cell of the order sits in its slot; should one not, the
@@ -482,10 +488,16 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
     assert(m_walking);
     ++m_serial;
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
+    // The cells' bounding box, taken while each cell is at hand.
+    xstd::XRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
     for (size_t i = 0; i < order.size(); ++i) {
         prefetchAhead(order, i);
         const auto& entry = order[i];
         XCell* cell = entry.second;
+        box.x1 = std::min(box.x1, cell->row());
+        box.x2 = std::max(box.x2, cell->row());
+        box.y1 = std::min<int32_t>(box.y1, cell->col());
+        box.y2 = std::max<int32_t>(box.y2, cell->col());
         if (keep)
             keepValue(cell, *keep);
         // A cell on a cycle takes the cycle's error: its script would read
@@ -516,7 +528,7 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
                 firstFailure.reset(new xstd::XExceptionItems(std::move(report)));
         }
     }
-    xstd::XMergedRects rects = cellRects(order);
+    xstd::XMergedRects rects = cellRects(order, box);
     if (xstd::XCancel::requested()) {
         // Also when the stop came before this walk (a text of the edit was
         // stopped): the edit then fails like any other.
