@@ -22,10 +22,10 @@ namespace {
 // its text rebuilt at each item it takes on its way up, which for a literal
 // of a million digits cost more than the failure itself. The cell keeps the
 // text whole.
-xstd::XExceptionItem cellItem(const xstd::XSourceLocation& where, const XCell& cell, const std::string& mess,
+xstd::XExceptionItem cellItem(xstd::XSourceLocation where, const XCell& cell, const std::string& mess,
                               const std::string& text)
 {
-    xstd::XExceptionItem item(where, "cell");
+    xstd::XExceptionItem item(std::move(where), "cell");
     item.extendList().reserve(4);
     item.setMess(mess)
         .setExtend("cellRow", cell.row())

@@ -105,10 +105,23 @@ std::string XExceptionValue::toString() const
     }
 }
 
+void XExceptionValue::appendTo(std::string& out) const
+{
+    if (isString())
+        out += std::get<std::string>(v_);
+    else
+        out += toString();
+}
+
 // ---- XExceptionItem -----------------------------------------------------------
 
 XExceptionItem::XExceptionItem(const XSourceLocation& location, const std::string& category)
     : type_(category), location_(location)
+{
+}
+
+XExceptionItem::XExceptionItem(XSourceLocation&& location, const std::string& category)
+    : type_(category), location_(std::move(location))
 {
 }
 
@@ -129,9 +142,26 @@ XExceptionItem& XExceptionItem::setExtend(const std::string& key, const XExcepti
     return *this;
 }
 
+XExceptionItem& XExceptionItem::setExtend(const std::string& key, XExceptionValue&& value)
+{
+    for (auto& kv : extend_) {
+        if (kv.first == key) {
+            kv.second = std::move(value);
+            return *this;
+        }
+    }
+    extend_.emplace_back(key, std::move(value));
+    return *this;
+}
+
 XExceptionItem& XExceptionItem::setExtend(const std::string& key, const std::string& value)
 {
     return setExtend(key, XExceptionValue(value));
+}
+
+XExceptionItem& XExceptionItem::setExtend(const std::string& key, std::string&& value)
+{
+    return setExtend(key, XExceptionValue(std::move(value)));
 }
 
 XExceptionItem& XExceptionItem::setExtend(const std::string& key, double value)
@@ -205,7 +235,7 @@ void XExceptionItem::appendText(std::string& out) const
     // cells makes one report text for each of them.
     size_t need = out.size() + mess_.size() + type_.size() + detail_.size() + 32;
     for (const auto& kv : extend_)
-        need += kv.first.size() + 2 + (kv.second.isString() ? kv.second.toString().size() : 24);
+        need += kv.first.size() + 2 + (kv.second.isString() ? kv.second.stringSize() : 24);
     if (out.capacity() < need)
         out.reserve(need);
     bool first = true;
@@ -229,7 +259,7 @@ void XExceptionItem::appendText(std::string& out) const
                 out += ',';
             out += extend_[i].first;
             out += ':';
-            out += extend_[i].second.toString();
+            extend_[i].second.appendTo(out);
         }
         out += '}';
     }
@@ -289,6 +319,9 @@ XExceptionItems& XExceptionItems::append(const XExceptionItem& item)
 
 XExceptionItems& XExceptionItems::append(XExceptionItem&& item)
 {
+    // A report mostly takes a few items on its way up: one growth for them.
+    if (items_.empty())
+        items_.reserve(4);
     items_.push_back(std::move(item));
     if (!text_.empty())
         text_ += '\n';

@@ -86,6 +86,10 @@ public:
     double toDouble() const;
     // none: ""; integer: signed decimal; double: "%f"; string: as stored.
     std::string toString() const;
+    // Appends toString() to `out`; a string without a copy of its own.
+    void appendTo(std::string& out) const;
+    // The size of a string value; 0 for the other kinds.
+    size_t stringSize() const { return isString() ? std::get<std::string>(v_).size() : 0; }
 
 private:
     std::variant<std::monostate, int64_t, double, std::string> v_;
@@ -98,6 +102,8 @@ class XExceptionItem
 public:
     XExceptionItem() = default;
     XExceptionItem(const XSourceLocation& location, const std::string& category);
+    // The usual raise site hands over a fresh location: its texts move.
+    XExceptionItem(XSourceLocation&& location, const std::string& category);
     // An item of category "exception" whose message is e.what().
     XExceptionItem(const XSourceLocation& location, const std::exception& e);
 
@@ -109,7 +115,9 @@ public:
     // Sets a named value: an existing key keeps its place and takes the new
     // value (and kind); a new key is appended.
     XExceptionItem& setExtend(const std::string& key, const XExceptionValue& value);
+    XExceptionItem& setExtend(const std::string& key, XExceptionValue&& value);
     XExceptionItem& setExtend(const std::string& key, const std::string& value);
+    XExceptionItem& setExtend(const std::string& key, std::string&& value);
     XExceptionItem& setExtend(const std::string& key, double value);
     XExceptionItem& setExtend(const std::string& key, uint64_t value);
     XExceptionItem& setExtend(const std::string& key, int64_t value);
