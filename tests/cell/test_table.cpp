@@ -154,6 +154,52 @@ TEST(CellTable, LevelsOfTheWorkedExamples)
     EXPECT_TRUE(empty.table.calcAll().empty());
 }
 
+TEST(CellTable, ARecalculationNamesEveryCellItCalculatedAndNoOther)
+{
+    // Readers of A1 in a pattern; the recalculation of A1 must report A1
+    // and exactly them. A dense block is read off the grid, cells far apart
+    // are sorted, and levels given from outside carry no walk's marks.
+    // Each case also holds a cell that reads nothing beside the readers.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> readers;
+    };
+    std::vector<std::string> block, holed;
+    for (int r = 1; r <= 30; ++r) {
+        for (const char* c : {"B", "C", "D"}) {
+            block.push_back(c + std::to_string(r));
+            if ((r + c[0]) % 3 != 0)
+                holed.push_back(c + std::to_string(r));
+        }
+    }
+    const std::vector<Case> cases = {
+        {"a block beside A1", block},
+        {"a block with holes", holed},
+        {"cells far apart", {"B1", "IV1", "A1000", "IV1000", "C500"}},
+        {"one column's chain", {"A2", "A3", "A4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Page p;
+        raw(p, "A1", "1");
+        for (const std::string& name : c.readers)
+            raw(p, name, "A1 + 1");
+        raw(p, "E2", "7");  // beside the readers, calculated by no one
+        p.table.calcAll();
+        std::vector<xstd::XRect> one{xstd::XRect(0, 0, 0, 0)};
+        for (const std::string& name : c.readers)
+            one.emplace_back(at(name).row(), at(name).col(), at(name).row(), at(name).col());
+        xstd::XMergedRects expected{one};
+        expected.normalize();
+
+        const xstd::XMergedRects seed({xstd::XRect(0, 0, 0, 0)});
+        EXPECT_EQ(p.table.calcRects(seed).rects, expected.rects) << "the walk's own order";
+        EXPECT_EQ(p.table.calcLevels(p.table.getDependCells(seed, true)).rects, expected.rects)
+            << "levels given from outside";
+    }
+}
+
 TEST(CellTable, CyclesAndTheirTexts)
 {
     const struct { std::vector<std::pair<const char*, const char*>> cells; const char* text; } cases[] = {
