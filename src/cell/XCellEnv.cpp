@@ -23,6 +23,16 @@ uint32_t payloadId(const XScriptExtendData& data)
                            : static_cast<uint32_t>(p[1] | (p[2] << 8) | (p[3] << 16) | (uint32_t(p[4]) << 24));
 }
 
+// Whether k is exactly a Kind (not a reference to one). The type id rules
+// out the other kinds with a virtual call; comparing the type records of
+// two different kinds compares their names, which every arithmetic step
+// on a cell's value paid.
+template <class Kind>
+bool isExactly(const HugeVar* k, EHugeVarType id)
+{
+    return k->typeId() == id && typeid(*k) == typeid(Kind);
+}
+
 }  // namespace
 
 XCellEnv::XCellEnv(XCell* cell) : m_cell(cell)
@@ -89,7 +99,7 @@ bool XCellEnv::refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVarian
     const HugeVar* left = l.kind();
     HugeVariant scratch;
     const HugeVariant* read = nullptr;
-    const bool leftRange = left && typeid(*left) == typeid(XCellVarRange);
+    const bool leftRange = left && isExactly<XCellVarRange>(left, VT_CELLRANGE);
     if (leftRange) {
         read = static_cast<const XCellVarRange*>(left)->standsFor(scratch);
         if (!read || read->isNull())
@@ -99,13 +109,13 @@ bool XCellEnv::refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVarian
     }
     const HugeVar* kind = HugeVariant::runnerOf(l, r);
     // Only these two kinds themselves, not a reference to one of them.
-    if (typeid(*kind) == typeid(XCellVarError)) {
+    if (isExactly<XCellVarError>(kind, VT_CELLERROR)) {
         if (static_cast<const XCellVarError*>(kind)->kind() == noerror)
             return false;
         message = kind->typeName() + HugeVar::refusalText(op);
         return true;
     }
-    if (typeid(*kind) != typeid(XCellVarRange))
+    if (!isExactly<XCellVarRange>(kind, VT_CELLRANGE))
         return false;
     if (kind == left)
         return refuses(op, *read, r, message);
