@@ -185,8 +185,12 @@ public:
     XCell& calc_(XCellTable* table);
     // calc_ that hands a failure it would raise back in `report` (false)
     // instead: the cell holds its error value all the same. The table's
-    // recalculation takes the failures of many cells so.
-    bool calcKeeping_(XCellTable* table, xstd::XExceptionItems& report);
+    // recalculation takes the failures of many cells so. Without `whole`,
+    // the report holds the interpreter's items but not the cell's own (its
+    // value's text has it all the same): a recalculation raises its first
+    // failure alone, and building an item for each of the others made
+    // much of a large failing recalculation's time.
+    bool calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, bool whole = true);
     // A cell with a text takes the error value "calculation cancelled": it
     // was not calculated. A value-only cell keeps its value.
     void cancel_();
@@ -250,10 +254,13 @@ private:
     // The report's text as the cell's valueError value; `settled` as for
     // isSettled (a run's own failure that read nothing unsteady).
     void storeError(const std::exception& report, bool settled = false);
+    // The same for a report's text as it is shown.
+    void storeErrorText(std::string&& text, bool settled);
     // A run's report on the shared or plain road: a stop makes the cell
     // cancelled (true: no failure); any other report takes the cell's item
-    // and becomes its error value (false).
-    bool failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore);
+    // and becomes its error value (false). Without `whole`, the item is
+    // written into the value's text alone (see calcKeeping_).
+    bool failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bool whole = true);
     // The error of the reference cycle the cell lies on, and the cycle mark.
     void storeCycle(const xstd::XString& message);
     // compileText_, and with `calculate` the calculation of a script that

@@ -3,6 +3,10 @@
 
 #include "XCell.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "XCancel.h"
 #include "XCellEnv.h"
 #include "XCellScript.h"
@@ -33,6 +37,22 @@ xstd::XExceptionItem cellItem(xstd::XSourceLocation where, const XCell& cell, co
         .setExtend("cellName", std::string(cell.name()))
         .setExtend("text", xstd::shownText(text));
     return item;
+}
+
+// The text of cellItem's item with the message "XCell::calc Error", as the
+// item would append it to a report's text: the failures that a
+// recalculation does not raise need only that text.
+void appendCalcItemText(std::string& out, const XCell& cell, const std::string& text)
+{
+    out += "mess: XCell::calc Error\ntype: cell\nextend{cellRow:";
+    out += std::to_string(cell.row());
+    out += ",cellCol:";
+    out += std::to_string(cell.col());
+    out += ",cellName:";
+    out += cell.name();
+    out += ",text:";
+    out += xstd::shownText(text);
+    out += '}';
 }
 
 }  // namespace
@@ -78,15 +98,20 @@ void XCell::storeResult(HugeVariant&& result, uint64_t unsteadyBefore)
 
 void XCell::storeError(const std::exception& report, bool settled)
 {
-    m_value.clear();
-    m_steady = false;
-    m_settled = settled;
     // The value is shown by the cell, the value browser and every reader: a
     // report that still quotes a long text (the cell's own is quoted by its
     // start already) is shown as the log shows it.
     std::string text = report.what();
     if (text.size() > xstd::kShownMessageChars)
         text = xstd::shownReport(report);
+    storeErrorText(std::move(text), settled);
+}
+
+void XCell::storeErrorText(std::string&& text, bool settled)
+{
+    m_value.clear();
+    m_steady = false;
+    m_settled = settled;
     m_value = XCellVarError::make(valueError, xstd::XString(std::move(text)));
     m_valueText.reset();
 }
@@ -223,7 +248,7 @@ XCell& XCell::calc_(XCellTable* table)
     return *this;
 }
 
-bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report)
+bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report, bool whole)
 {
     if (!m_script && !m_text)
         return true;
@@ -266,19 +291,37 @@ bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report)
         storeError(report);
         return true;
     }
-    return failedRun(report, before);
+    return failedRun(report, before, whole);
 }
 
-bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore)
+bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bool whole)
 {
     if (xstd::XCancel::isCancellation(report)) {
         cancel_();
         return true;
     }
+    const bool settled = XScriptEnv_base::unsteadyCount() == unsteadyBefore;
     // The text as the cell shows it: a broken reference's coordinates
     // name a cell the text no longer reads.
-    report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
-    storeError(report, XScriptEnv_base::unsteadyCount() == unsteadyBefore);
+    const xstd::XString shown = text(true);
+    if (!whole) {
+        // Only the value's text is wanted: the cell's item is written into
+        // it without being built, unless the whole would be cut for showing
+        // (that needs the items).
+        // (A quoted text takes at most kShownChars characters of four bytes.)
+        std::string value;
+        value.reserve(std::strlen(report.what()) + std::min(shown.size(), 4 * xstd::kShownChars) + 160);
+        value += report.what();
+        if (!value.empty())
+            value += '\n';
+        appendCalcItemText(value, *this, shown);
+        if (value.size() <= xstd::kShownMessageChars) {
+            storeErrorText(std::move(value), settled);
+            return false;
+        }
+    }
+    report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", shown));
+    storeError(report, settled);
     return false;
 }
 

@@ -521,7 +521,7 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         // It is handed back, not raised: raising cost more than the rest
         // of a failing cell's calculation.
         xstd::XExceptionItems report;
-        if (!cell->calcKeeping_(this, report)) {
+        if (!cell->calcKeeping_(this, report, !firstFailure)) {
             if (failures)
                 failures->push_back({cell, report.mess()});
             if (!firstFailure)

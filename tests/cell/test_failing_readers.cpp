@@ -159,3 +159,41 @@ TEST(FailingReaders, RemovedColumnsReadersAndTheirChainsKeepTheirReports)
     expectFailing(opened, "opened");
     EXPECT_EQ(tableSnapshot(opened.table), after);
 }
+
+TEST(FailingReaders, AReportIsTheSameWhetherItsFailureIsRaisedOrNot)
+{
+    // A recalculation raises its first failure and keeps the others' reports
+    // as their values' texts only: each reader of the failing A1 must hold
+    // the text it holds when it fails alone, and so is raised. The texts
+    // are short, longer than a report quotes, and not ASCII.
+    const std::string digits(700, '7');
+    const std::vector<std::pair<const char*, std::string>> readers = {
+        {"B1", "A1 + 1"},
+        {"B2", "A1 + " + digits},
+        {"B3", "\"数值\" + A1"},
+        {"B4", "sigma(1, 2, [x] A1 * x)"},
+        {"C1", "B1 - 1"},
+    };
+    Page p;
+    p.put("A1", "2");
+    for (const auto& r : readers)
+        p.put(r.first, r.second);
+    EXPECT_NE(p.set("A1", "1 / 0"), "");  // A1's failure is the one raised
+    std::vector<std::string> kept;
+    for (const auto& r : readers) {
+        kept.push_back(p.value(r.first));
+        EXPECT_EQ(kept.back().rfind("valueError: ", 0), 0u) << r.first;
+    }
+    for (size_t i = 0; i < readers.size(); ++i) {
+        SCOPED_TRACE(readers[i].first);
+        const XCellRef at = celltest::at(readers[i].first);
+        std::string raised;
+        try {
+            p.table.calcRects(xstd::XMergedRects({xstd::XRect(at.row(), at.col(), at.row(), at.col())}));
+        } catch (const xstd::XExceptionItems& e) {
+            raised = reportText(e);
+        }
+        EXPECT_EQ(p.value(readers[i].first), kept[i]);
+        EXPECT_EQ("valueError: " + raised, kept[i]);
+    }
+}
