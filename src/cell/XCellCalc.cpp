@@ -307,8 +307,8 @@ bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bo
     if (!whole) {
         // Only the value's text is wanted: the cell's item is written into
         // it without being built, unless the whole would be cut for showing
-        // (that needs the items).
-        // (A quoted text takes at most kShownChars characters of four bytes.)
+        // (that needs the items). The quoted text takes at most kShownChars
+        // characters of up to four bytes, and its mark.
         std::string value;
         value.reserve(std::strlen(report.what()) + std::min(shown.size(), 4 * xstd::kShownChars) + 160);
         value += report.what();

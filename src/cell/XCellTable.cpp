@@ -137,10 +137,8 @@ void XCellTable::clear()
 
 XCell* XCellTable::getCell(int32_t row, int32_t col) const
 {
-    if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
-        return nullptr;
-    const std::vector<XCell*>& r = m_rows[static_cast<size_t>(row)];
-    return static_cast<size_t>(col) < r.size() ? r[static_cast<size_t>(col)] : nullptr;
+    XCell* const* s = storedSlot(row, col);
+    return s ? *s : nullptr;
 }
 
 void XCellTable::raiseMax(int32_t row, int32_t col)

@@ -459,6 +459,15 @@ private:
     // The slot of the position, storage grown for it (bounds checked, the
     // main rectangle grown to cover it).
     XCell*& slot(int32_t row, int32_t col);
+    // The slot of the position when the storage has one, else null: what
+    // getCell reads, and what a walk asks the memory for ahead.
+    XCell* const* storedSlot(int32_t row, int32_t col) const
+    {
+        if (row < 0 || col < 0 || static_cast<size_t>(row) >= m_rows.size())
+            return nullptr;
+        const std::vector<XCell*>& r = m_rows[static_cast<size_t>(row)];
+        return static_cast<size_t>(col) < r.size() ? &r[static_cast<size_t>(col)] : nullptr;
+    }
     // Grows the main rectangle so that it covers the position.
     void coverPosition(int32_t row, int32_t col);
     void raiseMax(int32_t row, int32_t col);

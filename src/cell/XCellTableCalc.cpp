@@ -471,8 +471,10 @@ void XCellTable::prefetchAhead(const std::vector<std::pair<int32_t, XCell*>>& or
         __builtin_prefetch(c->m_ranges->list.data());
     if (named(at(7), row, col))
         __builtin_prefetch(&m_rows[static_cast<size_t>(row)]);
-    if (named(at(5), row, col) && static_cast<size_t>(col) < m_rows[static_cast<size_t>(row)].size())
-        __builtin_prefetch(&m_rows[static_cast<size_t>(row)][static_cast<size_t>(col)]);
+    if (named(at(5), row, col)) {
+        if (XCell* const* s = storedSlot(row, col))
+            __builtin_prefetch(s);
+    }
     if (named(at(3), row, col))
         __builtin_prefetch(getCell(row, col));
     if (named(at(1), row, col)) {
@@ -634,9 +636,8 @@ void XCellTable::giveBack(const void* owner, KeptValues& kept, xstd::XMergedRect
         if (i + 8 < kept.size()) {
             const XCell* ahead = kept[i + 8].cell;
             __builtin_prefetch(ahead->m_value.kind());
-            if (static_cast<size_t>(ahead->row()) < m_rows.size() &&
-                static_cast<size_t>(ahead->col()) < m_rows[static_cast<size_t>(ahead->row())].size())
-                __builtin_prefetch(&m_rows[static_cast<size_t>(ahead->row())][static_cast<size_t>(ahead->col())]);
+            if (XCell* const* s = storedSlot(ahead->row(), ahead->col()))
+                __builtin_prefetch(s);
         }
         KeptValue& k = kept[i];
         XCell* cell = k.cell;

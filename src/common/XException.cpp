@@ -132,14 +132,7 @@ XExceptionItem::XExceptionItem(const XSourceLocation& location, const std::excep
 
 XExceptionItem& XExceptionItem::setExtend(const std::string& key, const XExceptionValue& value)
 {
-    for (auto& kv : extend_) {
-        if (kv.first == key) {
-            kv.second = value;
-            return *this;
-        }
-    }
-    extend_.emplace_back(key, value);
-    return *this;
+    return setExtend(key, XExceptionValue(value));
 }
 
 XExceptionItem& XExceptionItem::setExtend(const std::string& key, XExceptionValue&& value)
