@@ -136,7 +136,28 @@ xstd::XString XCell::scriptText(bool showRefErrors) const
 {
     if (!m_script)
         return m_text ? *m_text : xstd::XString();
-    return m_script.text(rangeRefs(), showRefErrors);
+    std::string out;
+    out.reserve(m_script->text.size() + 16);
+    appendScriptText(out, showRefErrors);
+    return out;
+}
+
+void XCell::appendText(std::string& out, bool showRefErrors) const
+{
+    if (m_script && !m_text)
+        appendScriptText(out, showRefErrors);
+    else
+        out += text(showRefErrors);
+}
+
+void XCell::appendScriptText(std::string& out, bool showRefErrors) const
+{
+    assert(m_script);
+    static const std::vector<XCellRange> none;
+    const std::vector<XCellRange>& list = m_ranges ? m_ranges->list : none;
+    XCellRangeRef::appendRewritten(
+        out, m_script->text, list.size(), [&list](size_t i) -> const XCellRangeRef& { return list[i].ref; },
+        showRefErrors);
 }
 
 const xstd::XString& XCell::valueText() const

@@ -125,6 +125,9 @@ public:
     // The plain text (or ""), or the pooled text rewritten with this cell's
     // own references ("#REF#" for broken ones when asked).
     xstd::XString scriptText(bool showRefErrors) const;
+    // text(showRefErrors) appended to out; a formula's text is written from
+    // its references where the cell keeps them.
+    void appendText(std::string& out, bool showRefErrors) const;
     // The value under the style's number rule (the default rule without a
     // style), cached until the value or the style changes.
     const xstd::XString& valueText() const;
@@ -247,6 +250,8 @@ private:
     friend class XCellTable;
 
     void copyFrom(const XCell& other);
+    // The pooled text rewritten with the cell's references, appended to out.
+    void appendScriptText(std::string& out, bool showRefErrors) const;
     // Stores a run's result: a range value becomes the value it reads, a
     // reference its target's value. `unsteadyBefore` is the environment's
     // count of unsteady reads when the run began.

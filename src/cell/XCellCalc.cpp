@@ -39,19 +39,22 @@ xstd::XExceptionItem cellItem(xstd::XSourceLocation where, const XCell& cell, co
     return item;
 }
 
-// The text of cellItem's item with the message "XCell::calc Error", as the
-// item would append it to a report's text: the failures that a
-// recalculation does not raise need only that text.
-void appendCalcItemText(std::string& out, const XCell& cell, const std::string& text)
+// The text of cellItem's item with the message "XCell::calc Error" and the
+// cell's text as it shows it, as the item would append it to a report's
+// text: the failures that a recalculation does not raise need only that
+// text, and it is written without a copy of the cell's text.
+void appendCalcItemText(std::string& out, const XCell& cell)
 {
     out += "mess: XCell::calc Error\ntype: cell\nextend{cellRow:";
     out += std::to_string(cell.row());
     out += ",cellCol:";
     out += std::to_string(cell.col());
     out += ",cellName:";
-    out += cell.name();
+    XCellRef(cell.row(), cell.col()).appendText(out, false);
     out += ",text:";
-    out += xstd::shownText(text);
+    const size_t quoted = out.size();
+    cell.appendText(out, true);
+    xstd::cutShown(out, quoted);
     out += '}';
 }
 
@@ -301,26 +304,25 @@ bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bo
         return true;
     }
     const bool settled = XScriptEnv_base::unsteadyCount() == unsteadyBefore;
-    // The text as the cell shows it: a broken reference's coordinates
-    // name a cell the text no longer reads.
-    const xstd::XString shown = text(true);
+    // The cell's text is quoted as the cell shows it: a broken reference's
+    // coordinates name a cell the text no longer reads.
     if (!whole) {
         // Only the value's text is wanted: the cell's item is written into
         // it without being built, unless the whole would be cut for showing
-        // (that needs the items). The quoted text takes at most kShownChars
-        // characters of up to four bytes, and its mark.
+        // (that needs the items).
+        const char* what = report.what();
         std::string value;
-        value.reserve(std::strlen(report.what()) + std::min(shown.size(), 4 * xstd::kShownChars) + 160);
-        value += report.what();
+        value.reserve(std::strlen(what) + 256);
+        value += what;
         if (!value.empty())
             value += '\n';
-        appendCalcItemText(value, *this, shown);
+        appendCalcItemText(value, *this);
         if (value.size() <= xstd::kShownMessageChars) {
             storeErrorText(std::move(value), settled);
             return false;
         }
     }
-    report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", shown));
+    report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
     storeError(report, settled);
     return false;
 }

@@ -48,11 +48,13 @@ XCellRangeRef& XCellRangeRef::normalize()
     return *this;
 }
 
-xstd::XString XCellRangeRef::endsText(const XCellRef& a, const XCellRef& b) const
+void XCellRangeRef::appendEnds(std::string& out) const
 {
-    if (!a.isCell() || a == b)
-        return a.toString(true);
-    return a.toString(true) + ":" + b.toString(true);
+    from.appendText(out, true);
+    if (!from.isCell() || from == to)
+        return;
+    out += ':';
+    to.appendText(out, true);
 }
 
 XCellRangeRef XCellRangeRef::lost()
@@ -94,9 +96,17 @@ XCellRangeRef& XCellRangeRef::settle()
 
 xstd::XString XCellRangeRef::toString(bool showRefErrors) const
 {
+    std::string out;
+    appendText(out, showRefErrors);
+    return out;
+}
+
+void XCellRangeRef::appendText(std::string& out, bool showRefErrors) const
+{
     if ((showRefErrors && isBroken()) || isLost())
-        return kLostText;
-    return endsText(from, to);
+        out += kLostText;
+    else
+        appendEnds(out);
 }
 
 xstd::XString XCellRangeRef::toRelString(int32_t row, int32_t col, bool showRefErrors) const
@@ -110,8 +120,12 @@ xstd::XString XCellRangeRef::toDebugString() const
 {
     // Relative records list with their raw coordinates; only "#REF#" itself
     // (broken from the start) has no others to show.
-    const xstd::XString ends = isBroken() && isLost() ? xstd::XString(kLostText) : endsText(from, to);
-    return "(" + std::to_string(pos) + ", " + std::to_string(len) + ", " + ends + ")";
+    std::string out = "(" + std::to_string(pos) + ", " + std::to_string(len) + ", ";
+    if (isBroken() && isLost())
+        out += kLostText;
+    else
+        appendEnds(out);
+    return out + ")";
 }
 
 xstd::XString XCellRangeRef::toRelDebugString(int32_t row, int32_t col) const
@@ -122,26 +136,33 @@ xstd::XString XCellRangeRef::toRelDebugString(int32_t row, int32_t col) const
 xstd::XString XCellRangeRef::rewrite(const std::string& text, const std::vector<XCellRangeRef>& refs,
                                      bool showRefErrors)
 {
-    std::vector<const XCellRangeRef*> byPos;
-    byPos.reserve(refs.size());
-    for (const XCellRangeRef& r : refs)
-        byPos.push_back(&r);
-    std::stable_sort(byPos.begin(), byPos.end(),
-                     [](const XCellRangeRef* a, const XCellRangeRef* b) { return a->pos < b->pos; });
     std::string out;
     out.reserve(text.size() + 16);
+    appendRewritten(
+        out, text, refs.size(), [&refs](size_t i) -> const XCellRangeRef& { return refs[i]; }, showRefErrors);
+    return out;
+}
+
+void XCellRangeRef::appendRewritten(std::string& out, const std::string& text, const XCellRangeRef** byPos, size_t n,
+                                    bool showRefErrors)
+{
+    // Bound in the order they were compiled, the references come sorted as
+    // a rule; a sort of even a few pointers would take memory of its own.
+    const auto earlier = [](const XCellRangeRef* a, const XCellRangeRef* b) { return a->pos < b->pos; };
+    if (!std::is_sorted(byPos, byPos + n, earlier))
+        std::stable_sort(byPos, byPos + n, earlier);
     size_t cursor = 0;
-    for (const XCellRangeRef* r : byPos) {
+    for (size_t k = 0; k < n; ++k) {
+        const XCellRangeRef* r = byPos[k];
         const size_t pos = static_cast<size_t>(r->pos);
         if (r->pos < 0 || pos < cursor || pos > text.size())
             continue;
         out.append(text, cursor, pos - cursor);
-        out += r->toString(showRefErrors);
+        r->appendText(out, showRefErrors);
         cursor = std::min(text.size(), pos + static_cast<size_t>(std::max<int16_t>(r->len, 0)));
     }
     if (cursor < text.size())
         out.append(text, cursor, std::string::npos);
-    return out;
 }
 
 XCellRangeRef& XCellRangeRef::offset(int32_t dRow, int32_t dCol, bool force)

@@ -79,6 +79,8 @@ public:
     // else the first end, or both ends joined by ":" when they differ, with
     // their "$" marks.
     xstd::XString toString(bool showRefErrors) const;
+    // The same appended to out.
+    void appendText(std::string& out, bool showRefErrors) const;
     // The same for a relative record as it reads at the cell (row, col).
     xstd::XString toRelString(int32_t row, int32_t col, bool showRefErrors) const;
     // "(pos, len, text)" as the script listing shows it.
@@ -100,6 +102,25 @@ public:
     // one when asked; the rest of the text follows unchanged. A reference
     // whose place does not fit the text replaces nothing.
     static xstd::XString rewrite(const std::string& text, const std::vector<XCellRangeRef>& refs, bool showRefErrors);
+    // The same appended to out, the i-th of n references given by refAt(i)
+    // (a cell's bound references are read in place): a failing cell quotes
+    // its text, and a million of them fail at once when a column goes.
+    template <class RefAt>
+    static void appendRewritten(std::string& out, const std::string& text, size_t n, RefAt refAt,
+                                bool showRefErrors)
+    {
+        // A formula names few references: their order is kept on the stack.
+        const XCellRangeRef* few[8];
+        std::vector<const XCellRangeRef*> many;
+        const XCellRangeRef** byPos = few;
+        if (n > sizeof few / sizeof few[0]) {
+            many.resize(n);
+            byPos = many.data();
+        }
+        for (size_t i = 0; i < n; ++i)
+            byPos[i] = &refAt(i);
+        appendRewritten(out, text, byPos, n, showRefErrors);
+    }
 
     // Stores the four coordinates into the ends as they are.
     XCellRangeRef& setCorners(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
@@ -133,7 +154,11 @@ public:
     bool operator!=(const XCellRangeRef& o) const { return !(*this == o); }
 
 private:
-    xstd::XString endsText(const XCellRef& a, const XCellRef& b) const;
+    // The first end, or both joined by ":" when they differ, with "$" marks.
+    void appendEnds(std::string& out) const;
+    // appendRewritten's work, on the n references it points at (sorted here).
+    static void appendRewritten(std::string& out, const std::string& text, const XCellRangeRef** byPos, size_t n,
+                                bool showRefErrors);
 };
 
 // A compiled script's references by id, relative to the compile position.

@@ -62,14 +62,27 @@ bool readNumber(const std::string& text, int32_t& out)
 
 }  // namespace
 
+namespace {
+
+// The letters of column n appended to out: A to Z, then AA and on.
+void appendColName(std::string& out, int n)
+{
+    char letters[16];
+    size_t first = sizeof letters;
+    int d = n;
+    do {
+        letters[--first] = static_cast<char>(65 + d % 26);
+        d = d / 26 - 1;
+    } while (d >= 0 && first > 0);
+    out.append(letters + first, sizeof letters - first);
+}
+
+}  // namespace
+
 xstd::XString XCellRef::colName(int n)
 {
     std::string out;
-    int d = n;
-    do {
-        out.insert(out.begin(), static_cast<char>(65 + d % 26));
-        d = d / 26 - 1;
-    } while (d >= 0);
+    appendColName(out, n);
     return out;
 }
 
@@ -249,22 +262,28 @@ bool XCellRef::parse(const std::string& text)
 
 xstd::XString XCellRef::toString(bool withDollar) const
 {
+    std::string s;
+    appendText(s, withDollar);
+    return s;
+}
+
+void XCellRef::appendText(std::string& out, bool withDollar) const
+{
     switch (m_kind) {
-    case CRK_CELL: {
-        std::string s;
+    case CRK_CELL:
         if (withDollar && colFixed())
-            s += '$';
-        s += colName(m_col);
+            out += '$';
+        appendColName(out, m_col);
         if (withDollar && rowFixed())
-            s += '$';
-        s += std::to_string(static_cast<int64_t>(m_row) + 1);
-        return s;
+            out += '$';
+        out += std::to_string(static_cast<int64_t>(m_row) + 1);
+        return;
+    case CRK_ROW: out += "r:"; break;
+    case CRK_COL: out += "c:"; break;
+    case CRK_NUMBER: out += "n:"; break;
+    default: out += "unknown"; return;
     }
-    case CRK_ROW: return "r:" + std::to_string(m_row);
-    case CRK_COL: return "c:" + std::to_string(m_row);
-    case CRK_NUMBER: return "n:" + std::to_string(m_row);
-    default: return "unknown";
-    }
+    out += std::to_string(m_row);
 }
 
 uint64_t XCellRef::bits() const

@@ -115,6 +115,8 @@ public:
     // Kind 1: letters and row + 1, with the "$" marks when asked; r:, c:,
     // n: and the signed number; "unknown" for any other kind.
     xstd::XString toString(bool withDollar) const;
+    // The same appended to out.
+    void appendText(std::string& out, bool withDollar) const;
     // The text a relative record reads as at the cell (row, col).
     xstd::XString toRelString(int32_t row, int32_t col, bool withDollar) const
     {

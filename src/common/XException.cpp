@@ -213,8 +213,6 @@ XExceptionItem& XExceptionItem::setMess(const std::string& mess)
     return *this;
 }
 
-std::string XExceptionItem::mess() const { return mess_; }
-
 std::string XExceptionItem::toString() const
 {
     std::string out;
@@ -336,9 +334,8 @@ std::string XExceptionItems::toString() const
 std::string XExceptionItems::mess() const
 {
     for (const auto& it : items_) {
-        std::string m = it.mess();
-        if (!m.empty())
-            return m;
+        if (!it.mess().empty())
+            return it.mess();
     }
     return std::string();
 }

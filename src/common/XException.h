@@ -128,7 +128,7 @@ public:
     XExceptionItem& setDetail(const std::string& detail);
     std::string detail() const;
     XExceptionItem& setMess(const std::string& mess);
-    std::string mess() const;
+    const std::string& mess() const { return mess_; }
     std::string toString() const;
     // Appends toString() to `out`.
     void appendText(std::string& out) const;

@@ -4,20 +4,46 @@
 
 namespace xstd {
 
-std::string shownText(const std::string& text, size_t limit)
+namespace {
+
+// The characters of text[from..] (UTF-8 code points), and the byte at which
+// its character number `limit` begins (the size when there are no more).
+size_t countChars(const std::string& text, size_t from, size_t limit, size_t& cut)
 {
     // A character begins at each byte that does not continue one (10xxxxxx).
-    size_t chars = 0, cut = text.size();
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t chars = 0;
+    cut = text.size();
+    for (size_t i = from; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
             continue;
         if (chars == limit)
             cut = i;
         ++chars;
     }
+    return chars;
+}
+
+std::string cutMark(size_t chars) { return "\u2026 (" + std::to_string(chars) + " characters)"; }
+
+} // namespace
+
+std::string shownText(const std::string& text, size_t limit)
+{
+    size_t cut;
+    const size_t chars = countChars(text, 0, limit, cut);
     if (chars <= limit)
         return text;
-    return text.substr(0, cut) + "\u2026 (" + std::to_string(chars) + " characters)";
+    return text.substr(0, cut) + cutMark(chars);
+}
+
+void cutShown(std::string& text, size_t from, size_t limit)
+{
+    size_t cut;
+    const size_t chars = countChars(text, from, limit, cut);
+    if (chars <= limit)
+        return;
+    text.resize(cut);
+    text += cutMark(chars);
 }
 
 std::string shownValue(const std::string& text)

@@ -27,6 +27,9 @@ constexpr size_t kShownMessageChars = 30 * kShownChars;
 // The text whole up to `limit` characters (UTF-8 code points), else its
 // first `limit` characters, "…" and its length: "123…(300000 characters)".
 std::string shownText(const std::string& text, size_t limit = kShownChars);
+// The same in place, on the part of `text` from byte `from` on: a report
+// written straight into one string quotes its texts there.
+void cutShown(std::string& text, size_t from, size_t limit = kShownChars);
 
 // A quoted value as a report shows it: cut at kShownChars, but whole when it
 // is within kShownMarkChars of that (a value quoted by its start before).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "XCellScriptPool.h"
 #include "cell_test_util.h"
 
@@ -105,6 +107,25 @@ TEST(CellPool, TextsRewrittenWithEachCellsReferences)
     EXPECT_EQ(c1->script().text(refs, true), "A10+#REF# // sum");
     EXPECT_EQ(c1->script().text(refs, false), "A10+B2 // sum");
     EXPECT_EQ(XCellScriptRef().text(refs, true), "");
+    // Given out of order, each reference still replaces its own token.
+    std::reverse(refs.begin(), refs.end());
+    EXPECT_EQ(c1->script().text(refs, true), "A10+#REF# // sum");
+
+    // More references than a formula usually names; a cell below shares
+    // the script and reads its own.
+    const auto sum = [](int firstRow) {
+        std::string text = "A" + std::to_string(firstRow);
+        for (int r = firstRow + 1; r < firstRow + 12; ++r)
+            text += " + A" + std::to_string(r);
+        return text;
+    };
+    p.put("D10", sum(10));
+    p.put("D11", sum(11));
+    ASSERT_EQ(p.cell("D10")->script().item(), p.cell("D11")->script().item());
+    EXPECT_EQ(p.cell("D11")->scriptText(false), sum(11));
+    std::string appended = "=";
+    p.cell("D11")->appendText(appended, true);
+    EXPECT_EQ(appended, "=" + sum(11));
 }
 
 TEST(CellPool, Dump)

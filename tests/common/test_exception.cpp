@@ -324,8 +324,14 @@ TEST(ShownText, LongTextsShowTheirStartAndLength)
         {std::string(300000, '7'), xstd::kShownChars, std::string(300, '7') + "\u2026 (300000 characters)"},
         {hans, xstd::kShownChars, hans.substr(0, 900) + "\u2026 (400 characters)"},
     };
-    for (const auto& c : cases)
+    // In place, behind a part that is longer than the limit and is kept.
+    const std::string before = "before " + hans;
+    for (const auto& c : cases) {
         EXPECT_EQ(xstd::shownText(c.text, c.limit), c.shown) << c.text.substr(0, 20) << " / " << c.limit;
+        std::string written = before + c.text;
+        xstd::cutShown(written, before.size(), c.limit);
+        EXPECT_EQ(written, before + c.shown) << c.text.substr(0, 20) << " / " << c.limit;
+    }
 }
 
 // What a report shows (its HTML for the message window, its text for the
