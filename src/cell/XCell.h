@@ -186,14 +186,20 @@ public:
     // calculation (see xstd::XCancel) is not raised: the cell takes the
     // error value of cancel_().
     XCell& calc_(XCellTable* table);
+    // What a failure that calcKeeping_ hands back holds. A recalculation
+    // raises its first failure alone, and building the items of each of the
+    // others made much of a large failing recalculation's time; the cell's
+    // value has the whole report's text all the same.
+    enum class Report {
+        whole,     // the report calc_ raises
+        runItems,  // the interpreter's items (its message), not the cell's own
+        none,      // nothing more than the message when it costs nothing: a
+                   // refusal leaves the report empty
+    };
     // calc_ that hands a failure it would raise back in `report` (false)
     // instead: the cell holds its error value all the same. The table's
-    // recalculation takes the failures of many cells so. Without `whole`,
-    // the report holds the interpreter's items but not the cell's own (its
-    // value's text has it all the same): a recalculation raises its first
-    // failure alone, and building an item for each of the others made
-    // much of a large failing recalculation's time.
-    bool calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, bool whole = true);
+    // recalculation takes the failures of many cells so.
+    bool calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, Report kept = Report::whole);
     // A cell with a text takes the error value "calculation cancelled": it
     // was not calculated. A value-only cell keeps its value.
     void cancel_();
@@ -265,7 +271,11 @@ private:
     // cancelled (true: no failure); any other report takes the cell's item
     // and becomes its error value (false). Without `whole`, the item is
     // written into the value's text alone (see calcKeeping_).
-    bool failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bool whole = true);
+    bool failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bool whole);
+    // A failure that is not raised: the run's report text with the cell's
+    // item written after it becomes the error value (true), unless the
+    // whole would be cut for showing (false: nothing stored).
+    bool storeUnraised(std::string&& runText, uint64_t unsteadyBefore);
     // The error of the reference cycle the cell lies on, and the cycle mark.
     void storeCycle(const xstd::XString& message);
     // compileText_, and with `calculate` the calculation of a script that

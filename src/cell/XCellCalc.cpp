@@ -251,8 +251,9 @@ XCell& XCell::calc_(XCellTable* table)
     return *this;
 }
 
-bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report, bool whole)
+bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report, Report kept)
 {
+    const bool whole = kept == Report::whole;
     if (!m_script && !m_text)
         return true;
     // Its text is not compiled: what it reads is unknown until the table
@@ -270,9 +271,19 @@ bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report, bool whole)
             XScriptRunner runner(m_script->program, env);
             runner.shareDecoded(m_script->decoded);
             HugeVariant result;
-            if (runner.run(result, report)) {
+            if (runner.run(result, report, kept == Report::none)) {
                 storeResult(std::move(result), before);
                 return true;
+            }
+            if (report.items().empty()) {
+                // A refusal left out of the report: its text is enough
+                // unless the whole would be cut for showing.
+                std::string value;
+                runner.appendRefusalText(value);
+                if (storeUnraised(std::move(value), before))
+                    return false;
+                runner.appendRefusal(report);
+                return failedRun(report, before, true);
             }
         } else {
             // The plain road compiles its text again at the cell's own
@@ -303,28 +314,29 @@ bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bo
         cancel_();
         return true;
     }
-    const bool settled = XScriptEnv_base::unsteadyCount() == unsteadyBefore;
+    if (!whole && storeUnraised(report.what(), unsteadyBefore))
+        return false;
     // The cell's text is quoted as the cell shows it: a broken reference's
     // coordinates name a cell the text no longer reads.
-    if (!whole) {
-        // Only the value's text is wanted: the cell's item is written into
-        // it without being built, unless the whole would be cut for showing
-        // (that needs the items).
-        const char* what = report.what();
-        std::string value;
-        value.reserve(std::strlen(what) + 256);
-        value += what;
-        if (!value.empty())
-            value += '\n';
-        appendCalcItemText(value, *this);
-        if (value.size() <= xstd::kShownMessageChars) {
-            storeErrorText(std::move(value), settled);
-            return false;
-        }
-    }
     report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
-    storeError(report, settled);
+    storeError(report, XScriptEnv_base::unsteadyCount() == unsteadyBefore);
     return false;
+}
+
+bool XCell::storeUnraised(std::string&& runText, uint64_t unsteadyBefore)
+{
+    // Only the value's text is wanted: the cell's item is written into it
+    // without being built, unless the whole would be cut for showing (that
+    // needs the items).
+    std::string value = std::move(runText);
+    value.reserve(value.size() + 256);
+    if (!value.empty())
+        value += '\n';
+    appendCalcItemText(value, *this);
+    if (value.size() > xstd::kShownMessageChars)
+        return false;
+    storeErrorText(std::move(value), XScriptEnv_base::unsteadyCount() == unsteadyBefore);
+    return true;
 }
 
 }  // namespace huge

@@ -522,8 +522,12 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         // that no cell is left with a stale value; the report comes after.
         // It is handed back, not raised: raising cost more than the rest
         // of a failing cell's calculation.
+        // The failures after the first need their messages only when they
+        // are listed.
         xstd::XExceptionItems report;
-        if (!cell->calcKeeping_(this, report, !firstFailure)) {
+        const XCell::Report kept =
+            !firstFailure ? XCell::Report::whole : failures ? XCell::Report::runItems : XCell::Report::none;
+        if (!cell->calcKeeping_(this, report, kept)) {
             if (failures)
                 failures->push_back({cell, report.mess()});
             if (!firstFailure)

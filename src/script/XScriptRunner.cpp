@@ -3,6 +3,7 @@
 
 #include "XScriptRunner.h"
 
+#include <cassert>
 #include <string>
 
 #include "HugeFloat.h"
@@ -494,7 +495,7 @@ HugeVariant XScriptRunner::run()
     return result;
 }
 
-bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report)
+bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report, bool refusalLeft)
 {
     // A closure start outside the program ends the run at once.
     m_code.setCursor(m_codeStart < 0 ? m_code.size() : static_cast<size_t>(m_codeStart));
@@ -514,11 +515,9 @@ bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report)
             result = finish();
             return true;
         }
-        // The report the refusal would have raised, without raising it.
-        xstd::XExceptionItem item(XSOURCE_LOCATION, kCategory);
-        item.setMess(m_refusal).setExtend("progPos", progPos());
         report = xstd::XExceptionItems();
-        report.append(std::move(item));
+        if (!refusalLeft)
+            appendRefusal(report);
         return false;
     } catch (xstd::XExceptionItems& e) {
         report = std::move(e);
@@ -532,6 +531,30 @@ bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report)
                           .setExtend("progPos", progPos()));
     }
     return false;
+}
+
+void XScriptRunner::appendRefusal(xstd::XExceptionItems& report) const
+{
+    // The report the refusal would have raised, without raising it.
+    assert(m_refused);
+    report.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory).setMess(m_refusal).setExtend("progPos", progPos()));
+}
+
+void XScriptRunner::appendRefusalText(std::string& out) const
+{
+    // appendRefusal's item as XExceptionItem::appendText writes it: a
+    // million cells that read a failed one each need this text alone.
+    assert(m_refused);
+    if (!m_refusal.empty()) {
+        out += "mess: ";
+        out += m_refusal;
+        out += '\n';
+    }
+    out += "type: ";
+    out += kCategory;
+    out += "\nextend{progPos:";
+    out += std::to_string(progPos());
+    out += '}';
 }
 
 }  // namespace huge

@@ -75,7 +75,16 @@ public:
     // The same run; its failure is handed back in `report` (false) instead
     // of raised: a recalculation of many failing cells pays no unwinding
     // out of the run for each of them. The report is the one run raises.
-    bool run(HugeVariant& result, xstd::XExceptionItems& report);
+    // With `refusalLeft`, a refusal (an operation the environment refuses
+    // for its operands' kinds, as a cell that reads a failed one meets) is
+    // left out of `report`, which stays empty: a caller that keeps only the
+    // report's text writes it with appendRefusalText, or the report itself
+    // with appendRefusal.
+    bool run(HugeVariant& result, xstd::XExceptionItems& report, bool refusalLeft = false);
+    // The refusal's item, the one run hands back for it.
+    void appendRefusal(xstd::XExceptionItems& report) const;
+    // That item's text as it takes its place in a report's text (what()).
+    void appendRefusalText(std::string& out) const;
 
     // ---- readers (pos -1: the cursor; each leaves the cursor after what it read) ----
     uint8_t readByte(int32_t pos = -1);
