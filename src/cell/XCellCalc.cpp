@@ -4,7 +4,6 @@
 #include "XCell.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "XCancel.h"
@@ -56,6 +55,17 @@ void appendCalcItemText(std::string& out, const XCell& cell)
     cell.appendText(out, true);
     xstd::cutShown(out, quoted);
     out += '}';
+}
+
+// About the size of the cell's text as a report quotes it, before its cut.
+size_t quotedSize(const XCell& cell)
+{
+    if (const xstd::XString* plain = cell.plainText())
+        return plain->size();
+    if (!cell.script())
+        return 0;
+    // A reference's text may grow a few characters ("#REF#" for "B1").
+    return cell.script()->text.size() + 4 * (cell.ranges() ? cell.ranges()->list.size() : 0);
 }
 
 }  // namespace
@@ -328,8 +338,11 @@ bool XCell::storeUnraised(std::string&& runText, uint64_t unsteadyBefore)
     // Only the value's text is wanted: the cell's item is written into it
     // without being built, unless the whole would be cut for showing (that
     // needs the items).
+    // Room for the item as it mostly is, so that a million error values
+    // take no more memory than their texts: its words and numbers, and the
+    // cell's text with a few characters more for its references.
     std::string value = std::move(runText);
-    value.reserve(value.size() + 256);
+    value.reserve(value.size() + 112 + std::min(quotedSize(*this), 4 * xstd::kShownChars));
     if (!value.empty())
         value += '\n';
     appendCalcItemText(value, *this);
