@@ -192,9 +192,10 @@ public:
     // value has the whole report's text all the same.
     enum class Report {
         whole,     // the report calc_ raises
-        runItems,  // the interpreter's items (its message), not the cell's own
-        none,      // nothing more than the message when it costs nothing: a
-                   // refusal leaves the report empty
+        runItems,  // the interpreter's items, which give the failure's message;
+                   // the cell's own item is left out
+        none,      // as runItems, but a refusal (the failure of a cell that
+                   // reads a failed one) leaves the report empty
     };
     // calc_ that hands a failure it would raise back in `report` (false)
     // instead: the cell holds its error value all the same. The table's

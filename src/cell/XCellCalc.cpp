@@ -337,10 +337,10 @@ bool XCell::storeUnraised(std::string&& runText, uint64_t unsteadyBefore)
 {
     // Only the value's text is wanted: the cell's item is written into it
     // without being built, unless the whole would be cut for showing (that
-    // needs the items).
-    // Room for the item as it mostly is, so that a million error values
-    // take no more memory than their texts: its words and numbers, and the
-    // cell's text with a few characters more for its references.
+    // needs the items). The text takes room for the item as it mostly is
+    // (its words and numbers, the cell's text and a few characters more for
+    // its references), so that a million error values take no more memory
+    // than their texts.
     std::string value = std::move(runText);
     value.reserve(value.size() + 112 + std::min(quotedSize(*this), 4 * xstd::kShownChars));
     if (!value.empty())
