@@ -44,17 +44,15 @@ xstd::XExceptionItem cellItem(xstd::XSourceLocation where, const XCell& cell, co
 // text, and it is written without a copy of the cell's text.
 void appendCalcItemText(std::string& out, const XCell& cell)
 {
-    out += "mess: XCell::calc Error\ntype: cell\nextend{cellRow:";
-    out += std::to_string(cell.row());
-    out += ",cellCol:";
-    out += std::to_string(cell.col());
-    out += ",cellName:";
-    XCellRef(cell.row(), cell.col()).appendText(out, false);
-    out += ",text:";
-    const size_t quoted = out.size();
+    xstd::XExceptionItemText text(out);
+    text.mess("XCell::calc Error").type("cell");
+    text.extend("cellRow") += std::to_string(cell.row());
+    text.extend("cellCol") += std::to_string(cell.col());
+    XCellRef(cell.row(), cell.col()).appendText(text.extend("cellName"), false);
+    const size_t quoted = text.extend("text").size();
     cell.appendText(out, true);
     xstd::cutShown(out, quoted);
-    out += '}';
+    text.end();
 }
 
 // About the size of the cell's text as a report quotes it, before its cut.

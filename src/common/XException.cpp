@@ -229,31 +229,48 @@ void XExceptionItem::appendText(std::string& out) const
         need += kv.first.size() + 2 + (kv.second.isString() ? kv.second.stringSize() : 24);
     if (out.capacity() < need)
         out.reserve(need);
-    bool first = true;
-    auto part = [&out, &first](const char* name, const std::string& s) {
-        if (!first)
-            out += '\n';
-        first = false;
-        out += name;
-        out += s;
-    };
-    if (!mess_.empty())
-        part("mess: ", mess_);
-    if (!type_.empty())
-        part("type: ", type_);
-    if (!detail_.empty())
-        part("detail: ", detail_);
-    if (!extend_.empty()) {
-        part("extend{", std::string());
-        for (size_t i = 0; i < extend_.size(); ++i) {
-            if (i)
-                out += ',';
-            out += extend_[i].first;
-            out += ':';
-            extend_[i].second.appendTo(out);
-        }
-        out += '}';
+    XExceptionItemText text(out);
+    text.mess(mess_).type(type_).detail(detail_);
+    for (const auto& kv : extend_)
+        kv.second.appendTo(text.extend(kv.first));
+    text.end();
+}
+
+// ---- XExceptionItemText -------------------------------------------------------
+
+XExceptionItemText& XExceptionItemText::part(const char* name, std::string_view s)
+{
+    if (s.empty())
+        return *this;
+    if (!first_)
+        out_ += '\n';
+    first_ = false;
+    out_ += name;
+    out_ += s;
+    return *this;
+}
+
+std::string& XExceptionItemText::extend(std::string_view key)
+{
+    if (!extends_) {
+        if (!first_)
+            out_ += '\n';
+        first_ = false;
+        extends_ = true;
+        out_ += "extend{";
+    } else {
+        out_ += ',';
     }
+    out_ += key;
+    out_ += ':';
+    return out_;
+}
+
+void XExceptionItemText::end()
+{
+    if (extends_)
+        out_ += '}';
+    extends_ = false;
 }
 
 bool XExceptionItem::isExtendInt(const std::string& key) const

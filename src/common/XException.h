@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -162,6 +163,32 @@ private:
     std::string detail_;
     XSourceLocation location_;
     std::vector<std::pair<std::string, XExceptionValue>> extend_;
+};
+
+// An item's text (XExceptionItem::appendText) written part by part onto a
+// string, for a caller that needs the text of an item it need not build:
+// a recalculation of a million failing cells keeps only their texts. The
+// parts come in the item's order: message, type, detail, then the extends;
+// an empty message, type or detail is left out.
+class XExceptionItemText
+{
+public:
+    explicit XExceptionItemText(std::string& out) : out_(out) {}
+    XExceptionItemText& mess(std::string_view mess) { return part("mess: ", mess); }
+    XExceptionItemText& type(std::string_view type) { return part("type: ", type); }
+    XExceptionItemText& detail(std::string_view detail) { return part("detail: ", detail); }
+    // Writes the key of the next extend; its value is appended to the
+    // string returned, as XExceptionValue::appendTo writes it.
+    std::string& extend(std::string_view key);
+    // Closes the extends, if any: the text is whole.
+    void end();
+
+private:
+    XExceptionItemText& part(const char* name, std::string_view s);
+
+    std::string& out_;
+    bool first_ = true;
+    bool extends_ = false;
 };
 
 // A whole error report.

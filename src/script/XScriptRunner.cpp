@@ -542,19 +542,13 @@ void XScriptRunner::appendRefusal(xstd::XExceptionItems& report) const
 
 void XScriptRunner::appendRefusalText(std::string& out) const
 {
-    // appendRefusal's item as XExceptionItem::appendText writes it: a
-    // million cells that read a failed one each need this text alone.
+    // appendRefusal's item, written without it: a million cells that read
+    // a failed one each need this text alone.
     assert(m_refused);
-    if (!m_refusal.empty()) {
-        out += "mess: ";
-        out += m_refusal;
-        out += '\n';
-    }
-    out += "type: ";
-    out += kCategory;
-    out += "\nextend{progPos:";
-    out += std::to_string(progPos());
-    out += '}';
+    xstd::XExceptionItemText text(out);
+    text.mess(m_refusal).type(kCategory);
+    text.extend("progPos") += std::to_string(progPos());
+    text.end();
 }
 
 }  // namespace huge
