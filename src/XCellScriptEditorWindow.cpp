@@ -358,11 +358,16 @@ void XCellScriptEditor::wholeChanged(int from, int removed, int added)
     if (!m_applying || m_replace)
         return;
     const int start = m_window.start(), shown = document()->characterCount() - 1;
+    // The window stands for the text as it was before the change: a window
+    // that does not (the empty document a paste that makes the text long
+    // starts from) is put again, as is one where the change falls outside.
+    const int before = m_whole->size() - added + removed;
+    const bool stale = m_window.head().size() + shown + m_window.tail().size() != before;
     // A change that adds more than a window (an undone cut of the whole
     // text, a paste), or leaves the shown document several windows long,
     // puts a window instead: the shown document lays out all it takes.
-    if (m_shown.size() != shown || from < start || from - start + removed > shown || from + added > m_whole->size() ||
-        added > kWholeChars || shown - removed + added > 4 * kWholeChars) {
+    if (stale || m_shown.size() != shown || from < start || from - start + removed > shown ||
+        from + added > m_whole->size() || added > kWholeChars || shown - removed + added > 4 * kWholeChars) {
         m_replace = true;
         return;
     }

@@ -248,6 +248,48 @@ TEST(LongTextKeys, UndoneWholeTextEditsShowAWindow)
     }
 }
 
+// A paste that makes a short text long (the bar starts to show a window of
+// it) keeps the text it was pasted into, wherever the caret stands: at the
+// text's start the bar once showed, and committed, the pasted part alone.
+TEST(LongTextKeys, PasteThatMakesTheTextLongKeepsIt)
+{
+    const Key copy{Qt::Key_C, Qt::ControlModifier}, paste{Qt::Key_V, Qt::ControlModifier};
+    const Key shiftRight{Qt::Key_Right, Qt::ShiftModifier}, shiftHome{Qt::Key_Home, Qt::ShiftModifier};
+    const std::vector<Key> copyFive = {kCtrlHome, shiftRight, shiftRight, shiftRight, shiftRight, shiftRight, copy};
+    const auto then = [&](std::vector<Key> keys) {
+        keys.insert(keys.begin(), copyFive.begin(), copyFive.end());
+        return keys;
+    };
+    const QString lines = zeros(84) + "\n" + zeros(16265);
+    const struct
+    {
+        const char* what;
+        QString text;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"at the start", zeros(16380), then({kCtrlHome, paste})},
+        {"after the first character", zeros(16380), then({kCtrlHome, {Qt::Key_Right}, paste})},
+        {"at the end", zeros(16380), then({kCtrlEnd, paste})},
+        {"over a selection at the start", zeros(16380), then({kCtrlHome, shiftRight, paste, paste})},
+        {"after an undo, at the start", lines, {kCtrlHome, typed('('), {Qt::Key_End}, shiftHome, copy, kUndo, paste}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Twin t;
+        t.begin(c.text);
+        t.keys(c.keys);
+        ASSERT_TRUE(same(t));
+        t.key(kUndo);
+        EXPECT_TRUE(same(t)) << "after undo";
+        t.key({Qt::Key_Y, Qt::ControlModifier});
+        EXPECT_TRUE(same(t)) << "after redo";
+        const QString plain = t.plain.toPlainText();
+        t.commit();
+        EXPECT_TRUE(t.cell() == plain) << "the cell holds " << t.cell().size() << " characters, the plain editor "
+                                       << plain.size();
+    }
+}
+
 // The in-cell editor wraps its lines. On a long text its word moves and
 // deletions, typing over all of it and undo act on the whole text as a
 // plain editor that wraps at the same width does; a line move from the
