@@ -534,6 +534,7 @@ void XWholeText::setBelow(QTextDocument* below)
     m_below.reset(below);
     m_steps.clear();
     m_done = 0;
+    m_belowBase = m_bufferEnd;
     if (below)
         takeBelow(QTextCursor(below).position());
 }
@@ -542,8 +543,15 @@ void XWholeText::takeBelow(int caret)
 {
     const int old = size();
     // Numbered as a text of its own: what the document's buffer held is
-    // not known here.
+    // not known here. It is numbered as when it was taken over, so a text
+    // undone there and redone comes back with the numbers the steps above
+    // it were made on, and the buffer's end stays after their insertions:
+    // the document's undo and redo put nothing into its buffer, and text
+    // typed on after a redone paste continues it there as here.
+    const int32_t end = m_bufferEnd;
+    m_bufferEnd = m_belowBase;
     load(m_below->toRawText());
+    m_bufferEnd = std::max(m_bufferEnd, end);
     m_position = m_anchor = std::clamp(caret, 0, size());
     changed(0, old, size());
     flushChange();

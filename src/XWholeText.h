@@ -174,4 +174,8 @@ private:
     // became [from, from + now).
     int m_changeFrom = -1, m_changeOld = 0, m_changeNow = 0;
     std::unique_ptr<QTextDocument> m_below;
+    // Where the below document's text was numbered from when this text
+    // took it over: each time its undo or redo hands a text up, that text
+    // is numbered from there again.
+    int32_t m_belowBase = 0;
 };

@@ -261,3 +261,53 @@ TEST(WholeText, LinesAndCharacters)
         EXPECT_EQ(w.blockEnd(c.p), c.end) << c.p;
     }
 }
+
+// The history handed down to the document a short text was edited in: undo
+// into it and redo back, and the store's steps above it come back as the
+// document's do. Text typed on after the redone paste joins it in one undo
+// step in the document, so it must in the store too.
+TEST(WholeText, HistoryBelowGivesTheTextBackAsItTookIt)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> steps;
+    } cases[] = {
+        {"undo into it, redo both, type on, undo", {"undo", "undo", "redo", "redo", "type", "undo", "undo"}},
+        {"undo into it, redo it, type, undo", {"undo", "undo", "redo", "type", "undo", "undo", "redo"}},
+        {"undo into it twice, redo all, type on", {"undo", "undo", "undo", "redo", "redo", "redo", "type", "undo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString start = "ab\ncd";
+        Pair p(start);
+        auto* before = new QTextDocument;
+        before->setPlainText(start);
+        QTextCursor in(before);
+        for (const char* line : {"12\n", "34\n"}) {
+            in.setPosition(0);
+            p.cursor.setPosition(0);
+            in.insertText(line);
+            p.cursor.insertText(line);
+        }
+        p.whole.setBelow(before);
+        p.cursor.movePosition(QTextCursor::End);
+        p.whole.setPosition(p.whole.size());
+        p.cursor.insertFragment(QTextDocumentFragment::fromPlainText("xy"));
+        p.whole.pasteText("xy");
+        ASSERT_TRUE(same(p));
+        for (const std::string step : c.steps) {
+            if (step == "undo") {
+                p.doc.undo(&p.cursor);
+                p.whole.undo();
+            } else if (step == "redo") {
+                p.doc.redo(&p.cursor);
+                p.whole.redo();
+            } else {
+                p.cursor.insertText("z");
+                p.whole.insertText("z");
+            }
+            ASSERT_TRUE(same(p)) << "after " << step << ": " << p.whole.text().toStdString();
+        }
+    }
+}
