@@ -284,8 +284,14 @@ void XPageCacheKeeper::step()
         // Edits that keep starting the form again faster than it is made:
         // the page is made in one go before the promise runs out. (A page
         // whose writes fail is not: its form would only fail again.)
+        // While a calculation that may change the page's texts runs (a
+        // paste writes its cells between turns of the event loop), no step
+        // tells which rows it changed: a form made over several turns would
+        // mix them. It is made within this turn, the page as it now stands;
+        // a calculation begun later starts it again (jobOutdated).
         const XPageCacheMark& mark = job.page->cacheMark();
-        const bool force = job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs;
+        const bool moving = XCalcState::touches(&job.page->table());
+        const bool force = moving || (job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs);
         bool done = false;
         while (!(done = job.writer->step(kCellsPerLook)) && (force || Clock::now() < until)) {
         }

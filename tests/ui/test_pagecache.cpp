@@ -917,6 +917,48 @@ std::string cachedPage(const QString& file)
 
 } // namespace
 
+// A calculation may change a page's texts between turns of the event loop
+// (a long paste writes its cells so, where a stop can reach it), and the
+// cache goes on writing meanwhile. Each file it writes then holds the page as
+// it stood at one turn: never rows made at one turn beside rows made at
+// another, which a kill would leave as a page that never was.
+TEST(PageCache, TextsChangedDuringACalculationReachTheFileAsTheyStoodAtOneTurn)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(0, -1, -1, 0);
+    XTablePage* page = w->pageAt(0);
+    huge::XCellTable& table = page->table();
+    for (int r = 0; r < 4000; ++r)
+        table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
+    page->tableView()->pushSetTextAction(0, 1, "1", false);
+    std::set<std::string> states;
+    QByteArray lastFile;
+    int files = 0;
+    const auto look = [&] {
+        if (!QFile::exists(page->cacheFileName()))
+            return;
+        const QByteArray now = readAll(page->cacheFileName());
+        if (now == lastFile)
+            return;
+        lastFile = now;
+        ++files;
+        EXPECT_TRUE(states.count(cachedPage(page->cacheFileName()))) << "file " << files << " mixes turns";
+    };
+    {
+        XCalcState::Scope calculating(&table);
+        for (int turn = 0; turn < 60 && !::testing::Test::HasFailure(); ++turn) {
+            // Rows the form has made already and rows it has not.
+            for (const int row : {turn % 7, 3999 - turn})
+                table.getCell(row, 0)->setText_(&table, "\"t" + std::to_string(turn) + "\"");
+            states.insert(textsAndStyles(table));
+            QCoreApplication::processEvents();
+            look();
+        }
+    }
+    EXPECT_GT(files, 0) << "no file was written during the calculation";
+}
+
 // The form is made in slices while edits of every kind come between them
 // (texts, deletions, copies, styles, undo and redo, inserted rows, moves):
 // what it made before an edit is kept, the rows the edit changed are made
