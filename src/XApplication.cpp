@@ -3,6 +3,8 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "XCalcProgress.h"
+#include "XCalcState.h"
 #include "XMessBox.h"
 #include "XSystem.h"
 #include "XUtf8.h"
@@ -62,8 +64,17 @@ int XApplication::startupFailed(std::exception_ptr caught, const QString& step, 
 
 void XApplication::showCaught(std::exception_ptr caught, const xstd::XSourceLocation& where)
 {
-    static bool showing = false; // the UI thread only
     xstd::XExceptionItems report = reportOf(caught, where);
+    if (XCalcState::running() && QApplication::instance()) {
+        XCalcProgress::whenIdle([report = std::move(report)] { showReport(report); });
+        return;
+    }
+    showReport(report);
+}
+
+void XApplication::showReport(const xstd::XExceptionItems& report)
+{
+    static bool showing = false; // the UI thread only
     if (showing || !QApplication::instance()) {
         std::fprintf(stderr, "%s\n", report.toString().c_str());
         return;

@@ -40,9 +40,16 @@ public:
     // Shows the report of a caught exception in the error window. While one
     // error window is open, a further report goes to standard error instead,
     // so that a handler that keeps failing (a timer) cannot pile up windows.
+    // During a calculation (caught in one of its turns of the event loop)
+    // the window shows once the calculation is over: input meanwhile reaches
+    // nothing but the progress window, so a window opened then could never
+    // be answered, and the calculation would wait for it for good.
     static void showCaught(std::exception_ptr caught, const xstd::XSourceLocation& where);
     // A start-up step that failed with the caught exception: its report, with
     // an item "start-up failed at: <step>", in the error window when the
     // application object exists, else on standard error. Answers the exit code 1.
     static int startupFailed(std::exception_ptr caught, const QString& step, const xstd::XSourceLocation& where);
+
+private:
+    static void showReport(const xstd::XExceptionItems& report);
 };

@@ -7,6 +7,7 @@
 
 #include "XCalcState.h"
 #include "XCellTableWriter.h"
+#include "XDocumentForm.h"
 #include "XException.h"
 #include "XJsonDecoder.h"
 #include "XKVNode.h"
@@ -59,7 +60,11 @@ struct XPageCacheKeeper::Round
 };
 
 XPageCacheKeeper::XPageCacheKeeper(norik* window)
-    : QObject(nullptr), m_window(window), m_stepTimer(new QTimer(this)), m_writes(std::make_unique<XWriteQueue>(this))
+    : QObject(nullptr),
+      m_window(window),
+      m_stepTimer(new QTimer(this)),
+      m_largestForm(huge::XDocumentForm::kLargestBlock),
+      m_writes(std::make_unique<XWriteQueue>(this))
 {
     m_stepTimer->setSingleShot(true);
     connect(m_stepTimer, &QTimer::timeout, this, [this] {
@@ -80,6 +85,11 @@ void XPageCacheKeeper::setTimings(int delayMs, int forceMs, int retryMs, int sli
     m_turnMs = std::clamp(m_delayMs / 4, 20, 1000);
     if (m_timer && m_timer->isActive())
         m_timer->start(m_turnMs);
+}
+
+void XPageCacheKeeper::setLargestForm(size_t bytes)
+{
+    m_largestForm = bytes == 0 ? huge::XDocumentForm::kLargestBlock : bytes;
 }
 
 void XPageCacheKeeper::start()
@@ -137,6 +147,8 @@ void XPageCacheKeeper::listRead(const std::vector<std::string>& files)
 bool XPageCacheKeeper::needsWrite(const XTablePage* page)
 {
     if (!page || !page->isModified() || page->cacheMark().replacing())
+        return false;
+    if (page->cacheMark().tooLargeAt == page->cacheMark().edits())
         return false;
     if (page->cacheStale())
         return true;
@@ -292,10 +304,15 @@ void XPageCacheKeeper::step()
         const XPageCacheMark& mark = job.page->cacheMark();
         const bool moving = XCalcState::touches(&job.page->table());
         const bool force = moving || (job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs);
+        // A form that outgrows a document is not made further: the bytes
+        // would only be thrown away, and it might not fit in memory.
+        const auto tooLarge = [&] { return job.writer->size() > m_largestForm; };
         bool done = false;
-        while (!(done = job.writer->step(kCellsPerLook)) && (force || Clock::now() < until)) {
+        while (!(done = job.writer->step(kCellsPerLook)) && !tooLarge() && (force || Clock::now() < until)) {
         }
-        if (done)
+        if (tooLarge())
+            formTooLarge();
+        else if (done)
             finishJob();
         if (Clock::now() >= until) {
             scheduleStep();
@@ -308,7 +325,14 @@ void XPageCacheKeeper::finishJob()
 {
     std::unique_ptr<Job> job = std::move(m_round->job);
     XTablePage* page = job->page.data();
-    XWriteQueue::Pieces pieces = page->documentPieces(job->writer->take());
+    XWriteQueue::Pieces pieces;
+    try {
+        pieces = page->documentPieces(job->writer->take());
+    } catch (const std::exception& e) {
+        // Out of memory, say: the write fails as one that reached the disk would.
+        pageFailed(page, job->file, e.what());
+        return;
+    }
     ++m_round->writing;
     m_writes->write(utf8(job->file), std::move(pieces),
                     [this, round = m_round->id, page = job->page, file = job->file, edits = job->edits,
@@ -329,11 +353,7 @@ void XPageCacheKeeper::pageWritten(uint64_t round, const QPointer<XTablePage>& p
                 m_window->logText("\n缓存文件又可以写入了：" + utf8(file));
             mark.failure.clear();
         } else {
-            if (mark.failure != why)
-                m_window->logError("\n无法写入缓存文件：" + xstd::escapeHtml(utf8(file)) + " (" + xstd::escapeHtml(why) +
-                                   ")，稍后会再试");
-            mark.failure = why;
-            retryLater();
+            pageFailed(page.data(), file, why);
         }
     }
     if (!m_round || m_round->id != round)
@@ -341,6 +361,24 @@ void XPageCacheKeeper::pageWritten(uint64_t round, const QPointer<XTablePage>& p
     --m_round->writing;
     if (m_round->writing == 0 && m_round->pages.empty() && !m_round->job)
         scheduleStep();
+}
+
+void XPageCacheKeeper::formTooLarge()
+{
+    std::unique_ptr<Job> job = std::move(m_round->job);
+    XTablePage* page = job->page.data();
+    page->cacheMark().tooLargeAt = page->cacheMark().edits();
+    pageFailed(page, job->file, huge::XDocumentForm::kBlockTooLarge);
+}
+
+void XPageCacheKeeper::pageFailed(XTablePage* page, const QString& file, const std::string& why)
+{
+    XPageCacheMark& mark = page->cacheMark();
+    if (mark.failure != why)
+        m_window->logError("\n无法写入缓存文件：" + xstd::escapeHtml(utf8(file)) + " (" + xstd::escapeHtml(why) +
+                           ")，稍后会再试");
+    mark.failure = why;
+    retryLater();
 }
 
 void XPageCacheKeeper::writeList()

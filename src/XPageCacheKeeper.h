@@ -25,7 +25,9 @@
 //
 // Failures: a page or list that cannot be written is tried again every few
 // seconds until it succeeds; the log says why once per reason and says so
-// again when the write succeeds.
+// again when the write succeeds. A page whose form grows larger than a
+// document holds fails as soon as it does (its form is not made further)
+// and is tried again after its next step only.
 //
 // Timing: a turn every second begins a round when a page's oldest unwritten
 // edit is kDelayMs old, when a failed write is due again, or when the
@@ -70,6 +72,9 @@ public:
     // The tests' seam: shorter waits and slices (a negative value keeps
     // the program's own; a slice of 0 makes one look at the clock per step).
     void setTimings(int delayMs, int forceMs, int retryMs, int sliceMs);
+    // The tests' seam: the largest form written, in bytes (0 keeps the
+    // largest block a document holds).
+    void setLargestForm(size_t bytes);
 
     // Starts the turns; stop ends them, drops the round that runs and waits
     // for the writes given (the close, before its own last write).
@@ -119,6 +124,9 @@ private:
     // changed; false when they are not known and the form begins again.
     bool catchUp();
     void finishJob();
+    // The job's form outgrew what a document holds: its page fails now.
+    void formTooLarge();
+    void pageFailed(XTablePage* page, const QString& file, const std::string& why);
     void pageWritten(uint64_t round, const QPointer<XTablePage>& page, const QString& file, uint64_t edits,
                      uint64_t serial, XPageCacheMark::Clock::time_point taken, const std::string& why);
     void writeList();
@@ -135,6 +143,7 @@ private:
     int m_forceMs = kForceMs;
     int m_retryMs = kRetryMs;
     int m_sliceMs = kSliceMs;
+    size_t m_largestForm;
     int m_turnMs = 1000;
     std::unique_ptr<Round> m_round;
     uint64_t m_rounds = 0;

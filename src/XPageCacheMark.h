@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,9 @@ public:
 
     // Why the last write failed ("" after a success), as the log said it.
     std::string failure;
+    // The step count at which the page's form was last found larger than a
+    // document holds: until its next step a write could only fail again.
+    std::optional<uint64_t> tooLargeAt;
 
 private:
     // The row spans of the latest steps, each with the step's number; the

@@ -57,8 +57,8 @@ std::vector<int32_t> readSizes(const std::vector<uint8_t>& block, size_t& at)
 
 std::string XDocumentForm::lengthPrefix(size_t size)
 {
-    if (size >= 0x80000000u)
-        throw std::runtime_error("document block of 2 GiB or more");
+    if (size > kLargestBlock)
+        throw std::runtime_error(kBlockTooLarge);
     const uint32_t n = static_cast<uint32_t>(size);
     return std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
 }

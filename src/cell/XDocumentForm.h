@@ -35,9 +35,14 @@ public:
         std::vector<int32_t> rows;
     };
 
-    // The four bytes that go before a block of `size` bytes; a block of
-    // 2 GiB or more raises std::runtime_error (the reader takes a length
-    // of 2^31 or more as damage).
+    // The largest block a file holds: the reader takes a length of 2^31 or
+    // more as damage.
+    static constexpr size_t kLargestBlock = 0x7fffffff;
+    // Why a larger block cannot be written.
+    static constexpr const char* kBlockTooLarge = "document block of 2 GiB or more";
+
+    // The four bytes that go before a block of `size` bytes; a block larger
+    // than kLargestBlock raises std::runtime_error (kBlockTooLarge).
     static std::string lengthPrefix(size_t size);
     // The two blocks of a file. An empty file is an empty table; bytes after
     // the second block are not read. A damaged table frame raises; a damaged

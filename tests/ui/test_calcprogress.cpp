@@ -8,11 +8,14 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+#include <stdexcept>
 
 #include "XCalcProgress.h"
 #include "XCalcState.h"
@@ -348,6 +351,38 @@ TEST(CalcProgress, IdleWorkWaitsForTheCalculationToEnd)
         QThread::msleep(5);
     }
     EXPECT_EQ(runs, 1);
+}
+
+// What an event handler lets escape during a calculation (a timer firing in
+// one of its turns) shows in the error window once the calculation is over:
+// meanwhile input reaches nothing but the progress window, so a window
+// opened in the turn could never be answered and the calculation would wait
+// for it for good.
+TEST(CalcProgress, AnErrorRaisedInATurnShowsOnceTheCalculationIsOver)
+{
+    GridFixture f;
+    ModalAnswers answers;
+    size_t shownDuring = 0;
+    Progress progress([&](QDialog* d) {
+        if (progress.turns == 1) {
+            QTimer::singleShot(0, [] { throw std::runtime_error("a timer failed"); });
+            return;
+        }
+        shownDuring = std::max(shownDuring, answers.shown.size());
+        if (progress.turns == 4)
+            clickCancel(d);
+    });
+    EXPECT_EQ(push(f.view.get(), 0, 0, kEndless), xstd::XCancel::kMessage);
+    EXPECT_EQ(shownDuring, 0u);
+    EXPECT_EQ(f.shown(0, 0), kCancelled);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (answers.shown.empty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].title, "错误信息");
+    EXPECT_TRUE(answers.shown[0].text.contains("a timer failed"));
 }
 
 TEST(CalcProgress, AShortCalculationShowsNothing)

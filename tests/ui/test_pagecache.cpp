@@ -1246,6 +1246,43 @@ TEST(PageCache, AFailedWriteIsTriedAgainUntilItSucceeds)
     EXPECT_EQ(f.window->pageAt(0)->table().getCell(1, 0)->scriptText(false), "104");
 }
 
+// A page whose form outgrows what a document holds (the limit lowered here)
+// fails as soon as it does: the log says why, no window opens, its old file
+// stays and the round goes on to the next page. Its next edit, which makes
+// it small again, is written.
+TEST(PageCache, APageLargerThanADocumentHoldsFailsAndTheRoundGoesOn)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->show();
+    ModalAnswers answers;
+    w->cacheKeeper()->setTimings(0, -1, 50, -1);
+    XTablePage* big = w->pageAt(0);
+    edit(big, "103");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString file = big->cacheFileName();
+    ASSERT_EQ(cachedTexts(file)["A1"], "103");
+
+    w->cacheKeeper()->setLargestForm(4000);
+    big->tableView()->pushSetTextAction(1, 0, std::string(5000, '7').c_str(), false);
+    w->newPage(1);
+    XTablePage* small = w->pageAt(1);
+    edit(small, "2 ** 100");
+    waitFor([&] { return !small->cacheStale() && !w->cacheKeeper()->busy(); });
+    const QString why = huge::XDocumentForm::kBlockTooLarge;
+    EXPECT_EQ(f.log().count("无法写入缓存文件：" + file + " (" + why + ")"), 1) << f.log().toStdString();
+    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_EQ(cachedTexts(file).count("A2"), 0u) << "the old file stays";
+    EXPECT_TRUE(big->cacheStale());
+    EXPECT_EQ(cachedTexts(small->cacheFileName())["A1"], "2 ** 100");
+
+    big->tableView()->pushSetTextAction(1, 0, "104", false);
+    waitFor([&] { return !big->cacheStale() && !w->cacheKeeper()->busy(); });
+    EXPECT_TRUE(f.log().contains("缓存文件又可以写入了：" + file)) << f.log().toStdString();
+    EXPECT_EQ(cachedTexts(file)["A2"], "104");
+    EXPECT_TRUE(answers.shown.empty());
+}
+
 // A failed write that an undo to the saved state made moot (the retry finds
 // the page clean) leaves no mark that holds the page back: its next edit is
 // written.
