@@ -13,6 +13,7 @@
 #include "XCell.h"
 #include "XCellRef.h"
 #include "XCellTableWriter.h"
+#include "XDocumentForm.h"
 #include "XException.h"
 #include "XFile.h"
 #include "XPageCacheKeeper.h"
@@ -63,6 +64,9 @@ xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
     const bool ok = prepareCacheFile() && writeForm(m_cacheFileName, true, [this] {
         huge::XCellTableWriter writer(m_table);
         while (!writer.step(size_t(1) << 20)) {
+            // A form that outgrows a document is not made further.
+            if (writer.size() > huge::XDocumentForm::kLargestBlock)
+                throw std::runtime_error(huge::XDocumentForm::kBlockTooLarge);
         }
         return writer.take();
     });
