@@ -65,8 +65,7 @@ xstd::XKVNode XTablePage::toJsonWithCache(bool* saved)
         huge::XCellTableWriter writer(m_table);
         while (!writer.step(size_t(1) << 20)) {
             // A form that outgrows a document is not made further.
-            if (writer.size() > huge::XDocumentForm::kLargestBlock)
-                throw std::runtime_error(huge::XDocumentForm::kBlockTooLarge);
+            huge::XDocumentForm::checkBlock(writer.size());
         }
         return writer.take();
     });

@@ -55,10 +55,15 @@ std::vector<int32_t> readSizes(const std::vector<uint8_t>& block, size_t& at)
 
 } // namespace
 
-std::string XDocumentForm::lengthPrefix(size_t size)
+void XDocumentForm::checkBlock(size_t size)
 {
     if (size > kLargestBlock)
         throw std::runtime_error(kBlockTooLarge);
+}
+
+std::string XDocumentForm::lengthPrefix(size_t size)
+{
+    checkBlock(size);
     const uint32_t n = static_cast<uint32_t>(size);
     return std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char((n >> 24) & 0xff)};
 }

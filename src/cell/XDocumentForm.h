@@ -41,8 +41,11 @@ public:
     // Why a larger block cannot be written.
     static constexpr const char* kBlockTooLarge = "document block of 2 GiB or more";
 
-    // The four bytes that go before a block of `size` bytes; a block larger
-    // than kLargestBlock raises std::runtime_error (kBlockTooLarge).
+    // Raises std::runtime_error (kBlockTooLarge) for a block of `size`
+    // bytes larger than kLargestBlock: a form being made can stop there.
+    static void checkBlock(size_t size);
+    // The four bytes that go before a block of `size` bytes; checked as by
+    // checkBlock.
     static std::string lengthPrefix(size_t size);
     // The two blocks of a file. An empty file is an empty table; bytes after
     // the second block are not read. A damaged table frame raises; a damaged
