@@ -515,6 +515,9 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         // Once a stop is requested, the cells left are not calculated: they
         // show so instead of a value that no longer follows from the others.
         if (xstd::XCancel::requested()) {
+            // Marking a million cells takes long enough to be felt: the
+            // window goes on answering meanwhile.
+            xstd::XCancel::pass();
             cell->cancel_();
             continue;
         }

@@ -42,6 +42,21 @@ bool isCancelled(const XCell* cell)
            static_cast<const XCellVarError*>(value.kind())->text() == xstd::XCancel::kMessage;
 }
 
+// Marks every cell of the table with a text as not calculated (a value
+// alone stays as it is), turning to the window as a read does; answers how
+// many it marked.
+size_t leaveUncalculated(const XCellTable& table)
+{
+    size_t marked = 0;
+    table.visitCells(table.storedRect(), [&marked](XCell* cell) {
+        xstd::XCancel::pass();
+        if (!isCancelled(cell))
+            cell->cancel_();
+        marked += isCancelled(cell);
+    });
+    return marked;
+}
+
 [[noreturn]] void damagedForm(const std::string& why, size_t size)
 {
     xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
@@ -343,14 +358,23 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     }
     // Every stored cell is calculated once, after the cells it reads. The
     // cells of a cycle that the document holds keep their texts and take
-    // the cycle's error, which the report names once per cycle.
+    // the cycle's error, which the report names once per cycle (a read
+    // that was stopped leaves them, as every cell, not calculated).
     bool stopped = false;
     // The stop is one entry of the report, standing for every cell it left
     // uncalculated (none, when it came with no formula left): the count
     // names them all.
     size_t uncalculated = 0;
     std::vector<CalcFailure> failed;
-    {
+    if (xstd::XCancel::requested()) {
+        // Stopped while reading: nothing is calculated, so the cells need no
+        // order; each is left as not calculated, the window answering all
+        // along (the walk that orders a million cells would hold it for
+        // most of a second).
+        stopped = true;
+        failures.addStop(xstd::XCancel::kMessage);
+        uncalculated = leaveUncalculated(*this);
+    } else {
         std::vector<XCell*> cells;
         collectCells(cells, xstd::XMergedRects({storedRect()}));
         const WalkScope walk(*this);
@@ -370,11 +394,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             failures.add(f.cell, f.cell->text(true), f.reason);
     }
     checkInvariants();
-    // A stop during the read with no formula left to calculate.
-    const bool stopEntry = stopped || xstd::XCancel::requested();
-    if (stopEntry && !stopped)
-        failures.addStop(xstd::XCancel::kMessage);
-    reportFailures(failures.list(), stopEntry, uncalculated);
+    reportFailures(failures.list(), stopped, uncalculated);
 }
 
 void XCellTable::readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure)

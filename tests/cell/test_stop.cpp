@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "XCancel.h"
@@ -563,4 +565,68 @@ TEST_F(StoppedCalc, AReadAfterTheStopCountsTheCellsItLeft)
             EXPECT_EQ(q.value(name), kCancelled) << name;
         }
     }
+}
+
+// A read stopped at its first turn, of a page of 20,000 cells (a number and
+// 19 formulas in each of 1,000 rows, each reading its left neighbour) and a
+// cycle of two: every cell with a text is left not calculated with that
+// text, those read before the stop too, and the window is turned to while
+// they are marked, after the last cell is read (the hook is slower than a
+// poll's interval, so that every turn that falls due reaches it). A
+// recalculation calculates them all, and the cycle takes its error again.
+TEST_F(StoppedCalc, AStoppedReadOfManyCellsTurnsToTheWindowWhileItMarksThem)
+{
+    constexpr int kRows = 1000, kCols = 20;
+    Page p;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            huge::XCell* cell = p.table.getOrCreateCell(r, c);
+            cell->setText_(&p.table, c == 0 ? std::to_string(r + 1)
+                                            : huge::XCellRef(r, c - 1).toString(false) + " + 1");
+            p.table.addCellRanges(cell);
+        }
+    }
+    for (const auto& [name, text] : {std::pair{"Z1", "Z2 + 1"}, std::pair{"Z2", "Z1 + 1"}}) {
+        const huge::XCellRef ref = celltest::at(name);
+        huge::XCell* cell = p.table.getOrCreateCell(ref.row(), ref.col());
+        cell->setText_(&p.table, text);
+        p.table.addCellRanges(cell);
+    }
+    quietly([&] { p.table.calcAll(); });
+    ASSERT_EQ(p.value("T1000"), "1019");
+    ASSERT_NE(p.value("Z1").find("There is cyclic dependence"), std::string::npos) << p.value("Z1");
+    const std::vector<uint8_t> form = p.table.toVector();
+
+    Page q;
+    const size_t cells = kRows * kCols + 2;
+    int turnsAfterTheRead = 0;
+    xstd::XCancel::clear();
+    xstd::XCancel::setHook([&] {
+        if (!xstd::XCancel::requested())
+            xstd::XCancel::request();
+        std::this_thread::sleep_for(std::chrono::milliseconds(xstd::XCancel::kPollMillis + 1));
+        size_t read = 0;
+        q.table.visitCells(q.table.storedRect(), [&read](const huge::XCell*) { ++read; });
+        turnsAfterTheRead += read == cells;
+    });
+    std::string report = "nothing raised";
+    try {
+        q.table.fromVector(form, huge::XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        report = e.mess();
+    }
+    xstd::XCancel::setHook(xstd::XCancel::Hook());
+    xstd::XCancel::clear();
+    EXPECT_EQ(report, std::to_string(cells) + " cells failed to load: calculation cancelled");
+    EXPECT_GE(turnsAfterTheRead, 2);
+    check(q, {{"A1", "1", kCancelled.c_str()},
+              {"B1", "A1 + 1", kCancelled.c_str()},
+              {"T1000", "S1000 + 1", kCancelled.c_str()},
+              {"Z1", "Z2 + 1", kCancelled.c_str()},
+              {"Z2", "Z1 + 1", kCancelled.c_str()}});
+
+    quietly([&] { q.table.calcAll(); });
+    check(q, {{"A1", "1", "1"}, {"B1", "A1 + 1", "2"}, {"T1000", "S1000 + 1", "1019"}});
+    EXPECT_NE(q.value("Z1").find("There is cyclic dependence"), std::string::npos) << q.value("Z1");
+    EXPECT_TRUE(q.cell("Z1")->isOnCycle());
 }
