@@ -31,6 +31,14 @@
 // and from Escape to the main window shown and answering, with the
 // processor time norik used meanwhile. Target: under 0.5 s, whatever the
 // size of the texts (the texts not compiled at Escape stay uncompiled).
+//
+// Last, a start with one cached page of a million cells (10,000 rows of a
+// number and 99 formulas, each reading its left neighbour), stopped with
+// Escape 0.2 s after its progress window shows: the longest the window then
+// goes without answering a ping (sent every 20 ms, to the progress window
+// and then the main window). Target: under 0.5 s, whatever the number of
+// cells (the cells left are read, and marked as not calculated, with the
+// window answering).
 
 #include <algorithm>
 #include <chrono>
@@ -327,6 +335,20 @@ Stopped timeOneStop(const std::string& exe, const std::string& appData)
     return s;
 }
 
+// Runs `start` with a copy of the APPDATA `dir` prepared: each start reads
+// the page as it was written, and a stopped start leaves the cache as the
+// close would have.
+template <class Start>
+auto onFreshCopy(const std::string& dir, Start start)
+{
+    const std::string copy = dir + "-run";
+    run("cp -r " + dir + " " + copy);
+    run("sed -i 's|" + dir + "/|" + copy + "/|' " + copy + "/norik/cache/cacheList.json");
+    auto result = start(copy);
+    run("rm -rf " + copy);
+    return result;
+}
+
 // The median of the runs' times from Escape to the window answering.
 Stopped timeStops(const std::string& exe, const std::vector<CellText>& cells, int runs)
 {
@@ -336,12 +358,7 @@ Stopped timeStops(const std::string& exe, const std::vector<CellText>& cells, in
     std::vector<Stopped> all;
     if (prepareOnePage(dir, cells)) {
         for (int i = 0; i < runs; ++i) {
-            // Each start from the page as it was written: a stopped start
-            // leaves the cache as the close would have.
-            run(std::string("cp -r ") + dir + " " + dir + "-run");
-            run(std::string("sed -i 's|") + dir + "/|" + dir + "-run/|' " + dir + "-run/norik/cache/cacheList.json");
-            all.push_back(timeOneStop(exe, std::string(dir) + "-run"));
-            run(std::string("rm -rf ") + dir + "-run");
+            all.push_back(onFreshCopy(dir, [&exe](const std::string& appData) { return timeOneStop(exe, appData); }));
             if (all.back().answerMs < 0)
                 break;
         }
@@ -350,6 +367,56 @@ Stopped timeStops(const std::string& exe, const std::vector<CellText>& cells, in
     if (all.empty() || all.back().answerMs < 0)
         return all.empty() ? Stopped() : all.back();
     std::sort(all.begin(), all.end(), [](const Stopped& a, const Stopped& b) { return a.answerMs < b.answerMs; });
+    return all[all.size() / 2];
+}
+
+// A start stopped with Escape 0.2 s after its progress window shows, the
+// window pinged every 20 ms from then on (xscreen.py stopped): the longest
+// time it went without answering, in ms (-1 on failure).
+double longestAfterStop(const std::string& exe, const std::string& appData)
+{
+    FILE* watcher = popen("python3 " NORIK_XSCREEN " stopped 8", "r");
+    std::string line;
+    if (!watcher || !readLine(watcher, line) || line != "ready\n")
+        return -1;
+    const pid_t pid = launch(exe, appData);
+    double longest = -1;
+    while (readLine(watcher, line)) {
+        if (line.rfind("longest ", 0) == 0)
+            longest = std::atof(line.c_str() + 8);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pclose(watcher);
+    return longest;
+}
+
+// The median of the runs' longest waits after Escape, on a cached page of
+// 10,000 rows of a number and 99 formulas, each reading its left
+// neighbour: a million cells.
+double longestAfterStops(const std::string& exe, int runs)
+{
+    std::vector<CellText> cells;
+    cells.reserve(1000000);
+    for (int r = 0; r < 10000; ++r) {
+        for (int c = 0; c < 100; ++c)
+            cells.push_back({r, c, c == 0 ? std::to_string(r + 1) : huge::XCellRef(r, c - 1).toString(false) + " + 1"});
+    }
+    char dir[] = "/tmp/norik-bench-XXXXXX";
+    if (!mkdtemp(dir))
+        return -1;
+    std::vector<double> all;
+    if (prepareOnePage(dir, cells)) {
+        for (int i = 0; i < runs; ++i) {
+            all.push_back(onFreshCopy(dir, [&exe](const std::string& appData) { return longestAfterStop(exe, appData); }));
+            if (all.back() < 0)
+                break;
+        }
+    }
+    run(std::string("rm -rf ") + dir);
+    if (all.empty() || all.back() < 0)
+        return -1;
+    std::sort(all.begin(), all.end());
     return all[all.size() / 2];
 }
 #endif
@@ -467,6 +534,10 @@ int main(int argc, char** argv)
                     c.name, stop.progressMs, stop.shownMs, stop.answerMs, stop.answerCpuMs,
                     stop.answerMs < 500 ? "(met)" : "(MISSED)");
     }
+    const double longest = longestAfterStops(exe, 3);
+    std::printf("start with a cached page of 1,000,000 cells stopped with Escape 0.2 s after its progress window: "
+                "longest wait for an answer after Escape %8.1f ms (median)   target: under 500 ms %s\n",
+                longest, longest >= 0 && longest < 500 ? "(met)" : "(MISSED)");
 #endif
     return 0;
 }

@@ -11,6 +11,13 @@
                                           millisecond from one connection; prints
                                           "ready" once connected and the window id when
                                           found (exit 1 after the timeout)
+  xscreen.py stopped <s>                   waits for the progress window ("正在计算……"),
+                                          presses Escape (xdotool) 0.2 s after it shows,
+                                          then pings the progress window, and once it is
+                                          gone the main window ("norik", 1000 wide), every
+                                          20 ms for <s> seconds; prints "ready" once
+                                          connected and at the end only "longest <ms>":
+                                          the longest time after Escape without an answer
   xscreen.py answer <name> <min width> <s>  the same wait, then pings the window
                                           (_NET_WM_PING, which the program answers from
                                           its event loop) twice in a row and prints
@@ -163,26 +170,37 @@ class Event(ctypes.Union):
 
 
 def answer(name, min_width, timeout):
-    import select
     import time
     x, display = open_display()
     x.XDefaultRootWindow.restype = ctypes.c_ulong
     x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    root = x.XDefaultRootWindow(display)
     # The reply goes to the root window with the structure masks.
     x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x.XSelectInput(display, root, 1 << 17)  # StructureNotifyMask
+    x.XSelectInput(display, x.XDefaultRootWindow(display), 1 << 17)  # StructureNotifyMask
+    send = ping_functions(x, display)
     window = wait(name, min_width, timeout, (x, display))
+    deadline = time.monotonic() + timeout
+    for stamp in (1, 2):
+        if not send(window, stamp, deadline):
+            raise SystemExit(1)
+    print("answered", flush=True)
+
+
+def ping_functions(x, display):
+    """Sends a ping stamped `stamp` to a window and waits for its reply:
+    True when answered, False when the window is gone, None at the deadline."""
+    import select
+    import time
     protocols = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
     ping = x.XInternAtom(display, b"_NET_WM_PING", 0)
     x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XPending.argtypes = [ctypes.c_void_p]
     x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
     x.XConnectionNumber.argtypes = [ctypes.c_void_p]
     fd = x.XConnectionNumber(display)
-    deadline = time.monotonic() + timeout
-    for stamp in (1, 2):
+
+    def send(window, stamp, deadline):
         ev = Event()
         ev.client.type = 33  # ClientMessage
         ev.client.window = window
@@ -191,20 +209,74 @@ def answer(name, min_width, timeout):
         ev.client.data[0] = ping
         ev.client.data[1] = stamp
         ev.client.data[2] = window
+        del x_errors[:]
         x.XSendEvent(display, window, 0, 0, ctypes.byref(ev))
-        x.XFlush(display)
+        x.XSync(display, 0)  # a window gone reports its error here
+        if x_errors:
+            return False
         while True:
             while not x.XPending(display):
                 left = deadline - time.monotonic()
                 if left <= 0:
-                    raise SystemExit(1)
+                    return None
                 select.select([fd], [], [], left)
             got = Event()
             x.XNextEvent(display, ctypes.byref(got))
             c = got.client
             if c.type == 33 and c.message_type == protocols and c.data[0] == ping and c.data[1] == stamp:
-                break
-    print("answered", flush=True)
+                return True
+
+    return send
+
+
+def stopped(seconds):
+    import subprocess
+    import time
+    x, display = open_display()
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XSelectInput(display, x.XDefaultRootWindow(display), 1 << 17)  # StructureNotifyMask
+    send = ping_functions(x, display)
+    print("ready", flush=True)
+    # Its title is no Latin-1 text, which WM_NAME (read by wait) holds only
+    # as UTF8_STRING; xdotool reads _NET_WM_NAME.
+    window = None
+    give_up = time.monotonic() + 60
+    while window is None and time.monotonic() < give_up:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^正在计算……$"],
+                               capture_output=True, text=True).stdout.split()
+        window = int(found[0]) if found else None
+        time.sleep(0.01)
+    if window is None:
+        raise SystemExit(1)
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    escape = time.monotonic()
+    deadline = escape + seconds
+    last = escape
+    longest = 0.0
+    stamp = 0
+    while time.monotonic() < deadline:
+        stamp += 1
+        answered = send(window, stamp, deadline)
+        now = time.monotonic()
+        if answered is None:
+            longest = max(longest, now - last)
+            break
+        if answered:
+            longest = max(longest, now - last)
+            last = now
+            time.sleep(0.02)
+        else:
+            # The progress window closed: the main window answers from now on.
+            with open("/dev/null", "w") as quiet:
+                saved, sys.stdout = sys.stdout, quiet
+                try:
+                    window = wait("norik", 1000, max(0.001, deadline - now), (x, display))
+                finally:
+                    sys.stdout = saved
+    print("longest %.1f" % (longest * 1000), flush=True)
 
 
 def close(window):
@@ -231,6 +303,8 @@ if __name__ == "__main__":
         close(int(sys.argv[2]))
     elif len(sys.argv) == 5 and sys.argv[1] == "wait":
         wait(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
+    elif len(sys.argv) == 3 and sys.argv[1] == "stopped":
+        stopped(float(sys.argv[2]))
     elif len(sys.argv) == 5 and sys.argv[1] == "answer":
         answer(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
     else:
