@@ -172,11 +172,6 @@ class Event(ctypes.Union):
 def answer(name, min_width, timeout):
     import time
     x, display = open_display()
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    # The reply goes to the root window with the structure masks.
-    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x.XSelectInput(display, x.XDefaultRootWindow(display), 1 << 17)  # StructureNotifyMask
     send = ping_functions(x, display)
     window = wait(name, min_width, timeout, (x, display))
     deadline = time.monotonic() + timeout
@@ -191,6 +186,11 @@ def ping_functions(x, display):
     True when answered, False when the window is gone, None at the deadline."""
     import select
     import time
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    # The reply goes to the root window with the structure masks.
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XSelectInput(display, x.XDefaultRootWindow(display), 1 << 17)  # StructureNotifyMask
     protocols = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
     ping = x.XInternAtom(display, b"_NET_WM_PING", 0)
     x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
@@ -233,10 +233,6 @@ def stopped(seconds):
     import subprocess
     import time
     x, display = open_display()
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x.XSelectInput(display, x.XDefaultRootWindow(display), 1 << 17)  # StructureNotifyMask
     send = ping_functions(x, display)
     print("ready", flush=True)
     # Its title is no Latin-1 text, which WM_NAME (read by wait) holds only
