@@ -92,6 +92,8 @@ void XPageCacheKeeper::setLargestForm(size_t bytes)
     m_largestForm = bytes == 0 ? huge::XDocumentForm::kLargestBlock : bytes;
 }
 
+void XPageCacheKeeper::setCalcTurnMs(int ms) { m_calcTurnMs = ms < 0 ? kCalcTurnMs : ms; }
+
 void XPageCacheKeeper::start()
 {
     if (!m_timer) {
@@ -149,6 +151,8 @@ bool XPageCacheKeeper::needsWrite(const XTablePage* page)
     if (!page || !page->isModified() || page->cacheMark().replacing())
         return false;
     if (page->cacheMark().tooLargeAt == page->cacheMark().edits())
+        return false;
+    if (XCalcState::running() && page->cacheMark().slowDuring == XCalcState::serial())
         return false;
     if (page->cacheStale())
         return true;
@@ -300,20 +304,27 @@ void XPageCacheKeeper::step()
         // paste writes its cells between turns of the event loop), no step
         // tells which rows it changed: a form made over several turns would
         // mix them. It is made within this turn, the page as it now stands;
-        // a calculation begun later starts it again (jobOutdated).
+        // a calculation begun later starts it again (jobOutdated). Only for
+        // so long, though: a page of many or long texts would hold the
+        // window for seconds in the middle of the calculation (and out of
+        // the stop's reach), so it waits for the calculation's end.
         const XPageCacheMark& mark = job.page->cacheMark();
         const bool moving = XCalcState::touches(&job.page->table());
-        const bool force = moving || (job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs);
+        const bool force = job.restarted && mark.failure.empty() && mark.staleMs() >= m_forceMs;
+        const Clock::time_point turnEnds = Clock::now() + std::chrono::milliseconds(m_calcTurnMs);
+        const auto inTime = [&] { return moving ? Clock::now() < turnEnds : force || Clock::now() < until; };
         // A form that outgrows a document is not made further: the bytes
         // would only be thrown away, and it might not fit in memory.
         const auto tooLarge = [&] { return job.writer->size() > m_largestForm; };
         bool done = false;
-        while (!(done = job.writer->step(kCellsPerLook)) && !tooLarge() && (force || Clock::now() < until)) {
+        while (!(done = job.writer->step(kCellsPerLook)) && !tooLarge() && inTime()) {
         }
         if (tooLarge())
             formTooLarge();
         else if (done)
             finishJob();
+        else if (moving)
+            waitForCalculation();
         if (Clock::now() >= until) {
             scheduleStep();
             return;
@@ -369,6 +380,12 @@ void XPageCacheKeeper::formTooLarge()
     XTablePage* page = job->page.data();
     page->cacheMark().tooLargeAt = page->cacheMark().edits();
     pageFailed(page, job->file, huge::XDocumentForm::kBlockTooLarge);
+}
+
+void XPageCacheKeeper::waitForCalculation()
+{
+    std::unique_ptr<Job> job = std::move(m_round->job);
+    job->page->cacheMark().slowDuring = XCalcState::serial();
 }
 
 void XPageCacheKeeper::pageFailed(XTablePage* page, const QString& file, const std::string& why)

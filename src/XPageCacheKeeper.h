@@ -65,6 +65,10 @@ public:
     static constexpr int kRetryMs = 3000;
     // The longest slice of form-making between two turns of the event loop.
     static constexpr int kSliceMs = 10;
+    // The longest a page's form is made for within one turn while a
+    // calculation may change the page (the form cannot be spread over
+    // turns then): a larger page waits for the calculation's end.
+    static constexpr int kCalcTurnMs = 100;
 
     explicit XPageCacheKeeper(norik* window);
     ~XPageCacheKeeper() override;
@@ -75,6 +79,9 @@ public:
     // The tests' seam: the largest form written, in bytes (0 keeps the
     // largest block a document holds).
     void setLargestForm(size_t bytes);
+    // The tests' seam: the longest form-making within one turn during a
+    // calculation of the page (a negative value keeps kCalcTurnMs).
+    void setCalcTurnMs(int ms);
 
     // Starts the turns; stop ends them, drops the round that runs and waits
     // for the writes given (the close, before its own last write).
@@ -126,6 +133,9 @@ private:
     void finishJob();
     // The job's form outgrew what a document holds: its page fails now.
     void formTooLarge();
+    // The job's form took too long for one turn during a calculation of its
+    // page: it is dropped, and the page waits for the calculation's end.
+    void waitForCalculation();
     void pageFailed(XTablePage* page, const QString& file, const std::string& why);
     void pageWritten(uint64_t round, const QPointer<XTablePage>& page, const QString& file, uint64_t edits,
                      uint64_t serial, XPageCacheMark::Clock::time_point taken, const std::string& why);
@@ -143,6 +153,7 @@ private:
     int m_forceMs = kForceMs;
     int m_retryMs = kRetryMs;
     int m_sliceMs = kSliceMs;
+    int m_calcTurnMs = kCalcTurnMs;
     size_t m_largestForm;
     int m_turnMs = 1000;
     std::unique_ptr<Round> m_round;

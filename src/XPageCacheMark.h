@@ -71,6 +71,9 @@ public:
     // The step count at which the page's form was last found larger than a
     // document holds: until its next step a write could only fail again.
     std::optional<uint64_t> tooLargeAt;
+    // The calculation (its serial) during which the page's form could not be
+    // made within one turn of the event loop: the page waits for its end.
+    std::optional<uint64_t> slowDuring;
 
 private:
     // The row spans of the latest steps, each with the step's number; the

@@ -806,6 +806,52 @@ TEST(PageCache, AnEditReachesTheCacheWhileItsCalculationRuns)
     EXPECT_TRUE(back->isModified());
 }
 
+// While a calculation may change a page, its form is made within one turn
+// of the event loop, so only for so long: a page too large for that (here
+// every page of more than one look's cells, the limit lowered to nothing)
+// is not made while the calculation runs, which would hold the window and
+// keep the stop from it, and is written once the calculation is over, with
+// the edit that started it. The rounds go on meanwhile.
+TEST(PageCache, APageTooLargeForOneTurnWaitsForItsCalculationsEnd)
+{
+    WindowFixture f;
+    norik* w = f.window;
+    w->cacheKeeper()->setTimings(0, -1, -1, -1);
+    w->cacheKeeper()->setCalcTurnMs(0);
+    XTablePage* page = w->pageAt(0);
+    huge::XCellTable& table = page->table();
+    for (int r = 2; r < 3002; ++r)
+        table.getOrCreateCell(r, 0)->setText_(&table, std::to_string(r));
+    edit(page, "12345");
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const QString file = page->cacheFileName();
+    ASSERT_EQ(cachedTexts(file).count("A2"), 0u);
+    const QByteArray before = readAll(file);
+
+    int roundsDuring = 0, turns = 0;
+    bool changedDuring = false;
+    {
+        Progress progress([&](QDialog*) {
+            changedDuring = changedDuring || readAll(file) != before;
+            if (!w->cacheKeeper()->busy()) {
+                w->keepPagesCached();
+                ++roundsDuring;
+            }
+            if (++turns >= 40 && roundsDuring >= 3)
+                xstd::XCancel::request();
+        });
+        EXPECT_ANY_THROW(page->tableView()->pushSetTextAction(1, 0, kEndless, false));
+    }
+    EXPECT_GE(roundsDuring, 3);
+    EXPECT_FALSE(changedDuring) << "the page's form was made during its calculation";
+
+    ASSERT_NO_FATAL_FAILURE(keepNow(w));
+    const std::map<std::string, std::string> texts = cachedTexts(file);
+    EXPECT_EQ(texts.at("A1"), "12345");
+    EXPECT_EQ(texts.at("A2"), kEndless);
+    EXPECT_EQ(texts.at("A3002"), "3001");
+}
+
 namespace {
 
 // A list of the cache files "page1.norik" ... "page<n>.norik".
