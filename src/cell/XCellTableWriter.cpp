@@ -37,8 +37,21 @@ void XCellTableWriter::drop(std::map<int32_t, Band>::iterator band)
     m_bands.erase(band);
 }
 
+void XCellTableWriter::dropOpen()
+{
+    if (!m_open)
+        return;
+    m_size -= m_open->bytes.size();
+    m_kept -= m_open->cells;
+    m_row = std::min(m_row, m_openFirst);
+    m_col = 0;
+    m_open.reset();
+}
+
 void XCellTableWriter::changed(int32_t firstRow, int32_t lastRow)
 {
+    // The open band is made again whatever rows changed: it is one band.
+    dropOpen();
     // The stored area may have grown or shrunk: rows past its end are made
     // when it reaches them, bands past it are left out of the form. Finding
     // it walks every row, and one catch-up tells thousands of changes: it
@@ -54,6 +67,8 @@ void XCellTableWriter::changed(int32_t firstRow, int32_t lastRow)
 
 void XCellTableWriter::changedAll()
 {
+    m_open.reset();
+    m_col = 0;
     m_bands.clear();
     m_kept = 0;
     m_stored = m_table.storedRect();
@@ -80,41 +95,62 @@ void XCellTableWriter::skipMade()
     }
 }
 
-size_t XCellTableWriter::makeBand()
+size_t XCellTableWriter::makeBand(size_t bytes)
 {
     const auto next = m_bands.lower_bound(m_row);
     const int32_t end = next == m_bands.end() ? m_stored.x2 : std::min(m_stored.x2, next->first - 1);
     assert(m_row <= end);
-    Band band{m_row, 0, {}};
+    const int32_t first = m_open ? m_openFirst : m_row;
+    Band band = m_open ? std::move(*m_open) : Band{m_row, 0, {}};
+    m_open.reset();
+    const size_t before = band.bytes.size();
     size_t made = 0;
-    const int32_t first = m_row;
-    while (m_row <= end && made < kBandCells && band.bytes.size() < kPieceBytes) {
-        m_table.visitCells(xstd::XRect(m_row, 0, m_row, XCellRef::kMaxCol), [&](const XCell* cell) {
+    bool cut = false;
+    // A row begun is finished in its band, whatever the band's size.
+    while (m_row <= end && (m_col > 0 || (band.cells < kBandCells && band.bytes.size() < kPieceBytes))) {
+        m_table.visitCells(xstd::XRect(m_row, m_col, m_row, XCellRef::kMaxCol), [&](const XCell* cell) {
+            // At least one cell a step, so that every step goes forward.
+            if (cut || (made > 0 && band.bytes.size() - before >= bytes)) {
+                if (!cut)
+                    m_col = cell->col();
+                cut = true;
+                return;
+            }
             cell->toBlob(false).appendField(band.bytes);
+            ++band.cells;
             ++made;
         });
-        ++made; // the row itself: a long run of empty rows ends a band too
+        if (cut)
+            break;
+        m_col = 0;
+        ++band.cells; // the row itself: a long run of empty rows ends a band too
+        ++made;
         band.last = m_row++;
     }
-    m_size += band.bytes.size();
-    band.cells = made;
+    m_size += band.bytes.size() - before;
     m_kept += made;
     m_made += made;
-    m_bands.emplace_hint(next, first, std::move(band));
+    if (cut) {
+        m_open = std::move(band);
+        m_openFirst = first;
+    } else {
+        m_bands.emplace_hint(next, first, std::move(band));
+    }
     return made;
 }
 
-bool XCellTableWriter::step(size_t cells)
+bool XCellTableWriter::step(size_t cells, size_t bytes)
 {
     size_t made = 0;
-    for (skipMade(); !done() && made < cells; skipMade())
-        made += makeBand();
+    const size_t before = m_size;
+    for (skipMade(); !done() && made < cells && m_size - before < bytes; skipMade())
+        made += makeBand(bytes - (m_size - before));
     return done();
 }
 
 std::vector<std::vector<uint8_t>> XCellTableWriter::take()
 {
-    assert(done());
+    assert(done() && !m_open);
     std::vector<std::vector<uint8_t>> pieces;
     pieces.reserve(m_bands.size() + 1);
     pieces.push_back(headerOf(m_table, m_stored));

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "XRect.h"
@@ -49,8 +50,10 @@ public:
     void changedAll();
 
     // Makes the rows not yet made, stopping once at least `cells` cells (an
-    // empty row counts as one) were made; true when every row is made.
-    bool step(size_t cells);
+    // empty row counts as one) or `bytes` bytes were made, inside a row if
+    // need be (a row of long texts takes tens of megabytes); true when
+    // every row is made.
+    bool step(size_t cells, size_t bytes = kPieceBytes);
     bool done() const;
     // The form: a header made now, then the bands in order, in pieces to be
     // joined in order; whole once done. The writer is spent afterwards.
@@ -73,9 +76,12 @@ private:
 
     // The first row from m_row on that no band covers, or past the stored rows.
     void skipMade();
-    // Makes one band from m_row; answers the cells it made.
-    size_t makeBand();
+    // Makes one band from m_row (or goes on with the open one), cut short
+    // inside a row once `bytes` bytes were made; answers the cells it made.
+    size_t makeBand(size_t bytes);
     void drop(std::map<int32_t, Band>::iterator band);
+    // Drops the band a step cut short: its rows are made again.
+    void dropOpen();
 
     const XCellTable& m_table;
     // The stored area, found again by done() after changes (it walks every
@@ -85,6 +91,11 @@ private:
     // No row before this one lacks its band.
     int32_t m_row = 0;
     std::map<int32_t, Band> m_bands;
+    // The band a step cut short inside row m_row, from its first row; the
+    // row goes on at column m_col. It joins m_bands once its last row is made.
+    std::optional<Band> m_open;
+    int32_t m_openFirst = 0;
+    int32_t m_col = 0;
     size_t m_headerSize = 0;
     size_t m_size = 0;
     size_t m_kept = 0;

@@ -19,10 +19,10 @@ using celltest::snapshot;
 
 namespace {
 
-std::vector<uint8_t> writeInSteps(const XCellTable& table, size_t cells)
+std::vector<uint8_t> writeInSteps(const XCellTable& table, size_t cells, size_t bytes = XCellTableWriter::kPieceBytes)
 {
     XCellTableWriter writer(table);
-    while (!writer.step(cells)) {
+    while (!writer.step(cells, bytes)) {
     }
     EXPECT_TRUE(writer.done());
     const size_t size = writer.size();
@@ -62,8 +62,9 @@ std::vector<XCellBlob> blobsOf(const std::vector<uint8_t>& form)
 } // namespace
 
 // Random tables of texts, formulas, styles and flags: the form in steps of
-// one cell, of a few and in one go reads back as the document form does,
-// the header equal to it, the cells row by row without a value text.
+// one cell, of a few, of a few bytes (which end inside rows) and in one go
+// reads back as the document form does, the header equal to it, the cells
+// row by row without a value text.
 TEST(CellTableWriter, ReadsBackAsTheDocumentForm)
 {
     const uint32_t seed = celltest::propertySeed("cache form");
@@ -75,11 +76,16 @@ TEST(CellTableWriter, ReadsBackAsTheDocumentForm)
         const std::vector<uint8_t> document = p.table.toVector();
         const std::string expected = readBack(document);
         ASSERT_EQ(expected, snapshot(p.table));
-        for (size_t cells : {size_t(1), size_t(5), size_t(1) << 20}) {
-            const std::vector<uint8_t> form = writeInSteps(p.table, cells);
+        const std::pair<size_t, size_t> steps[] = {{1, XCellTableWriter::kPieceBytes},
+                                                   {5, XCellTableWriter::kPieceBytes},
+                                                   {size_t(1) << 20, 1},
+                                                   {size_t(1) << 20, 300},
+                                                   {size_t(1) << 20, XCellTableWriter::kPieceBytes}};
+        for (const auto& [cells, bytes] : steps) {
+            const std::vector<uint8_t> form = writeInSteps(p.table, cells, bytes);
             EXPECT_EQ(std::vector<uint8_t>(form.begin(), form.begin() + 28),
                       std::vector<uint8_t>(document.begin(), document.begin() + 28));
-            EXPECT_EQ(readBack(form), expected) << cells;
+            EXPECT_EQ(readBack(form), expected) << cells << " cells, " << bytes << " bytes a step";
             int32_t lastRow = -1, lastCol = -1;
             for (const XCellBlob& b : blobsOf(form)) {
                 EXPECT_TRUE(b.row > lastRow || (b.row == lastRow && b.col > lastCol)) << b.row << "," << b.col;
@@ -191,6 +197,32 @@ TEST(CellTableWriter, ALargeFormComesInPieces)
 // whenever the form is done, it reads back as the table then stands,
 // whatever was made before the edits. Texts, deletions, styles, undo and
 // redo, inserted rows, a table that grows and shrinks at its end.
+// A row of long texts (a long number pasted over a whole row) is made over
+// several steps, each of about the bytes asked for, and the form is whole.
+TEST(CellTableWriter, ARowOfLongTextsIsMadeOverSeveralSteps)
+{
+    Page p;
+    XCellTable& t = p.table;
+    const std::string text = "\"" + std::string(20000, 'x') + "\"";
+    for (int c = 0; c < 200; ++c)
+        t.getOrCreateCell(1, c)->setText_(&t, text);
+    t.getOrCreateCell(2, 0)->setText_(&t, "7");
+    XCellTableWriter writer(t);
+    int steps = 0;
+    size_t before = writer.size();
+    while (!writer.step(size_t(1) << 20, 100000)) {
+        EXPECT_LE(writer.size() - before, 100000u + text.size() + 64) << "step " << steps;
+        before = writer.size();
+        ++steps;
+    }
+    EXPECT_GE(steps, 30);
+    std::vector<uint8_t> form;
+    for (const std::vector<uint8_t>& piece : writer.take())
+        form.insert(form.end(), piece.begin(), piece.end());
+    EXPECT_EQ(readBack(form), readBack(t.toVector()));
+    EXPECT_EQ(blobsOf(form).size(), 201u);
+}
+
 TEST(CellTableWriter, EditsBetweenStepsAreMadeAgain)
 {
     const uint32_t seed = celltest::propertySeed("cache form under edits");
@@ -210,7 +242,9 @@ TEST(CellTableWriter, EditsBetweenStepsAreMadeAgain)
         auto writer = std::make_unique<XCellTableWriter>(p.table);
         int forms = 0;
         for (int turn = 0; turn < 400; ++turn) {
-            if (writer->step(size_t(1 + pick(40)))) {
+            // Now and then steps of a few bytes, which leave a row half made.
+            const size_t bytes = pick(3) == 0 ? size_t(1 + pick(4000)) : XCellTableWriter::kPieceBytes;
+            if (writer->step(size_t(1 + pick(40)), bytes)) {
                 std::vector<uint8_t> form;
                 for (const std::vector<uint8_t>& piece : writer->take())
                     form.insert(form.end(), piece.begin(), piece.end());
