@@ -116,7 +116,7 @@ class WindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
-def wait(name, min_width, timeout, display_pair=None):
+def wait(name, min_width, timeout, display_pair=None, announce=True):
     import time
     x, display = display_pair or open_display()
     x.XDefaultRootWindow.restype = ctypes.c_ulong
@@ -129,7 +129,8 @@ def wait(name, min_width, timeout, display_pair=None):
     x.XFree.argtypes = [ctypes.c_void_p]
     root = x.XDefaultRootWindow(display)
     wanted = name.encode()
-    print("ready", flush=True)
+    if announce:
+        print("ready", flush=True)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
@@ -153,7 +154,8 @@ def wait(name, min_width, timeout, display_pair=None):
             if children:
                 x.XFree(children)
             if found:
-                print(found, flush=True)
+                if announce:
+                    print(found, flush=True)
                 return found
         time.sleep(0.001)
     raise SystemExit(1)
@@ -266,12 +268,7 @@ def stopped(seconds):
             time.sleep(0.02)
         else:
             # The progress window closed: the main window answers from now on.
-            with open("/dev/null", "w") as quiet:
-                saved, sys.stdout = sys.stdout, quiet
-                try:
-                    window = wait("norik", 1000, max(0.001, deadline - now), (x, display))
-                finally:
-                    sys.stdout = saved
+            window = wait("norik", 1000, max(0.001, deadline - now), (x, display), announce=False)
     print("longest %.1f" % (longest * 1000), flush=True)
 
 
