@@ -274,9 +274,10 @@ private:
     // written into the value's text alone (see calcKeeping_).
     bool failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bool whole);
     // A failure that is not raised: the run's report text with the cell's
-    // item written after it becomes the error value (true), unless the
-    // whole would be cut for showing (false: nothing stored).
-    bool storeUnraised(std::string&& runText, uint64_t unsteadyBefore);
+    // item written after it (in `value`, a scratch buffer) becomes the
+    // error value (true), unless the whole would be cut for showing (false:
+    // nothing stored).
+    bool storeUnraised(std::string& value, uint64_t unsteadyBefore);
     // The error of the reference cycle the cell lies on, and the cycle mark.
     void storeCycle(const xstd::XString& message);
     // compileText_, and with `calculate` the calculation of a script that

@@ -3,7 +3,6 @@
 
 #include "XCell.h"
 
-#include <algorithm>
 #include <string>
 
 #include "XCancel.h"
@@ -55,15 +54,20 @@ void appendCalcItemText(std::string& out, const XCell& cell)
     text.end();
 }
 
-// About the size of the cell's text as a report quotes it, before its cut.
-size_t quotedSize(const XCell& cell)
+// The text of an error value that is not raised is written here, then
+// stored at its size: grown in a string of its own, it was allocated again
+// at each doubling and kept room it did not use, for each of the million
+// cells that fail at once when a column their chains read is removed.
+// Like the rest of the engine's state it belongs to the UI thread; the
+// buffer is kept between failures, unless one made it large.
+std::string& errorTextBuffer()
 {
-    if (const xstd::XString* plain = cell.plainText())
-        return plain->size();
-    if (!cell.script())
-        return 0;
-    // A reference's text may grow a few characters ("#REF#" for "B1").
-    return cell.script()->text.size() + 4 * (cell.ranges() ? cell.ranges()->list.size() : 0);
+    constexpr size_t kKept = size_t(1) << 16;
+    static thread_local std::string buffer;
+    if (buffer.capacity() > kKept)
+        std::string().swap(buffer);
+    buffer.clear();
+    return buffer;
 }
 
 }  // namespace
@@ -286,9 +290,9 @@ bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report, Report kept
             if (report.items().empty()) {
                 // A refusal left out of the report: its text is enough
                 // unless the whole would be cut for showing.
-                std::string value;
+                std::string& value = errorTextBuffer();
                 runner.appendRefusalText(value);
-                if (storeUnraised(std::move(value), before))
+                if (storeUnraised(value, before))
                     return false;
                 runner.appendRefusal(report);
                 return failedRun(report, before, true);
@@ -322,7 +326,7 @@ bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bo
         cancel_();
         return true;
     }
-    if (!whole && storeUnraised(report.what(), unsteadyBefore))
+    if (!whole && storeUnraised(errorTextBuffer().append(report.what()), unsteadyBefore))
         return false;
     // The cell's text is quoted as the cell shows it: a broken reference's
     // coordinates name a cell the text no longer reads.
@@ -331,22 +335,18 @@ bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bo
     return false;
 }
 
-bool XCell::storeUnraised(std::string&& runText, uint64_t unsteadyBefore)
+bool XCell::storeUnraised(std::string& value, uint64_t unsteadyBefore)
 {
     // Only the value's text is wanted: the cell's item is written into it
     // without being built, unless the whole would be cut for showing (that
-    // needs the items). The text takes room for the item as it mostly is
-    // (its words and numbers, the cell's text and a few characters more for
-    // its references), so that a million error values take no more memory
-    // than their texts.
-    std::string value = std::move(runText);
-    value.reserve(value.size() + 112 + std::min(quotedSize(*this), 4 * xstd::kShownChars));
+    // needs the items). The value takes a copy at the text's size, so that
+    // a million error values take no more memory than their texts.
     if (!value.empty())
         value += '\n';
     appendCalcItemText(value, *this);
     if (value.size() > xstd::kShownMessageChars)
         return false;
-    storeErrorText(std::move(value), XScriptEnv_base::unsteadyCount() == unsteadyBefore);
+    storeErrorText(std::string(value), XScriptEnv_base::unsteadyCount() == unsteadyBefore);
     return true;
 }
 
