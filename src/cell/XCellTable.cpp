@@ -133,6 +133,7 @@ void XCellTable::clear()
     m_indexed = 0;
     m_far.clear();
     m_uncompiled = false;
+    m_cyclesUnmarked = false;
 }
 
 XCell* XCellTable::getCell(int32_t row, int32_t col) const

@@ -333,7 +333,9 @@ public:
     // cells keep the stop's error until they are calculated. Nothing to do
     // (no such text): true at once. A stop on the way (the compile counts
     // its tokens) leaves the rest uncompiled and answers false; a text that
-    // does not compile keeps its error value.
+    // does not compile keeps its error value. Once all are compiled, the
+    // cells on the cycles the page holds take the cycle mark
+    // (XCell::isOnCycle): those cycles are not the next edit's.
     bool compileUncompiled();
     // Whether a stopped read left texts uncompiled (some may have gone since).
     bool hasUncompiled() const { return m_uncompiled; }
@@ -497,6 +499,9 @@ private:
     // Moves the cell's value into `keep` before the walk replaces it.
     static void keepValue(XCell* cell, KeptValues& keep);
     void dropKept();
+    // The cycle mark on the cells of every cycle the page holds, once the
+    // texts a stopped read kept are compiled (m_cyclesUnmarked).
+    void markStandingCycles();
     // compileUncompiled for calcRects and calcAll, raising their stop.
     void compileBeforeCalc(xstd::XMergedRects* done);
     // The one-cell rects of the cells (within `box`, their bounding box),
@@ -541,6 +546,9 @@ private:
     XCellScriptPool m_pool;
     // A stopped read kept texts uncompiled (compileUncompiled).
     bool m_uncompiled = false;
+    // A stopped read left the cycles' cells without their mark
+    // (markStandingCycles).
+    bool m_cyclesUnmarked = false;
     std::unique_ptr<XCellExtend> m_prototype;
     int32_t m_maxRow = 0;
     int16_t m_maxCol = 0;

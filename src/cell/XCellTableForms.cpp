@@ -374,6 +374,7 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         stopped = true;
         failures.addStop(xstd::XCancel::kMessage);
         uncalculated = leaveUncalculated(*this);
+        m_cyclesUnmarked = true;
     } else {
         std::vector<XCell*> cells;
         collectCells(cells, xstd::XMergedRects({storedRect()}));
@@ -421,8 +422,10 @@ void XCellTable::readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, s
 
 bool XCellTable::compileUncompiled()
 {
-    if (!m_uncompiled)
+    if (!m_uncompiled) {
+        markStandingCycles();
         return true;
+    }
     // The compile lets the window answer and ends at a stop, leaving the
     // texts not reached as they were.
     const xstd::XCancel::Passing compiling;
@@ -445,8 +448,31 @@ bool XCellTable::compileUncompiled()
         addCellRanges(cell);
     });
     m_uncompiled = stopped;
+    if (!stopped)
+        markStandingCycles();
     checkInvariants();
     return !stopped;
+}
+
+void XCellTable::markStandingCycles()
+{
+    // A read stopped before its calculation left the cells of the cycles
+    // the document holds without their mark. Once every kept text is
+    // compiled, and before any edit changes the page, each cycle it holds
+    // came with the document: its cells take the mark a calculation would
+    // have left, so that an edit moving them does not take the cycle for
+    // one it closed.
+    if (!m_cyclesUnmarked)
+        return;
+    m_cyclesUnmarked = false;
+    const WalkScope walk(*this);
+    levelOrder(nullptr, false, {});
+    if (!m_walkUnplaced)
+        return;
+    for (const WalkNode& node : m_walkNodes) {
+        if (node.part != 0)
+            node.cell->m_onCycle = true;
+    }
 }
 
 std::vector<uint8_t> XCellTable::saveRectsToVector(const xstd::XMergedRects& rects) const

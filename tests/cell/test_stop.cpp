@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "XCancel.h"
+#include "XCellActionMoveRect.h"
 #include "XCellActionSetDatas.h"
 #include "XCellActionShift.h"
 #include "XCellActionSetTexts.h"
@@ -501,6 +503,130 @@ TEST_F(StoppedCalc, AStopWhileAnEditCompilesTheKeptTextsTakesNoStep)
     EXPECT_EQ(q.value("A2"), "20001");
     q.undo.undo_();
     EXPECT_EQ(q.value("A1"), "20001");
+}
+
+// A cycle the document held is no fault of the edits made after a stopped
+// read, which found it uncalculated: a move across it, a row inserted
+// above it, a column removed beside it are made as on the page read whole,
+// the cycle's cells take its error, and undo and redo follow. An edit that
+// closes a new cycle is still refused.
+TEST_F(StoppedCalc, ACycleTheDocumentHeldDoesNotRefuseTheEditsAfterAStoppedRead)
+{
+    Page p;
+    p.put("C1", "5");
+    p.put("B1", "C1 + 1");
+    p.put("D1", "B1 * 2");
+    p.put("E1", "D1 + 1");
+    p.put("A3", "7");
+    huge::XCell* b1 = p.cell("B1");  // closed without the edit's check
+    p.table.removeCellRanges(b1);
+    b1->setText_(&p.table, "D1 + C1");
+    p.table.addCellRanges(b1);
+    const std::vector<uint8_t> form = p.table.toVector();
+    struct Case
+    {
+        const char* name;
+        std::function<xstd::XUndoableAction*(huge::XCellTable*)> make;
+        std::vector<const char*> onCycle;  // after the edit
+    };
+    const Case cases[] = {
+        {"move B1:E1 two rows down",
+         [&](huge::XCellTable* t) {
+             return new huge::XCellActionMoveRect(t, xstd::XMergedRects({xstd::XRect(0, 1, 0, 4)}), 2, 0,
+                                                  xstd::XOptions{huge::CO_WHOLE});
+         },
+         {"B3", "D3"}},
+        {"insert row 1", [](huge::XCellTable* t) { return new huge::XCellActionInsertRow(t, 0, 1); }, {"B2", "D2"}},
+        {"remove column A", [](huge::XCellTable* t) { return new huge::XCellActionRemoveCol(t, 0, 1); },
+         {"A1", "C1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page whole, q;
+        quietly([&] { whole.table.fromVector(form, huge::XCell::pasteAll); });
+        readStopped(q, form);
+        quietly([&] { whole.undo.do_(c.make(&whole.table)); });
+        quietly([&] { q.undo.do_(c.make(&q.table)); });
+        ASSERT_TRUE(q.undo.canUndo());
+        for (const char* name : c.onCycle) {
+            EXPECT_EQ(q.text(name), whole.text(name)) << name;
+            EXPECT_EQ(q.value(name), whole.value(name)) << name;
+            EXPECT_NE(q.value(name).find("There is cyclic dependence"), std::string::npos) << name;
+            EXPECT_TRUE(q.cell(name)->isOnCycle()) << name;
+        }
+        q.undo.undo_();
+        EXPECT_EQ(q.text("B1"), "D1 + C1");
+        EXPECT_EQ(q.text("D1"), "B1 * 2");
+        q.undo.redo_();
+        for (const char* name : c.onCycle)
+            EXPECT_EQ(q.value(name), whole.value(name)) << name;
+    }
+    // A new cycle is still reported, the old one standing.
+    Page q;
+    readStopped(q, form);
+    EXPECT_NE(q.set("A3", "A3 + 1").find("circular dependency: A3->A3"), std::string::npos);
+}
+
+// The same when the stop comes after the read compiled the cycle's texts
+// and before its calculation: every text is compiled, the cells are left
+// not calculated, and the cycle still came with the document.
+TEST_F(StoppedCalc, ACycleCompiledBeforeTheReadsStopDoesNotRefuseTheEditsAfterIt)
+{
+    Page p;
+    for (const auto& [name, text] : {std::pair{"A1", "A2 + 1"}, std::pair{"A2", "A1 + 1"}}) {
+        const huge::XCellRef ref = celltest::at(name);
+        huge::XCell* cell = p.table.getOrCreateCell(ref.row(), ref.col());
+        cell->setText_(&p.table, text);
+        p.table.addCellRanges(cell);
+    }
+    // Values alone beside them. The program writes a cycle's cells last;
+    // a form written in another order (by row here) reads them first, and
+    // the stop comes while the values after them are read, which compiles
+    // nothing.
+    for (int row = 0; row < 20000; ++row)
+        p.table.getOrCreateCell(row, 1)->setValue(huge::HugeVariant(int64_t(row)));
+    const std::vector<uint8_t> written = p.table.toVector();
+    std::vector<uint8_t> form(written.begin(), written.begin() + 28);
+    for (const auto& [at, blob] : storedCells(written)) {
+        for (int shift = 0; shift < 32; shift += 8)
+            form.push_back(uint8_t(blob.size() >> shift));
+        form.insert(form.end(), blob.begin(), blob.end());
+    }
+
+    Page q;
+    // Each turn is slower than a poll's interval, so that every turn that
+    // falls due reaches the hook; the stop is asked for once A2 is compiled.
+    xstd::XCancel::clear();
+    xstd::XCancel::setHook([&] {
+        const huge::XCell* a2 = q.cell("A2");
+        if (a2 && a2->ranges())
+            xstd::XCancel::request();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(xstd::XCancel::kPollMillis + 1));
+    });
+    std::string report = "nothing raised";
+    try {
+        q.table.fromVector(form, huge::XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        report = e.mess();
+    }
+    xstd::XCancel::setHook(xstd::XCancel::Hook());
+    xstd::XCancel::clear();
+    ASSERT_NE(report.find(xstd::XCancel::kMessage), std::string::npos) << report;
+    ASSERT_FALSE(q.table.hasUncompiled());
+    EXPECT_EQ(q.value("A2"), kCancelled);
+
+    quietly([&] {
+        q.undo.do_(new huge::XCellActionMoveRect(&q.table, xstd::XMergedRects({xstd::XRect(0, 0, 1, 0)}), 0, 2,
+                                                 xstd::XOptions{huge::CO_WHOLE}));
+    });
+    ASSERT_TRUE(q.undo.canUndo());
+    for (const char* name : {"C1", "C2"}) {
+        EXPECT_NE(q.value(name).find("There is cyclic dependence: "), std::string::npos) << name;
+        EXPECT_TRUE(q.cell(name)->isOnCycle()) << name;
+    }
+    q.undo.undo_();
+    EXPECT_EQ(q.text("A1"), "A2 + 1");
 }
 
 // A damaged form is refused whole, stop or not; a text that does not
