@@ -1,12 +1,11 @@
 #include "XException.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 
 #include "XShownText.h"
+#include "XTruncated.h"
 
 namespace xstd {
 
@@ -60,16 +59,7 @@ int64_t XExceptionValue::toInt() const
     switch (tag()) {
     case Int:
         return std::get<int64_t>(v_);
-    case Double: {
-        double d = std::get<double>(v_);
-        if (std::isnan(d))
-            return 0;
-        if (d >= 9223372036854775808.0)
-            return std::numeric_limits<int64_t>::max();
-        if (d < -9223372036854775808.0)
-            return std::numeric_limits<int64_t>::min();
-        return static_cast<int64_t>(d);
-    }
+    case Double: return truncatedInt64(std::get<double>(v_));
     case String:
         return atoi32(std::get<std::string>(v_));
     default:

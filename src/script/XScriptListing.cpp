@@ -3,6 +3,8 @@
 
 #include "XScriptListing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 
@@ -20,6 +22,14 @@ void emitLine(const XScriptBuilder::LineSink& sink, const std::string& line)
     } else {
         std::cout << line << std::endl;
     }
+}
+
+// A stack size an operand names. A frame holds fewer than 65,536 slots; a
+// crafted operand may name any 64-bit count, which the sizes the listing
+// counts up and down from it must not overflow.
+int64_t stackSize(const prog_od& od)
+{
+    return std::clamp<int64_t>(od.toInt64(), INT32_MIN, INT32_MAX);
 }
 
 }  // namespace
@@ -87,7 +97,7 @@ void XScriptListing::writeInstructions(const XDebugInfo* debug, const LineSink& 
                 --top;
                 break;
             case OP_POPTO: {
-                int64_t n = ods[0].toInt64();
+                int64_t n = stackSize(ods[0]);
                 line = xstd::format("%5d %s %s\t{stacksize: %lld -> %lld}", pos, name, ods[0].displayText(),
                                     (long long)top, (long long)n);
                 top = n;
@@ -101,7 +111,7 @@ void XScriptListing::writeInstructions(const XDebugInfo* debug, const LineSink& 
                                     ods[1].displayText(), ods[2].displayText());
                 break;
             case OP_CLOSURE_BEGIN: {
-                int64_t n = ods[0].toInt64();
+                int64_t n = stackSize(ods[0]);
                 line = xstd::format("%5d %s params: %lld", pos, name, (long long)n);
                 depths.push_back(n);
                 break;

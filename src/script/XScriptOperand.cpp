@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "XScriptBuilder.h"
+#include "XTruncated.h"
 
 namespace huge {
 
@@ -123,8 +124,8 @@ int64_t prog_od::toInt64() const
     case OD_MODINT: return static_cast<int16_t>(std::get<od_modint>(value).slot);
     case OD_OFFSET: return std::get<od_offset>(value).position;
     case OD_CLOSURE: return std::get<od_closure>(value).start;
-    case OD_DOU: return static_cast<int64_t>(std::get<od_float>(value).value.toDouble());
-    case OD_IMAG: return static_cast<int64_t>(std::get<od_imag>(value).value.toDouble());
+    case OD_DOU: return xstd::truncatedInt64(std::get<od_float>(value).value.toDouble());
+    case OD_IMAG: return xstd::truncatedInt64(std::get<od_imag>(value).value.toDouble());
     case OD_STR: return textToInt64(std::get<od_str>(value).text);
     case OD_EXTEND: return std::get<od_extend>(value).textPos;
     case OD_STACKVAR: return static_cast<int16_t>(std::get<od_stackvar>(value).slot);

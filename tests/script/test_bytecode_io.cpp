@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "XScriptBuilder.h"
 #include "bytecode_test_util.h"
@@ -561,6 +562,11 @@ TEST(DecodedOperand, ConversionsAndCopies)
     negBig.fromString("-18446744073709551621");  // low limb 5
     od_extend ex;
     ex.textPos = 12;
+    // Past a double's range the float converts to an infinity, past the
+    // 64-bit limits the integer saturates.
+    const auto huge = [](const char* text) { return HugeFloat().fromString(text, 2); };
+    const double inf = std::numeric_limits<double>::infinity();
+    const int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
     const struct { prog_od od; bool b; int64_t i; double d; } cases[] = {
         {prog_od(), false, 0, 0.0},
         {rec(OD_AX, std::monostate()), false, 0, 0.0},
@@ -572,6 +578,11 @@ TEST(DecodedOperand, ConversionsAndCopies)
         {rec(OD_CLOSURE, od_closure{0, 1, 1, {}}), false, 0, 0.0},
         {rec(OD_DOU, od_float{HugeFloat(-2.75, 1)}), true, -2, -2.75},
         {rec(OD_IMAG, od_imag{HugeFloat(0.5, 1)}), true, 0, 0.5},
+        {rec(OD_DOU, od_float{huge("1e400")}), true, top, inf},
+        {rec(OD_IMAG, od_imag{huge("-1e400")}), true, bottom, -inf},
+        {rec(OD_DOU, od_float{huge("1e19")}), true, top, 1e19},
+        {rec(OD_DOU, od_float{huge("-9223372036854775808")}), true, bottom, -9223372036854775808.0},
+        {rec(OD_DOU, od_float{huge("-1e19")}), true, bottom, -1e19},
         {rec(OD_STR, od_str{"0x1F"}), true, 31, 31.0},
         {rec(OD_STR, od_str{"0b101"}), true, 5, 5.0},
         {rec(OD_STR, od_str{" 1'000 "}), true, 1000, 1000.0},

@@ -216,6 +216,27 @@ TEST(Disassembler, SmallAndMalformedPrograms)
                                                     at(4, "CLOSURE_END "),
                                                     at(5, "POP         \t{stacksize: -1 -> -2}")}));
 
+    // Crafted sizes (a float past a double's range, an integer past 64 bits)
+    // count from the largest size a listing keeps instead of overflowing.
+    {
+        std::vector<uint8_t> crafted;
+        XScriptBuilder w(&crafted);
+        w.writeMaxStack(1);
+        w.setCursor(2);
+        HugeInteger over;
+        over.fromString("-99999999999999999999999");
+        w.writeByte(OP_POPTO).writeFloat(od_float{HugeFloat().fromString("1e400", 2)});
+        const uint64_t push = w.cursor();
+        w.writeByte(OP_PUSH_NULL);
+        w.writeByte(OP_CLOSURE_BEGIN).writeInt(od_int{over});
+        const uint64_t pop = w.cursor();
+        w.writeByte(OP_POP);
+        const std::vector<std::string> lines = listing(w);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[2], at(push, "PUSH_NULL   \t{stacksize: 2147483647 -> 2147483648}"));
+        EXPECT_EQ(lines[4], at(pop, "POP         \t{stacksize: -2147483648 -> -2147483649}"));
+    }
+
     // An unknown operand kind reads as a null record without consuming, and
     // the walk goes on from that byte.
     std::vector<uint8_t> unk = hex("00 00 0b 3c 31");
