@@ -1,12 +1,12 @@
 #include "XKVNode.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include "XKVNodeDetail.h"
 #include "XRadix.h"
+#include "XTruncated.h"
 
 namespace xstd {
 
@@ -561,16 +561,7 @@ int64_t XKVNode::toInt64() const
     switch (kind_) {
     case XKVNodeType::Bool: return bool_ ? 1 : 0;
     case XKVNodeType::Int: return int_;
-    case XKVNodeType::Float:
-        // Truncated toward zero; NaN gives 0 and values beyond the range
-        // saturate instead of being undefined.
-        if (std::isnan(float_))
-            return 0;
-        if (float_ >= 9223372036854775808.0)
-            return std::numeric_limits<int64_t>::max();
-        if (float_ < -9223372036854775808.0)
-            return std::numeric_limits<int64_t>::min();
-        return static_cast<int64_t>(float_);
+    case XKVNodeType::Float: return xstd::truncatedInt64(float_);
     case XKVNodeType::Time: return ticks_ / 10000;
     case XKVNodeType::String: return str_.toInt64();
     default: return 0;

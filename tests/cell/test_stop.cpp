@@ -379,6 +379,23 @@ void readStopped(Page& q, const std::vector<uint8_t>& form)
     EXPECT_NE(report.find(xstd::XCancel::kMessage), std::string::npos) << report;
 }
 
+// Reads the form with the hook turning as the window's would (it may ask
+// for the stop); answers the read's report, as readWithStop does.
+std::string readTurning(Page& q, const std::vector<uint8_t>& form, xstd::XCancel::Hook hook)
+{
+    xstd::XCancel::clear();
+    xstd::XCancel::setHook(std::move(hook));
+    std::string report = "nothing raised";
+    try {
+        q.table.fromVector(form, huge::XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        report = e.mess();
+    }
+    xstd::XCancel::setHook(xstd::XCancel::Hook());
+    xstd::XCancel::clear();
+    return report;
+}
+
 // B1 read by C1 and D1, a reference a row removal broke, a text.
 Page& formulaPage()
 {
@@ -596,22 +613,13 @@ TEST_F(StoppedCalc, ACycleCompiledBeforeTheReadsStopDoesNotRefuseTheEditsAfterIt
     Page q;
     // Each turn is slower than a poll's interval, so that every turn that
     // falls due reaches the hook; the stop is asked for once A2 is compiled.
-    xstd::XCancel::clear();
-    xstd::XCancel::setHook([&] {
+    const std::string report = readTurning(q, form, [&] {
         const huge::XCell* a2 = q.cell("A2");
         if (a2 && a2->ranges())
             xstd::XCancel::request();
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(xstd::XCancel::kPollMillis + 1));
     });
-    std::string report = "nothing raised";
-    try {
-        q.table.fromVector(form, huge::XCell::pasteAll);
-    } catch (const xstd::XExceptionItems& e) {
-        report = e.mess();
-    }
-    xstd::XCancel::setHook(xstd::XCancel::Hook());
-    xstd::XCancel::clear();
     ASSERT_NE(report.find(xstd::XCancel::kMessage), std::string::npos) << report;
     ASSERT_FALSE(q.table.hasUncompiled());
     EXPECT_EQ(q.value("A2"), kCancelled);
@@ -726,8 +734,7 @@ TEST_F(StoppedCalc, AStoppedReadOfManyCellsTurnsToTheWindowWhileItMarksThem)
     Page q;
     const size_t cells = kRows * kCols + 2;
     int turnsAfterTheRead = 0;
-    xstd::XCancel::clear();
-    xstd::XCancel::setHook([&] {
+    const std::string report = readTurning(q, form, [&] {
         if (!xstd::XCancel::requested())
             xstd::XCancel::request();
         std::this_thread::sleep_for(std::chrono::milliseconds(xstd::XCancel::kPollMillis + 1));
@@ -735,14 +742,6 @@ TEST_F(StoppedCalc, AStoppedReadOfManyCellsTurnsToTheWindowWhileItMarksThem)
         q.table.visitCells(q.table.storedRect(), [&read](const huge::XCell*) { ++read; });
         turnsAfterTheRead += read == cells;
     });
-    std::string report = "nothing raised";
-    try {
-        q.table.fromVector(form, huge::XCell::pasteAll);
-    } catch (const xstd::XExceptionItems& e) {
-        report = e.mess();
-    }
-    xstd::XCancel::setHook(xstd::XCancel::Hook());
-    xstd::XCancel::clear();
     EXPECT_EQ(report, std::to_string(cells) + " cells failed to load: calculation cancelled");
     EXPECT_GE(turnsAfterTheRead, 2);
     check(q, {{"A1", "1", kCancelled.c_str()},
