@@ -486,14 +486,23 @@ private:
     const std::vector<std::pair<int32_t, XCell*>>& levelOrder(const xstd::XMergedRects* rects, bool withOwn,
                                                               const std::vector<XCell*>& seeds) const;
     // A cell whose calculation failed (a cycle counts once, by the cell
-    // standing for it) and why.
+    // standing for it) and why: "" unless its reason was wanted.
     struct CalcFailure
     {
         XCell* cell;
         std::string reason;
     };
+    // The failures of a walk. A reason costs the failure's report, which a
+    // failure that is only counted does without: `described` tells, before
+    // a cell runs, whether its reason is wanted should it fail (given how
+    // many failures are listed by then); unset, every reason is.
+    struct CalcFailures
+    {
+        std::vector<CalcFailure> list;
+        std::function<bool(const XCell*, size_t listed)> described;
+    };
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done,
-                                   std::vector<CalcFailure>* failures = nullptr, KeptValues* keep = nullptr);
+                                   CalcFailures* failures = nullptr, KeptValues* keep = nullptr);
     // Asks the memory for what the cells a few turns ahead will read.
     void prefetchAhead(const std::vector<std::pair<int32_t, XCell*>>& order, size_t i) const;
     // Moves the cell's value into `keep` before the walk replaces it.

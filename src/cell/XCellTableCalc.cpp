@@ -484,7 +484,7 @@ void XCellTable::prefetchAhead(const std::vector<std::pair<int32_t, XCell*>>& or
 }
 
 xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order,
-                                           xstd::XMergedRects* done, std::vector<CalcFailure>* failures,
+                                           xstd::XMergedRects* done, CalcFailures* failures,
                                            KeptValues* keep)
 {
     assert(m_walking);
@@ -509,7 +509,7 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
             const uint32_t part = m_walkNodes[cell->m_walkIndex].part;
             cell->storeCycle(cycleMessage(part));
             if (failures && m_walkParts[part - 1] == cell->m_walkIndex)
-                failures->push_back({cell, cycleMessage(part)});
+                failures->list.push_back({cell, cycleMessage(part)});
             continue;
         }
         // Once a stop is requested, the cells left are not calculated: they
@@ -526,13 +526,15 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         // It is handed back, not raised: raising cost more than the rest
         // of a failing cell's calculation.
         // The failures after the first need their messages only when they
-        // are listed.
+        // are listed with them.
         xstd::XExceptionItems report;
+        const bool described =
+            failures && (!failures->described || failures->described(cell, failures->list.size()));
         const XCell::Report kept =
-            !firstFailure ? XCell::Report::whole : failures ? XCell::Report::runItems : XCell::Report::none;
+            !firstFailure ? XCell::Report::whole : described ? XCell::Report::runItems : XCell::Report::none;
         if (!cell->calcKeeping_(this, report, kept)) {
             if (failures)
-                failures->push_back({cell, report.mess()});
+                failures->list.push_back({cell, described ? report.mess() : std::string()});
             if (!firstFailure)
                 firstFailure.reset(new xstd::XExceptionItems(std::move(report)));
         }

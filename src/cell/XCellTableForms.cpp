@@ -192,56 +192,84 @@ struct Failure
     std::string reason;
 };
 
-// The entries of an open's report, one per cell.
+// A document of many failing cells is named by its first few: the report
+// stays short however large the document.
+constexpr size_t kNamed = 20;
+
+// The entries of an open's report. The first kNamed are kept whole; past
+// them the cells are only counted, so that a document of a million failing
+// cells (a column that a page's chains read removed) costs no entry and no
+// copy of its text for each.
 class Failures
 {
 public:
-    void add(const XCell* cell, const std::string& text, const std::string& reason)
+    // A failure of the cell; text() gives its text as the report quotes it,
+    // asked for only when the cell is named. A cell failing on several
+    // counts (its style and its text while it is read, its calculation
+    // after) is one entry with its reasons joined.
+    template <class Text>
+    void add(const XCell* cell, Text&& text, const std::string& reason)
     {
-        const auto [at, added] = m_entryOf.emplace(cell, m_list.size());
-        if (added)
-            m_list.push_back({cell->name(), text, reason});
-        else
+        if (const auto at = m_entryOf.find(cell); at != m_entryOf.end()) {
             m_list[at->second].reason += "; " + reason;
+        } else if (m_list.size() < kNamed) {
+            m_entryOf.emplace(cell, m_list.size());
+            m_list.push_back({cell->name(), text(), reason});
+        } else if (m_reading) {
+            m_more += m_readPast.insert(cell).second;
+        } else {
+            m_more += !m_readPast.count(cell);
+        }
     }
-    void addStop(const std::string& reason) { m_list.push_back({"", "", reason}); }
-    std::vector<Failure>& list() { return m_list; }
+    // The cells that fail from here on are calculated, each once.
+    void readingDone() { m_reading = false; }
+    void addStop(const std::string& reason)
+    {
+        if (m_list.size() < kNamed)
+            m_list.push_back({"", "", reason});
+        else
+            ++m_more;
+    }
+    const std::vector<Failure>& named() const { return m_list; }
+    bool isNamed(const XCell* cell) const { return m_entryOf.count(cell) != 0; }
+    // The entries past the named.
+    size_t more() const { return m_more; }
 
 private:
     std::vector<Failure> m_list;
     std::unordered_map<const XCell*, size_t> m_entryOf;
+    // The cells past the named that failed while the document was read: a
+    // calculation failing too counts them no more.
+    std::unordered_set<const XCell*> m_readPast;
+    size_t m_more = 0;
+    bool m_reading = true;
 };
 
 constexpr char kDefaultStyle[] = ": the cell has the default style";
 
 // Raises the report of an open from its entries, when there are any; a
 // stop's entry (`stopEntry`) stands for the `uncalculated` cells it left.
-void reportFailures(std::vector<Failure>& failures, bool stopEntry, size_t uncalculated)
+void reportFailures(const Failures& failures, bool stopEntry, size_t uncalculated)
 {
-    if (failures.empty())
+    const std::vector<Failure>& named = failures.named();
+    if (named.empty())
         return;
-    // A document of many failing cells is named by its first few: the
-    // report stays short however large the document.
-    constexpr size_t kNamed = 20;
     std::string list;
     xstd::XExceptionItems report;
-    for (size_t i = 0; i < failures.size() && i < kNamed; ++i) {
-        const Failure& f = failures[i];
+    for (const Failure& f : named) {
         if (!list.empty())
             list += "; ";
         // Each text quoted by its start and length: a failing literal of a
         // million characters would make the report a million long.
         list += f.name.empty() ? f.reason : f.name + " \"" + xstd::shownText(f.text) + "\": " + f.reason;
     }
-    if (failures.size() > kNamed)
-        list += xstd::format("; and %d more", int(failures.size() - kNamed));
-    const size_t failedCells = failures.size() - stopEntry + uncalculated;
+    if (failures.more() > 0)
+        list += xstd::format("; and %d more", int(failures.more()));
+    const size_t failedCells = named.size() + failures.more() - stopEntry + uncalculated;
     report.append(xstd::XExceptionItem(XSOURCE_LOCATION, "cellTable")
                       .setMess(xstd::format("%d cells failed to load: %s", int(failedCells), list))
                       .setExtend("failed", static_cast<int64_t>(failedCells)));
-    if (failures.size() > kNamed)
-        failures.resize(kNamed);
-    for (const Failure& f : failures) {
+    for (const Failure& f : named) {
         xstd::XExceptionItem item(XSOURCE_LOCATION, "cell");
         item.setMess(f.reason);
         // A stop is no cell's failure.
@@ -349,23 +377,34 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
         // Quoted as the cell holds it: a text that failed stays as read, a
         // read one shows its broken references as "#REF#".
         if (!styleFailure.empty()) {
-            const std::string text = textFailure.empty() ? std::string(cell->text(true)) : b.readableText();
-            failures.add(cell, text, styleFailure + kDefaultStyle);
+            failures.add(
+                cell,
+                [&] { return textFailure.empty() ? std::string(cell->text(true)) : b.readableText(); },
+                styleFailure + kDefaultStyle);
         }
         if (!textFailure.empty())
-            failures.add(cell, b.readableText(), textFailure);
+            failures.add(cell, [&] { return b.readableText(); }, textFailure);
         addCellRanges(cell);
     }
     // Every stored cell is calculated once, after the cells it reads. The
     // cells of a cycle that the document holds keep their texts and take
     // the cycle's error, which the report names once per cycle (a read
     // that was stopped leaves them, as every cell, not calculated).
+    failures.readingDone();
     bool stopped = false;
     // The stop is one entry of the report, standing for every cell it left
     // uncalculated (none, when it came with no formula left): the count
     // names them all.
     size_t uncalculated = 0;
-    std::vector<CalcFailure> failed;
+    // Only the failures the report may name need their reasons: those of
+    // the cells it names already (for their styles) and the first ones. The
+    // list is full before 2 * kNamed failures past those of the texts the
+    // read named: each other failure either joins a named cell or takes a
+    // place.
+    CalcFailures failed;
+    failed.described = [&](const XCell* cell, size_t listed) {
+        return listed < 2 * kNamed + unread.size() || failures.isNamed(cell);
+    };
     if (xstd::XCancel::requested()) {
         // Stopped while reading: nothing is calculated, so the cells need no
         // order; each is left as not calculated, the window answering all
@@ -389,13 +428,13 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             }
         }
     }
-    for (const CalcFailure& f : failed) {
+    for (const CalcFailure& f : failed.list) {
         // A text that did not compile is named once, by the read.
         if (!unread.count(f.cell))
-            failures.add(f.cell, f.cell->text(true), f.reason);
+            failures.add(f.cell, [&] { return std::string(f.cell->text(true)); }, f.reason);
     }
     checkInvariants();
-    reportFailures(failures.list(), stopped, uncalculated);
+    reportFailures(failures, stopped, uncalculated);
 }
 
 void XCellTable::readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure)

@@ -1186,6 +1186,56 @@ std::vector<uint8_t> withRecord(const std::vector<uint8_t>& form, size_t at, int
 
 }  // namespace
 
+
+// Past the cells it names, the report counts each failing cell once: a
+// cell whose style is refused and whose calculation fails too is one, and
+// so is a cell whose calculation alone fails.
+TEST(CellTableForm, APastTheNamedCellFailingOnTwoCountsIsCountedOnce)
+{
+    Page p;
+    for (int row = 0; row < 30; ++row) {
+        const std::string at = "A" + std::to_string(row + 1);
+        EXPECT_NE(p.set(at, "1 / 0"), "");
+        auto* style = new StoredStyle(3);
+        style->formatRule().length = FussyStyle::kRefused;
+        p.cell(at)->setExtend(style);
+    }
+    for (int row = 0; row < 5; ++row)
+        EXPECT_NE(p.set("B" + std::to_string(row + 1), "A" + std::to_string(row + 1) + " + 1"), "");
+    Page q;
+    q.table.setExtend(new FussyStyle(7));
+    std::string mess;
+    try {
+        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        mess = e.mess();
+    }
+    EXPECT_EQ(mess.rfind("35 cells failed to load: ", 0), 0u) << mess;
+    EXPECT_NE(mess.find("; and 15 more"), std::string::npos) << mess;
+
+    // A cell named for its style whose calculation fails after many others
+    // is named with both reasons.
+    Page r;
+    for (int row = 0; row < 60; ++row)
+        EXPECT_NE(r.set("A" + std::to_string(row + 1), "1 / 0"), "");
+    EXPECT_NE(r.set("Z1", "A1 + 1"), "");
+    auto* style = new StoredStyle(3);
+    style->formatRule().length = FussyStyle::kRefused;
+    r.cell("Z1")->setExtend(style);
+    Page s;
+    s.table.setExtend(new FussyStyle(7));
+    try {
+        s.table.fromVector(r.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        mess = e.mess();
+    }
+    EXPECT_EQ(mess.rfind("61 cells failed to load: Z1 \"A1 + 1\": style record is truncated: the cell has the "
+                         "default style; ECellVarErrorType is not suport add(+); A1 \"1 / 0\": ",
+                         0),
+              0u)
+        << mess;
+    EXPECT_NE(mess.find("; and 41 more"), std::string::npos) << mess;
+}
 TEST(CellTableForm, AStyleLengthPastItsRecordCostsTheStyleOnly)
 {
     // The style is a record's last field, and the record's own length is
