@@ -10,7 +10,11 @@
 //   (d) opening a column of 100,000 cells each reading the one above, whose
 //       first reads the last (a stored cycle: every cell takes its error),
 //       beside the same column as a chain from a number (target: within 2
-//       times, and the memory the open leaves in use of the same order).
+//       times, and the memory the open leaves in use of the same order);
+//   (e) opening a 100,000-cell table whose chains read a removed column
+//       (98,000 cells fail: the open names 20 and counts the rest) beside
+//       the table before the removal (target: within 1.5 times: the
+//       failures' report costs less than half the open).
 // Times are the thread's CPU time; each step runs several times and the
 // best and the median are shown.
 
@@ -25,6 +29,7 @@
 #include "bench_timing.h"
 #include "XCell.h"
 #include "XCellActionSetDatas.h"
+#include "XCellActionShift.h"
 #include "XCellTable.h"
 #include "XException.h"
 #include "XUndoableAction.h"
@@ -195,12 +200,52 @@ void openCycle()
                 cy.median < 2 * ch.median ? "(met)" : "(MISSED)");
 }
 
+// The (a) table's form, with column B removed first when asked: its
+// readers fail, and every cell of their chains with them.
+std::vector<uint8_t> chains(bool broken)
+{
+    XCellTable table(xstd::XRect(0, 0, 1024, 256), 4);
+    fillTable(table, 1000, 100);
+    if (broken) {
+        xstd::XUndoableActions undo(50);
+        try {
+            undo.do_(new XCellActionRemoveCol(&table, 1, 1));
+        } catch (const xstd::XExceptionItems&) {
+            // the first failing reader is reported; the others hold errors
+        }
+    }
+    return table.toVector();
+}
+
+void openFailing()
+{
+    const std::vector<uint8_t> failing = chains(true), working = chains(false);
+    std::vector<double> failingOpens, workingOpens;
+    for (int i = 0; i < g_repeat; ++i) {
+        for (const bool f : {true, false}) {
+            XCellTable back(xstd::XRect(0, 0, 1024, 256), 4);
+            const double t0 = nowMs();
+            try {
+                back.fromVector(f ? failing : working, XCell::pasteAll);
+            } catch (const xstd::XExceptionItems&) {
+            }
+            (f ? failingOpens : workingOpens).push_back(nowMs() - t0);
+        }
+    }
+    const Stats fa = stats(failingOpens), wo = stats(workingOpens);
+    std::printf("%-48s %8d cells  best %8.2f ms  median %8.2f ms\n", "(e) open a 100,000-cell table", 100000, wo.best,
+                wo.median);
+    std::printf("%-48s %8d cells  best %8.2f ms  median %8.2f ms  %.2f x  target < 1.5 x %s\n",
+                "(e) open it with column B removed", 99000, fa.best, fa.median, fa.median / wo.median,
+                fa.median < 1.5 * wo.median ? "(met)" : "(MISSED)");
+}
+
 }  // namespace
 
-// Without arguments every case runs; "a" to "d" pick one (for profiling).
+// Without arguments every case runs; "a" to "e" pick one (for profiling).
 int main(int argc, char** argv)
 {
-    const std::string pick = argc > 1 ? argv[1] : "abcd";
+    const std::string pick = argc > 1 ? argv[1] : "abcde";
     if (argc > 2)
         g_repeat = std::max(1, std::atoi(argv[2]));
     if (pick.find('a') != std::string::npos)
@@ -211,5 +256,7 @@ int main(int argc, char** argv)
         openDistinct();
     if (pick.find('d') != std::string::npos)
         openCycle();
+    if (pick.find('e') != std::string::npos)
+        openFailing();
     return 0;
 }
