@@ -168,6 +168,19 @@ std::vector<uint8_t> column(int n, bool cycle)
     return table.toVector();
 }
 
+// Opens the form into `back` and answers the time it took. The form's
+// failing cells are reported (a stored cycle, the readers of a removed
+// column) and hold their errors.
+double timedOpen(XCellTable& back, const std::vector<uint8_t>& form)
+{
+    const double t0 = nowMs();
+    try {
+        back.fromVector(form, XCell::pasteAll);
+    } catch (const xstd::XExceptionItems&) {
+    }
+    return nowMs() - t0;
+}
+
 // Heap memory in use, in MB.
 double heapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
@@ -181,13 +194,7 @@ void openCycle()
         for (const bool c : {true, false}) {
             const double before = heapMb();
             XCellTable back(xstd::XRect(0, 0, 1024, 256), 4);
-            const double t0 = nowMs();
-            try {
-                back.fromVector(c ? cyclic : chain, XCell::pasteAll);
-            } catch (const xstd::XExceptionItems&) {
-                // the cycle is reported; its cells hold its error
-            }
-            (c ? cycleOpens : chainOpens).push_back(nowMs() - t0);
+            (c ? cycleOpens : chainOpens).push_back(timedOpen(back, c ? cyclic : chain));
             if (i == 0)
                 (c ? cycleMb : chainMb) = heapMb() - before;
         }
@@ -224,12 +231,7 @@ void openFailing()
     for (int i = 0; i < g_repeat; ++i) {
         for (const bool f : {true, false}) {
             XCellTable back(xstd::XRect(0, 0, 1024, 256), 4);
-            const double t0 = nowMs();
-            try {
-                back.fromVector(f ? failing : working, XCell::pasteAll);
-            } catch (const xstd::XExceptionItems&) {
-            }
-            (f ? failingOpens : workingOpens).push_back(nowMs() - t0);
+            (f ? failingOpens : workingOpens).push_back(timedOpen(back, f ? failing : working));
         }
     }
     const Stats fa = stats(failingOpens), wo = stats(workingOpens);

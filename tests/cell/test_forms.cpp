@@ -1099,6 +1099,27 @@ struct FussyStyle : StoredStyle
     }
 };
 
+// Gives the cell a style record that FussyStyle refuses to read.
+void refuseStyle(Page& p, const std::string& name)
+{
+    auto* style = new StoredStyle(3);
+    style->formatRule().length = FussyStyle::kRefused;
+    p.cell(name)->setExtend(style);
+}
+
+// Opens the form of `from` into `into`, whose styles are FussyStyle records;
+// answers the open's report ("" when it raised none).
+std::string openFussy(const Page& from, Page& into)
+{
+    into.table.setExtend(new FussyStyle(7));
+    try {
+        into.table.fromVector(from.table.toVector(), XCell::pasteAll);
+    } catch (const xstd::XExceptionItems& e) {
+        return e.mess();
+    }
+    return "";
+}
+
 }  // namespace
 
 TEST(CellTableForm, ACellWhoseStyleCannotBeReadKeepsItsText)
@@ -1113,20 +1134,11 @@ TEST(CellTableForm, ACellWhoseStyleCannotBeReadKeepsItsText)
     EXPECT_NE(p.set("A3", "1+"), "");
     EXPECT_NE(p.set("A4", "A1 / 0"), "");
     p.put("A5", "A2 * 2");
-    for (const char* name : {"A1", "A2", "A3", "A4"}) {
-        auto* style = new StoredStyle(3);
-        if (std::string(name) != "A1")
-            style->formatRule().length = FussyStyle::kRefused;
-        p.cell(name)->setExtend(style);
-    }
+    p.cell("A1")->setExtend(new StoredStyle(3));
+    for (const char* name : {"A2", "A3", "A4"})
+        refuseStyle(p, name);
     Page q;
-    q.table.setExtend(new FussyStyle(7));
-    std::string mess;
-    try {
-        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
-    } catch (const xstd::XExceptionItems& e) {
-        mess = e.mess();
-    }
+    std::string mess = openFussy(p, q);
     const std::string refused = "style record is truncated: the cell has the default style";
     EXPECT_EQ(mess.rfind("3 cells failed to load: ", 0), 0u) << mess;
     for (const std::string& named : {"A2 \"A1 + 1\": " + refused, "A3 \"1+\": " + refused + "; ",
@@ -1144,12 +1156,7 @@ TEST(CellTableForm, ACellWhoseStyleCannotBeReadKeepsItsText)
 
     // Saved again, the cells open with the default style and their texts.
     Page r;
-    r.table.setExtend(new FussyStyle(7));
-    try {
-        r.table.fromVector(q.table.toVector(), XCell::pasteAll);
-    } catch (const xstd::XExceptionItems& e) {
-        mess = e.mess();
-    }
+    mess = openFussy(q, r);
     EXPECT_EQ(mess.rfind("2 cells failed to load: ", 0), 0u) << mess;
     EXPECT_EQ(mess.find("style"), std::string::npos) << mess;
     EXPECT_EQ(snapshot(r.table), snapshot(q.table));
@@ -1163,6 +1170,41 @@ TEST(CellTableForm, ACellWhoseStyleCannotBeReadKeepsItsText)
                                                        blobs, XCell::pasteAll)));
     EXPECT_EQ(q.text("B2"), "B1 + 1");
     EXPECT_EQ(storedTag(q.cell("B2")), 7);
+}
+
+// Past the cells it names, the report counts each failing cell once: a
+// cell whose style is refused and whose calculation fails too is one, and
+// so is a cell whose calculation alone fails.
+TEST(CellTableForm, APastTheNamedCellFailingOnTwoCountsIsCountedOnce)
+{
+    Page p;
+    for (int row = 0; row < 30; ++row) {
+        const std::string at = "A" + std::to_string(row + 1);
+        EXPECT_NE(p.set(at, "1 / 0"), "");
+        refuseStyle(p, at);
+    }
+    for (int row = 0; row < 5; ++row)
+        EXPECT_NE(p.set("B" + std::to_string(row + 1), "A" + std::to_string(row + 1) + " + 1"), "");
+    Page q;
+    std::string mess = openFussy(p, q);
+    EXPECT_EQ(mess.rfind("35 cells failed to load: ", 0), 0u) << mess;
+    EXPECT_NE(mess.find("; and 15 more"), std::string::npos) << mess;
+
+    // A cell named for its style whose calculation fails after many others
+    // is named with both reasons.
+    Page r;
+    for (int row = 0; row < 60; ++row)
+        EXPECT_NE(r.set("A" + std::to_string(row + 1), "1 / 0"), "");
+    EXPECT_NE(r.set("Z1", "A1 + 1"), "");
+    refuseStyle(r, "Z1");
+    Page s;
+    mess = openFussy(r, s);
+    EXPECT_EQ(mess.rfind("61 cells failed to load: Z1 \"A1 + 1\": style record is truncated: the cell has the "
+                         "default style; ECellVarErrorType is not suport add(+); A1 \"1 / 0\": ",
+                         0),
+              0u)
+        << mess;
+    EXPECT_NE(mess.find("; and 41 more"), std::string::npos) << mess;
 }
 
 namespace {
@@ -1186,56 +1228,6 @@ std::vector<uint8_t> withRecord(const std::vector<uint8_t>& form, size_t at, int
 
 }  // namespace
 
-
-// Past the cells it names, the report counts each failing cell once: a
-// cell whose style is refused and whose calculation fails too is one, and
-// so is a cell whose calculation alone fails.
-TEST(CellTableForm, APastTheNamedCellFailingOnTwoCountsIsCountedOnce)
-{
-    Page p;
-    for (int row = 0; row < 30; ++row) {
-        const std::string at = "A" + std::to_string(row + 1);
-        EXPECT_NE(p.set(at, "1 / 0"), "");
-        auto* style = new StoredStyle(3);
-        style->formatRule().length = FussyStyle::kRefused;
-        p.cell(at)->setExtend(style);
-    }
-    for (int row = 0; row < 5; ++row)
-        EXPECT_NE(p.set("B" + std::to_string(row + 1), "A" + std::to_string(row + 1) + " + 1"), "");
-    Page q;
-    q.table.setExtend(new FussyStyle(7));
-    std::string mess;
-    try {
-        q.table.fromVector(p.table.toVector(), XCell::pasteAll);
-    } catch (const xstd::XExceptionItems& e) {
-        mess = e.mess();
-    }
-    EXPECT_EQ(mess.rfind("35 cells failed to load: ", 0), 0u) << mess;
-    EXPECT_NE(mess.find("; and 15 more"), std::string::npos) << mess;
-
-    // A cell named for its style whose calculation fails after many others
-    // is named with both reasons.
-    Page r;
-    for (int row = 0; row < 60; ++row)
-        EXPECT_NE(r.set("A" + std::to_string(row + 1), "1 / 0"), "");
-    EXPECT_NE(r.set("Z1", "A1 + 1"), "");
-    auto* style = new StoredStyle(3);
-    style->formatRule().length = FussyStyle::kRefused;
-    r.cell("Z1")->setExtend(style);
-    Page s;
-    s.table.setExtend(new FussyStyle(7));
-    try {
-        s.table.fromVector(r.table.toVector(), XCell::pasteAll);
-    } catch (const xstd::XExceptionItems& e) {
-        mess = e.mess();
-    }
-    EXPECT_EQ(mess.rfind("61 cells failed to load: Z1 \"A1 + 1\": style record is truncated: the cell has the "
-                         "default style; ECellVarErrorType is not suport add(+); A1 \"1 / 0\": ",
-                         0),
-              0u)
-        << mess;
-    EXPECT_NE(mess.find("; and 41 more"), std::string::npos) << mess;
-}
 TEST(CellTableForm, AStyleLengthPastItsRecordCostsTheStyleOnly)
 {
     // The style is a record's last field, and the record's own length is
