@@ -525,11 +525,13 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         // that no cell is left with a stale value; the report comes after.
         // It is handed back, not raised: raising cost more than the rest
         // of a failing cell's calculation.
-        // The failures after the first need their messages only when they
-        // are listed with them.
+        // The first failure is raised whole, and listed with its message;
+        // the others need their messages only when they are listed with
+        // them (so a walk without a failure asks nothing).
         xstd::XExceptionItems report;
         const bool described =
-            failures && (!failures->described || failures->described(cell, failures->list.size()));
+            !firstFailure ||
+            (failures && (!failures->described || failures->described(cell, failures->list.size())));
         const XCell::Report kept =
             !firstFailure ? XCell::Report::whole : described ? XCell::Report::runItems : XCell::Report::none;
         if (!cell->calcKeeping_(this, report, kept)) {

@@ -577,6 +577,13 @@ TEST_F(StoppedCalc, ACycleTheDocumentHeldDoesNotRefuseTheEditsAfterAStoppedRead)
         q.undo.redo_();
         for (const char* name : c.onCycle)
             EXPECT_EQ(q.value(name), whole.value(name)) << name;
+        // Saved and opened again, the cycle is the document's as before.
+        Page back;
+        quietly([&] { back.table.fromVector(q.table.toVector(), huge::XCell::pasteAll); });
+        for (const char* name : c.onCycle) {
+            EXPECT_EQ(back.text(name), whole.text(name)) << name;
+            EXPECT_TRUE(back.cell(name)->isOnCycle()) << name;
+        }
     }
     // A new cycle is still reported, the old one standing.
     Page q;
