@@ -5,7 +5,6 @@
 #include "XCancel.h"
 #include "XCell.h"
 #include "XCellExtend.h"
-#include "XCancel.h"
 #include "XCellRangeTree.h"
 #include "XException.h"
 
@@ -160,32 +159,14 @@ XCellAction& XCellAction::clearCells(XCellMap& map)
     return *this;
 }
 
-namespace {
-
-// The references touching the area, wherever they lie.
-std::vector<XCellRange*> touching(const XCellTable& table, const xstd::XRect& rect)
-{
-    std::vector<XCellRange*> refs;
-    table.rangesTouching(xstd::XMergedRects({rect}), refs);
-    return refs;
-}
-
-}  // namespace
-
 int32_t XCellAction::lastRow(const xstd::XRect& rect)
 {
-    int32_t last = m_table->lastUsedRow(rect);
-    for (const XCellRange* r : touching(*m_table, rect))
-        last = std::max<int32_t>(last, r->ref.to.row());
-    return last;
+    return std::max(m_table->lastUsedRow(rect), m_table->lastRefEnd(rect, true));
 }
 
 int32_t XCellAction::lastCol(const xstd::XRect& rect)
 {
-    int32_t last = m_table->lastUsedCol(rect);
-    for (const XCellRange* r : touching(*m_table, rect))
-        last = std::max<int32_t>(last, r->ref.to.col());
-    return last;
+    return std::max(m_table->lastUsedCol(rect), m_table->lastRefEnd(rect, false));
 }
 
 }  // namespace huge

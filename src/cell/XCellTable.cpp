@@ -257,11 +257,22 @@ int32_t XCellTable::lastUsedCol(const xstd::XRect& rect) const
 {
     if (rect.isInvalid())
         return 0;
+    // Each row from its right end, down to the best found so far: a row
+    // filled to its end is answered by its last cell.
     int32_t best = -1;
-    visitCells(rect, [&](XCell* cell) {
-        if (!cell->isEmpty() && cell->col() > best)
-            best = cell->col();
-    });
+    const int64_t lastRow = std::min<int64_t>(rect.x2, int64_t(m_rows.size()) - 1);
+    for (int64_t r = std::max(rect.x1, 0); r <= lastRow; ++r) {
+        const std::vector<XCell*>& row = m_rows[static_cast<size_t>(r)];
+        const int64_t low = std::max({int64_t(rect.y1), int64_t(best) + 1, int64_t(0)});
+        for (int64_t c = std::min<int64_t>(rect.y2, int64_t(row.size()) - 1); c >= low; --c) {
+            const XCell* cell = row[static_cast<size_t>(c)];
+            if (cell && !cell->isEmpty()) {
+                assert(cell->col() == c);
+                best = static_cast<int32_t>(c);
+                break;
+            }
+        }
+    }
     return best < 0 ? 0 : best;
 }
 

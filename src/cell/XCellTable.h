@@ -151,6 +151,9 @@ public:
     // answers for the parts inside the main rectangle, the far references
     // for the rest.
     void rangesTouching(const xstd::XMergedRects& rects, std::vector<XCellRange*>& out) const;
+    // The largest last row (rows) or column of the references touching the
+    // rect, as rangesTouching finds them; -1 when none.
+    int32_t lastRefEnd(const xstd::XRect& rect, bool rows) const;
     XCellScriptPool& scriptPool() { return m_pool; }
     const XCellScriptPool& scriptPool() const { return m_pool; }
     // The cells whose references are registered.

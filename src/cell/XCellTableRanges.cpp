@@ -131,6 +131,21 @@ void XCellTable::rangesTouching(const xstd::XMergedRects& rects, std::vector<XCe
     visitTouching(rects, [&out](const xstd::XRect&, XCellRange* r) { out.push_back(r); });
 }
 
+int32_t XCellTable::lastRefEnd(const xstd::XRect& rect, bool rows) const
+{
+    // The index keeps each reference's rectangle beside it: only one that
+    // ends past the answer so far is read. On a large page most are not,
+    // and reading each would cost a miss of the cache.
+    int32_t last = -1;
+    visitTouching(xstd::XMergedRects({rect}), [&](const xstd::XRect& b, XCellRange* r) {
+        const int32_t end = rows ? b.x2 : b.y2;
+        assert((rows ? r->ref.to.row() : r->ref.to.col()) <= end);
+        if (end > last)
+            last = std::max<int32_t>(last, rows ? r->ref.to.row() : r->ref.to.col());
+    });
+    return last;
+}
+
 std::vector<XCellRange*> XCellTable::touchingRanges(const xstd::XMergedRects& rects) const
 {
     std::vector<XCellRange*> found;

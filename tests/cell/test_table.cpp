@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "XCellRangeTree.h"
 #include "cell_test_util.h"
 #include "cycle_oracle.h"
@@ -282,4 +284,53 @@ TEST(CellTable, LastUsedRowAndColumn)
     EXPECT_EQ(p.table.lastUsedCol(xstd::XRect(0, 0, 10, 10)), 3);
     EXPECT_EQ(p.table.lastUsedRow(xstd::XRect(2, 0, 10, 2)), 2);  // only in its first row
     EXPECT_EQ(p.table.lastUsedRow(xstd::XRect(5, 5, 9, 9)), 0);
+}
+
+TEST(CellTable, TheLastRowAndColumnInUseAgreeWithAReadOfEveryCellAndReference)
+{
+    // The oracle reads every cell of the rect and every reference touching
+    // it. The pages are small against their main rectangle's growth: cells
+    // left empty, and ranges reaching past the rectangle, ending in it, or
+    // written end first.
+    std::mt19937 rng(11);
+    const auto pick = [&rng](int n) { return static_cast<int32_t>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 60; ++round) {
+        XCellTable table{xstd::XRect(0, 0, 15, 15), 4};
+        for (int k = 0; k < 25; ++k) {
+            const int32_t span = round % 2 ? 16 : 24;  // the rectangle kept or grown
+            XCell* cell = table.getOrCreateCell(pick(span), pick(span));
+            table.removeCellRanges(cell);
+            switch (pick(3)) {
+            case 0: cell->clear(); break;
+            case 1: cell->setText_(&table, std::to_string(k)); break;
+            default:
+                cell->setText_(&table, "sum(" + XCellRef(pick(span), pick(span)).toString(false) + ":" +
+                                           XCellRef(pick(48), pick(48)).toString(false) + ")");
+            }
+            table.addCellRanges(cell);
+        }
+        for (int q = 0; q < 20; ++q) {
+            const int32_t x1 = pick(24), y1 = pick(24);
+            const xstd::XRect rect(x1, y1, x1 + pick(q % 2 ? 30 : 8), y1 + pick(q % 2 ? 30 : 8));
+            int32_t cellRow = 0, cellCol = 0, refRow = -1, refCol = -1;
+            table.visitCells(rect, [&](XCell* c) {
+                if (!c->isEmpty()) {
+                    cellRow = std::max(cellRow, c->row());
+                    cellCol = std::max<int32_t>(cellCol, c->col());
+                }
+            });
+            std::vector<XCellRange*> refs;
+            table.rangesTouching(xstd::XMergedRects({rect}), refs);
+            for (const XCellRange* r : refs) {
+                refRow = std::max<int32_t>(refRow, r->ref.to.row());
+                refCol = std::max<int32_t>(refCol, r->ref.to.col());
+            }
+            SCOPED_TRACE(testing::Message() << "round " << round << ", rows " << rect.x1 << "-" << rect.x2
+                                            << ", columns " << rect.y1 << "-" << rect.y2);
+            EXPECT_EQ(table.lastUsedRow(rect), cellRow);
+            EXPECT_EQ(table.lastUsedCol(rect), cellCol);
+            EXPECT_EQ(table.lastRefEnd(rect, true), refRow);
+            EXPECT_EQ(table.lastRefEnd(rect, false), refCol);
+        }
+    }
 }
