@@ -7,7 +7,11 @@
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -37,13 +41,54 @@ XValueBrowser::~XValueBrowser() = default;
 // still hold must never be laid out at word boundaries.
 void XValueBrowser::setValue(const QString& text)
 {
+    // A page built hidden (at a start or an open) gets its width in steps
+    // as the window shows, and each step laid a long value out again: such
+    // a value waits until the browser shows and is laid out once.
+    m_hasPending = !isVisible() && text.size() > kLongValue;
+    m_pending = m_hasPending ? text : QString();
+    place(m_hasPending ? QString() : text);
+}
+
+void XValueBrowser::showEvent(QShowEvent* e)
+{
+    QTextBrowser::showEvent(e);
+    if (!m_hasPending)
+        return;
+    // After the layouts that showing queued have given the browser its size.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_hasPending || !isVisible())
+            return;
+        m_hasPending = false;
+        place(std::exchange(m_pending, QString()));
+    });
+}
+
+void XValueBrowser::place(const QString& text)
+{
     const QScopedValueRollback<bool> moving(m_moving, true);
     const bool longValue = text.size() > kLongValue;
     m_wholeSelected = false;
     clear();
     setWordWrapMode(longValue ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(longValue ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-    setPlainText(m_window.place(text, 0));
+    setShown(m_window.place(text, 0), longValue);
+}
+
+// Qt lays a paragraph out and then drops its glyphs unless its layout
+// caches them, and builds them again, for the whole paragraph, for the
+// caret and for every paint: on 400,000 digits each build took as long as
+// the layout. So a long value goes into the paragraph the empty document
+// holds, its layout caching first.
+void XValueBrowser::setShown(const QString& text, bool longValue)
+{
+    if (!longValue) {
+        setPlainText(text);
+        return;
+    }
+    clear();
+    document()->firstBlock().layout()->setCacheEnabled(true);
+    QTextCursor(document()).insertText(text);
+    moveCursor(QTextCursor::Start);
 }
 
 void XValueBrowser::followView()
@@ -62,7 +107,7 @@ void XValueBrowser::followView()
         const QPoint centre = viewport()->rect().center();
         const int p = m_window.positionAt(this, centre);
         const bool whole = m_wholeSelected;
-        setPlainText(m_window.place(value(), p));
+        setShown(m_window.place(value(), p), true);
         m_window.scrollTo(this, p, centre);
         if (whole)
             selectAll();

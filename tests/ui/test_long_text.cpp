@@ -660,6 +660,34 @@ TEST(LongText, ValueBrowserShowsALongValueAWindowAtATime)
     EXPECT_EQ(b.toPlainText(), "42");
 }
 
+TEST(LongText, AValueSetWhileTheBrowserIsHiddenIsLaidOutWhenItShows)
+{
+    // The page is built hidden: its long value waits, and only the last one
+    // set counts (a short one is shown at once and drops the long one).
+    QWidget window;
+    window.resize(400, 300);
+    auto* b = new XValueBrowser(&window);
+    b->resize(300, 200);
+    const QString first = literal(5000), last = literal(600000);
+    b->setValue(first);
+    b->setValue(last);
+    EXPECT_TRUE(b->document()->isEmpty());
+    EXPECT_EQ(b->value(), last);
+    window.show();
+    pumpEvents();
+    EXPECT_TRUE(b->showsPart());
+    EXPECT_EQ(b->value(), last);
+    EXPECT_TRUE(last.startsWith(b->toPlainText()));
+    window.hide();
+    b->setValue(first);
+    b->setValue("42");
+    EXPECT_EQ(b->toPlainText(), "42");
+    window.show();
+    pumpEvents();
+    EXPECT_EQ(b->toPlainText(), "42");
+    EXPECT_EQ(b->value(), "42");
+}
+
 // ---- a page ----
 
 // A1 holds a literal of a million digits, which fails: the error the cell
