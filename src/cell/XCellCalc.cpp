@@ -230,6 +230,9 @@ void XCell::install(XCellTable* table, const xstd::XString& source, XCellScript&
         m_text.reset(new xstd::XString(source));
         if (calculate)
             runProgram(script.program());
+        else if (table && source.size() >= XCellTable::kKeptProgramChars && script.row() == m_row &&
+                 script.col() == m_col)
+            table->keepReadProgram(this, std::move(script.program()));
     }
 }
 
@@ -263,7 +266,7 @@ XCell& XCell::calc_(XCellTable* table)
     return *this;
 }
 
-bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report, Report kept)
+bool XCell::calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, Report kept)
 {
     const bool whole = kept == Report::whole;
     if (!m_script && !m_text)
@@ -300,6 +303,12 @@ bool XCell::calcKeeping_(XCellTable*, xstd::XExceptionItems& report, Report kept
         } else {
             // The plain road compiles its text again at the cell's own
             // position, as part of the calculation: a stop ends it there.
+            // A long text the read compiled runs the program it kept.
+            std::vector<uint8_t> program;
+            if (table && m_text->size() >= XCellTable::kKeptProgramChars && table->takeReadProgram(this, program)) {
+                runProgram(program);
+                return true;
+            }
             XCellScript script(*m_text, m_row, m_col);
             script.setStopCheck(true);
             script.compile();

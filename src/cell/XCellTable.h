@@ -52,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -342,6 +343,14 @@ public:
     bool compileUncompiled();
     // Whether a stopped read left texts uncompiled (some may have gone since).
     bool hasUncompiled() const { return m_uncompiled; }
+    // A long plain text (no cell reference: it is compiled again where it
+    // is calculated) that a read compiled keeps its program until the read
+    // calculates it, so that a long literal is not scanned and converted
+    // twice. Only while fromVector runs, for a text compiled at its own
+    // cell; takeReadProgram hands the program over once.
+    static constexpr size_t kKeptProgramChars = 4096;
+    void keepReadProgram(const XCell* cell, std::vector<uint8_t>&& program);
+    bool takeReadProgram(const XCell* cell, std::vector<uint8_t>& program);
     // The clipboard form: the number of rects, the rects, then the blob of
     // every stored cell inside them.
     std::vector<uint8_t> saveRectsToVector(const xstd::XMergedRects& rects) const;
@@ -561,6 +570,10 @@ private:
     // A stopped read left the cycles' cells without their mark
     // (markStandingCycles).
     bool m_cyclesUnmarked = false;
+    // The programs of long plain texts the running read compiled, by cell
+    // (keepReadProgram); m_keepingPrograms while a read runs.
+    std::unordered_map<const XCell*, std::vector<uint8_t>> m_readPrograms;
+    bool m_keepingPrograms = false;
     std::unique_ptr<XCellExtend> m_prototype;
     int32_t m_maxRow = 0;
     int16_t m_maxCol = 0;

@@ -355,6 +355,18 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     // At most one script per cell: a document of distinct formulas then
     // fills the pool without regrowing it.
     m_pool.reserve(blobs.size());
+    // The programs kept for the calculation below go with the read, however
+    // it ends.
+    struct KeepingPrograms
+    {
+        XCellTable& table;
+        explicit KeepingPrograms(XCellTable& t) : table(t) { table.m_keepingPrograms = true; }
+        ~KeepingPrograms()
+        {
+            table.m_keepingPrograms = false;
+            table.m_readPrograms.clear();
+        }
+    } keeping(*this);
     Failures failures;
     std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
@@ -437,8 +449,27 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     reportFailures(failures, stopped, uncalculated);
 }
 
+void XCellTable::keepReadProgram(const XCell* cell, std::vector<uint8_t>&& program)
+{
+    if (m_keepingPrograms)
+        m_readPrograms[cell] = std::move(program);
+}
+
+bool XCellTable::takeReadProgram(const XCell* cell, std::vector<uint8_t>& program)
+{
+    const auto it = m_readPrograms.find(cell);
+    if (it == m_readPrograms.end())
+        return false;
+    program = std::move(it->second);
+    m_readPrograms.erase(it);
+    return true;
+}
+
 void XCellTable::readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure)
 {
+    // A position stored twice is read again: what its first text kept goes.
+    if (!m_readPrograms.empty())
+        m_readPrograms.erase(cell);
     const bool texts = pasteMode == XCell::pasteTexts || pasteMode == XCell::pasteAll;
     if (!texts || !xstd::XCancel::requested()) {
         cell->fromBlob(this, b, pasteMode, m_prototype.get(), styleFailure);

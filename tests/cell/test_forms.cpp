@@ -621,6 +621,44 @@ TEST(CellTableForm, AFailingLongTextIsQuotedByItsStart)
     EXPECT_EQ(p.value("A2"), "2");
 }
 
+// A long text without references is compiled by the read and calculated
+// from that program; a position stored twice is calculated from its last
+// text, whichever of its texts compiled. Values from Python: int('7' * 5000)
+// % 1000 == 777.
+TEST(CellTableForm, ALongPlainTextIsCalculatedFromItsLastText)
+{
+    const std::string sevens(5000, '7'), eights(5000, '8'), broken = sevens + " +";
+    std::vector<uint8_t> form = header(xstd::XRect(0, 0, 9, 9), 0, 0, 4);
+    putField(form, blobOf(0, 0, sevens));
+    putField(form, blobOf(0, 1, sevens + " % 1000"));
+    putField(form, blobOf(1, 0, sevens));
+    putField(form, blobOf(1, 0, broken));
+    putField(form, blobOf(2, 0, broken));
+    putField(form, blobOf(2, 0, eights));
+    putField(form, blobOf(3, 0, sevens));
+    putField(form, blobOf(3, 0, "7"));
+    Page p;
+    try {
+        p.table.fromVector(form, XCell::pasteAll);
+        ADD_FAILURE() << "A2's text does not compile";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_NE(e.mess().find("A2"), std::string::npos) << e.mess().substr(0, 500);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "read" : "calculated again");
+        EXPECT_EQ(p.value("A1"), sevens);
+        EXPECT_EQ(p.value("B1"), "777");
+        EXPECT_EQ(p.text("A2"), broken);
+        EXPECT_EQ(p.value("A2").rfind("valueError: ", 0), 0u) << p.value("A2").substr(0, 100);
+        EXPECT_EQ(p.value("A3"), eights);
+        EXPECT_EQ(p.value("A4"), "7");
+        try {
+            p.table.calcAll();
+        } catch (const xstd::XExceptionItems&) {
+        }
+    }
+}
+
 TEST(CellTableForm, ALongReportNamesItsFirstFailuresAndALongCycleOnce)
 {
     // 30 texts that do not compile: the report names 20 and counts the rest.
