@@ -658,6 +658,15 @@ TEST(LongText, ValueBrowserShowsALongValueAWindowAtATime)
     b.setValue("42");
     EXPECT_FALSE(b.showsPart());
     EXPECT_EQ(b.toPlainText(), "42");
+    // A long string of many lines (and a line break at its end) comes back
+    // as it went in, whole.
+    QString lines;
+    for (int i = 0; i < 600; ++i)
+        lines += QString("line %1\t\n").arg(i);
+    b.setValue(lines);
+    EXPECT_FALSE(b.showsPart());
+    EXPECT_EQ(b.value(), lines);
+    EXPECT_EQ(b.document()->blockCount(), 601);
 }
 
 TEST(LongText, AValueSetWhileTheBrowserIsHiddenIsLaidOutWhenItShows)
