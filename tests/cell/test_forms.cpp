@@ -644,18 +644,34 @@ TEST(CellTableForm, ALongPlainTextIsCalculatedFromItsLastText)
     } catch (const xstd::XExceptionItems& e) {
         EXPECT_NE(e.mess().find("A2"), std::string::npos) << e.mess().substr(0, 500);
     }
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "read" : "calculated again");
-        EXPECT_EQ(p.value("A1"), sevens);
-        EXPECT_EQ(p.value("B1"), "777");
-        EXPECT_EQ(p.text("A2"), broken);
-        EXPECT_EQ(p.value("A2").rfind("valueError: ", 0), 0u) << p.value("A2").substr(0, 100);
-        EXPECT_EQ(p.value("A3"), eights);
-        EXPECT_EQ(p.value("A4"), "7");
+    // Read, calculated again, moved down a row by an insert and back by its
+    // undo and redo, then saved and opened again.
+    Page q;
+    const auto expectValues = [&](Page& at, int shift) {
+        const auto name = [shift](int row, int col) { return XCellRef(row + shift, col).toString(false); };
+        EXPECT_EQ(at.value(name(0, 0)), sevens);
+        EXPECT_EQ(at.value(name(0, 1)), "777");
+        EXPECT_EQ(at.text(name(1, 0)), broken);
+        EXPECT_EQ(at.value(name(1, 0)).rfind("valueError: ", 0), 0u) << at.value(name(1, 0)).substr(0, 100);
+        EXPECT_EQ(at.value(name(2, 0)), eights);
+        EXPECT_EQ(at.value(name(3, 0)), "7");
+    };
+    const auto quietly = [](auto step) {
         try {
-            p.table.calcAll();
+            step();
         } catch (const xstd::XExceptionItems&) {
         }
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        switch (round) {
+        case 1: quietly([&] { p.table.calcAll(); }); break;
+        case 2: quietly([&] { p.undo.do_(new XCellActionInsertRow(&p.table, 0, 1)); }); break;
+        case 3: quietly([&] { p.undo.undo_(); }); break;
+        case 4: quietly([&] { p.undo.redo_(); }); break;
+        case 5: quietly([&] { q.table.fromVector(p.table.toVector(), XCell::pasteAll); }); break;
+        }
+        expectValues(round == 5 ? q : p, round == 2 || round >= 4 ? 1 : 0);
     }
 }
 
