@@ -25,6 +25,7 @@
 #include "XCellRangeTree.h"
 #include "XCellVarError.h"
 #include "XException.h"
+#include "XScript.h"
 #include "XShownText.h"
 #include "XTextMatrix.h"
 
@@ -357,16 +358,11 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     m_pool.reserve(blobs.size());
     // The programs kept for the calculation below go with the read, however
     // it ends.
-    struct KeepingPrograms
-    {
-        XCellTable& table;
-        explicit KeepingPrograms(XCellTable& t) : table(t) { table.m_keepingPrograms = true; }
-        ~KeepingPrograms()
-        {
-            table.m_keepingPrograms = false;
-            table.m_readPrograms.clear();
-        }
-    } keeping(*this);
+    m_keepingPrograms = true;
+    const XScopeGuard keeping([this] {
+        m_keepingPrograms = false;
+        m_readPrograms.clear();
+    });
     Failures failures;
     std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
