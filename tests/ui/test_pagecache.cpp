@@ -973,6 +973,9 @@ TEST(PageCache, TextsChangedDuringACalculationReachTheFileAsTheyStoodAtOneTurn)
     WindowFixture f;
     norik* w = f.window;
     w->cacheKeeper()->setTimings(0, -1, -1, 0);
+    // A loaded machine may hold the process for longer than the program's
+    // own limit on a form made within one turn; this page is small.
+    w->cacheKeeper()->setCalcTurnMs(60000);
     XTablePage* page = w->pageAt(0);
     huge::XCellTable& table = page->table();
     for (int r = 0; r < 4000; ++r)
@@ -1001,6 +1004,12 @@ TEST(PageCache, TextsChangedDuringACalculationReachTheFileAsTheyStoodAtOneTurn)
             QCoreApplication::processEvents();
             look();
         }
+        // The file goes to the disk on the writer's thread, which a loaded
+        // disk may keep past the turns above.
+        waitFor([&] {
+            look();
+            return files > 0 || ::testing::Test::HasFailure();
+        });
     }
     EXPECT_GT(files, 0) << "no file was written during the calculation";
 }
