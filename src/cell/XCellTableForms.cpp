@@ -358,11 +358,11 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     m_pool.reserve(blobs.size());
     // The programs kept for the calculation below go with the read, however
     // it ends.
-    m_keepingPrograms = true;
     const XScopeGuard keeping([this] {
         m_keepingPrograms = false;
         m_readPrograms.clear();
     });
+    m_keepingPrograms = true;
     Failures failures;
     std::unordered_set<const XCell*> unread;
     for (const XCellBlob& b : blobs) {
