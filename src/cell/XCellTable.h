@@ -513,10 +513,15 @@ private:
         std::vector<CalcFailure> list;
         std::function<bool(const XCell*, size_t listed)> described;
     };
+    // Calculates the cells of a level order. The walk's own order runs in
+    // the walk's run order when no cell lies on a cycle and no failure is
+    // listed; the failure raised is the first by the level order either way.
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done,
                                    CalcFailures* failures = nullptr, KeptValues* keep = nullptr);
-    // Asks the memory for what the cells a few turns ahead will read.
-    void prefetchAhead(const std::vector<std::pair<int32_t, XCell*>>& order, size_t i) const;
+    // Asks the memory for what the cells a few turns ahead will read: those
+    // of a level order or of a run order.
+    template <class Order>
+    void prefetchAhead(const Order& order, size_t i) const;
     // Moves the cell's value into `keep` before the walk replaces it.
     static void keepValue(XCell* cell, KeptValues& keep);
     void dropKept();
@@ -599,12 +604,20 @@ private:
         uint32_t firstEdge;
         uint32_t edgeCount;
         uint32_t part;  // the cyclic part it lies in, from 1; 0 for none
+        uint32_t rank;  // its place in the level order
     };
     mutable std::vector<WalkNode> m_walkNodes;
     mutable std::vector<uint32_t> m_walkEdges;
     mutable std::vector<uint32_t> m_walkReady;
     mutable std::vector<XCellRange*> m_walkFound;
     mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
+    // The same cells as (rank in m_walkOrder, cell) in the order they were
+    // placed: each cell still after those it reads, but a placed cell's
+    // readers follow it at once, so a chain of references is calculated
+    // along its length. A page's rows lie in memory one after another, and
+    // a level runs down a column: this order meets the cells near each
+    // other.
+    mutable std::vector<std::pair<uint32_t, XCell*>> m_walkRun;
     mutable std::vector<uint64_t> m_walkKeys;
     mutable std::vector<size_t> m_walkOpenRuns;  // cellRects: each column's open run
     // Whether the last levelOrder left cells unplaced by its first pass:

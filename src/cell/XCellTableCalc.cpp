@@ -60,7 +60,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
         if (cell->m_walk != walk) {
             cell->m_walk = walk;
             cell->m_walkIndex = static_cast<uint32_t>(nodes.size());
-            nodes.push_back(Node{cell, 0, 0, 0, 0, 0});
+            nodes.push_back(Node{cell, 0, 0, 0, 0, 0, 0});
         }
         return cell->m_walkIndex;
     };
@@ -119,19 +119,27 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     for (uint32_t target : edges)
         ++nodes[target].waiting;
 
-    std::vector<uint32_t>& ready = m_walkReady;
+    // The cells are placed last ready, first placed: a placed cell's readers
+    // come right after it when it was all they waited for (m_walkRun). Each
+    // cell still comes after every cell it reads, so the levels are the
+    // same in any such order.
+    std::vector<uint32_t>& ready = m_walkReady;  // a stack
+    std::vector<uint32_t> placed;
+    placed.reserve(nodes.size());
     ready.clear();
-    ready.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
+    for (size_t i = nodes.size(); i-- > 0;) {
         if (nodes[i].waiting == 0)
-            ready.push_back(static_cast<uint32_t>(i));
+            ready.push_back(static_cast<uint32_t>(i));  // the first found on top
     }
     int32_t top = 0;
-    const auto place = [&](size_t from) {
-        for (size_t k = from; k < ready.size(); ++k) {
-            const Node& u = nodes[ready[k]];
+    const auto place = [&] {
+        while (!ready.empty()) {
+            const uint32_t k = ready.back();
+            ready.pop_back();
+            placed.push_back(k);
+            const Node& u = nodes[k];
             top = std::max(top, u.level);
-            for (uint32_t e = u.firstEdge; e < u.firstEdge + u.edgeCount; ++e) {
+            for (uint32_t e = u.firstEdge + u.edgeCount; e-- > u.firstEdge;) {
                 Node& v = nodes[edges[e]];
                 if (v.part != 0)
                     continue;  // on a cycle: placed already
@@ -141,27 +149,26 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
             }
         }
     };
-    place(0);
+    place();
     // Cells on a cycle (and those behind one) are not placed by that pass.
     // The cycles' cells come next, each once, at a level of their own: they
     // take the cycle's error. The cells reading them come after them, in
     // their own order.
-    m_walkUnplaced = ready.size() < nodes.size();
+    m_walkUnplaced = placed.size() < nodes.size();
     m_walkCycleLevel = -1;
     m_walkParts.clear();
     m_walkCycleTexts.clear();
     if (m_walkUnplaced) {
         markCycles();
         m_walkCycleLevel = top + 1;
-        const size_t from = ready.size();
-        for (uint32_t i = 0; i < nodes.size(); ++i) {
+        for (uint32_t i = static_cast<uint32_t>(nodes.size()); i-- > 0;) {
             if (nodes[i].part == 0)
                 continue;
             nodes[i].level = m_walkCycleLevel;
             ready.push_back(i);
         }
-        place(from);
-        assert(ready.size() == nodes.size() && "every cell off a cycle is placed");
+        place();
+        assert(placed.size() == nodes.size() && "every cell off a cycle is placed");
     }
     // By level; within a level in the order the walk found the cells, a
     // fixed order for the run.
@@ -172,8 +179,14 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
         start[l] += start[l - 1];
     std::vector<std::pair<int32_t, XCell*>>& order = m_walkOrder;
     order.resize(nodes.size());
-    for (const Node& n : nodes)
-        order[start[static_cast<size_t>(n.level)]++] = {n.level, n.cell};
+    for (Node& n : nodes) {
+        n.rank = start[static_cast<size_t>(n.level)]++;
+        order[n.rank] = {n.level, n.cell};
+    }
+    std::vector<std::pair<uint32_t, XCell*>>& run = m_walkRun;
+    run.resize(placed.size());
+    for (size_t k = 0; k < placed.size(); ++k)
+        run[k] = {nodes[placed[k]].rank, nodes[placed[k]].cell};
     return order;
 }
 
@@ -441,7 +454,8 @@ xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XC
     return rects;
 }
 
-void XCellTable::prefetchAhead(const std::vector<std::pair<int32_t, XCell*>>& order, size_t i) const
+template <class Order>
+void XCellTable::prefetchAhead(const Order& order, size_t i) const
 {
     // A large walk meets its cells far apart in memory (a level runs down a
     // column of a page filled row by row), and waiting for each made most
@@ -490,12 +504,14 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
     assert(m_walking);
     ++m_serial;
     std::unique_ptr<xstd::XExceptionItems> firstFailure;
+    // The rank in the level order of the failure raised: a failure is
+    // reported by the cell that comes first there, whatever order the cells
+    // ran in (each cell's value is the same in any order that keeps every
+    // cell after those it reads).
+    size_t firstRank = SIZE_MAX;
     // The cells' bounding box, taken while each cell is at hand.
     xstd::XRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-    for (size_t i = 0; i < order.size(); ++i) {
-        prefetchAhead(order, i);
-        const auto& entry = order[i];
-        XCell* cell = entry.second;
+    const auto calcOne = [&](XCell* cell, bool onCycle, size_t rank) {
         box.x1 = std::min(box.x1, cell->row());
         box.x2 = std::max(box.x2, cell->row());
         box.y1 = std::min<int32_t>(box.y1, cell->col());
@@ -504,13 +520,13 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
             keepValue(cell, *keep);
         // A cell on a cycle takes the cycle's error: its script would read
         // the cycle it closes. The cells reading it come later.
-        if (entry.first == m_walkCycleLevel) {
+        if (onCycle) {
             assert(cell->m_walk == m_walk && m_walkNodes[cell->m_walkIndex].cell == cell);
             const uint32_t part = m_walkNodes[cell->m_walkIndex].part;
             cell->storeCycle(cycleMessage(part));
             if (failures && m_walkParts[part - 1] == cell->m_walkIndex)
                 failures->list.push_back({cell, cycleMessage(part)});
-            continue;
+            return;
         }
         // Once a stop is requested, the cells left are not calculated: they
         // show so instead of a value that no longer follows from the others.
@@ -519,26 +535,41 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
             // window goes on answering meanwhile.
             xstd::XCancel::pass();
             cell->cancel_();
-            continue;
+            return;
         }
         // A failing cell keeps its error value and the others go on, so
         // that no cell is left with a stale value; the report comes after.
         // It is handed back, not raised: raising cost more than the rest
         // of a failing cell's calculation.
-        // The first failure is raised whole, and listed with its message;
+        // The failure raised is reported whole, and listed with its message;
         // the others need their messages only when they are listed with
         // them (so a walk without a failure asks nothing).
         xstd::XExceptionItems report;
+        const bool first = rank < firstRank;
         const bool described =
-            !firstFailure ||
-            (failures && (!failures->described || failures->described(cell, failures->list.size())));
-        const XCell::Report kept =
-            !firstFailure ? XCell::Report::whole : described ? XCell::Report::runItems : XCell::Report::none;
+            first || (failures && (!failures->described || failures->described(cell, failures->list.size())));
+        const XCell::Report kept = first ? XCell::Report::whole : described ? XCell::Report::runItems : XCell::Report::none;
         if (!cell->calcKeeping_(this, report, kept)) {
             if (failures)
                 failures->list.push_back({cell, described ? report.mess() : std::string()});
-            if (!firstFailure)
+            if (first) {
                 firstFailure.reset(new xstd::XExceptionItems(std::move(report)));
+                firstRank = rank;
+            }
+        }
+    };
+    // A listed failure keeps the level order, by which the list is read.
+    if (&order == &m_walkOrder && !m_walkUnplaced && !failures) {
+        const std::vector<std::pair<uint32_t, XCell*>>& run = m_walkRun;
+        assert(run.size() == order.size());
+        for (size_t i = 0; i < run.size(); ++i) {
+            prefetchAhead(run, i);
+            calcOne(run[i].second, false, run[i].first);
+        }
+    } else {
+        for (size_t i = 0; i < order.size(); ++i) {
+            prefetchAhead(order, i);
+            calcOne(order[i].second, order[i].first == m_walkCycleLevel, i);
         }
     }
     xstd::XMergedRects rects = cellRects(order, box);

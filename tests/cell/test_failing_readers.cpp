@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,4 +197,30 @@ TEST(FailingReaders, AReportIsTheSameWhetherItsFailureIsRaisedOrNot)
         EXPECT_EQ(p.value(readers[i].first), kept[i]);
         EXPECT_EQ("valueError: " + raised, kept[i]);
     }
+}
+
+TEST(FailingReaders, TheFailureRaisedIsTheFirstByLevelWhicheverCellFailsFirst)
+{
+    // The chain A1, B1, C1 is calculated along its length before A2, so C1
+    // fails first; A2 reads nothing and comes first by level, so its report
+    // is the one raised. C1 holds the same text as when it is raised alone.
+    Page p;
+    p.put("A1", "2");
+    p.put("B1", "A1 + 1");
+    p.put("C1", "1 / (B1 - 2)");
+    EXPECT_NE(p.set("A2", "1 / 0"), "");
+    EXPECT_NE(p.set("A1", "1"), "");
+    EXPECT_EQ(p.value("C1").rfind("valueError: ", 0), 0u);
+    const auto raised = [&](const std::function<void()>& calc) {
+        try {
+            calc();
+        } catch (const xstd::XExceptionItems& e) {
+            return "valueError: " + reportText(e);
+        }
+        return std::string("nothing raised");
+    };
+    EXPECT_EQ(raised([&] { p.table.calcAll(); }), p.value("A2"));
+    const std::string chained = p.value("C1");
+    EXPECT_EQ(raised([&] { p.table.calcRects(xstd::XMergedRects({xstd::XRect(0, 2, 0, 2)})); }), chained);
+    EXPECT_EQ(p.value("C1"), chained);
 }

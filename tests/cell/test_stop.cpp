@@ -117,10 +117,12 @@ TEST_F(StoppedCalc, AStoppedPasteOfTextsWritesEveryText)
     } catch (const xstd::XExceptionItems& report) {
         EXPECT_EQ(report.mess(), xstd::XCancel::kMessage);
     }
+    // C1 reads only A1, so it may have run before the stop.
     check(p, {{"A1", "1", "1"},
               {"B1", kEndless, kCancelled.c_str()},
-              {"C1", "A1 + 1", kCancelled.c_str()},
+              {"C1", "A1 + 1", nullptr},
               {"D1", "\"after\"", kCancelled.c_str()}});
+    EXPECT_TRUE(p.value("C1") == "2" || p.value("C1") == kCancelled) << p.value("C1");
     letRun();
     p.undo.undo_();
     for (const char* name : {"A1", "B1", "C1", "D1"})
