@@ -71,18 +71,22 @@ struct Page
 
 // 10,000 rows: a number in column A and 99 formulas, each reading its left
 // neighbour (B1 holds "A1 + 1"), as a page of a million cells is typed.
+// Down the columns instead: a number in row 1 and formulas reading the cell
+// above (A2 holds "A1 + 1"), typed row by row all the same.
 struct BigPage
 {
     static constexpr int kRows = 10000, kCols = 100;
     XCellTable table{xstd::XRect(0, 0, 10239, 127), 4};
     xstd::XUndoableActions undo{50};
 
-    BigPage()
+    explicit BigPage(bool down = false)
     {
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kCols; ++c) {
                 XCell* cell = table.getOrCreateCell(r, c);
-                cell->setText_(&table, c == 0 ? std::to_string(r + 1)
+                const bool first = down ? r == 0 : c == 0;
+                cell->setText_(&table, first  ? std::to_string(down ? c + 1 : r + 1)
+                                       : down ? XCellRef(r - 1, c).toString(false) + " + 1"
                                               : XCellRef(r, c - 1).toString(false) + " + 1");
                 table.addCellRanges(cell);
             }
@@ -90,6 +94,21 @@ struct BigPage
         table.calcAll();
     }
 };
+
+// Calculates the whole page, not an edit: the yardstick for an edit that
+// recalculates most of it (the removal of column B).
+void timeCalcAll(BigPage& p, const char* what)
+{
+    std::vector<double> took;
+    for (int i = 0; i < g_repeat; ++i) {
+        const double t0 = nowMs();
+        p.table.calcAll();
+        took.push_back(nowMs() - t0);
+    }
+    const Stats s = stats(took);
+    std::printf("%-52s best %8.2f ms  median %8.2f ms  (reference)\n", what, s.best, s.median);
+    std::fflush(stdout);
+}
 
 // Times do and undo of edits that make() creates, alternately, on the page.
 // Times do, undo, redo and undo again of edits that make() creates, on the
@@ -129,7 +148,7 @@ void timeEdit(const char* what, const char* undoWhat, Make make)
 
 // `steps` picks the edits by their keys: "ir" inserts row 1, "rr" removes
 // it, "ic" inserts column A, "rc" removes column B; "ca" calculates the
-// whole page.
+// whole page, "cd" the page whose chains run down the columns.
 void timeBigPage(const std::string& steps)
 {
     BigPage p;
@@ -144,22 +163,15 @@ void timeBigPage(const std::string& steps)
     if (picked("ic"))
         timeOn(p, "(d) 1,000,000 cells: insert column A", "(d) ... and its undo",
                [](XCellTable& t) { return new XCellActionInsertCol(&t, 0, 1); }, target);
-    if (picked("ca")) {
-        // Not an edit: the whole page calculated once, the yardstick for an
-        // edit that recalculates most of it (the removal of column B).
-        std::vector<double> took;
-        for (int i = 0; i < g_repeat; ++i) {
-            const double t0 = nowMs();
-            p.table.calcAll();
-            took.push_back(nowMs() - t0);
-        }
-        const Stats s = stats(took);
-        std::printf("%-52s best %8.2f ms  median %8.2f ms  (reference)\n", "(d) 1,000,000 cells: calculate all", s.best,
-                    s.median);
-    }
+    if (picked("ca"))
+        timeCalcAll(p, "(d) 1,000,000 cells: calculate all");
     if (picked("rc"))
         timeOn(p, "(d) 1,000,000 cells: remove column B", "(d) ... and its undo",
                [](XCellTable& t) { return new XCellActionRemoveCol(&t, 1, 1); }, target);
+    if (picked("cd")) {
+        BigPage down(true);
+        timeCalcAll(down, "(d) 1,000,000 cells down columns: calculate all");
+    }
 }
 
 }  // namespace
@@ -184,6 +196,6 @@ int main(int argc, char** argv)
                                            xstd::XOptions(CO_WHOLE));
         });
     if (pick.find('d') != std::string::npos)
-        timeBigPage(argc > 3 ? argv[3] : "ir rr ic rc ca");
+        timeBigPage(argc > 3 ? argv[3] : "ir rr ic rc ca cd");
     return 0;
 }

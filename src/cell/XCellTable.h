@@ -514,8 +514,9 @@ private:
         std::function<bool(const XCell*, size_t listed)> described;
     };
     // Calculates the cells of a level order. The walk's own order runs in
-    // the walk's run order when no cell lies on a cycle and no failure is
-    // listed; the failure raised is the first by the level order either way.
+    // the walk's run order when that is nearer in memory, no cell lies on a
+    // cycle and no failure is listed; the failure raised is the first by
+    // the level order either way.
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done,
                                    CalcFailures* failures = nullptr, KeptValues* keep = nullptr);
     // Asks the memory for what the cells a few turns ahead will read: those
@@ -614,10 +615,13 @@ private:
     // The same cells as (rank in m_walkOrder, cell) in the order they were
     // placed: each cell still after those it reads, but a placed cell's
     // readers follow it at once, so a chain of references is calculated
-    // along its length. A page's rows lie in memory one after another, and
-    // a level runs down a column: this order meets the cells near each
-    // other.
+    // along its length. Where the chains run along the rows of a page
+    // filled row by row, a level runs down a column and this order meets
+    // the cells near each other in memory; where they run down the
+    // columns, the levels do. m_walkRunNearer tells which: the order with
+    // more steps to a cell close to the one before.
     mutable std::vector<std::pair<uint32_t, XCell*>> m_walkRun;
+    mutable bool m_walkRunNearer = false;
     mutable std::vector<uint64_t> m_walkKeys;
     mutable std::vector<size_t> m_walkOpenRuns;  // cellRects: each column's open run
     // Whether the last levelOrder left cells unplaced by its first pass:

@@ -34,6 +34,26 @@ void XCellTable::getCalcLevels(XCellLevels& out, const std::vector<XCell*>& seed
         out[entry.first].push_back(entry.second);
 }
 
+namespace {
+
+// How many steps of an order of cells lead to a cell that lies close in
+// memory to the one before (within a page of it): the cells' addresses
+// alone are compared, none is read.
+template <class Order>
+size_t nearSteps(const Order& order)
+{
+    constexpr uintptr_t kNear = 4096;
+    size_t near = 0;
+    for (size_t i = 1; i < order.size(); ++i) {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(order[i - 1].second);
+        const uintptr_t b = reinterpret_cast<uintptr_t>(order[i].second);
+        near += (a < b ? b - a : a - b) < kNear;
+    }
+    return near;
+}
+
+}  // namespace
+
 const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd::XMergedRects* rects, bool withOwn,
                                                                       const std::vector<XCell*>& seeds) const
 {
@@ -187,6 +207,9 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     run.resize(placed.size());
     for (size_t k = 0; k < placed.size(); ++k)
         run[k] = {nodes[placed[k]].rank, nodes[placed[k]].cell};
+    // Ties go to the run order, so that small walks take it too and the
+    // tests meet it.
+    m_walkRunNearer = nearSteps(run) >= nearSteps(order);
     return order;
 }
 
@@ -559,7 +582,7 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         }
     };
     // A listed failure keeps the level order, by which the list is read.
-    if (&order == &m_walkOrder && !m_walkUnplaced && !failures) {
+    if (&order == &m_walkOrder && m_walkRunNearer && !m_walkUnplaced && !failures) {
         const std::vector<std::pair<uint32_t, XCell*>>& run = m_walkRun;
         assert(run.size() == order.size());
         for (size_t i = 0; i < run.size(); ++i) {
