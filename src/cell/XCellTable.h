@@ -514,15 +514,19 @@ private:
         std::function<bool(const XCell*, size_t listed)> described;
     };
     // Calculates the cells of a level order. The walk's own order runs in
-    // the walk's run order when that is nearer in memory, no cell lies on a
-    // cycle and no failure is listed; the failure raised is the first by
-    // the level order either way.
+    // the order its cells were placed when that is nearer in memory
+    // (runNearer), no cell lies on a cycle and no failure is listed; the
+    // failure raised is the first by the level order either way.
     xstd::XMergedRects calcOrdered(const std::vector<std::pair<int32_t, XCell*>>& order, xstd::XMergedRects* done,
                                    CalcFailures* failures = nullptr, KeptValues* keep = nullptr);
     // Asks the memory for what the cells a few turns ahead will read: those
     // of a level order or of a run order.
     template <class Order>
     void prefetchAhead(const Order& order, size_t i) const;
+    // Fills m_walkRun from the last walk's placement and tells whether it
+    // steps more often than the level order to a cell close in memory to
+    // the one before (ties go to it, so that small walks take it too).
+    bool runNearer() const;
     // Moves the cell's value into `keep` before the walk replaces it.
     static void keepValue(XCell* cell, KeptValues& keep);
     void dropKept();
@@ -612,16 +616,15 @@ private:
     mutable std::vector<uint32_t> m_walkReady;
     mutable std::vector<XCellRange*> m_walkFound;
     mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
-    // The same cells as (rank in m_walkOrder, cell) in the order they were
-    // placed: each cell still after those it reads, but a placed cell's
-    // readers follow it at once, so a chain of references is calculated
-    // along its length. Where the chains run along the rows of a page
-    // filled row by row, a level runs down a column and this order meets
-    // the cells near each other in memory; where they run down the
-    // columns, the levels do. m_walkRunNearer tells which: the order with
-    // more steps to a cell close to the one before.
+    // The nodes in the order the walk placed them: each cell still after
+    // those it reads, but a placed cell's readers follow it at once, so a
+    // chain of references is met along its length. Where the chains run
+    // along the rows of a page filled row by row, a level runs down a
+    // column and this order meets the cells near each other in memory;
+    // where they run down the columns, the levels do.
+    mutable std::vector<uint32_t> m_walkPlaced;
+    // The same cells as (rank in m_walkOrder, cell), made by runNearer.
     mutable std::vector<std::pair<uint32_t, XCell*>> m_walkRun;
-    mutable bool m_walkRunNearer = false;
     mutable std::vector<uint64_t> m_walkKeys;
     mutable std::vector<size_t> m_walkOpenRuns;  // cellRects: each column's open run
     // Whether the last levelOrder left cells unplaced by its first pass:

@@ -140,11 +140,12 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
         ++nodes[target].waiting;
 
     // The cells are placed last ready, first placed: a placed cell's readers
-    // come right after it when it was all they waited for (m_walkRun). Each
-    // cell still comes after every cell it reads, so the levels are the
-    // same in any such order.
+    // come right after it when it was all they waited for (m_walkPlaced).
+    // Each cell still comes after every cell it reads, so the levels are
+    // the same in any such order.
     std::vector<uint32_t>& ready = m_walkReady;  // a stack
-    std::vector<uint32_t> placed;
+    std::vector<uint32_t>& placed = m_walkPlaced;
+    placed.clear();
     placed.reserve(nodes.size());
     ready.clear();
     for (size_t i = nodes.size(); i-- > 0;) {
@@ -203,14 +204,19 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
         n.rank = start[static_cast<size_t>(n.level)]++;
         order[n.rank] = {n.level, n.cell};
     }
-    std::vector<std::pair<uint32_t, XCell*>>& run = m_walkRun;
-    run.resize(placed.size());
-    for (size_t k = 0; k < placed.size(); ++k)
-        run[k] = {nodes[placed[k]].rank, nodes[placed[k]].cell};
-    // Ties go to the run order, so that small walks take it too and the
-    // tests meet it.
-    m_walkRunNearer = nearSteps(run) >= nearSteps(order);
     return order;
+}
+
+bool XCellTable::runNearer() const
+{
+    assert(m_walking && m_walkPlaced.size() == m_walkNodes.size());
+    std::vector<std::pair<uint32_t, XCell*>>& run = m_walkRun;
+    run.resize(m_walkPlaced.size());
+    for (size_t k = 0; k < run.size(); ++k) {
+        const WalkNode& n = m_walkNodes[m_walkPlaced[k]];
+        run[k] = {n.rank, n.cell};
+    }
+    return nearSteps(run) >= nearSteps(m_walkOrder);
 }
 
 void XCellTable::referencedCells(const XCell* cell, std::vector<XCell*>& out) const
@@ -582,7 +588,7 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
         }
     };
     // A listed failure keeps the level order, by which the list is read.
-    if (&order == &m_walkOrder && m_walkRunNearer && !m_walkUnplaced && !failures) {
+    if (&order == &m_walkOrder && !m_walkUnplaced && !failures && runNearer()) {
         const std::vector<std::pair<uint32_t, XCell*>>& run = m_walkRun;
         assert(run.size() == order.size());
         for (size_t i = 0; i < run.size(); ++i) {
