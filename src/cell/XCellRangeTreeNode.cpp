@@ -314,6 +314,32 @@ void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRa
         m_children[q]->getRanges(row, col, out);
 }
 
+void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out, PointPath& path) const
+{
+    const xstd::XRect& known = path.rect;
+    if (row < known.x1 || row > known.x2 || col < known.y1 || col > known.y2) {
+        path.above.clear();
+        path.leaf = nullptr;
+        const XCellRangeTreeNode* node = this;
+        while (!node->m_isLeaf) {
+            node->eachRange([&](XCellRange* r) { path.above.push_back(r); });
+            const int q = (row > node->m_midRow ? 2 : 0) + (col > node->m_midCol ? 1 : 0);
+            if (!node->m_children[q]) {
+                path.rect = node->quadrant(q);
+                break;
+            }
+            node = node->m_children[q].get();
+        }
+        if (node->m_isLeaf) {
+            path.leaf = node;
+            path.rect = node->m_rect;
+        }
+    }
+    out.insert(out.end(), path.above.begin(), path.above.end());
+    if (path.leaf)
+        path.leaf->eachRangeMeeting(xstd::XRect(row, col, row, col), [&](XCellRange* r) { out.push_back(r); });
+}
+
 void XCellRangeTreeNode::collectAll(std::vector<XCellRange*>& out) const
 {
     eachRange([&](XCellRange* r) { out.push_back(r); });

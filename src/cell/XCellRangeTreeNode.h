@@ -80,6 +80,21 @@ public:
     void visitRanges(const xstd::XRect& rect, F&& f) const;
     // Appends the references holding the cell.
     void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out) const;
+    // Where the last point query of a sequence ended: the cells whose
+    // descent ends there too, the leaf (none where a child was missing) and
+    // the references stored above it on the way. Valid while the index is
+    // unchanged.
+    struct PointPath
+    {
+        xstd::XRect rect = xstd::XRect(0, 0, -1, -1);
+        const XCellRangeTreeNode* leaf = nullptr;
+        std::vector<XCellRange*> above;
+    };
+    // getRanges(row, col, out) for cells asked one after another, starting
+    // again from the root only when the cell lies outside the last path's
+    // rectangle: a dependency walk asks for neighbouring cells, which
+    // share their path down to the leaf.
+    void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out, PointPath& path) const;
     // This node's references, then the children's, depth first.
     void collectAll(std::vector<XCellRange*>& out) const;
 

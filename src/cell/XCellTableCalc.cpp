@@ -119,6 +119,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
             enter(cell);
     }
     const XCellRangeTreeNode* root = m_rangeTree->root();
+    XCellRangeTreeNode::PointPath path;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const XCell* cell = nodes[i].cell;
         found.clear();
@@ -126,7 +127,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
         assert(!cell->m_registered || getCell(cell->row(), cell->col()) == cell);
         if (m_mainRect.x1 <= cell->row() && cell->row() <= m_mainRect.x2 && m_mainRect.y1 <= cell->col() &&
             cell->col() <= m_mainRect.y2)
-            root->getRanges(cell->row(), cell->col(), found);
+            root->getRanges(cell->row(), cell->col(), found, path);
         const size_t first = edges.size();
         for (XCellRange* r : found) {
             assert(indexedRight(r));

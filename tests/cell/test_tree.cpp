@@ -225,3 +225,46 @@ TEST(CellRangeTree, ARebuildInPlaceEndsAsAFreshTree)
         EXPECT_EQ(reused.root()->isEmpty(), after.empty());
     }
 }
+
+TEST(CellRangeTree, PointQueriesAlongAPathAnswerAsFromTheRoot)
+{
+    // A walk asks for cell after cell and starts again from the root only
+    // when it leaves the last path. Over sparse and dense parts, ranges
+    // stored above the leaves, a node past the small vector, and a tall
+    // narrow index, the answers (in order) are those of a query from the
+    // root, whether the next cell is a neighbour or anywhere.
+    const uint64_t seed = testseed::testSeed("range tree point path");
+    std::mt19937_64 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); };
+    for (const xstd::XRect& area : {xstd::XRect(0, 0, 1024, 256), xstd::XRect(0, 0, 10239, 3)}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " area " + area.toString());
+        const int32_t rows = area.x2 + 1, cols = area.y2 + 1;
+        std::vector<XCellRange> refs(4000);
+        for (XCellRange& r : refs) {
+            const int32_t row = pick(rows / 4), col = pick(cols);  // the lower rows stay sparse
+            switch (pick(5)) {
+            case 0: r.ref.setCorners(row, col, row + pick(300), col + pick(40)); break;
+            case 1: r.ref.setCorners(7, 2, 7, 2); break;
+            default: r.ref.setCorners(row, col, row, col); break;
+            }
+            r.ref.from.setKind(CRK_CELL);
+            r.ref.to.setKind(CRK_CELL);
+        }
+        XCellRangeTree tree(area, 4);
+        for (XCellRange& r : refs)
+            insert(tree, r);
+        XCellRangeTreeNode::PointPath path;
+        int32_t row = 0, col = 0;
+        for (int i = 0; i < 20000; ++i) {
+            switch (pick(4)) {
+            case 0: row = pick(rows), col = pick(cols); break;
+            case 1: row = std::min(row + 1, area.x2); break;
+            case 2: col = std::min(col + 1, area.y2); break;
+            default: row = std::max(row - pick(3), 0), col = std::max(col - pick(3), 0); break;
+            }
+            std::vector<XCellRange*> along;
+            tree.root()->getRanges(row, col, along, path);
+            ASSERT_EQ(along, tree.getRanges(row, col)) << "row " << row << " col " << col;
+        }
+    }
+}
