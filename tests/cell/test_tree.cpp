@@ -181,6 +181,29 @@ std::string dump(const XCellRangeTree& tree)
     return out;
 }
 
+// Random cell references with corners in the first `rows` rows and `cols`
+// columns: a quarter of them ranges reaching up to `spanRows` rows and
+// `spanCols` columns further, a quarter naming one cell near the top left
+// (a node past the small vector), the rest one cell each.
+std::vector<XCellRange> randomCellRefs(std::mt19937_64& rng, int count, int rows, int cols, int spanRows,
+                                       int spanCols)
+{
+    auto pick = [&rng](int n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); };
+    const int32_t hotCol = std::min(5, cols - 1);
+    std::vector<XCellRange> refs(static_cast<size_t>(count));
+    for (XCellRange& r : refs) {
+        const int32_t row = pick(rows), col = pick(cols);
+        switch (pick(4)) {
+        case 0: r.ref.setCorners(row, col, row + pick(spanRows), col + pick(spanCols)); break;
+        case 1: r.ref.setCorners(5, hotCol, 5, hotCol); break;
+        default: r.ref.setCorners(row, col, row, col); break;
+        }
+        r.ref.from.setKind(CRK_CELL);
+        r.ref.to.setKind(CRK_CELL);
+    }
+    return refs;
+}
+
 }  // namespace
 
 TEST(CellRangeTree, ARebuildInPlaceEndsAsAFreshTree)
@@ -190,21 +213,7 @@ TEST(CellRangeTree, ARebuildInPlaceEndsAsAFreshTree)
     // set, fewer and elsewhere: the nodes left empty go.
     const uint64_t seed = testseed::testSeed("range tree rebuilt in place");
     std::mt19937_64 rng(seed);
-    auto pick = [&rng](int n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); };
-    auto randomRefs = [&](int count, int rows) {
-        std::vector<XCellRange> refs(static_cast<size_t>(count));
-        for (XCellRange& r : refs) {
-            const int32_t row = pick(rows), col = pick(300);
-            switch (pick(4)) {
-            case 0: r.ref.setCorners(row, col, row + pick(40), col + pick(9)); break;
-            case 1: r.ref.setCorners(5, 5, 5, 5); break;
-            default: r.ref.setCorners(row, col, row, col); break;
-            }
-            r.ref.from.setKind(CRK_CELL);
-            r.ref.to.setKind(CRK_CELL);
-        }
-        return refs;
-    };
+    auto randomRefs = [&rng](int count, int rows) { return randomCellRefs(rng, count, rows, 300, 40, 9); };
     const xstd::XRect area(0, 0, 1024, 256);
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
@@ -239,17 +248,8 @@ TEST(CellRangeTree, PointQueriesAlongAPathAnswerAsFromTheRoot)
     for (const xstd::XRect& area : {xstd::XRect(0, 0, 1024, 256), xstd::XRect(0, 0, 10239, 3)}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " area " + area.toString());
         const int32_t rows = area.x2 + 1, cols = area.y2 + 1;
-        std::vector<XCellRange> refs(4000);
-        for (XCellRange& r : refs) {
-            const int32_t row = pick(rows / 4), col = pick(cols);  // the lower rows stay sparse
-            switch (pick(5)) {
-            case 0: r.ref.setCorners(row, col, row + pick(300), col + pick(40)); break;
-            case 1: r.ref.setCorners(7, 2, 7, 2); break;
-            default: r.ref.setCorners(row, col, row, col); break;
-            }
-            r.ref.from.setKind(CRK_CELL);
-            r.ref.to.setKind(CRK_CELL);
-        }
+        // The lower rows stay sparse.
+        std::vector<XCellRange> refs = randomCellRefs(rng, 4000, rows / 4, cols, 300, 40);
         XCellRangeTree tree(area, 4);
         for (XCellRange& r : refs)
             insert(tree, r);
