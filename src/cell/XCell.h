@@ -268,6 +268,8 @@ private:
     void storeError(const std::exception& report, bool settled = false);
     // The same for a report's text as it is shown.
     void storeErrorText(std::string&& text, bool settled);
+    // An error value as the cell's value.
+    void storeErrorValue(HugeVariant&& error, bool settled);
     // A run's report on the shared or plain road: a stop makes the cell
     // cancelled (true: no failure); any other report takes the cell's item
     // and becomes its error value (false). Without `whole`, the item is
@@ -278,6 +280,10 @@ private:
     // error value (true), unless the whole would be cut for showing (false:
     // nothing stored).
     bool storeUnraised(std::string& value, uint64_t unsteadyBefore);
+    // The same for a refusal left out of the report, whose item's text is
+    // `head`: the value keeps its text in parts (XCellVarError's deferred
+    // text) unless the whole could be cut for showing (false).
+    bool storeRefusal(std::shared_ptr<const std::string> head, uint64_t unsteadyBefore);
     // The error of the reference cycle the cell lies on, and the cycle mark.
     void storeCycle(const xstd::XString& message);
     // compileText_, and with `calculate` the calculation of a script that

@@ -3,6 +3,7 @@
 
 #include "XCell.h"
 
+#include <memory>
 #include <string>
 
 #include "XCancel.h"
@@ -37,21 +38,44 @@ xstd::XExceptionItem cellItem(xstd::XSourceLocation where, const XCell& cell, co
     return item;
 }
 
-// The text of cellItem's item with the message "XCell::calc Error" and the
-// cell's text as it shows it, as the item would append it to a report's
-// text: the failures that a recalculation does not raise need only that
-// text, and it is written without a copy of the cell's text.
+// The text the cell shows, cut for showing, as its report item quotes it.
+std::string shownCellText(const XCell& cell)
+{
+    std::string shown;
+    cell.appendText(shown, true);
+    xstd::cutShown(shown, 0);
+    return shown;
+}
+
+// The text of cellItem's item with the calculation's message and the cell's
+// text as it shows it, as the item would append it to a report's text: the
+// failures that a recalculation does not raise need only that text, and it
+// is written without a copy of the cell's text.
 void appendCalcItemText(std::string& out, const XCell& cell)
 {
-    xstd::XExceptionItemText text(out);
-    text.mess("XCell::calc Error").type("cell");
-    text.extend("cellRow") += std::to_string(cell.row());
-    text.extend("cellCol") += std::to_string(cell.col());
-    XCellRef(cell.row(), cell.col()).appendText(text.extend("cellName"), false);
-    const size_t quoted = text.extend("text").size();
-    cell.appendText(out, true);
-    xstd::cutShown(out, quoted);
-    text.end();
+    XCellVarError::appendCellItem(out, cell.row(), cell.col(), shownCellText(cell));
+}
+
+// The text of a refusal's item, shared by the error values of the cells that
+// met the same refusal at the same place of their program: the cells of one
+// formula that all read a failed cell. One entry is kept, on the UI thread.
+std::shared_ptr<const std::string> refusalHead(const XScriptRunner& runner)
+{
+    struct Last
+    {
+        std::string refusal;
+        int32_t pos = -1;
+        std::shared_ptr<const std::string> text;
+    };
+    static thread_local Last last;
+    if (!last.text || last.pos != runner.progPos() || last.refusal != runner.refusal()) {
+        std::string text;
+        runner.appendRefusalText(text);
+        last.refusal = runner.refusal();
+        last.pos = runner.progPos();
+        last.text = std::make_shared<const std::string>(std::move(text));
+    }
+    return last.text;
 }
 
 // The text of an error value that is not raised is written here, then
@@ -124,10 +148,15 @@ void XCell::storeError(const std::exception& report, bool settled)
 
 void XCell::storeErrorText(std::string&& text, bool settled)
 {
+    storeErrorValue(XCellVarError::make(valueError, xstd::XString(std::move(text))), settled);
+}
+
+void XCell::storeErrorValue(HugeVariant&& error, bool settled)
+{
     m_value.clear();
     m_steady = false;
     m_settled = settled;
-    m_value = XCellVarError::make(valueError, xstd::XString(std::move(text)));
+    m_value = std::move(error);
     m_valueText.reset();
 }
 
@@ -292,7 +321,10 @@ bool XCell::calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, Repor
             }
             if (report.items().empty()) {
                 // A refusal left out of the report: its text is enough
-                // unless the whole would be cut for showing.
+                // unless the whole would be cut for showing. The text is
+                // kept in parts (XCellVarError) when it is surely short.
+                if (storeRefusal(refusalHead(runner), before))
+                    return false;
                 std::string& value = errorTextBuffer();
                 runner.appendRefusalText(value);
                 if (storeUnraised(value, before))
@@ -339,9 +371,19 @@ bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bo
         return false;
     // The cell's text is quoted as the cell shows it: a broken reference's
     // coordinates name a cell the text no longer reads.
-    report.append(cellItem(XSOURCE_LOCATION, *this, "XCell::calc Error", text(true)));
+    report.append(cellItem(XSOURCE_LOCATION, *this, XCellVarError::kCellItemMess, text(true)));
     storeError(report, XScriptEnv_base::unsteadyCount() == unsteadyBefore);
     return false;
+}
+
+bool XCell::storeRefusal(std::shared_ptr<const std::string> head, uint64_t unsteadyBefore)
+{
+    std::string shown = shownCellText(*this);
+    if (head->size() + 1 + XCellVarError::cellItemBound(shown.size()) > xstd::kShownMessageChars)
+        return false;
+    storeErrorValue(XCellVarError::makeDeferred(std::move(head), m_row, m_col, std::move(shown)),
+                    XScriptEnv_base::unsteadyCount() == unsteadyBefore);
+    return true;
 }
 
 bool XCell::storeUnraised(std::string& value, uint64_t unsteadyBefore)

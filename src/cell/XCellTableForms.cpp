@@ -40,7 +40,7 @@ bool isCancelled(const XCell* cell)
 {
     const HugeVariant& value = cell->value();
     return value.typeId() == VT_CELLERROR &&
-           static_cast<const XCellVarError*>(value.kind())->text() == xstd::XCancel::kMessage;
+           static_cast<const XCellVarError*>(value.kind())->hasText(xstd::XCancel::kMessage);
 }
 
 // Marks every cell of the table with a text as not calculated (a value

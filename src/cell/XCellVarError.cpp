@@ -1,9 +1,12 @@
 #include "XCellVarError.h"
 
+#include <cassert>
 #include <stdexcept>
 
 #include "HugeFloat.h"
 #include "HugeInteger.h"
+#include "XCellRef.h"
+#include "XException.h"
 
 namespace huge {
 
@@ -19,10 +22,63 @@ HugeVariant XCellVarError::make(ECellVarErrorType kind, xstd::XString&& text)
     return HugeVariant::make<XCellVarError>(kind, std::move(text));
 }
 
+HugeVariant XCellVarError::makeDeferred(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
+                                        std::string&& shown)
+{
+    assert(head);
+    return HugeVariant::make<XCellVarError>(std::move(head), row, col, std::move(shown));
+}
+
+void XCellVarError::appendCellItem(std::string& out, int32_t row, int32_t col, std::string_view shown)
+{
+    xstd::XExceptionItemText text(out);
+    text.mess(kCellItemMess).type("cell");
+    text.extend("cellRow") += std::to_string(row);
+    text.extend("cellCol") += std::to_string(col);
+    XCellRef(row, col).appendText(text.extend("cellName"), false);
+    text.extend("text") += shown;
+    text.end();
+}
+
+size_t XCellVarError::cellItemBound(size_t shown)
+{
+    // The fixed words, two numbers of at most 11 characters and a name of
+    // at most 16, with room to spare.
+    return 128 + shown;
+}
+
+std::string XCellVarError::deferredText() const
+{
+    std::string out;
+    out.reserve(m_head->size() + 1 + cellItemBound(m_text.size()));
+    out += *m_head;
+    out += '\n';
+    appendCellItem(out, m_row, m_col, m_text);
+    return out;
+}
+
+const xstd::XString& XCellVarError::text() const
+{
+    if (m_head) {
+        m_text = xstd::XString(deferredText());
+        m_head.reset();
+    }
+    return m_text;
+}
+
+bool XCellVarError::hasText(std::string_view s) const
+{
+    if (!m_head)
+        return m_text == s;
+    // A deferred text begins with its head: most texts differ there.
+    return s.substr(0, m_head->size()) == *m_head && deferredText() == s;
+}
+
 HugeVar& XCellVarError::clear()
 {
     m_kind = noerror;
     m_text.clear();
+    m_head.reset();
     return *this;
 }
 
@@ -32,8 +88,8 @@ size_t XCellVarError::sizeOf() const { return sizeof(XCellVarError); }
 bool XCellVarError::isNull() const { return m_kind == noerror; }
 bool XCellVarError::isZero() const { return m_kind == noerror; }
 void* XCellVarError::valuePtr() const { return const_cast<ECellVarErrorType*>(&m_kind); }
-HugeVariant XCellVarError::copy() const { return make(m_kind, m_text); }
-HugeVariant XCellVarError::move() { return make(m_kind, m_text); }
+HugeVariant XCellVarError::copy() const { return HugeVariant::make<XCellVarError>(*this); }
+HugeVariant XCellVarError::move() { return HugeVariant::make<XCellVarError>(*this); }
 
 HugeVariant XCellVarError::asType(int id) const
 {
@@ -90,11 +146,15 @@ xstd::XString XCellVarError::fmt(XFormatRule) const { return toString(); }
 
 xstd::XString XCellVarError::toString() const
 {
+    // A deferred text is written for the caller alone: a save of a page of
+    // failed cells must not keep every text it wrote.
+    std::string written;
+    const std::string& whole = m_head ? (written = deferredText()) : m_text;
     switch (m_kind) {
     case noerror: return "noerror";
-    case valueError: return "valueError: " + m_text;
-    case refError: return "refError:" + m_text;
-    default: return "unknownError: " + m_text;
+    case valueError: return "valueError: " + whole;
+    case refError: return "refError:" + whole;
+    default: return "unknownError: " + whole;
     }
 }
 

@@ -5,12 +5,24 @@
 // for bad arguments. It prints as "valueError: " + text or "refError:" +
 // text; kind noerror acts as the null value.
 //
+// The error a failed calculation leaves keeps its text in parts until it is
+// first asked for (deferred): the failure's own items, shared by every cell
+// that failed the same way, then the cell's position and its text as shown.
+// A removal that breaks the chains of a million cells leaves a million of
+// these; written out, their texts took a quarter of a gigabyte and most of
+// the time. The parts are copies, so the text is the one the failure wrote
+// even after the cell moves or its text changes. The text is written on the
+// UI thread, as the engine runs.
+//
 // It offers no arithmetic: an operation with an error fails with the
 // protocol's refusal naming "ECellVarErrorType". Having the highest type
 // id, it runs every comparison it takes part in: an error equals only an
 // error of the same kind, and errors order by kind.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "HugeVar.h"
@@ -25,12 +37,32 @@ class XCellVarError : public HugeVar
 public:
     XCellVarError(ECellVarErrorType kind, const xstd::XString& text) : m_kind(kind), m_text(text) {}
     XCellVarError(ECellVarErrorType kind, xstd::XString&& text) : m_kind(kind), m_text(std::move(text)) {}
-    XCellVarError(const XCellVarError& o) : HugeVar(), m_kind(o.m_kind), m_text(o.m_text) {}
+    // A deferred valueError: `head` then, on a line of its own, the item of
+    // the cell at (row, col) whose text showed `shown`.
+    XCellVarError(std::shared_ptr<const std::string> head, int32_t row, int32_t col, std::string&& shown)
+        : m_kind(valueError), m_text(std::move(shown)), m_head(std::move(head)), m_row(row), m_col(col)
+    {
+    }
+    XCellVarError(const XCellVarError& o)
+        : HugeVar(), m_kind(o.m_kind), m_text(o.m_text), m_head(o.m_head), m_row(o.m_row), m_col(o.m_col)
+    {
+    }
     ~XCellVarError() override;
 
     // A value handle holding the error.
     static HugeVariant make(ECellVarErrorType kind, const xstd::XString& text);
     static HugeVariant make(ECellVarErrorType kind, xstd::XString&& text);
+    static HugeVariant makeDeferred(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
+                                    std::string&& shown);
+
+    static constexpr const char* kCellItemMess = "XCell::calc Error";
+
+    // The item a failed calculation adds for its cell, as it stands in a
+    // report's text: "mess: XCell::calc Error", its type, then the cell's
+    // row, column, name and `shown` (its text, already cut for showing).
+    static void appendCellItem(std::string& out, int32_t row, int32_t col, std::string_view shown);
+    // At most how long that item is for a text `shown` bytes long.
+    static size_t cellItemBound(size_t shown);
 
     HugeVar& clear() override;
     EHugeVarType typeId() const override;
@@ -51,14 +83,25 @@ public:
     xstd::XString toString() const override;
 
     ECellVarErrorType kind() const { return m_kind; }
-    const xstd::XString& text() const { return m_text; }
+    // Writes a deferred text out first, and keeps it.
+    const xstd::XString& text() const;
+    // Whether the text is `s`, without writing a deferred one.
+    bool hasText(std::string_view s) const;
+    bool deferred() const { return m_head != nullptr; }
 
 private:
     // The kinds of both operands when both are errors.
     static bool kinds(const HugeVariant& left, const HugeVariant& right, int32_t& l, int32_t& r);
 
+    // The whole text of a deferred error.
+    std::string deferredText() const;
+
     ECellVarErrorType m_kind;
-    xstd::XString m_text;
+    // Deferred, the cell's text as shown; otherwise the whole text.
+    mutable xstd::XString m_text;
+    mutable std::shared_ptr<const std::string> m_head;
+    int32_t m_row = 0;
+    int32_t m_col = 0;
 };
 
 }  // namespace huge

@@ -85,6 +85,8 @@ public:
     void appendRefusal(xstd::XExceptionItems& report) const;
     // That item's text as it takes its place in a report's text (what()).
     void appendRefusalText(std::string& out) const;
+    // The refusal's message; with progPos() it makes the item's text.
+    const std::string& refusal() const noexcept { return m_refusal; }
 
     // ---- readers (pos -1: the cursor; each leaves the cursor after what it read) ----
     uint8_t readByte(int32_t pos = -1);

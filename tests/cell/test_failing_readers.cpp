@@ -224,3 +224,43 @@ TEST(FailingReaders, TheFailureRaisedIsTheFirstByLevelWhicheverCellFailsFirst)
     EXPECT_EQ(raised([&] { p.table.calcRects(xstd::XMergedRects({xstd::XRect(0, 2, 0, 2)})); }), chained);
     EXPECT_EQ(p.value("C1"), chained);
 }
+
+TEST(FailingReaders, AReportWrittenLateIsTheOneItsFailureWrote)
+{
+    // A failed cell's report is written when it is first read. Values taken
+    // before a row and a column are inserted (the failing cells move and
+    // fail again at their new places) still read as the failures wrote
+    // them; the moved cells read as their failures raised alone do.
+    Page p;
+    fill(p);
+    const auto raised = [&p](const std::function<void()>& edit) {
+        try {
+            edit();
+        } catch (const xstd::XExceptionItems& e) {
+            return "valueError: " + reportText(e);
+        }
+        return std::string("nothing raised");
+    };
+    raised([&] { p.undo.do_(new XCellActionRemoveCol(&p.table, 1, 1)); });
+    const std::vector<Failing>& cases = failing();
+    std::vector<HugeVariant> taken;
+    for (const Failing& f : cases)
+        taken.push_back(p.cell(f.name)->value());
+    raised([&] { p.undo.do_(new XCellActionInsertRow(&p.table, 0, 1)); });
+    raised([&] { p.undo.do_(new XCellActionInsertCol(&p.table, 0, 1)); });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(std::string(taken[i].toString()), errorValue(cases[i]));
+        const XCellRef at = celltest::at(cases[i].name);
+        const std::string moved = XCellRef(at.row() + 1, at.col() + 1).toString(false);
+        const std::string shown = p.value(moved);
+        EXPECT_EQ(raised([&] {
+                      p.table.calcRects(xstd::XMergedRects({xstd::XRect(at.row() + 1, at.col() + 1, at.row() + 1,
+                                                                         at.col() + 1)}));
+                  }),
+                  shown);
+    }
+    EXPECT_NO_THROW(p.undo.undo_());
+    EXPECT_NO_THROW(p.undo.undo_());
+    expectFailing(p, "moved back");
+}
