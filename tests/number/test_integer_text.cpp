@@ -505,6 +505,16 @@ TEST(IntegerTextRandom, AgainstPythonFormattingAndBase64)
     const std::string script = base + ".py";
     const std::string input = base + ".in";
     const std::string output = base + ".out";
+    // The files go when the test ends, passed or not.
+    struct Removed
+    {
+        std::vector<std::string> paths;
+        ~Removed()
+        {
+            for (const std::string& p : paths)
+                std::remove(p.c_str());
+        }
+    } removed{{script, input, output}};
     {
         std::ofstream py(script);
         py << "import sys, base64\n"
