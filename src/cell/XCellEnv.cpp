@@ -112,7 +112,9 @@ bool XCellEnv::refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVarian
     if (isExactly<XCellVarError>(kind, VT_CELLERROR)) {
         if (static_cast<const XCellVarError*>(kind)->kind() == noerror)
             return false;
-        message = kind->typeName() + HugeVar::refusalText(op);
+        // Written in place: a million cells reading a failed one each
+        // meet this refusal.
+        message.assign(XCellVarError::kTypeName).append(HugeVar::refusalText(op));
         return true;
     }
     if (!isExactly<XCellVarRange>(kind, VT_CELLRANGE))

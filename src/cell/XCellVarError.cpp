@@ -83,7 +83,7 @@ HugeVar& XCellVarError::clear()
 }
 
 EHugeVarType XCellVarError::typeId() const { return VT_CELLERROR; }
-xstd::XString XCellVarError::typeName() const { return "ECellVarErrorType"; }
+xstd::XString XCellVarError::typeName() const { return kTypeName; }
 size_t XCellVarError::sizeOf() const { return sizeof(XCellVarError); }
 bool XCellVarError::isNull() const { return m_kind == noerror; }
 bool XCellVarError::isZero() const { return m_kind == noerror; }

@@ -55,6 +55,7 @@ public:
     static HugeVariant makeDeferred(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
                                     std::string&& shown);
 
+    static constexpr const char* kTypeName = "ECellVarErrorType";
     static constexpr const char* kCellItemMess = "XCell::calc Error";
 
     // The item a failed calculation adds for its cell, as it stands in a
