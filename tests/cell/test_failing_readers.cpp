@@ -233,7 +233,7 @@ TEST(FailingReaders, AReportWrittenLateIsTheOneItsFailureWrote)
     // them; the moved cells read as their failures raised alone do.
     Page p;
     fill(p);
-    const auto raised = [&p](const std::function<void()>& edit) {
+    const auto raised = [](const std::function<void()>& edit) {
         try {
             edit();
         } catch (const xstd::XExceptionItems& e) {
