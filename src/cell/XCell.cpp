@@ -176,7 +176,7 @@ XCellRanges XCell::makeRanges(XCellTable* table, const XCellRangeRefMap& refs)
     // Placed elsewhere than where it was compiled (a paste), a reference
     // may leave the table or turn inside out like a copied one.
     for (const auto& entry : refs)
-        list.list.emplace_back(table, this, entry.second.offsetted(m_row, m_col, false).settle());
+        list.list.emplace_back(table, this, entry.second.placedAt(m_row, m_col));
     return list;
 }
 

@@ -284,6 +284,9 @@ private:
     // `head`: the value keeps its text in parts (XCellVarError's deferred
     // text) unless the whole could be cut for showing (false).
     bool storeRefusal(std::shared_ptr<const std::string> head, uint64_t unsteadyBefore);
+    // Whether the cell's references are its script's placed at the cell, so
+    // that the script's text and references give the cell's text.
+    bool rangesAsScripted() const;
     // The error of the reference cycle the cell lies on, and the cycle mark.
     void storeCycle(const xstd::XString& message);
     // compileText_, and with `calculate` the calculation of a script that

@@ -376,13 +376,41 @@ bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bo
     return false;
 }
 
+bool XCell::rangesAsScripted() const
+{
+    // The cell writes its text from its script's and its own references
+    // (appendText); these are the script's placed at the cell unless a move
+    // rewrote or broke one apart from the formula.
+    if (!m_script || m_text)
+        return false;
+    const XCellRangeRefMap& scripted = m_script->ranges;
+    const size_t own = m_ranges ? m_ranges->list.size() : 0;
+    if (own != scripted.size())
+        return false;
+    size_t i = 0;
+    for (const auto& entry : scripted) {
+        const XCellRangeRef placed = entry.second.placedAt(m_row, m_col);
+        const XCellRangeRef& ref = m_ranges->list[i++].ref;
+        if (ref != placed || ref.isBroken() != placed.isBroken())
+            return false;
+    }
+    return true;
+}
+
 bool XCell::storeRefusal(std::shared_ptr<const std::string> head, uint64_t unsteadyBefore)
 {
+    const bool settled = XScriptEnv_base::unsteadyCount() == unsteadyBefore;
+    // The cells of one formula share its text and references, from which
+    // the value writes the cell's text when it is read.
+    if (rangesAsScripted() &&
+        head->size() + 1 + XCellVarError::cellItemBound(XCellVarError::shownBound()) <= xstd::kShownMessageChars) {
+        storeErrorValue(XCellVarError::makeDeferred(std::move(head), m_row, m_col, m_script->snapshot()), settled);
+        return true;
+    }
     std::string shown = shownCellText(*this);
     if (head->size() + 1 + XCellVarError::cellItemBound(shown.size()) > xstd::kShownMessageChars)
         return false;
-    storeErrorValue(XCellVarError::makeDeferred(std::move(head), m_row, m_col, std::move(shown)),
-                    XScriptEnv_base::unsteadyCount() == unsteadyBefore);
+    storeErrorValue(XCellVarError::makeDeferred(std::move(head), m_row, m_col, std::move(shown)), settled);
     return true;
 }
 

@@ -92,6 +92,13 @@ public:
     {
         return XCellRangeRef(*this).offset(dRow, dCol, force);
     }
+    // What a script's relative record becomes in the cell at (row, col).
+    XCellRangeRef placedAt(int32_t row, int32_t col) const
+    {
+        XCellRangeRef placed = offsetted(row, col, false);
+        placed.settle();
+        return placed;
+    }
     XCellRangeRef& moveTo(int32_t row, int32_t col, bool force);
     XCellRangeRef movedTo(int32_t row, int32_t col, bool force) const { return XCellRangeRef(*this).moveTo(row, col, force); }
     XCellRangeRef& transpose(int32_t r0, int32_t c0);

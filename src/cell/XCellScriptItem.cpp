@@ -1,5 +1,7 @@
 #include "XCellScriptItem.h"
 
+#include <cassert>
+
 #include "XByteStream.h"
 #include "XCellScriptPool.h"
 #include "XScriptRunner.h"
@@ -24,6 +26,14 @@ const xstd::h160& XCellScriptItem::key() const
 }
 
 xstd::XString XCellScriptItem::toString() const { return key().toHex() + ":" + std::to_string(count); }
+
+const std::shared_ptr<const XCellScriptItem::Snapshot>& XCellScriptItem::snapshot() const
+{
+    if (!m_snapshot)
+        m_snapshot = std::make_shared<const Snapshot>(Snapshot{text, ranges});
+    assert(m_snapshot->text == text && m_snapshot->ranges.size() == ranges.size());
+    return m_snapshot;
+}
 
 std::vector<uint8_t> XCellScriptItem::rangesToVector() const
 {

@@ -5,7 +5,8 @@
 // relative to its cell) shares one item: one program, one text and one map
 // of relative references. Cells hold it through counted handles
 // (XCellScriptRef). The bytecode, key, row and column never change; the
-// pool's acquire can replace the text and the references.
+// pool's acquire can replace the text and the references (and drops the
+// snapshot of the old ones).
 //
 // An item lives while a handle holds it. When its pool is cleared (or
 // destroyed) the item leaves the pool but stays alive for the handles that
@@ -56,8 +57,21 @@ public:
     // 27-byte stored form.
     std::vector<uint8_t> rangesToVector() const;
 
+    // The text and references as they stand, for a value that writes its
+    // text later from them (a failed cell's error, XCellVarError): shared by
+    // every such value while the item keeps them. Made when first asked;
+    // the pool drops it when it gives the item another text.
+    struct Snapshot
+    {
+        xstd::XString text;
+        XCellRangeRefMap ranges;
+    };
+    const std::shared_ptr<const Snapshot>& snapshot() const;
+    void dropSnapshot() { m_snapshot.reset(); }
+
 private:
     mutable std::unique_ptr<xstd::h160> m_key;
+    mutable std::shared_ptr<const Snapshot> m_snapshot;
 };
 
 }  // namespace huge

@@ -104,6 +104,7 @@ void XCellScriptPool::acquire(XCellScriptRef& out, int32_t row, int32_t col, con
         m_shapes.remove(item);
         item->text = text;
         item->ranges = std::move(refs);
+        item->dropSnapshot();
         m_shapes.add(item);
     }
     out.release();

@@ -2,11 +2,13 @@
 
 #include <cassert>
 #include <stdexcept>
+#include <vector>
 
 #include "HugeFloat.h"
 #include "HugeInteger.h"
 #include "XCellRef.h"
 #include "XException.h"
+#include "XShownText.h"
 
 namespace huge {
 
@@ -29,6 +31,13 @@ HugeVariant XCellVarError::makeDeferred(std::shared_ptr<const std::string> head,
     return HugeVariant::make<XCellVarError>(std::move(head), row, col, std::move(shown));
 }
 
+HugeVariant XCellVarError::makeDeferred(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
+                                        std::shared_ptr<const XCellScriptItem::Snapshot> script)
+{
+    assert(head && script);
+    return HugeVariant::make<XCellVarError>(std::move(head), row, col, std::move(script));
+}
+
 void XCellVarError::appendCellItem(std::string& out, int32_t row, int32_t col, std::string_view shown)
 {
     xstd::XExceptionItemText text(out);
@@ -47,13 +56,37 @@ size_t XCellVarError::cellItemBound(size_t shown)
     return 128 + shown;
 }
 
+size_t XCellVarError::shownBound()
+{
+    // Up to four bytes a character, and the mark of the cut.
+    return 4 * xstd::kShownChars + 64;
+}
+
+std::string XCellVarError::shownText() const
+{
+    if (!m_script)
+        return m_text;
+    // As the cell wrote its text: the formula's, with each reference placed
+    // at the cell, in the references' order.
+    std::vector<XCellRangeRef> refs;
+    refs.reserve(m_script->ranges.size());
+    for (const auto& entry : m_script->ranges)
+        refs.push_back(entry.second.placedAt(m_row, m_col));
+    std::string out;
+    XCellRangeRef::appendRewritten(
+        out, m_script->text, refs.size(), [&refs](size_t i) -> const XCellRangeRef& { return refs[i]; }, true);
+    xstd::cutShown(out, 0);
+    return out;
+}
+
 std::string XCellVarError::deferredText() const
 {
+    const std::string shown = shownText();
     std::string out;
-    out.reserve(m_head->size() + 1 + cellItemBound(m_text.size()));
+    out.reserve(m_head->size() + 1 + cellItemBound(shown.size()));
     out += *m_head;
     out += '\n';
-    appendCellItem(out, m_row, m_col, m_text);
+    appendCellItem(out, m_row, m_col, shown);
     return out;
 }
 
@@ -62,6 +95,7 @@ const xstd::XString& XCellVarError::text() const
     if (m_head) {
         m_text = xstd::XString(deferredText());
         m_head.reset();
+        m_script.reset();
     }
     return m_text;
 }
@@ -79,6 +113,7 @@ HugeVar& XCellVarError::clear()
     m_kind = noerror;
     m_text.clear();
     m_head.reset();
+    m_script.reset();
     return *this;
 }
 

@@ -7,11 +7,14 @@
 //
 // The error a failed calculation leaves keeps its text in parts until it is
 // first asked for (deferred): the failure's own items, shared by every cell
-// that failed the same way, then the cell's position and its text as shown.
-// A removal that breaks the chains of a million cells leaves a million of
+// that failed the same way, then the cell's position and its text as shown
+// (or, where its references are its formula's own placed at the cell, the
+// formula's text and references, shared by the cells of that formula, from
+// which the shown text is written). A removal that breaks the chains of a million cells leaves a million of
 // these; written out, their texts took a quarter of a gigabyte and most of
-// the time. The parts are copies, so the text is the one the failure wrote
-// even after the cell moves or its text changes. The text is written on the
+// the time. The parts are copies or snapshots that never change, so the
+// text is the one the failure wrote even after the cell moves or its text
+// changes. The text is written on the
 // UI thread, as the engine runs.
 //
 // It offers no arithmetic: an operation with an error fails with the
@@ -27,6 +30,7 @@
 
 #include "HugeVar.h"
 #include "HugeVariant.h"
+#include "XCellScriptItem.h"
 
 namespace huge {
 
@@ -43,8 +47,15 @@ public:
         : m_kind(valueError), m_text(std::move(shown)), m_head(std::move(head)), m_row(row), m_col(col)
     {
     }
+    // The same where the cell's text is `script`'s placed at (row, col).
+    XCellVarError(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
+                  std::shared_ptr<const XCellScriptItem::Snapshot> script)
+        : m_kind(valueError), m_head(std::move(head)), m_script(std::move(script)), m_row(row), m_col(col)
+    {
+    }
     XCellVarError(const XCellVarError& o)
-        : HugeVar(), m_kind(o.m_kind), m_text(o.m_text), m_head(o.m_head), m_row(o.m_row), m_col(o.m_col)
+        : HugeVar(), m_kind(o.m_kind), m_text(o.m_text), m_head(o.m_head), m_script(o.m_script), m_row(o.m_row),
+          m_col(o.m_col)
     {
     }
     ~XCellVarError() override;
@@ -54,6 +65,8 @@ public:
     static HugeVariant make(ECellVarErrorType kind, xstd::XString&& text);
     static HugeVariant makeDeferred(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
                                     std::string&& shown);
+    static HugeVariant makeDeferred(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
+                                    std::shared_ptr<const XCellScriptItem::Snapshot> script);
 
     static constexpr const char* kTypeName = "ECellVarErrorType";
     static constexpr const char* kCellItemMess = "XCell::calc Error";
@@ -64,6 +77,8 @@ public:
     static void appendCellItem(std::string& out, int32_t row, int32_t col, std::string_view shown);
     // At most how long that item is for a text `shown` bytes long.
     static size_t cellItemBound(size_t shown);
+    // At most how many bytes a text cut for showing takes.
+    static size_t shownBound();
 
     HugeVar& clear() override;
     EHugeVarType typeId() const override;
@@ -94,13 +109,16 @@ private:
     // The kinds of both operands when both are errors.
     static bool kinds(const HugeVariant& left, const HugeVariant& right, int32_t& l, int32_t& r);
 
-    // The whole text of a deferred error.
+    // The whole text of a deferred error, and the cell's text in it.
     std::string deferredText() const;
+    std::string shownText() const;
 
     ECellVarErrorType m_kind;
-    // Deferred, the cell's text as shown; otherwise the whole text.
+    // Deferred, the cell's text as shown (unless m_script); otherwise the
+    // whole text.
     mutable xstd::XString m_text;
     mutable std::shared_ptr<const std::string> m_head;
+    mutable std::shared_ptr<const XCellScriptItem::Snapshot> m_script;
     int32_t m_row = 0;
     int32_t m_col = 0;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "XCellActionSetText.h"
 #include "XCellActionShift.h"
 #include "cell_test_util.h"
 #include "table_snapshot.h"
@@ -263,4 +264,33 @@ TEST(FailingReaders, AReportWrittenLateIsTheOneItsFailureWrote)
     EXPECT_NO_THROW(p.undo.undo_());
     EXPECT_NO_THROW(p.undo.undo_());
     expectFailing(p, "moved back");
+}
+
+TEST(FailingReaders, AReportKeepsTheTextItsFormulaHadWhenItFailed)
+{
+    // The cells of one formula that failed write their reports from the
+    // formula's text when read. Committed otherwise in one of them ("A1+1"
+    // for "A1 + 1"), the formula takes the new text in every cell; a report
+    // not yet read still quotes the text its cell failed with.
+    Page p;
+    for (const char* cell : {"A1", "A2", "A3"})
+        EXPECT_NE(p.set(cell, "1 / 0"), "");
+    for (const char* cell : {"B1", "B2", "B3"})
+        EXPECT_NE(p.set(cell, std::string("A") + (cell + 1) + " + 1"), "");
+    const HugeVariant early = p.cell("B3")->value();
+    try {
+        p.undo.do_(new XCellActionSetText(&p.table, 0, 1, "A1+1", true));
+    } catch (const xstd::XExceptionItems&) {
+    }
+    EXPECT_EQ(p.text("B2"), "A2+1");
+    const std::string mess = "ECellVarErrorType is not suport add(+)";
+    EXPECT_EQ(p.value("B2"), errorValue({"B2", "A2 + 1", mess.c_str(), {51}}));
+    EXPECT_EQ(std::string(early.toString()), errorValue({"B3", "A3 + 1", mess.c_str(), {51}}));
+    EXPECT_EQ(p.value("B1"), errorValue({"B1", "A1+1", mess.c_str(), {51}}));
+    // Failing again, B2 quotes the text it has now.
+    try {
+        p.undo.do_(new XCellActionSetText(&p.table, 1, 0, "2 / 0", false));
+    } catch (const xstd::XExceptionItems&) {
+    }
+    EXPECT_EQ(p.value("B2"), errorValue({"B2", "A2+1", mess.c_str(), {51}}));
 }
