@@ -103,7 +103,6 @@ public:
     const xstd::XString& text() const;
     // Whether the text is `s`, without writing a deferred one.
     bool hasText(std::string_view s) const;
-    bool deferred() const { return m_head != nullptr; }
 
 private:
     // The kinds of both operands when both are errors.
