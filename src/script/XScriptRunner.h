@@ -10,14 +10,17 @@
 // handle's operations and goes on until the program ends; ax then holds the
 // result. Names the compiler did not bind are resolved by the environment.
 //
-// An instruction whose operands are literals, slots or ax is decoded once,
-// at its first visit, and kept with links to the instructions that follow
-// it; integer steps (arithmetic, comparisons, moves, conditional jumps) then
-// work on the slots' values in place, with the results the value handle's
-// operations give. The rest runs as described above.
+// An instruction whose operands are literals, slots, ax or external names
+// is decoded once, at its first visit, and kept with links to the
+// instructions that follow it; integer steps (arithmetic, comparisons, moves,
+// conditional jumps) then work on the slots' values in place, with the
+// results the value handle's operations give. External names are asked of
+// the environment at every visit, as the byte path asks them. The rest runs
+// as described above.
 //
-// A run, every jump backwards, every conditional jump taken and every
-// instruction of the byte path count one unit of work for the stop check
+// A run, every jump backwards, every conditional jump taken, every
+// instruction that reads an external name and every instruction of the byte
+// path count one unit of work for the stop check
 // (xstd::XCancel): a requested stop ends the run with the report
 // "calculation cancelled" at the next of them, so no loop and no recursion
 // escapes it.
@@ -32,6 +35,7 @@
 // report, never with a read outside its bytes. Every failure inside a run
 // leaves it as an error report carrying the program position.
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -132,9 +136,11 @@ private:
     // ---- the decoded path (XScriptRunnerCached.cpp) ----
     // An instruction decoded at the first visit of its position, so that a
     // loop neither decodes its literals nor walks its bytes again. Only
-    // instructions whose operands are literals, slots or ax are kept; the
-    // others always take the byte path.
-    enum OperandPlace : uint8_t { kLiteral, kSlot, kAx };
+    // instructions whose operands are literals, slots, ax or external names
+    // are kept; the others always take the byte path. An external name (a
+    // cell reference, a global, a function) is only located: what it stands
+    // for may change from one run to the next.
+    enum OperandPlace : uint8_t { kLiteral, kSlot, kAx, kExtend };
     // An OP_JMP decoded: to a literal target after it, or at or before it
     // (where the decoded path counts work for the stop check), or neither.
     enum JumpKind : uint8_t { kJumpOther, kJumpForward, kJumpBack };
@@ -143,6 +149,7 @@ private:
         uint8_t kind = 0;       // the operand kind byte
         uint8_t place = kLiteral;
         uint16_t slot = 0;      // slot operands
+        uint32_t at = 0;        // where an external-name operand starts
         bool hasNumber = false; // integer and offset literals
         int64_t number = 0;     // their asInt64()
         HugeVariant literal;    // literal operands, as the byte path reads them
@@ -152,6 +159,7 @@ private:
         uint8_t op = 0;
         uint8_t count = 0;
         uint8_t jump = kJumpOther;  // OP_JMP only
+        bool extend = false;        // an operand is an external name: only exec runs it
         uint32_t pos = 0;          // position of the instruction
         uint32_t next = 0;         // position after the instruction
         int32_t nextTo = -1;       // cache index of the instruction at next, -1 not known yet
@@ -178,9 +186,11 @@ private:
     // Shows the environment the external-name operand at pos before it is written.
     void checkWrite(size_t pos);
     // The handle an operand designates: its slot, ax or the literal (which
-    // the callers only read). Slot operands exist (slotsNeeded was checked).
+    // the callers only read). Slot operands exist (slotsNeeded was checked);
+    // an external name has no handle of its own (operandOf reads it).
     HugeVariant& handleOf(const CachedOperand& od)
     {
+        assert(od.place != kExtend);
         if (od.place == kSlot)
             return m_stack.values()[od.slot];
         return od.place == kAx ? m_ax : const_cast<HugeVariant&>(od.literal);

@@ -79,6 +79,15 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
                 od.place = kAx;
                 m_code.readReg();
                 break;
+            case OD_EXTEND: {
+                // Its bytes are checked here and read again at every visit.
+                od.place = kExtend;
+                od.at = static_cast<uint32_t>(m_code.cursor());
+                uint16_t len = 0;
+                m_code.readExtend(len);
+                out.extend = true;
+                break;
+            }
             default: ok = false; break;  // operands read afresh at every visit
             }
             if (od.kind == OD_INT || od.kind == OD_OFFSET) {
@@ -101,6 +110,10 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
 
 HugeVariant XScriptRunner::operandOf(const CachedOperand& od)
 {
+    // The name is asked with the cursor after it, where a failure of the
+    // environment reports it on the byte path too.
+    if (od.place == kExtend)
+        return readExtend(static_cast<int32_t>(od.at));
     if (od.place != kLiteral)
         return HugeVariant(&handleOf(od));
     // The literal's own copy, even of a null-acting one (an empty text stays
@@ -113,6 +126,15 @@ void XScriptRunner::cachedStep(const CachedInstr& ci)
     HugeVariant ops[3] = {ci.count > 0 ? operandOf(ci.od[0]) : HugeVariant(),
                           ci.count > 1 ? operandOf(ci.od[1]) : HugeVariant(),
                           ci.count > 2 ? operandOf(ci.od[2]) : HugeVariant()};
+    if (ci.extend) {
+        // As byteStep: every operand read first, then the names about to be
+        // written shown to the environment, from after the instruction.
+        m_code.setCursor(ci.next);
+        for (int i = 0; i < ci.count; ++i) {
+            if (ci.od[i].place == kExtend && storesInto(ci.op, i))
+                checkWrite(ci.od[i].at);
+        }
+    }
     exec(ci.op, ops);
 }
 
@@ -260,9 +282,16 @@ void XScriptRunner::runCached()
             m_code.setCursor(ci.pos);
             return;
         }
+        // A name may stand for a function: as on the byte path, each visit
+        // counts one unit of work, so a long line of calls sees the stop
+        // (with the cursor on the instruction, where byteStep looks).
+        if (ci.extend)
+            xstd::XCancel::tick();
         m_code.setCursor(ci.next);
         const CachedOperand* od = ci.od;
-        switch (ci.op) {
+        // The steps in place work on handles: an instruction reading an
+        // external name goes to exec whole (OP_NULL is never kept).
+        switch (ci.extend ? static_cast<uint8_t>(OP_NULL) : ci.op) {
         case OP_POPTO:
             if (!od[0].hasNumber)
                 break;

@@ -6,6 +6,7 @@
 
 #include "HugeVariant.h"
 #include "XCellEnv.h"
+#include "XScriptRunner.h"
 #include "cell_test_util.h"
 
 using namespace huge;
@@ -108,4 +109,68 @@ TEST(CellEnv, ClosuresOutliveTheirCellAndItsRun)
     p.put("A1", "7");
     HugeVariant arg2(10);
     EXPECT_EQ(kept.exec(&arg2, 1).toString(), "24");
+}
+
+// The interpreter keeps a formula's decoded instructions for all its cells
+// and asks the environment for the names at every run: each cell must read
+// its own cells, as reading every instruction from its bytes gives. Every
+// value and every report (with positions) is compared, the formulas shared
+// by a column and the failures among them included.
+TEST(CellEnv, DecodedInstructionsReadEachCellsOwnNames)
+{
+    const char* formulas[] = {
+        "A# + 1", "A# * B# - 2", "B# / A#", "A# - C#", "sum(A#:B#) + max(A#, 2) * abs(-B#)",
+        "var s = 0; for (var i = 0; i < 4; i += 1) { s += A# * i + B#; } s",
+        "iif(A# > 2, B#, 'small') + A#", "var f = [x] x * A# + B#; f(2) + f(B#)", "A# + B# + C# + #REF#",
+        "A# < B#", "A# == B# || B# > 3", "A# + 'x' + B#", "pi + A#", "B# % A#", "A$1 * B#",
+    };
+    // The formula as row r (from 1) reads it.
+    const auto placed = [](std::string text, int r) {
+        for (size_t k; (k = text.find('#')) != std::string::npos && text.compare(k, 5, "#REF#") != 0;)
+            text.replace(k, 1, std::to_string(r));
+        return text;
+    };
+    const auto outcomes = [&formulas, &placed](bool cached) {
+        XScriptRunner::setInstructionCache(cached);
+        Page p;
+        const char* a[] = {"1", "-4", "0", "2 ** 70", "'text'", "0.5", "1 / 0", "3"};
+        const char* b[] = {"7", "0", "-2", "A2 ** 3", "2", "i", "'b'", "1 / 0"};
+        const int rows = sizeof a / sizeof a[0];
+        for (int r = 0; r < rows; ++r) {
+            p.set("A" + std::to_string(r + 1), a[r]);  // failures too
+            p.set("B" + std::to_string(r + 1), b[r]);
+        }
+        // A column per formula, filled down as the user copies it.
+        std::string all;
+        for (size_t f = 0; f < sizeof formulas / sizeof formulas[0]; ++f) {
+            const XCellRef first(0, static_cast<int32_t>(f) + 3);
+            for (int r = 0; r < rows; ++r) {
+                const XCellRef at(r, first.col());
+                p.set(at.toString(false), placed(formulas[f], r + 1));
+            }
+            // They are cells of one formula: one program for the column.
+            EXPECT_EQ(p.table.getCell(0, first.col())->script().item(),
+                      p.table.getCell(rows - 1, first.col())->script().item())
+                << formulas[f];
+        }
+        try {
+            p.table.calcAll();
+        } catch (const xstd::XExceptionItems&) {
+            // the failures' first report; each cell keeps its own
+        }
+        for (size_t f = 0; f < sizeof formulas / sizeof formulas[0]; ++f) {
+            for (int r = 0; r < rows; ++r) {
+                const XCell* c = p.table.getCell(r, static_cast<int32_t>(f) + 3);
+                all += std::string(formulas[f]) + " @" + std::to_string(r + 1) + ": " +
+                       (c ? std::string(c->value().toString()) : std::string("(none)")) + "\n";
+            }
+        }
+        XScriptRunner::setInstructionCache(true);
+        return all;
+    };
+    const std::string plain = outcomes(false);
+    EXPECT_EQ(outcomes(true), plain);
+    // The columns did not all fail alike: the rows read their own cells.
+    EXPECT_NE(plain.find("A# + 1 @2: -3"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("A# + 1 @4: 1180591620717411303425"), std::string::npos) << plain;
 }

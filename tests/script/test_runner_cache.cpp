@@ -98,20 +98,58 @@ TEST(RunnerCache, DecodedPathAgreesWithTheByteReader)
         EXPECT_EQ(outcome(text, true), outcome(text, false)) << text;
 }
 
+// An environment that answers every name with the next number and notes
+// each question and each write shown to it; it refuses writes to "ro".
+struct RecordingEnv : huge::XScriptEnv_base
+{
+    std::string log;
+    int64_t next = 0;
+    static std::string nameOf(const huge::XScriptExtendData& data)
+    {
+        // The tag-1 payload: u8 1, u16 length, the name.
+        const uint8_t* p = data.data();
+        return data.size() < 3 ? std::string("?") : std::string(reinterpret_cast<const char*>(p + 3), data.size() - 3);
+    }
+    huge::HugeVariant getExtend(huge::XScriptExtendData& data) override
+    {
+        log += " get " + nameOf(data);
+        return huge::HugeVariant(next++);
+    }
+    void checkWrite(const huge::XScriptExtendData& data) override
+    {
+        const std::string name = nameOf(data);
+        log += " write " + name;
+        if (name == "ro")
+            xstd::raise(xstd::XExceptionItem(XSOURCE_LOCATION, "test").setMess("read only: " + name));
+    }
+};
+
+// What the program gives, and what the environment was asked, in order:
+// twice, the second run from the instructions the first one decoded.
 std::string programOutcome(const std::vector<uint8_t>& bytes, bool cached)
 {
-    return outcomeOf(
-        [&bytes] {
-            huge::XScriptEnv_base env;
-            huge::XScriptRunner runner(bytes, env);
-            return runner.run();
-        },
-        cached);
+    RecordingEnv env;
+    auto decoded = std::make_shared<huge::XScriptDecoded>();
+    std::string out;
+    for (int run = 0; run < 2; ++run) {
+        out += outcomeOf(
+            [&bytes, &env, &decoded] {
+                huge::XScriptRunner runner(bytes, env);
+                runner.shareDecoded(decoded);
+                return runner.run();
+            },
+            cached);
+        out += env.log + " | ";
+        env.log.clear();
+    }
+    return out;
 }
 
 // Random programs of integer, comparison, move, stack, reference and jump
-// instructions over literals, slots that may not exist yet and ax. Jumps
-// only go forward to instruction starts (or the end), so every program ends.
+// instructions over literals, slots that may not exist yet, ax and external
+// names (asked of the environment at every visit, written ones shown to it
+// after every operand is read). Jumps only go forward to instruction starts
+// (or the end), so every program ends.
 TEST(RunnerCache, RandomProgramsRunAlikeBothWays)
 {
     using namespace huge;
@@ -136,7 +174,7 @@ TEST(RunnerCache, RandomProgramsRunAlikeBothWays)
             const xop_type op = ops[pick(sizeof ops / sizeof ops[0])];
             p.op(op);
             auto operand = [&] {
-                const int r = pick(20);
+                const int r = pick(22);
                 if (r < 7)
                     p.i(pick(7) - 3);
                 else if (r < 9)
@@ -149,8 +187,10 @@ TEST(RunnerCache, RandomProgramsRunAlikeBothWays)
                     p.var(static_cast<uint16_t>(pick(5)));
                 else if (r < 17)
                     p.slot(static_cast<uint16_t>(pick(5)));
-                else
+                else if (r < 20)
                     p.ax();
+                else
+                    p.name(pick(3) ? "n" : "ro");
             };
             if (op == OP_POPTO) {
                 p.i(pick(5));
