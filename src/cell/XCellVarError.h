@@ -10,12 +10,12 @@
 // that failed the same way, then the cell's position and its text as shown
 // (or, where its references are its formula's own placed at the cell, the
 // formula's text and references, shared by the cells of that formula, from
-// which the shown text is written). A removal that breaks the chains of a million cells leaves a million of
-// these; written out, their texts took a quarter of a gigabyte and most of
-// the time. The parts are copies or snapshots that never change, so the
-// text is the one the failure wrote even after the cell moves or its text
-// changes. The text is written on the
-// UI thread, as the engine runs.
+// which the shown text is written). A removal that breaks the chains of a
+// million cells leaves a million of these; written out, their texts took a
+// quarter of a gigabyte and most of the time. The parts are copies or
+// snapshots that never change, so the text is the one the failure wrote even
+// after the cell moves or its text changes. The text is written on the UI
+// thread, as the engine runs.
 //
 // It offers no arithmetic: an operation with an error fails with the
 // protocol's refusal naming "ECellVarErrorType". Having the highest type

@@ -453,6 +453,14 @@ void XScriptRunner::checkWrite(size_t pos)
     m_env->checkWrite(XScriptExtendData(p, len));
 }
 
+void XScriptRunner::checkWrites(uint8_t op, int n, const size_t* at)
+{
+    for (int i = 0; i < n; ++i) {
+        if (storesInto(op, i) && m_code.data()[at[i]] == OD_EXTEND)
+            checkWrite(at[i]);
+    }
+}
+
 bool XScriptRunner::byteStep()
 {
     xstd::XCancel::tick();
@@ -478,10 +486,7 @@ bool XScriptRunner::byteStep()
     };
     HugeVariant ops[3] = {n > 0 ? read(0) : HugeVariant(), n > 1 ? read(1) : HugeVariant(),
                           n > 2 ? read(2) : HugeVariant()};
-    for (int i = 0; i < n; ++i) {
-        if (storesInto(op, i) && m_code.data()[at[i]] == OD_EXTEND)
-            checkWrite(at[i]);
-    }
+    checkWrites(op, n, at);
     exec(op, ops);
     return m_refused;
 }

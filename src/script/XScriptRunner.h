@@ -20,10 +20,9 @@
 //
 // A run, every jump backwards, every conditional jump taken, every
 // instruction that reads an external name and every instruction of the byte
-// path count one unit of work for the stop check
-// (xstd::XCancel): a requested stop ends the run with the report
-// "calculation cancelled" at the next of them, so no loop and no recursion
-// escapes it.
+// path count one unit of work for the stop check (xstd::XCancel): a
+// requested stop ends the run with the report "calculation cancelled" at the
+// next of them, so no loop and no recursion escapes it.
 //
 // A string literal too long for one operand is its first part moved into
 // ax and the others added to it (ADD_TO ax, "text", a form no compound
@@ -149,7 +148,7 @@ private:
         uint8_t kind = 0;       // the operand kind byte
         uint8_t place = kLiteral;
         uint16_t slot = 0;      // slot operands
-        uint32_t at = 0;        // where an external-name operand starts
+        uint32_t at = 0;        // where the operand starts
         bool hasNumber = false; // integer and offset literals
         int64_t number = 0;     // their asInt64()
         HugeVariant literal;    // literal operands, as the byte path reads them
@@ -185,6 +184,9 @@ private:
     static bool storesInto(uint8_t op, int i);
     // Shows the environment the external-name operand at pos before it is written.
     void checkWrite(size_t pos);
+    // checkWrite for each of the n operands (starting at at[i]) that is an
+    // external name the instruction writes, once all of them are read.
+    void checkWrites(uint8_t op, int n, const size_t* at);
     // The handle an operand designates: its slot, ax or the literal (which
     // the callers only read). Slot operands exist (slotsNeeded was checked);
     // an external name has no handle of its own (operandOf reads it).

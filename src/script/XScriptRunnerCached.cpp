@@ -59,6 +59,7 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
         out.count = static_cast<uint8_t>(n);
         for (int i = 0; ok && i < n; ++i) {
             CachedOperand& od = out.od[i];
+            od.at = static_cast<uint32_t>(m_code.cursor());
             od.kind = m_code.peekByte();
             switch (od.kind) {
             case OD_BOOL:
@@ -82,7 +83,6 @@ bool XScriptRunner::decodeAt(size_t pos, CachedInstr& out)
             case OD_EXTEND: {
                 // Its bytes are checked here and read again at every visit.
                 od.place = kExtend;
-                od.at = static_cast<uint32_t>(m_code.cursor());
                 uint16_t len = 0;
                 m_code.readExtend(len);
                 out.extend = true;
@@ -130,10 +130,8 @@ void XScriptRunner::cachedStep(const CachedInstr& ci)
         // As byteStep: every operand read first, then the names about to be
         // written shown to the environment, from after the instruction.
         m_code.setCursor(ci.next);
-        for (int i = 0; i < ci.count; ++i) {
-            if (ci.od[i].place == kExtend && storesInto(ci.op, i))
-                checkWrite(ci.od[i].at);
-        }
+        const size_t at[3] = {ci.od[0].at, ci.od[1].at, ci.od[2].at};
+        checkWrites(ci.op, ci.count, at);
     }
     exec(ci.op, ops);
 }
