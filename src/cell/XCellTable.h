@@ -527,6 +527,9 @@ private:
     // steps more often than the level order to a cell close in memory to
     // the one before (ties go to it, so that small walks take it too).
     bool runNearer() const;
+    // Appends the places of `part` that hold no cell, as rectangles; false
+    // once they make more than a few (a sparse area).
+    bool emptyPlaces(const xstd::XRect& part, std::vector<xstd::XRect>& out) const;
     // Moves the cell's value into `keep` before the walk replaces it.
     static void keepValue(XCell* cell, KeptValues& keep);
     void dropKept();
@@ -615,6 +618,7 @@ private:
     mutable std::vector<uint32_t> m_walkEdges;
     mutable std::vector<uint32_t> m_walkReady;
     mutable std::vector<XCellRange*> m_walkFound;
+    mutable std::vector<xstd::XRect> m_walkPlaces;
     mutable std::vector<std::pair<int32_t, XCell*>> m_walkOrder;
     // The nodes in the order the walk placed them: each cell still after
     // those it reads, but a placed cell's readers follow it at once, so a

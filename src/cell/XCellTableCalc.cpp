@@ -99,10 +99,17 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
                 });
             }
             // The references to positions without a cell find their owners
-            // only here; those to stored cells are found from the cells.
-            if (stored < part.area()) {
+            // only here; those to stored cells are found from the cells. So
+            // the index is asked for the empty places alone while they make
+            // a few rectangles (the edge of a page): asking for the whole
+            // area would meet every reference to its cells once more.
+            std::vector<xstd::XRect>& places = m_walkPlaces;
+            places.clear();
+            if (stored < part.area() && (!withOwn || !emptyPlaces(part, places)))
+                places.assign(1, part);
+            for (const xstd::XRect& place : places) {
                 found.clear();
-                m_rangeTree->root()->getRanges(part, found);
+                m_rangeTree->root()->getRanges(place, found);
                 for (XCellRange* r : found) {
                     assert(indexedRight(r));
                     if (!r->ref.isBroken())
@@ -206,6 +213,50 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
         order[n.rank] = {n.level, n.cell};
     }
     return order;
+}
+
+bool XCellTable::emptyPlaces(const xstd::XRect& part, std::vector<xstd::XRect>& out) const
+{
+    // The runs along each row, a run joined to the one above it when they
+    // span the same columns; the rows past the last stored one make one
+    // rectangle.
+    constexpr size_t kFew = 64;
+    std::vector<size_t> above, here;  // the last row's runs and this row's, as places in `out`
+    const auto addRun = [&](int32_t row, int64_t c1, int64_t c2, size_t& next) {
+        while (next < above.size() && out[above[next]].y1 < c1)
+            ++next;
+        if (next < above.size() && out[above[next]].y1 == c1 && out[above[next]].y2 == c2) {
+            out[above[next]].x2 = row;
+            here.push_back(above[next]);
+        } else {
+            here.push_back(out.size());
+            out.emplace_back(row, static_cast<int32_t>(c1), row, static_cast<int32_t>(c2));
+        }
+    };
+    const int64_t lastStored = std::min<int64_t>(part.x2, int64_t(m_rows.size()) - 1);
+    for (int64_t r = part.x1; r <= lastStored && out.size() <= kFew; ++r) {
+        const std::vector<XCell*>& cells = m_rows[static_cast<size_t>(r)];
+        const int64_t width = std::min<int64_t>(int64_t(cells.size()), int64_t(part.y2) + 1);
+        here.clear();
+        size_t next = 0;
+        int64_t c = part.y1;
+        while (c <= part.y2) {
+            while (c < width && cells[static_cast<size_t>(c)])
+                ++c;
+            if (c > part.y2)
+                break;
+            const int64_t first = c;
+            while (c < width && !cells[static_cast<size_t>(c)])
+                ++c;
+            const int64_t last = c < width ? c - 1 : int64_t(part.y2);
+            addRun(static_cast<int32_t>(r), first, last, next);
+            c = last + 1;
+        }
+        above.swap(here);
+    }
+    if (lastStored < part.x2)
+        out.emplace_back(static_cast<int32_t>(std::max<int64_t>(part.x1, lastStored + 1)), part.y1, part.x2, part.y2);
+    return out.size() <= kFew;
 }
 
 bool XCellTable::runNearer() const

@@ -202,6 +202,101 @@ TEST(CellTable, ARecalculationNamesEveryCellItCalculatedAndNoOther)
     }
 }
 
+TEST(CellTable, AWalkFromAnAreaWithHolesFindsTheReadersOfItsEmptyPlaces)
+{
+    // Random pages, dense and sparse, whose formulas read cells and
+    // ranges before them, empty places among them and places past the
+    // stored rows. A walk from a random area must give each cell the
+    // level of a plain search: the longest chain of references to it from
+    // the area's cells and the readers of the area's places. Dense areas
+    // are asked for their few empty places alone; sparse ones whole.
+    constexpr int kRows = 24, kCols = 24;
+    const int pages = std::getenv("NORIK_TEST_LONG") ? 2000 : 150;
+    std::mt19937 rng(20261218);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto name = [](int row, int col) { return XCellRef(row, col).toString(false); };
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        Page p;
+        const int fill = page % 3 == 0 ? 50 : 92;  // per cent of the places holding a cell
+        for (int row = 0; row < kRows; ++row) {
+            for (int col = 0; col < kCols; ++col) {
+                if (pick(100) >= fill)
+                    continue;
+                const int key = row * kCols + col;
+                const auto before = [&] {
+                    const int k = pick(key);
+                    return name(k / kCols, k % kCols);
+                };
+                std::string text = std::to_string(key);
+                if (key > 0 && pick(4) != 0) {
+                    text = before();
+                    if (pick(3) == 0)
+                        text += " + " + name(kRows + pick(4), pick(kCols));  // past the stored rows
+                    if (row > 0 && pick(4) == 0) {
+                        const int r1 = pick(row), c1 = pick(kCols);
+                        text += " + sum(" + name(r1, c1) + ":" + name(r1 + pick(row - r1), c1 + pick(kCols - c1)) + ")";
+                    }
+                }
+                raw(p, name(row, col), text);
+            }
+        }
+        // The plain search: a cell's readers are the registered cells whose
+        // references cover its place.
+        std::vector<XCell*> registered(p.table.dependCells().begin(), p.table.dependCells().end());
+        const auto reads = [](const XCell* reader, int row, int col) {
+            for (const XCellRange& r : *reader->ranges()) {
+                if (r.ref.isCellRef() && !r.ref.isBroken() && r.ref.toRect().contains(xstd::XRect(row, col, row, col)))
+                    return true;
+            }
+            return false;
+        };
+        // Every sixth area takes in the upper part of the page whole: on a
+        // sparse page its empty places make too many rectangles.
+        const int r1 = page % 6 ? pick(kRows + 3) : 0, c1 = page % 6 ? pick(kCols + 2) : 0;
+        const int r2 = page % 6 ? r1 + pick(kRows + 4 - r1) : kRows * 2 / 3, c2 = page % 6 ? c1 + pick(kCols + 3 - c1) : kCols + 1;
+        const xstd::XRect area(r1, c1, r2, c2);
+        for (const bool withOwn : {true, false}) {
+            SCOPED_TRACE(withOwn ? "with the area's cells" : "their readers alone");
+            std::map<const XCell*, bool> in;
+            for (int row = area.x1; row <= area.x2; ++row) {
+                for (int col = area.y1; col <= area.y2; ++col) {
+                    if (XCell* c = withOwn ? p.table.getCell(row, col) : nullptr)
+                        in[c] = true;
+                    for (XCell* reader : registered) {
+                        if (reads(reader, row, col))
+                            in[reader] = true;
+                    }
+                }
+            }
+            // References run to earlier places only: one pass in position
+            // order closes the set and gives each cell its level.
+            std::vector<XCell*> order(registered);
+            for (const auto& entry : in)
+                order.push_back(const_cast<XCell*>(entry.first));
+            std::sort(order.begin(), order.end(), [](const XCell* a, const XCell* b) {
+                return std::make_pair(a->row(), a->col()) < std::make_pair(b->row(), b->col());
+            });
+            order.erase(std::unique(order.begin(), order.end()), order.end());
+            std::map<std::string, int> expected;
+            std::map<const XCell*, int> level;
+            for (XCell* v : order) {
+                int best = -1;
+                for (const auto& u : level) {
+                    if (v->ranges() && reads(v, u.first->row(), u.first->col()))
+                        best = std::max(best, u.second);
+                }
+                if (!in.count(v) && best < 0)
+                    continue;
+                level[v] = best + 1;
+                expected[v->name()] = best + 1;
+            }
+            EXPECT_EQ(levelsOf(p.table.getDependCells(xstd::XMergedRects({area}), withOwn)), expected)
+                << "area " << area.toString();
+        }
+    }
+}
+
 TEST(CellTable, CyclesAndTheirTexts)
 {
     const struct { std::vector<std::pair<const char*, const char*>> cells; const char* text; } cases[] = {
