@@ -539,8 +539,10 @@ private:
     // compileUncompiled for calcRects and calcAll, raising their stop.
     void compileBeforeCalc(xstd::XMergedRects* done);
     // The one-cell rects of the cells (within `box`, their bounding box),
-    // normalised.
-    xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order, const xstd::XRect& box) const;
+    // normalised. `marks`, when given, holds a bit for each place of the
+    // box, row by row, set where a cell of the order stands.
+    xstd::XMergedRects cellRects(const std::vector<std::pair<int32_t, XCell*>>& order, const xstd::XRect& box,
+                                 const std::vector<uint64_t>* marks = nullptr) const;
     // After the placing pass of a walk: numbers the strongly connected parts
     // of the unplaced cells that hold a cycle (WalkNode::part) and picks the
     // cell standing for each (m_walkParts).
@@ -631,6 +633,10 @@ private:
     mutable std::vector<std::pair<uint32_t, XCell*>> m_walkRun;
     mutable std::vector<uint64_t> m_walkKeys;
     mutable std::vector<size_t> m_walkOpenRuns;  // cellRects: each column's open run
+    // The bounding box of the last walk's cells, and the places of those
+    // calculated in its own order, a bit each (calcOrdered).
+    mutable xstd::XRect m_walkBox;
+    mutable std::vector<uint64_t> m_walkMarks;
     // Whether the last levelOrder left cells unplaced by its first pass:
     // cells on a cycle of indexed references or behind one.
     mutable bool m_walkUnplaced = false;

@@ -76,8 +76,14 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     edges.clear();
     // A cell visited by this walk carries its mark and its node's index.
     const uint32_t walk = ++m_walk;
+    xstd::XRect& box = m_walkBox;
+    box = xstd::XRect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
     auto enter = [&](XCell* cell) {
         if (cell->m_walk != walk) {
+            box.x1 = std::min(box.x1, cell->row());
+            box.x2 = std::max(box.x2, cell->row());
+            box.y1 = std::min<int32_t>(box.y1, cell->col());
+            box.y2 = std::max<int32_t>(box.y2, cell->col());
             cell->m_walk = walk;
             cell->m_walkIndex = static_cast<uint32_t>(nodes.size());
             nodes.push_back(Node{cell, 0, 0, 0, 0, 0, 0});
@@ -461,15 +467,46 @@ xstd::XMergedRects XCellTable::calcLevels(const XCellLevels& levels, xstd::XMerg
     return calcOrdered(order, done);
 }
 
-xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order, const xstd::XRect& box) const
+xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XCell*>>& order, const xstd::XRect& box,
+                                         const std::vector<uint64_t>* marks) const
 {
     // Column runs of the cells first, so that the normalisation sees a few
     // strips instead of one rect per cell. Where the cells fill much of
-    // their bounding rectangle, the runs are read off the grid, which finds
-    // them without sorting the cells.
+    // their bounding rectangle, the runs are read off their marked places
+    // or off the grid, which finds them without sorting the cells.
     assert(m_walking);
     if (order.empty())
         return xstd::XMergedRects();
+    const size_t width = static_cast<size_t>(box.y2 - box.y1) + 1;
+    // Row by row, as the grid and (mostly) the cells lie in memory; each
+    // column keeps the index of its open run, if any.
+    const auto runs = [&](auto present) {
+        std::vector<size_t>& open = m_walkOpenRuns;
+        const size_t none = SIZE_MAX;
+        open.assign(width, none);
+        xstd::XMergedRects rects;
+        for (int32_t row = box.x1; row <= box.x2; ++row) {
+            for (size_t k = 0; k < width; ++k) {
+                const int32_t col = box.y1 + static_cast<int32_t>(k);
+                if (!present(row, col)) {
+                    open[k] = none;
+                } else if (open[k] != none) {
+                    rects.rects[open[k]].x2 = row;
+                } else {
+                    open[k] = rects.rects.size();
+                    rects.rects.emplace_back(row, col, row, col);
+                }
+            }
+        }
+        rects.normalize();
+        return rects;
+    };
+    if (marks) {
+        return runs([&](int32_t row, int32_t col) {
+            const size_t bit = static_cast<size_t>(row - box.x1) * width + static_cast<size_t>(col - box.y1);
+            return ((*marks)[bit / 64] >> (bit % 64) & 1) != 0;
+        });
+    }
     // The cells of the walk's own order carry its mark; those of an order
     // given from outside are marked here. That pass meets the cells far
     // apart in memory, so the walk's order is spared it.
@@ -480,39 +517,23 @@ xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XC
             entry.second->m_walk = walk;
     }
     if (box.area() <= 4 * int64_t(order.size()) + 4096) {
-        // Row by row, as the grid and (mostly) the cells lie in memory; each
-        // column keeps the index of its open run, if any.
-        const size_t width = static_cast<size_t>(box.y2 - box.y1) + 1;
-        std::vector<size_t>& open = m_walkOpenRuns;
-        const size_t none = SIZE_MAX;
-        open.assign(width, none);
-        xstd::XMergedRects rects;
         size_t seen = 0;
-        for (int32_t row = box.x1; row <= box.x2; ++row) {
-            const std::vector<XCell*>* slots =
-                static_cast<size_t>(row) < m_rows.size() ? &m_rows[static_cast<size_t>(row)] : nullptr;
-            for (size_t k = 0; k < width; ++k) {
-                const size_t col = static_cast<size_t>(box.y1) + k;
-                const XCell* c = slots && col < slots->size() ? (*slots)[col] : nullptr;
-                if (!c || c->m_walk != walk) {
-                    open[k] = none;
-                    continue;
-                }
-                ++seen;
-                if (open[k] != none) {
-                    rects.rects[open[k]].x2 = row;
-                } else {
-                    open[k] = rects.rects.size();
-                    rects.rects.emplace_back(row, static_cast<int32_t>(col), row, static_cast<int32_t>(col));
-                }
+        const std::vector<XCell*>* slots = nullptr;
+        int32_t slotsRow = -1;
+        xstd::XMergedRects rects = runs([&](int32_t row, int32_t col) {
+            if (row != slotsRow) {
+                slotsRow = row;
+                slots = static_cast<size_t>(row) < m_rows.size() ? &m_rows[static_cast<size_t>(row)] : nullptr;
             }
-        }
+            const XCell* c = slots && static_cast<size_t>(col) < slots->size() ? (*slots)[static_cast<size_t>(col)] : nullptr;
+            const bool in = c && c->m_walk == walk;
+            seen += in;
+            return in;
+        });
         // Every cell of the order sits in its slot; should one not, the
         // sorting road below counts it.
-        if (seen == order.size()) {
-            rects.normalize();
+        if (seen == order.size())
             return rects;
-        }
     }
     std::vector<uint64_t>& keys = m_walkKeys;
     keys.clear();
@@ -590,13 +611,30 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
     // ran in (each cell's value is the same in any order that keeps every
     // cell after those it reads).
     size_t firstRank = SIZE_MAX;
-    // The cells' bounding box, taken while each cell is at hand.
+    // The cells' bounding box, taken while each cell is at hand. The walk's
+    // own order knows it already: there each cell marks its place too, and
+    // the area calculated is read off the marks instead of off the cells
+    // once more.
     xstd::XRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    const xstd::XRect& walkBox = m_walkBox;
+    std::vector<uint64_t>* marks = nullptr;
+    size_t markWidth = 0;
+    if (&order == &m_walkOrder && !order.empty() && walkBox.area() <= 4 * int64_t(order.size()) + 4096) {
+        markWidth = static_cast<size_t>(walkBox.y2 - walkBox.y1) + 1;
+        m_walkMarks.assign(static_cast<size_t>(walkBox.area() + 63) / 64, 0);
+        marks = &m_walkMarks;
+    }
     const auto calcOne = [&](XCell* cell, bool onCycle, size_t rank) {
         box.x1 = std::min(box.x1, cell->row());
         box.x2 = std::max(box.x2, cell->row());
         box.y1 = std::min<int32_t>(box.y1, cell->col());
         box.y2 = std::max<int32_t>(box.y2, cell->col());
+        if (marks) {
+            assert(walkBox.contains(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col())));
+            const size_t bit = static_cast<size_t>(cell->row() - walkBox.x1) * markWidth +
+                               static_cast<size_t>(cell->col() - walkBox.y1);
+            (*marks)[bit / 64] |= uint64_t(1) << (bit % 64);
+        }
         if (keep)
             keepValue(cell, *keep);
         // A cell on a cycle takes the cycle's error: its script would read
@@ -653,7 +691,8 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
             calcOne(order[i].second, order[i].first == m_walkCycleLevel, i);
         }
     }
-    xstd::XMergedRects rects = cellRects(order, box);
+    assert(!marks || box == walkBox);
+    xstd::XMergedRects rects = cellRects(order, box, marks);
     if (xstd::XCancel::requested()) {
         // Also when the stop came before this walk (a text of the edit was
         // stopped): the edit then fails like any other.
