@@ -52,6 +52,19 @@ size_t nearSteps(const Order& order)
     return near;
 }
 
+// Grows the box to take in the cell's place.
+void takeIn(xstd::XRect& box, const XCell* cell)
+{
+    box.x1 = std::min(box.x1, cell->row());
+    box.x2 = std::max(box.x2, cell->row());
+    box.y1 = std::min<int32_t>(box.y1, cell->col());
+    box.y2 = std::max<int32_t>(box.y2, cell->col());
+}
+
+// Whether the cells fill enough of their bounding box for the box to be
+// read place by place (instead of the cells being sorted).
+bool fillBox(const xstd::XRect& box, size_t cells) { return box.area() <= 4 * int64_t(cells) + 4096; }
+
 }  // namespace
 
 const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd::XMergedRects* rects, bool withOwn,
@@ -80,10 +93,7 @@ const std::vector<std::pair<int32_t, XCell*>>& XCellTable::levelOrder(const xstd
     box = xstd::XRect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
     auto enter = [&](XCell* cell) {
         if (cell->m_walk != walk) {
-            box.x1 = std::min(box.x1, cell->row());
-            box.x2 = std::max(box.x2, cell->row());
-            box.y1 = std::min<int32_t>(box.y1, cell->col());
-            box.y2 = std::max<int32_t>(box.y2, cell->col());
+            takeIn(box, cell);
             cell->m_walk = walk;
             cell->m_walkIndex = static_cast<uint32_t>(nodes.size());
             nodes.push_back(Node{cell, 0, 0, 0, 0, 0, 0});
@@ -516,7 +526,7 @@ xstd::XMergedRects XCellTable::cellRects(const std::vector<std::pair<int32_t, XC
         for (const auto& entry : order)
             entry.second->m_walk = walk;
     }
-    if (box.area() <= 4 * int64_t(order.size()) + 4096) {
+    if (fillBox(box, order.size())) {
         size_t seen = 0;
         const std::vector<XCell*>* slots = nullptr;
         int32_t slotsRow = -1;
@@ -611,28 +621,26 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
     // ran in (each cell's value is the same in any order that keeps every
     // cell after those it reads).
     size_t firstRank = SIZE_MAX;
-    // The cells' bounding box, taken while each cell is at hand. The walk's
-    // own order knows it already: there each cell marks its place too, and
-    // the area calculated is read off the marks instead of off the cells
-    // once more.
-    xstd::XRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-    const xstd::XRect& walkBox = m_walkBox;
+    // The cells' bounding box: the walk took it for its own order; another
+    // order's is taken while each cell is at hand. In the walk's order each
+    // cell also marks its place, and the area calculated is read off the
+    // marks instead of off the cells once more.
+    const bool own = &order == &m_walkOrder;
+    xstd::XRect box = own ? m_walkBox : xstd::XRect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
     std::vector<uint64_t>* marks = nullptr;
     size_t markWidth = 0;
-    if (&order == &m_walkOrder && !order.empty() && walkBox.area() <= 4 * int64_t(order.size()) + 4096) {
-        markWidth = static_cast<size_t>(walkBox.y2 - walkBox.y1) + 1;
-        m_walkMarks.assign(static_cast<size_t>(walkBox.area() + 63) / 64, 0);
+    if (own && !order.empty() && fillBox(box, order.size())) {
+        markWidth = static_cast<size_t>(box.y2 - box.y1) + 1;
+        m_walkMarks.assign(static_cast<size_t>(box.area() + 63) / 64, 0);
         marks = &m_walkMarks;
     }
     const auto calcOne = [&](XCell* cell, bool onCycle, size_t rank) {
-        box.x1 = std::min(box.x1, cell->row());
-        box.x2 = std::max(box.x2, cell->row());
-        box.y1 = std::min<int32_t>(box.y1, cell->col());
-        box.y2 = std::max<int32_t>(box.y2, cell->col());
+        if (!own)
+            takeIn(box, cell);
         if (marks) {
-            assert(walkBox.contains(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col())));
-            const size_t bit = static_cast<size_t>(cell->row() - walkBox.x1) * markWidth +
-                               static_cast<size_t>(cell->col() - walkBox.y1);
+            assert(box.contains(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col())));
+            const size_t bit =
+                static_cast<size_t>(cell->row() - box.x1) * markWidth + static_cast<size_t>(cell->col() - box.y1);
             (*marks)[bit / 64] |= uint64_t(1) << (bit % 64);
         }
         if (keep)
@@ -691,7 +699,6 @@ xstd::XMergedRects XCellTable::calcOrdered(const std::vector<std::pair<int32_t, 
             calcOne(order[i].second, order[i].first == m_walkCycleLevel, i);
         }
     }
-    assert(!marks || box == walkBox);
     xstd::XMergedRects rects = cellRects(order, box, marks);
     if (xstd::XCancel::requested()) {
         // Also when the stop came before this walk (a text of the edit was
