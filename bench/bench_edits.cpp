@@ -8,7 +8,8 @@
 //       formulas, each reading its left neighbour), inserting and removing
 //       row 1 and column A and removing column B, each with its undo
 //       and redo (target: each under 500 ms); beside them, the time to
-//       calculate the whole page.
+//       calculate the whole page, and the removal of column B (which
+//       calculates all but column A again) as a multiple of it.
 // The edits go through the undo stack as the grid's do; each is undone,
 // redone and undone again, and the redo is shown too. Each timed step runs
 // several times; the best and the median are shown (thread CPU time).
@@ -97,7 +98,7 @@ struct BigPage
 
 // Calculates the whole page, not an edit: the yardstick for an edit that
 // recalculates most of it (the removal of column B).
-void timeCalcAll(BigPage& p, const char* what)
+Stats timeCalcAll(BigPage& p, const char* what)
 {
     std::vector<double> took;
     for (int i = 0; i < g_repeat; ++i) {
@@ -108,13 +109,14 @@ void timeCalcAll(BigPage& p, const char* what)
     const Stats s = stats(took);
     std::printf("%-52s best %8.2f ms  median %8.2f ms  (reference)\n", what, s.best, s.median);
     std::fflush(stdout);
+    return s;
 }
 
 // Times do and undo of edits that make() creates, alternately, on the page.
 // Times do, undo, redo and undo again of edits that make() creates, on the
 // page. The redo and the second undo are shown as one figure each way.
 template <class P, class Make>
-void timeOn(P& p, const char* what, const char* undoWhat, Make make, double target = 200)
+Stats timeOn(P& p, const char* what, const char* undoWhat, Make make, double target = 200)
 {
     std::vector<double> done, undone, redone;
     const auto timed = [](std::vector<double>& into, auto step) {
@@ -137,6 +139,7 @@ void timeOn(P& p, const char* what, const char* undoWhat, Make make, double targ
     report(undoWhat, stats(undone), target);
     report("    ... and its redo", stats(redone), target);
     std::fflush(stdout);
+    return stats(done);
 }
 
 template <class Make>
@@ -163,11 +166,20 @@ void timeBigPage(const std::string& steps)
     if (picked("ic"))
         timeOn(p, "(d) 1,000,000 cells: insert column A", "(d) ... and its undo",
                [](XCellTable& t) { return new XCellActionInsertCol(&t, 0, 1); }, target);
+    Stats all{0, 0, 0};
     if (picked("ca"))
-        timeCalcAll(p, "(d) 1,000,000 cells: calculate all");
-    if (picked("rc"))
-        timeOn(p, "(d) 1,000,000 cells: remove column B", "(d) ... and its undo",
-               [](XCellTable& t) { return new XCellActionRemoveCol(&t, 1, 1); }, target);
+        all = timeCalcAll(p, "(d) 1,000,000 cells: calculate all");
+    if (picked("rc")) {
+        const Stats removal =
+            timeOn(p, "(d) 1,000,000 cells: remove column B", "(d) ... and its undo",
+                   [](XCellTable& t) { return new XCellActionRemoveCol(&t, 1, 1); }, target);
+        // Column B's readers all fail and are calculated again: the removal
+        // costs the page's calculation and the move, so it is shown beside
+        // the calculation, measured in the same run.
+        if (all.median > 0)
+            std::printf("%-52s best %8.2f     median %8.2f\n", "    ... as a multiple of calculating all",
+                        removal.best / all.best, removal.median / all.median);
+    }
     if (picked("cd")) {
         BigPage down(true);
         timeCalcAll(down, "(d) 1,000,000 cells down columns: calculate all");
