@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "HugeInteger.h"
 #include "HugeLogTable.h"
 #include "HugeTrigTable.h"
+#include "HugeWorkLimbs.h"
 #include "XCancel.h"
 #include "stop_request.h"
 
@@ -136,8 +138,12 @@ void expectExactPi(const HugeFloat& got, int n)
 
 TEST(NumberStop, AStoppedConstantLeavesItsCacheAsItWas)
 {
-    const int n = 10000;
+    // pi is asked for past what the cache holds: the tests that ran before
+    // (in an order the linker decides) may have left it at any precision up
+    // to twice the largest, which the working blocks reach.
     const int before = HugeFloat::pi(64).precision();
+    const int n = std::max(10000, before + 1000);
+    const huge::HugeWorkLimbs work;
     {
         StopAtTurn stop(2);
         EXPECT_THROW(HugeFloat::pi(n), xstd::XCancelled);
