@@ -112,9 +112,9 @@ Stats timeCalcAll(BigPage& p, const char* what)
     return s;
 }
 
-// Times do and undo of edits that make() creates, alternately, on the page.
 // Times do, undo, redo and undo again of edits that make() creates, on the
-// page. The redo and the second undo are shown as one figure each way.
+// page. The redo and the second undo are shown as one figure each way; the
+// figures of the do are returned.
 template <class P, class Make>
 Stats timeOn(P& p, const char* what, const char* undoWhat, Make make, double target = 200)
 {
