@@ -175,8 +175,19 @@ void HugeLimbs::shareFrom(const HugeLimbs& other)
     if (other.m_limbs == m_limbs)
         return;
     if (other.m_limbs && limbHeader(other.m_limbs)->shares == UINT8_MAX) {
-        *this = other;
-        return;
+        // The header counts no more holders. Another copy for each further
+        // one would cost the whole value each time (a long number pasted
+        // over a page of cells); so other renews its block instead, and the
+        // full one stays with the holders it has.
+        // A block of no limbs is renewed as such: a null holder would read
+        // as a value of its own.
+        const uint32_t n = limbHeader(other.m_limbs)->count;
+        uint64_t* p = allocateLimbs(n);
+        p[-1] = other.m_limbs[-1];
+        limbHeader(p)->shares = 0;
+        limbCopy(p, other.m_limbs, n);
+        releaseLimbs(other.m_limbs);
+        other.m_limbs = p;
     }
     if (other.m_limbs)
         ++limbHeader(other.m_limbs)->shares;

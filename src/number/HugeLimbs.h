@@ -171,8 +171,10 @@ public:
 
     // ---- shared blocks ---------------------------------------------------
     bool isShared() const noexcept { return m_limbs && limbHeader(m_limbs)->shares != 0; }
-    // This holder takes a share of other's block (its own let go); at the
-    // largest count of sharing holders it takes a copy instead.
+    // This holder takes a share of other's block (its own let go). At the
+    // largest count of sharing holders other's block is full: other takes
+    // a copy of it, which this holder then shares. Other's value stays as it
+    // was, only its block changes.
     void shareFrom(const HugeLimbs& other);
     // Makes this holder its block's only one, copying the limbs where others
     // hold them too.
@@ -210,7 +212,10 @@ public:
     void randomize(bool forceTop);
 
 protected:
-    uint64_t* m_limbs;
+    // Mutable for shareFrom alone, which may give a holder shared from a
+    // copy of its own full block: a value copied to a page of cells then
+    // takes a block per 256 holders instead of one each.
+    mutable uint64_t* m_limbs;
 };
 
 }  // namespace huge

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,9 @@ TEST(TextMatrix, MeasureAndCutAgreeWithASplitByHand)
 // One text laid over a whole column or a block compiles once: every cell
 // holds one pooled script, the text and its value as a cell given the text
 // alone shows them. A relative formula still reads the cell its text names
-// in every cell. Undo takes the script out of the pool; redo, save and
-// open keep the texts and values.
+// in every cell, and the cells of a long number share its limbs. Undo
+// takes the script out of the pool; redo, save and open keep the texts and
+// values.
 TEST(CellPaste, OneTextOverManyCellsCompilesOnce)
 {
     const std::string digits = std::string(10000, '7');
@@ -165,6 +167,15 @@ TEST(CellPaste, OneTextOverManyCellsCompilesOnce)
             EXPECT_EQ(item->count, p.cell("Z1")->script() ? 1026u : 1025u);
             EXPECT_EQ(p.cell("C1025")->script().item(), item);
             EXPECT_LE(p.table.scriptPool().size(), pool + 1);
+        }
+        if (c.text == digits) {
+            // The cells' values share the number's limbs, a block per 256
+            // cells or so (1,025 copies of it would take 4 MB; of a
+            // 100,000-digit number over a page, gigabytes).
+            std::set<const uint64_t*> blocks;
+            for (int row = 0; row <= 1024; ++row)
+                blocks.insert(p.table.getCell(row, 2)->value().asInt_().limbs());
+            EXPECT_LE(blocks.size(), 6u);
         }
         if (c.text == "1 +")
             continue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -257,14 +258,40 @@ TEST(LimbHolder, SharedBlocksAreCopiedOnWrite)
     EXPECT_FALSE(a.isShared());
     EXPECT_EQ(a[1], 11u);
 
-    std::vector<HugeLimbs> many(300);
+    // Past the largest count the source renews its block, which the next
+    // holders share: 600 holders take three blocks, not one each.
+    std::vector<HugeLimbs> many(600);
+    const uint64_t* first = a.limbs();
     for (HugeLimbs& h : many)
         h.shareFrom(a);
-    EXPECT_EQ(a.header()->shares, 255u);
-    for (size_t i = 0; i < many.size(); ++i)
+    std::set<const uint64_t*> blocks{a.limbs()};
+    for (size_t i = 0; i < many.size(); ++i) {
         EXPECT_EQ(many[i][2], 12u) << i;
-    EXPECT_NE(many.back().limbs(), a.limbs());  // past the largest count: copies
+        EXPECT_EQ(many[i].signByte(), 1u) << i;
+        blocks.insert(many[i].limbs());
+    }
+    EXPECT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(many[254].limbs(), first);
+    EXPECT_EQ(many[255].limbs(), many[509].limbs());
+    EXPECT_EQ(many.back().limbs(), a.limbs());
+    EXPECT_EQ(a.header()->shares, 600u - 2 * 255);
+    many.resize(300);
+    EXPECT_EQ(a[2], 12u);
     many.clear();
     EXPECT_FALSE(a.isShared());
     EXPECT_EQ(a[0], 10u);
+    EXPECT_EQ(a.signByte(), 1u);
+
+    // A block of no limbs (a zero that is not null) is renewed as one.
+    HugeLimbs none;
+    none.resize(1, false);
+    none.resize(0, false);
+    ASSERT_FALSE(none.isNull());
+    std::vector<HugeLimbs> zeros(300);
+    for (HugeLimbs& h : zeros) {
+        h.shareFrom(none);
+        EXPECT_FALSE(h.isNull());
+    }
+    EXPECT_FALSE(none.isNull());
+    EXPECT_EQ(none.size(), 0u);
 }
