@@ -184,12 +184,19 @@ std::vector<uint8_t> XCellBlob::write() const
     return std::vector<uint8_t>(out.begin() + 4, out.end());
 }
 
+size_t XCellBlob::refsSize() const { return refs.empty() ? 0 : 2 + refs.size() * (4 + XCellRangeRef::kStoredSize); }
+
+size_t XCellBlob::blobSize() const
+{
+    return 8 + 4 + text.size() + 4 + valueText.size() + 4 + 2 + 4 + refsSize() + 4 + style.size();
+}
+
 void XCellBlob::appendField(std::vector<uint8_t>& out) const
 {
     // Written straight into out, without a temporary per field: a document
     // is a hundred thousand of these.
-    const size_t refsSize = refs.empty() ? 0 : 2 + refs.size() * (4 + XCellRangeRef::kStoredSize);
-    const size_t n = 8 + 4 + text.size() + 4 + valueText.size() + 4 + 2 + 4 + refsSize + 4 + style.size();
+    [[maybe_unused]] const size_t start = out.size();
+    const size_t n = blobSize();
     const auto u32 = [&out](size_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -206,7 +213,7 @@ void XCellBlob::appendField(std::vector<uint8_t>& out) const
     bytes(valueText.data(), valueText.size());
     const uint8_t st[2] = {static_cast<uint8_t>(state & 0xFF), static_cast<uint8_t>(state >> 8)};
     bytes(st, 2);
-    u32(refsSize);
+    u32(refsSize());
     if (!refs.empty()) {
         out.push_back(static_cast<uint8_t>(refs.size() & 0xFF));
         out.push_back(static_cast<uint8_t>(refs.size() >> 8));
@@ -216,6 +223,7 @@ void XCellBlob::appendField(std::vector<uint8_t>& out) const
         }
     }
     bytes(style.data(), style.size());
+    assert(out.size() - start == fieldSize());
 }
 
 void XCellBlob::readPosition(const uint8_t* data, size_t size, int32_t& row, int32_t& col)

@@ -44,6 +44,8 @@ public:
     std::vector<uint8_t> write() const;
     // Appends the blob as a field: its u32 length, then the blob.
     void appendField(std::vector<uint8_t>& out) const;
+    // The bytes appendField appends.
+    size_t fieldSize() const { return 4 + blobSize(); }
     // The checked reader: a "cellBlob" report for a blob that is truncated,
     // carries trailing fields of the wrong shape or a position out of bounds.
     static XCellBlob read(const std::vector<uint8_t>& blob) { return read(blob.data(), blob.size()); }
@@ -67,6 +69,9 @@ public:
     static constexpr size_t kMinSize = 8;
 
 private:
+    // The bytes of the blob itself (the field without its length).
+    size_t blobSize() const;
+    size_t refsSize() const;
     // The text with the words of the references `lost` picks, placed at
     // the blob's position, as "#REF#"; the rest as it is.
     std::string withLostWords(const std::function<bool(const XCellRangeRef&)>& lost) const;

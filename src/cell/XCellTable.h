@@ -61,6 +61,7 @@
 #include "XKVNode.h"
 #include "XCellSavedRanges.h"
 #include "XCellScriptPool.h"
+#include "XDocumentForm.h"
 #include "XOptions.h"
 #include "XRect.h"
 #include "XString.h"
@@ -310,8 +311,10 @@ public:
     // The document form: the main rectangle (grown to cover every stored
     // cell), maxRow, maxCol and the index's base size as seven i32, then
     // every stored cell's blob, each after the cells it refers to (the
-    // cells of a cycle, and those reading them, last).
-    std::vector<uint8_t> toVector() const;
+    // cells of a cycle, and those reading them, last). A form that would
+    // pass `largest` bytes raises XDocumentForm::kBlockTooLarge as soon as
+    // it would, instead of being made whole first.
+    std::vector<uint8_t> toVector(size_t largest = XDocumentForm::kLargestBlock) const;
     // The document form's header (the seven i32 above); answers the area
     // it names, storedRect().
     xstd::XRect writeFormHeader(xstd::XByteStream& w) const;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,6 +25,7 @@
 #include "XCellExtend.h"
 #include "XCellRangeTree.h"
 #include "XCellVarError.h"
+#include "XDocumentForm.h"
 #include "XException.h"
 #include "XScript.h"
 #include "XShownText.h"
@@ -303,7 +305,7 @@ xstd::XRect XCellTable::writeFormHeader(XByteStream& w) const
     return all;
 }
 
-std::vector<uint8_t> XCellTable::toVector() const
+std::vector<uint8_t> XCellTable::toVector(size_t largest) const
 {
     std::vector<uint8_t> out;
     XByteStream w(out);
@@ -315,8 +317,15 @@ std::vector<uint8_t> XCellTable::toVector() const
     const std::vector<std::pair<int32_t, XCell*>>* order = &levelOrder(&rects, true, {});
     // A cell blob of a short formula takes about 80 bytes.
     out.reserve(kHeaderSize + order->size() * 96);
-    for (const auto& entry : *order)
-        entry.second->toBlob().appendField(out);
+    for (const auto& entry : *order) {
+        // A long number pasted over a page takes little memory in the cells
+        // (they share it) but its size in every cell's field: past what a
+        // document holds, the form is not made further.
+        const XCellBlob blob = entry.second->toBlob();
+        if (out.size() + blob.fieldSize() > largest)
+            throw std::runtime_error(XDocumentForm::kBlockTooLarge);
+        blob.appendField(out);
+    }
     return out;
 }
 

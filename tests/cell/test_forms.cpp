@@ -17,10 +17,13 @@
 #include "XCellBlob.h"
 #include "XCellScript.h"
 #include "XCellScriptItem.h"
+#include "XDocumentForm.h"
 #include "XJsonDecoder.h"
+#include "XTextMatrix.h"
 #include "cell_snapshot.h"
 #include "cycle_oracle.h"
 #include "deadline.h"
+#include "peak_memory.h"
 
 using namespace huge;
 using celltest::Page;
@@ -308,6 +311,42 @@ TEST(CellTableForm, EmptyTableIs28Bytes)
     // maxCol is stored widened and read as its low 16 bits.
     back.fromVector(header(xstd::XRect(0, 0, 9, 9), 3, 70000, 4), 4);
     EXPECT_EQ(back.maxCol(), 4464);
+}
+
+// A form larger than a document holds is refused as soon as it would pass
+// the limit, not made whole first. A long number pasted over a page takes
+// little memory in its cells, which share it, but its digits twice in each
+// cell's field: 100,000 cells of a 10,000-digit number make a form of 2 GB.
+// At its own size a form is made whole; a byte less, it is refused.
+TEST(CellTableForm, AFormPastTheLargestBlockIsRefusedBeforeItIsMadeWhole)
+{
+    const std::string tooLarge = XDocumentForm::kBlockTooLarge;
+    const auto refusal = [](const XCellTable& t, size_t largest) -> std::string {
+        try {
+            t.toVector(largest);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    };
+    Page small;
+    small.put("A1", "2 ** 100");
+    small.put("B2", "A1 + 1");
+    const std::vector<uint8_t> whole = small.table.toVector();
+    EXPECT_EQ(small.table.toVector(whole.size()), whole);
+    EXPECT_EQ(refusal(small.table, whole.size() - 1), tooLarge);
+
+    Page p;
+    const std::string digits = "9" + std::string(9999, '1');
+    p.undo.do_(new XCellActionSetTexts(&p.table, XTextMatrix(std::vector<std::vector<xstd::XString>>{{digits}}),
+                                       xstd::XMergedRects({xstd::XRect(0, 0, 4999, 19)})));
+    ASSERT_TRUE(p.value("T5000") == digits);
+    const double before = peakMb();
+    {
+        const Deadline deadline("a form past the limit", std::chrono::seconds(20));
+        EXPECT_EQ(refusal(p.table, size_t(1) << 20), tooLarge);
+    }
+    EXPECT_LT(peakMb() - before, 200.0);
 }
 
 TEST(CellTableForm, CellsComeAfterWhatTheyReferTo)

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <chrono>
-#include <sys/resource.h>
 
 #include "XCalcProgress.h"
 #include "XCancel.h"
@@ -20,20 +19,13 @@
 #include "calc_progress_fixture.h"
 #include "deadline.h"
 #include "grid_fixture.h"
+#include "peak_memory.h"
 
 namespace {
 
 using std::chrono::seconds;
 
 const QString kCancelled = QString("valueError: ") + xstd::XCancel::kMessage;
-
-// The process's peak resident size in MB.
-double peakMb()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
 
 // Pastes as Ctrl+V does; the report's message, "" when none.
 std::string paste(GridFixture& g, XPasteMode mode = XPasteMode::all)
