@@ -138,16 +138,26 @@ void releaseLimbs(uint64_t* block) noexcept
 
 // ---- holder ---------------------------------------------------------------
 
+namespace {
+
+// A block of one holder's own with the block's header and limbs; a block
+// of no limbs gives one of no limbs (not null, which reads as another value).
+uint64_t* ownCopy(const uint64_t* block)
+{
+    const uint32_t n = limbHeader(block)->count;
+    uint64_t* p = allocateLimbs(n);
+    p[-1] = block[-1];
+    limbHeader(p)->shares = 0;
+    limbCopy(p, block, n);
+    return p;
+}
+
+}  // namespace
+
 HugeLimbs::HugeLimbs(const HugeLimbs& other) : m_limbs(nullptr)
 {
-    uint32_t n = other.size();
-    if (n == 0)
-        return;
-    uint64_t* p = allocateLimbs(n);
-    p[-1] = other.m_limbs[-1];
-    limbHeader(p)->shares = 0;
-    limbCopy(p, other.m_limbs, n);
-    m_limbs = p;
+    if (other.size() != 0)
+        m_limbs = ownCopy(other.m_limbs);
 }
 
 HugeLimbs& HugeLimbs::operator=(const HugeLimbs& other)
@@ -179,13 +189,7 @@ void HugeLimbs::shareFrom(const HugeLimbs& other)
         // one would cost the whole value each time (a long number pasted
         // over a page of cells); so other renews its block instead, and the
         // full one stays with the holders it has.
-        // A block of no limbs is renewed as such: a null holder would read
-        // as a value of its own.
-        const uint32_t n = limbHeader(other.m_limbs)->count;
-        uint64_t* p = allocateLimbs(n);
-        p[-1] = other.m_limbs[-1];
-        limbHeader(p)->shares = 0;
-        limbCopy(p, other.m_limbs, n);
+        uint64_t* p = ownCopy(other.m_limbs);
         releaseLimbs(other.m_limbs);
         other.m_limbs = p;
     }
@@ -199,8 +203,9 @@ void HugeLimbs::unshare()
 {
     if (!isShared())
         return;
-    HugeLimbs own(*this);
-    swapLimbs(own);
+    uint64_t* p = ownCopy(m_limbs);
+    releaseLimbs(m_limbs);
+    m_limbs = p;
 }
 
 HugeLimbs& HugeLimbs::operator=(HugeLimbs&& other) noexcept

@@ -282,7 +282,8 @@ TEST(LimbHolder, SharedBlocksAreCopiedOnWrite)
     EXPECT_EQ(a[0], 10u);
     EXPECT_EQ(a.signByte(), 1u);
 
-    // A block of no limbs (a zero that is not null) is renewed as one.
+    // A block of no limbs (a zero that is not null) is renewed, and made a
+    // holder's own, as one.
     HugeLimbs none;
     none.resize(1, false);
     none.resize(0, false);
@@ -294,4 +295,7 @@ TEST(LimbHolder, SharedBlocksAreCopiedOnWrite)
     }
     EXPECT_FALSE(none.isNull());
     EXPECT_EQ(none.size(), 0u);
+    zeros[0].unshare();
+    EXPECT_FALSE(zeros[0].isShared());
+    EXPECT_FALSE(zeros[0].isNull());
 }
