@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -322,8 +321,7 @@ std::vector<uint8_t> XCellTable::toVector(size_t largest) const
         // (they share it) but its size in every cell's field: past what a
         // document holds, the form is not made further.
         const XCellBlob blob = entry.second->toBlob();
-        if (out.size() + blob.fieldSize() > largest)
-            throw std::runtime_error(XDocumentForm::kBlockTooLarge);
+        XDocumentForm::checkBlock(out.size() + blob.fieldSize(), largest);
         blob.appendField(out);
     }
     return out;

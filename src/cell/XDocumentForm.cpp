@@ -55,9 +55,9 @@ std::vector<int32_t> readSizes(const std::vector<uint8_t>& block, size_t& at)
 
 } // namespace
 
-void XDocumentForm::checkBlock(size_t size)
+void XDocumentForm::checkBlock(size_t size, size_t largest)
 {
-    if (size > kLargestBlock)
+    if (size > largest)
         throw std::runtime_error(kBlockTooLarge);
 }
 

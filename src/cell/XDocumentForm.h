@@ -42,8 +42,9 @@ public:
     static constexpr const char* kBlockTooLarge = "document block of 2 GiB or more";
 
     // Raises std::runtime_error (kBlockTooLarge) for a block of `size`
-    // bytes larger than kLargestBlock: a form being made can stop there.
-    static void checkBlock(size_t size);
+    // bytes larger than `largest` (what a document holds unless a test
+    // asks for less): a form being made can stop there.
+    static void checkBlock(size_t size, size_t largest = kLargestBlock);
     // The four bytes that go before a block of `size` bytes; checked as by
     // checkBlock.
     static std::string lengthPrefix(size_t size);
