@@ -275,6 +275,11 @@ private:
     // and becomes its error value (false). Without `whole`, the item is
     // written into the value's text alone (see calcKeeping_).
     bool failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bool whole);
+    // A run refused (the message and the program position of a refusal
+    // the run left out of its report), stored as the report `kept` asks
+    // for: failedRun's answer.
+    bool storeRefused(const std::string& refusal, int32_t pos, xstd::XExceptionItems& report, Report kept,
+                      uint64_t unsteadyBefore);
     // A failure that is not raised: the run's report text with the cell's
     // item written after it (in `value`, a scratch buffer) becomes the
     // error value (true), unless the whole would be cut for showing (false:

@@ -59,7 +59,7 @@ void appendCalcItemText(std::string& out, const XCell& cell)
 // The text of a refusal's item, shared by the error values of the cells that
 // met the same refusal at the same place of their program: the cells of one
 // formula that all read a failed cell. One entry is kept, on the UI thread.
-std::shared_ptr<const std::string> refusalHead(const XScriptRunner& runner)
+std::shared_ptr<const std::string> refusalHead(const std::string& refusal, int32_t pos)
 {
     struct Last
     {
@@ -68,11 +68,11 @@ std::shared_ptr<const std::string> refusalHead(const XScriptRunner& runner)
         std::shared_ptr<const std::string> text;
     };
     static thread_local Last last;
-    if (!last.text || last.pos != runner.progPos() || last.refusal != runner.refusal()) {
+    if (!last.text || last.pos != pos || last.refusal != refusal) {
         std::string text;
-        runner.appendRefusalText(text);
-        last.refusal = runner.refusal();
-        last.pos = runner.progPos();
+        XScriptRunner::appendRefusalText(text, refusal, pos);
+        last.refusal = refusal;
+        last.pos = pos;
         last.text = std::make_shared<const std::string>(std::move(text));
     }
     return last.text;
@@ -92,6 +92,32 @@ std::string& errorTextBuffer()
         std::string().swap(buffer);
     buffer.clear();
     return buffer;
+}
+
+// Whether a reference of the cell is broken or names a cell holding an
+// error: the roads on which its environment refuses an operation. Looked
+// at first, so that a cell whose neighbours are sound is not asked twice.
+bool readsFailure(const XCellRanges* ranges)
+{
+    if (!ranges)
+        return false;
+    for (const XCellRange& r : ranges->list) {
+        if (r.ref.isBroken())
+            return true;
+        const XCell* c = r.ref.isCellRef() ? r.cell() : nullptr;
+        const HugeVar* kind = c ? c->value().kind() : nullptr;
+        if (kind && kind->typeId() == VT_CELLERROR && static_cast<const XCellVarError*>(kind)->kind() != noerror)
+            return true;
+    }
+    return false;
+}
+
+// The room refusedAtStart is asked in, kept from one cell to the next (on
+// the UI thread, as the buffers above).
+XScriptRunner::StartRefusal& startRefusal()
+{
+    static thread_local XScriptRunner::StartRefusal start;
+    return start;
 }
 
 }  // namespace
@@ -312,26 +338,21 @@ bool XCell::calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, Repor
         m_valueText.reset();
         if (m_script) {
             XCellEnv env(this);
+            // A cell reading a failed one is mostly refused at once: it is
+            // told so without a runner.
+            XScriptRunner::StartRefusal& start = startRefusal();
+            if (m_script->decoded && readsFailure(m_ranges.get()) &&
+                XScriptRunner::refusedAtStart(*m_script->program, *m_script->decoded, env, start))
+                return storeRefused(start.refusal, start.pos, report, kept, before);
             XScriptRunner runner(m_script->program, env);
             runner.shareDecoded(m_script->decoded);
             HugeVariant result;
-            if (runner.run(result, report, kept == Report::none)) {
+            if (runner.run(result, report, true)) {
                 storeResult(std::move(result), before);
                 return true;
             }
-            if (report.items().empty()) {
-                // A refusal left out of the report: its text is enough
-                // unless the whole would be cut for showing. The text is
-                // kept in parts (XCellVarError) when it is surely short.
-                if (storeRefusal(refusalHead(runner), before))
-                    return false;
-                std::string& value = errorTextBuffer();
-                runner.appendRefusalText(value);
-                if (storeUnraised(value, before))
-                    return false;
-                runner.appendRefusal(report);
-                return failedRun(report, before, true);
-            }
+            if (report.items().empty())
+                return storeRefused(runner.refusal(), runner.progPos(), report, kept, before);
         } else {
             // The plain road compiles its text again at the cell's own
             // position, as part of the calculation: a stop ends it there.
@@ -359,6 +380,24 @@ bool XCell::calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, Repor
         return true;
     }
     return failedRun(report, before, whole);
+}
+
+bool XCell::storeRefused(const std::string& refusal, int32_t pos, xstd::XExceptionItems& report, Report kept,
+                         uint64_t unsteadyBefore)
+{
+    // A refusal left out of the report: its text is enough unless the
+    // whole would be cut for showing, or the report is wanted. The text is
+    // kept in parts (XCellVarError) when it is surely short.
+    if (kept == Report::none) {
+        if (storeRefusal(refusalHead(refusal, pos), unsteadyBefore))
+            return false;
+        std::string& value = errorTextBuffer();
+        XScriptRunner::appendRefusalText(value, refusal, pos);
+        if (storeUnraised(value, unsteadyBefore))
+            return false;
+    }
+    XScriptRunner::appendRefusal(report, refusal, pos);
+    return failedRun(report, unsteadyBefore, kept != Report::runItems);
 }
 
 bool XCell::failedRun(xstd::XExceptionItems& report, uint64_t unsteadyBefore, bool whole)

@@ -538,21 +538,93 @@ bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report, bool
     return false;
 }
 
+bool XScriptRunner::refusedAtStart(const Program& program, const XScriptDecoded& decoded, XScriptEnv& env,
+                                   StartRefusal& out)
+{
+    // The record as shareDecoded keeps it for a whole program's run, its
+    // first instruction decoded already.
+    constexpr int32_t start = 2;
+    if (!instructionCache || program.size() <= static_cast<size_t>(start) || program.size() > 0x7FFFFFFF ||
+        decoded.m_program != program.data() || decoded.m_size != program.size() || decoded.m_start != start ||
+        decoded.index.empty() || decoded.index[0] < 0)
+        return false;
+    const CachedInstr& ci = decoded.instrs[static_cast<size_t>(decoded.index[0])];
+    HugeVar::Arith arith;
+    switch (ci.op) {
+    case OP_ADD: arith = HugeVar::kAdd; break;
+    case OP_DEC: arith = HugeVar::kSub; break;
+    case OP_MUL: arith = HugeVar::kMul; break;
+    case OP_DIV: arith = HugeVar::kDiv; break;
+    case OP_POW: arith = HugeVar::kPow; break;
+    case OP_PERCENT: arith = HugeVar::kPer; break;
+    default: return false;
+    }
+    if (ci.count != 2 || !ci.extend)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        if (ci.od[i].place != kLiteral && ci.od[i].place != kExtend)
+            return false;
+    }
+    try {
+        // The units run() counts before it asks: the run and the
+        // instruction reading a name. A stop they raise is left to run(),
+        // whose first count raises it again.
+        xstd::XCancel::tick();
+        xstd::XCancel::tick();
+        // The names are read in the operands' order, as cachedStep reads
+        // them; a literal is looked at where it is kept (the refusal asks
+        // only its kind).
+        XScriptCode code(program, kCategory);
+        HugeVariant read[2];
+        const HugeVariant* ops[2];
+        for (int i = 0; i < 2; ++i) {
+            const CachedOperand& od = ci.od[i];
+            if (od.place == kLiteral) {
+                ops[i] = &od.literal;
+                continue;
+            }
+            uint16_t len = 0;
+            const uint8_t* p = code.readExtend(len, static_cast<int32_t>(od.at));
+            out.extend.bytes.assign(p, p + len);
+            out.extend.cursor = 0;
+            read[i] = env.getExtend(out.extend);
+            ops[i] = &read[i];
+        }
+        if (!env.refuses(arith, *ops[0], *ops[1], out.refusal))
+            return false;
+    } catch (...) {
+        return false;  // run() meets it and reports it as its own
+    }
+    // Where the decoded path leaves the cursor when exec refuses.
+    out.pos = static_cast<int32_t>(ci.next);
+    return true;
+}
+
 void XScriptRunner::appendRefusal(xstd::XExceptionItems& report) const
 {
-    // The report the refusal would have raised, without raising it.
     assert(m_refused);
-    report.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory).setMess(m_refusal).setExtend("progPos", progPos()));
+    appendRefusal(report, m_refusal, progPos());
+}
+
+void XScriptRunner::appendRefusal(xstd::XExceptionItems& report, const std::string& refusal, int32_t pos)
+{
+    // The report the refusal would have raised, without raising it.
+    report.append(xstd::XExceptionItem(XSOURCE_LOCATION, kCategory).setMess(refusal).setExtend("progPos", pos));
 }
 
 void XScriptRunner::appendRefusalText(std::string& out) const
 {
+    assert(m_refused);
+    appendRefusalText(out, m_refusal, progPos());
+}
+
+void XScriptRunner::appendRefusalText(std::string& out, const std::string& refusal, int32_t pos)
+{
     // appendRefusal's item, written without it: a million cells that read
     // a failed one each need this text alone.
-    assert(m_refused);
     xstd::XExceptionItemText text(out);
-    text.mess(m_refusal).type(kCategory);
-    text.extend("progPos") += std::to_string(progPos());
+    text.mess(refusal).type(kCategory);
+    text.extend("progPos") += std::to_string(pos);
     text.end();
 }
 

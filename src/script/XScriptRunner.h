@@ -88,6 +88,30 @@ public:
     void appendRefusal(xstd::XExceptionItems& report) const;
     // That item's text as it takes its place in a report's text (what()).
     void appendRefusalText(std::string& out) const;
+    // The same for a refusal with its message and program position.
+    static void appendRefusal(xstd::XExceptionItems& report, const std::string& refusal, int32_t pos);
+    static void appendRefusalText(std::string& out, const std::string& refusal, int32_t pos);
+
+    // What a run refused at its first instruction met, and the room to
+    // ask the environment in, kept by the caller from one check to the next.
+    struct StartRefusal
+    {
+        std::string refusal;  // the message, as refusal() gives it
+        int32_t pos = 0;      // the position, as progPos() gives it
+        XScriptExtendData extend;
+    };
+    // Whether the environment refuses the program's first instruction for
+    // what its operands stand for now: run() would then end there with
+    // that refusal, having done nothing else. A recalculation in which
+    // most cells read a failed one (a removed column that a million
+    // formulas read through their neighbours) asks this before it builds
+    // a runner. It answers from the instruction as earlier runs over
+    // `decoded` left it, for an arithmetic operation on external names and
+    // literals, and only with the instruction cache on; false whenever
+    // run() must tell. It counts the work run() counts up to there, so a
+    // stop requested meanwhile is raised as run() would meet it.
+    static bool refusedAtStart(const Program& program, const XScriptDecoded& decoded, XScriptEnv& env,
+                               StartRefusal& out);
     // The refusal's message; with progPos() it makes the item's text.
     const std::string& refusal() const noexcept { return m_refusal; }
 
