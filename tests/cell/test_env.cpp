@@ -123,6 +123,8 @@ TEST(CellEnv, DecodedInstructionsReadEachCellsOwnNames)
         "var s = 0; for (var i = 0; i < 4; i += 1) { s += A# * i + B#; } s",
         "iif(A# > 2, B#, 'small') + A#", "var f = [x] x * A# + B#; f(2) + f(B#)", "A# + B# + C# + #REF#",
         "A# < B#", "A# == B# || B# > 3", "A# + 'x' + B#", "pi + A#", "B# % A#", "A$1 * B#",
+        // A failed cell met by the first instruction, on either side.
+        "2 - B#", "A# ** 2", "#REF# * A#", "'t' / B#",
     };
     // The formula as row r (from 1) reads it.
     const auto placed = [](std::string text, int r) {

@@ -244,6 +244,61 @@ TEST_F(StoppedCalc, AStoppedUndoOrRedoTakesItsStep)
     EXPECT_TRUE(p.undo.canRedo());  // A1 = 1 is still ahead
 }
 
+// Removing the column a page's chains start from leaves every cell behind
+// it refused at its first step. A stop met among them leaves the rest not
+// calculated, as a stop met in a run does; undo gives the chains back and
+// a redo that runs to its end fails them all again.
+TEST_F(StoppedCalc, AStopAmongCellsReadingAFailedOneLeavesThemCancelled)
+{
+    Page p;
+    const int rows = 40;
+    const std::string cols = "ABCDEFGH";
+    const auto name = [&](size_t c, int r) { return std::string(1, cols[c]) + std::to_string(r); };
+    for (int r = 1; r <= rows; ++r) {
+        p.put(name(0, r), "1");
+        for (size_t c = 1; c < cols.size(); ++c)
+            p.put(name(c, r), name(c - 1, r) + " + 1");
+    }
+    // What each cell of the chains holds once the column is gone.
+    enum Seen { kRefused, kNotCalculated, kOther };
+    const auto seen = [&](const std::string& cell) {
+        const std::string v = p.value(cell);
+        if (v == kCancelled)
+            return kNotCalculated;
+        return v.rfind("valueError: mess: ECellVarErrorType is not suport add(+)", 0) == 0 ? kRefused : kOther;
+    };
+    const auto tally = [&] {
+        std::map<Seen, int> n;
+        for (int r = 1; r <= rows; ++r) {
+            for (size_t c = 0; c + 1 < cols.size(); ++c)
+                ++n[seen(name(c, r))];
+        }
+        return n;
+    };
+
+    stopAtFirstTurn();
+    try {
+        p.undo.do_(new huge::XCellActionRemoveCol(&p.table, 0, 1));
+        ADD_FAILURE() << "the stop was not reported";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(std::string(e.mess()), xstd::XCancel::kMessage);
+    }
+    std::map<Seen, int> n = tally();
+    EXPECT_EQ(n[kOther], 0) << p.value("A1") << "\n" << p.value("G40");
+    EXPECT_GT(n[kRefused], 0);
+    EXPECT_GT(n[kNotCalculated], 0);
+
+    letRun();
+    p.undo.undo_();
+    for (int r = 1; r <= rows; ++r) {
+        for (size_t c = 0; c < cols.size(); ++c)
+            EXPECT_EQ(p.value(name(c, r)), std::to_string(c + 1)) << name(c, r);
+    }
+    p.undo.redo_();
+    n = tally();
+    EXPECT_EQ(n[kRefused], rows * int(cols.size() - 1));
+}
+
 TEST_F(StoppedCalc, AStoppedReadKeepsEveryTextAndRecalculatesLater)
 {
     Page p;
