@@ -1,6 +1,7 @@
 #include "XCellRangeTreeNode.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "XCellRange.h"
 
@@ -314,12 +315,18 @@ void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRa
         m_children[q]->getRanges(row, col, out);
 }
 
-void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out, PointPath& path) const
+void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out, PointPath& paths) const
 {
+    if (paths.bands.empty())
+        paths.bands.resize(PointPath::kBands);
+    const size_t band = static_cast<size_t>(std::max(col, 0) / std::max(m_baseSize, 1)) % PointPath::kBands;
+    PointPath::Band& path = paths.bands[band];
     const xstd::XRect& known = path.rect;
     if (row < known.x1 || row > known.x2 || col < known.y1 || col > known.y2) {
         path.above.clear();
         path.leaf = nullptr;
+        path.first.clear();
+        path.leafQueries = 0;
         const XCellRangeTreeNode* node = this;
         while (!node->m_isLeaf) {
             node->eachRange([&](XCellRange* r) { path.above.push_back(r); });
@@ -336,8 +343,58 @@ void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRa
         }
     }
     out.insert(out.end(), path.above.begin(), path.above.end());
-    if (path.leaf)
+    if (!path.leaf)
+        return;
+    if (++path.leafQueries == 3)
+        path.leaf->tabulate(path);
+    if (path.first.empty()) {
         path.leaf->eachRangeMeeting(xstd::XRect(row, col, row, col), [&](XCellRange* r) { out.push_back(r); });
+        return;
+    }
+    const xstd::XRect& leaf = path.leaf->m_rect;
+    const size_t k = static_cast<size_t>(row - leaf.x1) * static_cast<size_t>(leaf.y2 - leaf.y1 + 1) +
+                     static_cast<size_t>(col - leaf.y1);
+    out.insert(out.end(), path.byCell.begin() + path.first[k], path.byCell.begin() + path.first[k + 1]);
+}
+
+void XCellRangeTreeNode::tabulate(PointPath::Band& path) const
+{
+    assert(m_isLeaf && path.leaf == this && path.rect == m_rect);
+    const size_t width = static_cast<size_t>(m_rect.y2 - m_rect.y1 + 1);
+    const size_t area = static_cast<size_t>(m_rect.area());
+    // The references' cells inside the leaf, counted first: a table far
+    // larger than the leaf's lists costs more to make than scans save.
+    size_t entries = 0, refs = 0;
+    visitRanges(m_rect, [&](const xstd::XRect& b, XCellRange*) {
+        const xstd::XRect part = overlap(b, m_rect);
+        entries += part.isValid() ? static_cast<size_t>(part.area()) : 0;
+        ++refs;
+    });
+    if (area > 4096 || entries > 4 * (refs + area))
+        return;
+    std::vector<uint32_t>& first = path.first;
+    first.assign(area + 1, 0);
+    const auto eachCell = [&](const xstd::XRect& b, auto&& f) {
+        const xstd::XRect part = overlap(b, m_rect);
+        for (int32_t r = part.x1; r <= part.x2; ++r) {
+            for (int32_t c = part.y1; c <= part.y2; ++c)
+                f(static_cast<size_t>(r - m_rect.x1) * width + static_cast<size_t>(c - m_rect.y1));
+        }
+    };
+    visitRanges(m_rect, [&](const xstd::XRect& b, XCellRange*) { eachCell(b, [&](size_t k) { ++first[k + 1]; }); });
+    for (size_t k = 1; k <= area; ++k)
+        first[k] += first[k - 1];
+    // Filled in the scan's order, so each cell's references keep it;
+    // first[k] runs as the k-th cell's cursor up to where the next cell's
+    // start, and the starts are then moved back into place.
+    path.byCell.resize(entries);
+    visitRanges(m_rect, [&](const xstd::XRect& b, XCellRange* r) {
+        eachCell(b, [&](size_t k) { path.byCell[first[k]++] = r; });
+    });
+    for (size_t k = area; k > 0; --k)
+        first[k] = first[k - 1];
+    first[0] = 0;
+    assert(first[area] == entries);
 }
 
 void XCellRangeTreeNode::collectAll(std::vector<XCellRange*>& out) const

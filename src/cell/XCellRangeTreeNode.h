@@ -80,20 +80,36 @@ public:
     void visitRanges(const xstd::XRect& rect, F&& f) const;
     // Appends the references holding the cell.
     void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out) const;
-    // Where the last point query of a sequence ended: the cells whose
-    // descent ends there too, the leaf (none where a child was missing) and
-    // the references stored above it on the way. Valid while the index is
+    // Where the last point queries of a sequence ended, one path for each
+    // band of columns as wide as the base size (taken round kBands): the
+    // cells whose descent ends there too, the leaf (none where a child was
+    // missing) and the references stored above it on the way. A walk over
+    // a page row by row comes back to each leaf of a row once a row, and
+    // finds it where it left it. From the third query ending in a leaf, its
+    // references are kept by cell too, so that the next queries do not scan
+    // the whole leaf: those holding the k-th cell of `rect` (row by row) are
+    // byCell[first[k]] up to byCell[first[k + 1]], in the order a scan
+    // meets them (empty `first`: not made, or the leaf's ranges cover too
+    // many of its cells for a table to pay). Valid while the index is
     // unchanged.
     struct PointPath
     {
-        xstd::XRect rect = xstd::XRect(0, 0, -1, -1);
-        const XCellRangeTreeNode* leaf = nullptr;
-        std::vector<XCellRange*> above;
+        static constexpr size_t kBands = 64;
+        struct Band
+        {
+            xstd::XRect rect = xstd::XRect(0, 0, -1, -1);
+            const XCellRangeTreeNode* leaf = nullptr;
+            std::vector<XCellRange*> above;
+            std::vector<uint32_t> first;
+            std::vector<XCellRange*> byCell;
+            int leafQueries = 0;
+        };
+        std::vector<Band> bands;  // kBands, made at the first query
     };
     // getRanges(row, col, out) for cells asked one after another, starting
-    // again from the root only when the cell lies outside the last path's
-    // rectangle: a dependency walk asks for neighbouring cells, which
-    // share their path down to the leaf.
+    // again from the root only when the cell lies outside its band's path:
+    // a dependency walk asks for neighbouring cells, which share their path
+    // down to the leaf.
     void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out, PointPath& path) const;
     // This node's references, then the children's, depth first.
     void collectAll(std::vector<XCellRange*>& out) const;
@@ -154,6 +170,9 @@ private:
     };
     // Fills the place map from the buckets.
     void placeAll();
+    // Makes the path's table of this leaf's references by cell, unless it
+    // would hold many more entries than the leaf has references and cells.
+    void tabulate(PointPath::Band& path) const;
 
     std::vector<Entry> m_small;
     std::unique_ptr<Large> m_large;

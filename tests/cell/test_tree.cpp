@@ -266,5 +266,14 @@ TEST(CellRangeTree, PointQueriesAlongAPathAnswerAsFromTheRoot)
             tree.root()->getRanges(row, col, along, path);
             ASSERT_EQ(along, tree.getRanges(row, col)) << "row " << row << " col " << col;
         }
+        // Row by row, as a walk over a page meets its cells: each leaf is
+        // met again a row later, where its references are kept by cell.
+        for (int32_t r = 0; r < std::min(rows, 96); ++r) {
+            for (int32_t c = 0; c < cols; ++c) {
+                std::vector<XCellRange*> along;
+                tree.root()->getRanges(r, c, along, path);
+                ASSERT_EQ(along, tree.getRanges(r, c)) << "row " << r << " col " << c;
+            }
+        }
     }
 }
