@@ -120,6 +120,71 @@ XScriptRunner::StartRefusal& startRefusal()
     return start;
 }
 
+// The last refusal met by a first instruction all of whose names read
+// failed cells (XCellEnv::namesReadFailedCells): refuses answered it from
+// the operation and the literals' kinds alone, so an operation of the same
+// kinds meets the same message. The million cells after a removed column
+// ask the environment once. Kept on the UI thread, as the buffers above.
+class FailedReads
+{
+public:
+    bool answers(const XScriptRunner::StartOperation& operation, XScriptRunner::StartRefusal& out) const
+    {
+        if (!m_known || m_op != operation.op)
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            if (m_kinds[i] != kindOf(operation.literal[i]))
+                return false;
+        }
+        out.refusal.assign(m_refusal);
+        out.pos = operation.pos;
+        return true;
+    }
+    void keep(const XScriptRunner::StartOperation& operation, const std::string& refusal)
+    {
+        m_known = true;
+        m_op = operation.op;
+        for (int i = 0; i < 2; ++i)
+            m_kinds[i] = kindOf(operation.literal[i]);
+        m_refusal.assign(refusal);
+    }
+
+private:
+    // What refuses asks of a literal: its kind's own type id and whether it
+    // acts as null (the handle's type id follows from the two); a name is -1.
+    static int64_t kindOf(const HugeVariant* literal)
+    {
+        if (!literal)
+            return -1;
+        const HugeVar* kind = literal->kind();
+        return (kind ? int64_t(kind->typeId()) + 1 : 0) * 2 + (literal->isNull() ? 1 : 0);
+    }
+
+    bool m_known = false;
+    HugeVar::Arith m_op = HugeVar::kAdd;
+    int64_t m_kinds[2] = {-1, -1};
+    std::string m_refusal;
+};
+
+// Whether the cell's program is refused at its first instruction, asked
+// without a runner (XScriptRunner::refusedAtStart), or answered as the last
+// cell whose names all read failed cells was.
+bool refusedFirst(const XCellScriptItem& item, XCellEnv& env, XScriptRunner::StartRefusal& out)
+{
+    static thread_local FailedReads last;
+    XScriptRunner::StartOperation operation;
+    if (!item.decoded || !XScriptRunner::startOperation(*item.program, *item.decoded, operation))
+        return false;
+    const bool failedReads = env.namesReadFailedCells(operation);
+    if (failedReads && last.answers(operation, out))
+        return XScriptRunner::countStart();
+    if (!XScriptRunner::refusedAtStart(*item.program, *item.decoded, env, out))
+        return false;
+    if (failedReads)
+        last.keep(operation, out.refusal);
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -341,8 +406,7 @@ bool XCell::calcKeeping_(XCellTable* table, xstd::XExceptionItems& report, Repor
             // A cell reading a failed one is mostly refused at once: it is
             // told so without a runner.
             XScriptRunner::StartRefusal& start = startRefusal();
-            if (m_script->decoded && readsFailure(m_ranges.get()) &&
-                XScriptRunner::refusedAtStart(*m_script->program, *m_script->decoded, env, start))
+            if (readsFailure(m_ranges.get()) && refusedFirst(*m_script.item(), env, start))
                 return storeRefused(start.refusal, start.pos, report, kept, before);
             XScriptRunner runner(m_script->program, env);
             runner.shareDecoded(m_script->decoded);

@@ -16,12 +16,12 @@ namespace {
 // Reference payload tags: 5 a cell or cell range, 2 r:, 3 c:, 4 n:.
 bool isReferenceTag(uint8_t tag) { return tag == 5 || tag == 2 || tag == 3 || tag == 4; }
 
-uint32_t payloadId(const XScriptExtendData& data)
+uint32_t payloadId(const uint8_t* p, size_t size)
 {
-    const uint8_t* p = data.data();
-    return data.size() < 5 ? UINT32_MAX
-                           : static_cast<uint32_t>(p[1] | (p[2] << 8) | (p[3] << 16) | (uint32_t(p[4]) << 24));
+    return size < 5 ? UINT32_MAX : static_cast<uint32_t>(p[1] | (p[2] << 8) | (p[3] << 16) | (uint32_t(p[4]) << 24));
 }
+
+uint32_t payloadId(const XScriptExtendData& data) { return payloadId(data.data(), data.size()); }
 
 // Whether k is exactly a Kind (not a reference to one). The type id rules
 // out the other kinds with a virtual call; comparing the type records of
@@ -124,6 +124,29 @@ bool XCellEnv::refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVarian
     HugeVariant rightScratch;
     const HugeVariant* v = static_cast<const XCellVarRange*>(kind)->standsFor(rightScratch);
     return v && refuses(op, l, *v, message);
+}
+
+bool XCellEnv::namesReadFailedCells(const XScriptRunner::StartOperation& operation) const
+{
+    // As getExtend and refuses see a name: a cell reference found in the
+    // list, unbroken, whose range stands for its cell's value (valueRef).
+    int names = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (operation.literal[i])
+            continue;
+        if (operation.nameSize[i] == 0 || operation.name[i][0] != 5)
+            return false;
+        const XCellRange* range = find(payloadId(operation.name[i], operation.nameSize[i]));
+        if (!range || range->ref.isBroken() || !range->ref.isCellRef())
+            return false;
+        const XCell* c = range->cell();
+        const HugeVar* kind = c ? c->value().kind() : nullptr;
+        if (!kind || !isExactly<XCellVarError>(kind, VT_CELLERROR) ||
+            static_cast<const XCellVarError*>(kind)->kind() == noerror)
+            return false;
+        ++names;
+    }
+    return names > 0;
 }
 
 std::shared_ptr<XScriptEnv> XCellEnv::share() const { return std::shared_ptr<XScriptEnv>(new XCellEnv(*this, true)); }

@@ -29,6 +29,7 @@
 
 #include "XCellRange.h"
 #include "XScriptEnv.h"
+#include "XScriptRunner.h"
 
 namespace huge {
 
@@ -50,6 +51,12 @@ public:
     bool refuses(HugeVar::Arith op, const HugeVariant& l, const HugeVariant& r, std::string& message) const override;
 
     XCell* cell() const { return m_cell; }
+
+    // Whether every name of the operation is a cell reference of the cell
+    // that reads a cell holding an error (not broken): refuses then answers
+    // from the operation and the literals' kinds alone, since each name
+    // reads as a range standing for an error value, which is never null.
+    bool namesReadFailedCells(const XScriptRunner::StartOperation& operation) const;
 
     // Stores the seven cell built-ins into the global table ("max" and "min"
     // replaced). The constructor runs it once per process.

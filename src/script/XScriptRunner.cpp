@@ -538,8 +538,7 @@ bool XScriptRunner::run(HugeVariant& result, xstd::XExceptionItems& report, bool
     return false;
 }
 
-bool XScriptRunner::refusedAtStart(const Program& program, const XScriptDecoded& decoded, XScriptEnv& env,
-                                   StartRefusal& out)
+bool XScriptRunner::startOperation(const Program& program, const XScriptDecoded& decoded, StartOperation& out)
 {
     // The record as shareDecoded keeps it for a whole program's run, its
     // first instruction decoded already.
@@ -549,54 +548,80 @@ bool XScriptRunner::refusedAtStart(const Program& program, const XScriptDecoded&
         decoded.index.empty() || decoded.index[0] < 0)
         return false;
     const CachedInstr& ci = decoded.instrs[static_cast<size_t>(decoded.index[0])];
-    HugeVar::Arith arith;
     switch (ci.op) {
-    case OP_ADD: arith = HugeVar::kAdd; break;
-    case OP_DEC: arith = HugeVar::kSub; break;
-    case OP_MUL: arith = HugeVar::kMul; break;
-    case OP_DIV: arith = HugeVar::kDiv; break;
-    case OP_POW: arith = HugeVar::kPow; break;
-    case OP_PERCENT: arith = HugeVar::kPer; break;
+    case OP_ADD: out.op = HugeVar::kAdd; break;
+    case OP_DEC: out.op = HugeVar::kSub; break;
+    case OP_MUL: out.op = HugeVar::kMul; break;
+    case OP_DIV: out.op = HugeVar::kDiv; break;
+    case OP_POW: out.op = HugeVar::kPow; break;
+    case OP_PERCENT: out.op = HugeVar::kPer; break;
     default: return false;
     }
     if (ci.count != 2 || !ci.extend)
         return false;
+    XScriptCode code(program, kCategory);
     for (int i = 0; i < 2; ++i) {
-        if (ci.od[i].place != kLiteral && ci.od[i].place != kExtend)
+        const CachedOperand& od = ci.od[i];
+        out.literal[i] = nullptr;
+        out.name[i] = nullptr;
+        out.nameSize[i] = 0;
+        if (od.place == kLiteral) {
+            out.literal[i] = &od.literal;
+            continue;
+        }
+        if (od.place != kExtend)
             return false;
+        try {
+            out.name[i] = code.readExtend(out.nameSize[i], static_cast<int32_t>(od.at));
+        } catch (...) {
+            return false;  // the byte path reports it where it meets it
+        }
     }
+    // Where the decoded path leaves the cursor when exec refuses.
+    out.pos = static_cast<int32_t>(ci.next);
+    return true;
+}
+
+bool XScriptRunner::countStart() noexcept
+{
+    // The run and the instruction reading a name.
     try {
-        // The units run() counts before it asks: the run and the
-        // instruction reading a name. A stop they raise is left to run(),
-        // whose first count raises it again.
         xstd::XCancel::tick();
         xstd::XCancel::tick();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool XScriptRunner::refusedAtStart(const Program& program, const XScriptDecoded& decoded, XScriptEnv& env,
+                                   StartRefusal& out)
+{
+    StartOperation operation;
+    if (!startOperation(program, decoded, operation) || !countStart())
+        return false;
+    try {
         // The names are read in the operands' order, as cachedStep reads
         // them; a literal is looked at where it is kept (the refusal asks
         // only its kind).
-        XScriptCode code(program, kCategory);
         HugeVariant read[2];
         const HugeVariant* ops[2];
         for (int i = 0; i < 2; ++i) {
-            const CachedOperand& od = ci.od[i];
-            if (od.place == kLiteral) {
-                ops[i] = &od.literal;
+            if (operation.literal[i]) {
+                ops[i] = operation.literal[i];
                 continue;
             }
-            uint16_t len = 0;
-            const uint8_t* p = code.readExtend(len, static_cast<int32_t>(od.at));
-            out.extend.bytes.assign(p, p + len);
+            out.extend.bytes.assign(operation.name[i], operation.name[i] + operation.nameSize[i]);
             out.extend.cursor = 0;
             read[i] = env.getExtend(out.extend);
             ops[i] = &read[i];
         }
-        if (!env.refuses(arith, *ops[0], *ops[1], out.refusal))
+        if (!env.refuses(operation.op, *ops[0], *ops[1], out.refusal))
             return false;
     } catch (...) {
         return false;  // run() meets it and reports it as its own
     }
-    // Where the decoded path leaves the cursor when exec refuses.
-    out.pos = static_cast<int32_t>(ci.next);
+    out.pos = operation.pos;
     return true;
 }
 

@@ -92,6 +92,29 @@ public:
     static void appendRefusal(xstd::XExceptionItems& report, const std::string& refusal, int32_t pos);
     static void appendRefusalText(std::string& out, const std::string& refusal, int32_t pos);
 
+    // The first instruction of a whole program as earlier runs over a
+    // decoded record left it, when it is an arithmetic operation (+ - * /
+    // ** %) on external names and literals, at least one a name: what
+    // refusedAtStart asks the environment about.
+    struct StartOperation
+    {
+        HugeVar::Arith op = HugeVar::kAdd;
+        int32_t pos = 0;  // where run() reports a refusal of it
+        // Each operand: its literal as the record keeps it, or (null) a
+        // name, whose bytes are name[i] and nameSize[i] long.
+        const HugeVariant* literal[2] = {nullptr, nullptr};
+        const uint8_t* name[2] = {nullptr, nullptr};
+        uint16_t nameSize[2] = {0, 0};
+    };
+    // That instruction, with the instruction cache on; false for any other
+    // (or none decoded yet).
+    static bool startOperation(const Program& program, const XScriptDecoded& decoded, StartOperation& out);
+    // Counts the units of work run() counts before its first instruction
+    // reading a name, as a caller that answers for that instruction without
+    // a run must; false (nothing raised) when they met a stop, which run()
+    // then raises at its first count.
+    static bool countStart() noexcept;
+
     // What a run refused at its first instruction met, and the room to
     // ask the environment in, kept by the caller from one check to the next.
     struct StartRefusal

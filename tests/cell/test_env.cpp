@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HugeVariant.h"
+#include "XCellActionShift.h"
 #include "XCellEnv.h"
 #include "XScriptRunner.h"
 #include "cell_test_util.h"
@@ -175,4 +176,79 @@ TEST(CellEnv, DecodedInstructionsReadEachCellsOwnNames)
     // The columns did not all fail alike: the rows read their own cells.
     EXPECT_NE(plain.find("A# + 1 @2: -3"), std::string::npos) << plain;
     EXPECT_NE(plain.find("A# + 1 @4: 1180591620717411303425"), std::string::npos) << plain;
+}
+
+// Cells whose first instruction reads failed cells are answered without a
+// run, the most of them from the refusal the last such operation met. Every
+// value and report must be the one the byte path gives, which runs each
+// cell: here for operations of every kind, literals of every kind on either
+// side (an empty text on the left acts as null and is not refused), a name
+// reading a sound cell beside a failed one, and failures of different
+// kinds, down columns of one formula each and after a removed column breaks
+// their chains.
+TEST(CellEnv, CellsReadingFailedOnesAnswerAsTheirRunsDo)
+{
+    const char* formulas[] = {
+        "A# + 1", "A# - 1.5", "A# * 'x'", "2 ** A#", "A# % i", "'' + A#", "A# + ''", "true * A#",
+        "A# / B#", "B# - A#", "A# + B# * 2", "A# + 1", "C# + 1",
+    };
+    const auto outcomes = [&formulas](bool cached) {
+        XScriptRunner::setInstructionCache(cached);
+        Page p;
+        // Failures of several kinds, one sound cell and one empty one.
+        const char* a[] = {"1 / 0", "#REF# + 1", "'a' - 1", "A1 + 1", "3", ""};
+        const char* b[] = {"1 / 0", "2", "1 / 0", "'b'", "1 / 0", "1 / 0"};
+        const int rows = sizeof a / sizeof a[0];
+        const auto set = [&p](const std::string& name, const std::string& text) {
+            if (!text.empty())
+                p.set(name, text);
+        };
+        for (int r = 0; r < rows; ++r) {
+            set("A" + std::to_string(r + 1), a[r]);
+            set("B" + std::to_string(r + 1), b[r]);
+        }
+        for (size_t f = 0; f < sizeof formulas / sizeof formulas[0]; ++f) {
+            for (int r = 0; r < rows; ++r) {
+                std::string text = formulas[f];
+                for (size_t k; (k = text.find('#')) != std::string::npos;)
+                    text.replace(k, 1, std::to_string(r + 1));
+                p.set(XCellRef(r, static_cast<int32_t>(f) + 3).toString(false), text);
+            }
+        }
+        // A chain below, calculated in its order: the empty text on the
+        // left of C8 comes right after B8's refusal of the same operation.
+        const char* chain[] = {"1 / 0", "A8 + 1", "'' + B8", "C8 * 2", "true * D8"};
+        for (int c = 0; c < 5; ++c)
+            p.set(XCellRef(7, c).toString(false), chain[c]);
+        std::string all;
+        const auto record = [&](const char* when) {
+            for (int r = 0; r < 8; ++r) {
+                for (size_t c = 0; c < sizeof formulas / sizeof formulas[0] + 3; ++c) {
+                    const XCell* cell = p.table.getCell(r, static_cast<int32_t>(c));
+                    all += std::string(when) + " " + XCellRef(r, static_cast<int32_t>(c)).toString(false) + ": " +
+                           (cell ? std::string(cell->value().toString()) : std::string("(none)")) + "\n";
+                }
+            }
+        };
+        try {
+            p.table.calcAll();
+        } catch (const xstd::XExceptionItems&) {
+        }
+        record("all");
+        // Column A goes: B's failures are read through broken references
+        // and through the cells reading them.
+        try {
+            p.undo.do_(new XCellActionRemoveCol(&p.table, 0, 1));
+        } catch (const xstd::XExceptionItems&) {
+        }
+        record("removed");
+        XScriptRunner::setInstructionCache(true);
+        return all;
+    };
+    const std::string plain = outcomes(false);
+    EXPECT_EQ(outcomes(true), plain);
+    // The refusals differ by operation; the empty text on the left is not refused.
+    EXPECT_NE(plain.find("all D1: valueError: mess: ECellVarErrorType is not suport add(+)"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("all E1: valueError: mess: ECellVarErrorType is not suport sub(-)"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("all I1: valueError: mess: ECellVarErrorType is not suport add(+)"), std::string::npos) << plain;
 }
