@@ -70,8 +70,12 @@ void XCellTable::rebuildIndex(const std::function<void(XCell*)>& first)
     // (the last one without a descent) instead of jumping across the tree
     // for each cell (rebuilding after a row inserted above a million
     // formulas). Every reference goes in once, so none is looked for first.
-    XCellRangeTreeNode* hint = nullptr;
-    forEachRegistered([this, &hint, &first](XCell* cell) {
+    // A row of cells names a row of leaves, met again a row later: the last
+    // leaf is kept per band of columns as wide as the base size.
+    constexpr size_t kBands = 64;
+    XCellRangeTreeNode* hints[kBands] = {};
+    const size_t bandWidth = static_cast<size_t>(std::max(m_baseSize, 1));
+    forEachRegistered([this, &hints, bandWidth, &first](XCell* cell) {
         if (first)
             first(cell);
         for (XCellRange& r : *cell->ranges()) {
@@ -80,6 +84,7 @@ void XCellTable::rebuildIndex(const std::function<void(XCell*)>& first)
             const xstd::XRect rect = r.ref.toRect();
             const xstd::XRect part = rect.intersected(m_mainRect);
             if (part.isValid()) {
+                XCellRangeTreeNode*& hint = hints[static_cast<size_t>(part.y1) / bandWidth % kBands];
                 m_rangeTree->insertNew(part, &r, hint);
                 ++m_indexed;
             }
