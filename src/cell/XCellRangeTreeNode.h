@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -75,9 +76,10 @@ public:
     void getRanges(const xstd::XRect& rect, std::vector<XCellRange*>& out) const;
     // f(full rectangle, reference) for what getRanges(rect) appends, in the
     // same order: the rectangle is the one stored beside the reference, so
-    // a caller that needs no more does not read the reference itself.
+    // a caller that needs no more does not read the reference itself. An f
+    // that answers a bool stops the visit with false (then so does this).
     template <class F>
-    void visitRanges(const xstd::XRect& rect, F&& f) const;
+    bool visitRanges(const xstd::XRect& rect, F&& f) const;
     // Appends the references holding the cell.
     void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out) const;
     // Where the last point queries of a sequence ended, one path for each
@@ -179,8 +181,20 @@ private:
     std::unique_ptr<XCellRangeTreeNode> m_children[4];
 };
 
+// f's answer as a visit goes on: true for an f that answers nothing.
 template <class F>
-void XCellRangeTreeNode::visitRanges(const xstd::XRect& rect, F&& f) const
+bool visitGoesOn(F& f, const xstd::XRect& rect, XCellRange* r)
+{
+    if constexpr (std::is_same_v<decltype(f(rect, r)), bool>)
+        return f(rect, r);
+    else {
+        f(rect, r);
+        return true;
+    }
+}
+
+template <class F>
+bool XCellRangeTreeNode::visitRanges(const xstd::XRect& rect, F&& f) const
 {
     // As getRanges: a leaf's references meeting the rect, an inner node's
     // own ones all, then the children under the rect.
@@ -192,25 +206,28 @@ void XCellRangeTreeNode::visitRanges(const xstd::XRect& rect, F&& f) const
         for (const auto& bucket : m_large->buckets) {
             if (meeting && !meets(bucket.first))
                 continue;
-            for (XCellRange* r : bucket.second)
-                f(bucket.first, r);
+            for (XCellRange* r : bucket.second) {
+                if (!visitGoesOn(f, bucket.first, r))
+                    return false;
+            }
         }
     } else {
         for (const Entry& e : m_small) {
-            if (!meeting || meets(e.rect))
-                f(e.rect, e.range);
+            if ((!meeting || meets(e.rect)) && !visitGoesOn(f, e.rect, e.range))
+                return false;
         }
     }
     if (m_isLeaf)
-        return;
+        return true;
     for (int q = 0; q < 4; ++q) {
         const XCellRangeTreeNode* c = m_children[q].get();
         if (!c)
             continue;
         const xstd::XRect part = rect == m_rect ? c->m_rect : c->m_rect.intersected(rect);
-        if (part.isValid())
-            c->visitRanges(part, f);
+        if (part.isValid() && !c->visitRanges(part, f))
+            return false;
     }
+    return true;
 }
 
 }  // namespace huge

@@ -441,7 +441,8 @@ private:
     void readCell(XCell* cell, const XCellBlob& b, uint32_t pasteMode, std::string* styleFailure);
     // f(rectangle, reference) for what rangesTouching appends, without a
     // list: the rectangle comes from the index, so a caller that needs no
-    // more reads no reference (XCellTableRanges.cpp).
+    // more reads no reference (XCellTableRanges.cpp). An f that answers a
+    // bool stops the visit with false.
     template <class F>
     void visitTouching(const xstd::XMergedRects& rects, F&& f) const;
     // The indexed references touching the rects, each once, in a fixed order.

@@ -111,8 +111,8 @@ void XCellTable::visitTouching(const xstd::XMergedRects& rects, F&& f) const
     bool past = false;
     for (const xstd::XRect& rect : rects) {
         const xstd::XRect part = clipped(rect);
-        if (part.isValid())
-            m_rangeTree->root()->visitRanges(part, f);
+        if (part.isValid() && !m_rangeTree->root()->visitRanges(part, f))
+            return;
         past = past || (rect.isValid() && !m_mainRect.contains(rect));
     }
     // Only an area reaching past the main rectangle can touch a far
@@ -121,8 +121,9 @@ void XCellTable::visitTouching(const xstd::XMergedRects& rects, F&& f) const
         return;
     for (XCellRange* r : m_far) {
         const xstd::XRect b = r->ref.toRect();
-        if (std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); }))
-            f(b, r);
+        if (std::any_of(rects.begin(), rects.end(), [&b](const xstd::XRect& rect) { return rect.intersects(b); }) &&
+            !visitGoesOn(f, b, r))
+            return;
     }
 }
 
@@ -242,9 +243,10 @@ void XCellTable::moveRanges(const xstd::XMergedRects& rects, int32_t dRow, int32
                              r->ref.to.col() == b.y2;
         return how == Rewrite::whole && !cut && ordered ? Fate::shifts : Fate::moves;
     };
-    // Counted without reading the references.
+    // Counted without reading the references, up to as many as make a
+    // rebuild worth it.
     size_t touching = 0;
-    visitTouching(rects, [&touching](const xstd::XRect&, XCellRange*) { ++touching; });
+    visitTouching(rects, [this, &touching](const xstd::XRect&, XCellRange*) { return !worthReindexing(++touching); });
     if (worthReindexing(touching)) {
         // Most of the index moves (a row inserted above every formula): the
         // lists are read cell by cell in position order and rewritten in
