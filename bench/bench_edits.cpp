@@ -9,7 +9,9 @@
 //       row 1 and column A and removing column B, each with its undo
 //       and redo (target: each under 500 ms); beside them, the time to
 //       calculate the whole page, and the removal of column B (which
-//       calculates all but column A again) as a multiple of it.
+//       calculates all but column A again) as a multiple of it; and the
+//       removal of column B again on the page read back from its document
+//       form, whose cells and values lie in memory as a read places them.
 // The edits go through the undo stack as the grid's do; each is undone,
 // redone and undone again, and the redo is shown too. Each timed step runs
 // several times; the best and the median are shown (thread CPU time).
@@ -96,6 +98,16 @@ struct BigPage
     }
 };
 
+// The same page as a user's page is: written to its document form and read
+// back (its cells, texts and values allocated as a read allocates them).
+struct OpenedPage
+{
+    XCellTable table{xstd::XRect(0, 0, 10239, 127), 4};
+    xstd::XUndoableActions undo{50};
+
+    explicit OpenedPage(const std::vector<uint8_t>& form) { table.fromVector(form, XCell::pasteAll); }
+};
+
 // Calculates the whole page, not an edit: the yardstick for an edit that
 // recalculates most of it (the removal of column B).
 Stats timeCalcAll(BigPage& p, const char* what)
@@ -150,8 +162,9 @@ void timeEdit(const char* what, const char* undoWhat, Make make)
 }
 
 // `steps` picks the edits by their keys: "ir" inserts row 1, "rr" removes
-// it, "ic" inserts column A, "rc" removes column B; "ca" calculates the
-// whole page, "cd" the page whose chains run down the columns.
+// it, "ic" inserts column A, "rc" removes column B; "ro" removes column B
+// of the page read back from its document form; "ca" calculates the whole
+// page, "cd" the page whose chains run down the columns.
 void timeBigPage(const std::string& steps)
 {
     BigPage p;
@@ -179,6 +192,12 @@ void timeBigPage(const std::string& steps)
         if (all.median > 0)
             std::printf("%-52s best %8.2f     median %8.2f\n", "    ... as a multiple of calculating all",
                         removal.best / all.best, removal.median / all.median);
+    }
+    if (picked("ro")) {
+        // Read back from the document form of the page built above.
+        OpenedPage opened(p.table.toVector());
+        timeOn(opened, "(d) opened from its document: remove column B", "(d) ... and its undo",
+               [](XCellTable& t) { return new XCellActionRemoveCol(&t, 1, 1); }, target);
     }
     if (picked("cd")) {
         BigPage down(true);
@@ -208,6 +227,6 @@ int main(int argc, char** argv)
                                            xstd::XOptions(CO_WHOLE));
         });
     if (pick.find('d') != std::string::npos)
-        timeBigPage(argc > 3 ? argv[3] : "ir rr ic rc ca cd");
+        timeBigPage(argc > 3 ? argv[3] : "ir rr ic rc ro ca cd");
     return 0;
 }
