@@ -105,8 +105,7 @@ bool readsFailure(const XCellRanges* ranges)
         if (r.ref.isBroken())
             return true;
         const XCell* c = r.ref.isCellRef() ? r.cell() : nullptr;
-        const HugeVar* kind = c ? c->value().kind() : nullptr;
-        if (kind && kind->typeId() == VT_CELLERROR && static_cast<const XCellVarError*>(kind)->kind() != noerror)
+        if (c && XCellVarError::isFailure(c->value().kind()))
             return true;
     }
     return false;
@@ -178,7 +177,7 @@ bool refusedFirst(const XCellScriptItem& item, XCellEnv& env, XScriptRunner::Sta
     const bool failedReads = env.namesReadFailedCells(operation);
     if (failedReads && last.answers(operation, out))
         return XScriptRunner::countStart();
-    if (!XScriptRunner::refusedAtStart(*item.program, *item.decoded, env, out))
+    if (!XScriptRunner::refusedAtStart(operation, env, out))
         return false;
     if (failedReads)
         last.keep(operation, out.refusal);

@@ -140,9 +140,7 @@ bool XCellEnv::namesReadFailedCells(const XScriptRunner::StartOperation& operati
         if (!range || range->ref.isBroken() || !range->ref.isCellRef())
             return false;
         const XCell* c = range->cell();
-        const HugeVar* kind = c ? c->value().kind() : nullptr;
-        if (!kind || !isExactly<XCellVarError>(kind, VT_CELLERROR) ||
-            static_cast<const XCellVarError*>(kind)->kind() == noerror)
+        if (!c || !XCellVarError::isFailure(c->value().kind()))
             return false;
         ++names;
     }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "HugeFloat.h"
@@ -121,6 +122,12 @@ EHugeVarType XCellVarError::typeId() const { return VT_CELLERROR; }
 xstd::XString XCellVarError::typeName() const { return kTypeName; }
 size_t XCellVarError::sizeOf() const { return sizeof(XCellVarError); }
 bool XCellVarError::isNull() const { return m_kind == noerror; }
+
+bool XCellVarError::isFailure(const HugeVar* kind)
+{
+    return kind && kind->typeId() == VT_CELLERROR && typeid(*kind) == typeid(XCellVarError) &&
+           static_cast<const XCellVarError*>(kind)->m_kind != noerror;
+}
 bool XCellVarError::isZero() const { return m_kind == noerror; }
 void* XCellVarError::valuePtr() const { return const_cast<ECellVarErrorType*>(&m_kind); }
 HugeVariant XCellVarError::copy() const { return HugeVariant::make<XCellVarError>(*this); }

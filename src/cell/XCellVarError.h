@@ -62,6 +62,9 @@ public:
 
     // A value handle holding the error.
     static HugeVariant make(ECellVarErrorType kind, const xstd::XString& text);
+    // Whether the kind is exactly a cell error of a failure (not noerror,
+    // which acts as null): what a cell reading it meets.
+    static bool isFailure(const HugeVar* kind);
     static HugeVariant make(ECellVarErrorType kind, xstd::XString&& text);
     static HugeVariant makeDeferred(std::shared_ptr<const std::string> head, int32_t row, int32_t col,
                                     std::string&& shown);

@@ -594,11 +594,9 @@ bool XScriptRunner::countStart() noexcept
     }
 }
 
-bool XScriptRunner::refusedAtStart(const Program& program, const XScriptDecoded& decoded, XScriptEnv& env,
-                                   StartRefusal& out)
+bool XScriptRunner::refusedAtStart(const StartOperation& operation, XScriptEnv& env, StartRefusal& out)
 {
-    StartOperation operation;
-    if (!startOperation(program, decoded, operation) || !countStart())
+    if (!countStart())
         return false;
     try {
         // The names are read in the operands' order, as cachedStep reads

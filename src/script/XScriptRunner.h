@@ -123,18 +123,15 @@ public:
         int32_t pos = 0;      // the position, as progPos() gives it
         XScriptExtendData extend;
     };
-    // Whether the environment refuses the program's first instruction for
-    // what its operands stand for now: run() would then end there with
-    // that refusal, having done nothing else. A recalculation in which
-    // most cells read a failed one (a removed column that a million
-    // formulas read through their neighbours) asks this before it builds
-    // a runner. It answers from the instruction as earlier runs over
-    // `decoded` left it, for an arithmetic operation on external names and
-    // literals, and only with the instruction cache on; false whenever
-    // run() must tell. It counts the work run() counts up to there, so a
-    // stop requested meanwhile is raised as run() would meet it.
-    static bool refusedAtStart(const Program& program, const XScriptDecoded& decoded, XScriptEnv& env,
-                               StartRefusal& out);
+    // Whether the environment refuses a program's first instruction, as
+    // startOperation found it, for what its operands stand for now: run()
+    // would then end there with that refusal, having done nothing else. A
+    // recalculation in which most cells read a failed one (a removed
+    // column that a million formulas read through their neighbours) asks
+    // this before it builds a runner; false whenever run() must tell. It
+    // counts the work run() counts up to there, so a stop requested
+    // meanwhile is raised as run() would meet it.
+    static bool refusedAtStart(const StartOperation& operation, XScriptEnv& env, StartRefusal& out);
     // The refusal's message; with progPos() it makes the item's text.
     const std::string& refusal() const noexcept { return m_refusal; }
 
