@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <cassert>
 
+#include "XBlockPool.h"
 #include "XCellExtend.h"
 #include "XCellScriptItem.h"
 #include "XCellTable.h"
 
 namespace huge {
+
+namespace {
+
+// Every table's cells (the engine runs on the user interface's thread).
+xstd::XBlockPool cellPool(sizeof(XCell), size_t(1) << 18);
+
+}  // namespace
+
+void* XCell::operator new(size_t size)
+{
+    assert((size + 7) / 8 * 8 == cellPool.blockSize());
+    (void)size;
+    return cellPool.allocate();
+}
+
+void XCell::operator delete(void* cell) noexcept { cellPool.release(cell); }
 
 XCell::XCell(int32_t row, int32_t col) : m_row(row), m_col(static_cast<int16_t>(col)) {}
 
@@ -153,8 +170,8 @@ void XCell::appendText(std::string& out, bool showRefErrors) const
 void XCell::appendScriptText(std::string& out, bool showRefErrors) const
 {
     assert(m_script);
-    static const std::vector<XCellRange> none;
-    const std::vector<XCellRange>& list = m_ranges ? m_ranges->list : none;
+    static const XCellRangeList none;
+    const XCellRangeList& list = m_ranges ? m_ranges->list : none;
     XCellRangeRef::appendRewritten(
         out, m_script->text, list.size(), [&list](size_t i) -> const XCellRangeRef& { return list[i].ref; },
         showRefErrors);

@@ -49,7 +49,7 @@ class XCellScript;
 class XCellScriptItem;
 class XCellTable;
 
-class XCell
+class XCell final
 {
 public:
     // State flags: kept, copied and stored; nothing else reads them.
@@ -67,6 +67,10 @@ public:
     virtual ~XCell();
     XCell& operator=(const XCell& other);
     XCell* clone(int32_t row, int32_t col) const { return new XCell(*this, row, col); }
+    // Cells come from a pool of their own: a page's cells lie together in
+    // memory, in the order they were made (see XBlockPool).
+    static void* operator new(size_t size);
+    static void operator delete(void* cell) noexcept;
 
     // ---- accessors ----
     int32_t row() const { return m_row; }

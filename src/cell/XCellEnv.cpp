@@ -45,7 +45,7 @@ XCellEnv::XCellEnv(XCell* cell) : m_cell(cell)
 
 XCellEnv::XCellEnv(const XCellEnv& live, bool) : XScriptEnv_base(live)
 {
-    std::vector<XCellRange> copy;
+    XCellRangeList copy;
     if (live.m_ranges) {
         copy = *live.m_ranges;
     } else if (live.m_cell && live.m_cell->ranges()) {
@@ -53,7 +53,7 @@ XCellEnv::XCellEnv(const XCellEnv& live, bool) : XScriptEnv_base(live)
         for (XCellRange& r : copy)
             r.owner = nullptr;  // the copy does not belong to the cell
     }
-    m_ranges = std::make_shared<const std::vector<XCellRange>>(std::move(copy));
+    m_ranges = std::make_shared<const XCellRangeList>(std::move(copy));
 }
 
 XCellEnv::~XCellEnv() = default;

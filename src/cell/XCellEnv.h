@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "XCellRange.h"
+#include "XCellRanges.h"
 #include "XScriptEnv.h"
 #include "XScriptRunner.h"
 
@@ -70,7 +71,7 @@ private:
 
     XCell* m_cell = nullptr;
     // A detached copy's own list (the live environment reads the cell's).
-    std::shared_ptr<const std::vector<XCellRange>> m_ranges;
+    std::shared_ptr<const XCellRangeList> m_ranges;
 };
 
 }  // namespace huge

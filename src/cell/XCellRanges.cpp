@@ -1,8 +1,33 @@
 #include "XCellRanges.h"
 
+#include <cassert>
+
+#include "XBlockPool.h"
 #include "XCellTable.h"
 
 namespace huge {
+
+namespace {
+
+// Every table's reference lists (the engine runs on the user interface's
+// thread).
+xstd::XBlockPool listPool(sizeof(XCellRanges), size_t(1) << 16);
+xstd::XBlockPool oneRangePool(sizeof(XCellRange), size_t(1) << 17);
+
+}  // namespace
+
+void* allocateOneRange() { return oneRangePool.allocate(); }
+
+void releaseOneRange(void* block) noexcept { oneRangePool.release(block); }
+
+void* XCellRanges::operator new(size_t size)
+{
+    assert((size + 7) / 8 * 8 == listPool.blockSize());
+    (void)size;
+    return listPool.allocate();
+}
+
+void XCellRanges::operator delete(void* list) noexcept { listPool.release(list); }
 
 bool XCellRanges::hasCellRefs() const
 {
@@ -38,7 +63,7 @@ XCellRange* XCellRanges::find(uint32_t id)
 
 const XCellRange* XCellRanges::find(uint32_t id) const { return find(list, id); }
 
-const XCellRange* XCellRanges::find(const std::vector<XCellRange>& list, uint32_t id)
+const XCellRange* XCellRanges::find(const XCellRangeList& list, uint32_t id)
 {
     // Lists are built in id order from 0, so the entry usually sits at its id.
     if (id < list.size() && list[id].ref.id == id)

@@ -7,6 +7,7 @@
 // of the index before it changes or replaces the list.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "XCellRange.h"
@@ -14,20 +15,69 @@
 
 namespace huge {
 
-class XCellRanges
+// Blocks for a list of one reference, which most formulas have; see
+// XCellRangeAllocator.
+void* allocateOneRange();
+void releaseOneRange(void* block) noexcept;
+
+// A list's storage: a list of one reference takes a block of a pool of its
+// own, so that the lists of a page lie together in the order they were made
+// (as the cells and their list records do); longer ones come from the heap.
+template <class T>
+class XCellRangeAllocator
 {
 public:
-    std::vector<XCellRange> list;
+    typedef T value_type;
+    XCellRangeAllocator() noexcept = default;
+    template <class U>
+    XCellRangeAllocator(const XCellRangeAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n == 1 && sizeof(T) == sizeof(XCellRange))
+            return static_cast<T*>(allocateOneRange());
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n == 1 && sizeof(T) == sizeof(XCellRange))
+            releaseOneRange(p);
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const XCellRangeAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const XCellRangeAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+typedef std::vector<XCellRange, XCellRangeAllocator<XCellRange>> XCellRangeList;
+
+class XCellRanges final
+{
+public:
+    XCellRangeList list;
     uint8_t flag = 0;  // kept for the stored forms; every list has 0
 
     XCellRanges() = default;
+    // From a pool of their own, as the cells are: a page's lists lie
+    // together, in the order they were made.
+    static void* operator new(size_t size);
+    static void operator delete(void* list) noexcept;
 
     size_t size() const { return list.size(); }
     bool empty() const { return list.empty(); }
-    std::vector<XCellRange>::iterator begin() { return list.begin(); }
-    std::vector<XCellRange>::iterator end() { return list.end(); }
-    std::vector<XCellRange>::const_iterator begin() const { return list.begin(); }
-    std::vector<XCellRange>::const_iterator end() const { return list.end(); }
+    XCellRangeList::iterator begin() { return list.begin(); }
+    XCellRangeList::iterator end() { return list.end(); }
+    XCellRangeList::const_iterator begin() const { return list.begin(); }
+    XCellRangeList::const_iterator end() const { return list.end(); }
 
     bool hasCellRefs() const;
     // No reference is broken.
@@ -37,7 +87,7 @@ public:
     XCellRange* find(uint32_t id);
     const XCellRange* find(uint32_t id) const;
     // The same in any list of bound references.
-    static const XCellRange* find(const std::vector<XCellRange>& list, uint32_t id);
+    static const XCellRange* find(const XCellRangeList& list, uint32_t id);
     // A cell reference contains the position / meets the rectangle.
     bool contains(int32_t row, int32_t col) const;
     bool intersects(const xstd::XRect& rect) const;
