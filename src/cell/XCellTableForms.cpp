@@ -13,7 +13,9 @@
 #include "XCellTable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -118,6 +120,36 @@ std::vector<XCellBlob> readBlobs(const std::vector<uint8_t>& data, size_t at)
         at += n;
     }
     return blobs;
+}
+
+// The order to read the blobs in: by position, row by row, a position's
+// blobs in their stored order. A document stores its cells in dependency
+// order, which runs down the columns of a page whose formulas read along
+// its rows. Read in that order, the cells and their lists would lie in
+// memory column by column, and every later pass over the page (a structure
+// edit's moves, the index's rebuild, a walk), which goes row by row, would
+// wait on memory at each cell: removing a column of a million cells took
+// 1.7 times as long as on the same page made in place.
+std::vector<uint32_t> placeOrder(const std::vector<XCellBlob>& blobs)
+{
+    constexpr unsigned kIndexBits = 29, kColBits = 15;
+    static_assert(XCellRef::kMaxCol < (1 << kColBits) && XCellRef::kMaxRow < (1 << 20),
+                  "a position and a blob's index make one 64-bit key");
+    std::vector<uint32_t> order(blobs.size());
+    if (blobs.size() >= (size_t(1) << kIndexBits)) {
+        std::iota(order.begin(), order.end(), 0u);
+        return order;
+    }
+    std::vector<uint64_t> keys(blobs.size());
+    for (size_t i = 0; i < blobs.size(); ++i) {
+        assert(blobs[i].row >= 0 && blobs[i].col >= 0);
+        keys[i] = uint64_t(blobs[i].row) << (kColBits + kIndexBits) | uint64_t(blobs[i].col) << kIndexBits | i;
+    }
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = static_cast<uint32_t>(keys[i] & ((uint64_t(1) << kIndexBits) - 1));
+    return order;
 }
 
 // An integer of the key/value form: the writer writes Int nodes, each
@@ -372,7 +404,17 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
     m_keepingPrograms = true;
     Failures failures;
     std::unordered_set<const XCell*> unread;
-    for (const XCellBlob& b : blobs) {
+    // The cells are read by position (placeOrder); their failures are
+    // reported in the document's order all the same.
+    struct ReadFailure
+    {
+        uint32_t blob;
+        XCell* cell;
+        std::string style, text;
+    };
+    std::vector<ReadFailure> readFailures;
+    for (const uint32_t i : placeOrder(blobs)) {
+        const XCellBlob& b = blobs[i];
         // The window goes on answering while a large document is read, also
         // inside the compile of one long text; a stop ends the compiling,
         // never the reading (readCell).
@@ -389,17 +431,23 @@ void XCellTable::fromVector(const std::vector<uint8_t>& data, uint32_t pasteMode
             textFailure = xstd::messageOf(e);
             unread.insert(cell);
         }
+        if (!styleFailure.empty() || !textFailure.empty())
+            readFailures.push_back({i, cell, std::move(styleFailure), std::move(textFailure)});
+        addCellRanges(cell);
+    }
+    std::sort(readFailures.begin(), readFailures.end(),
+              [](const ReadFailure& x, const ReadFailure& y) { return x.blob < y.blob; });
+    for (const ReadFailure& f : readFailures) {
+        const XCellBlob& b = blobs[f.blob];
         // Quoted as the cell holds it: a text that failed stays as read, a
         // read one shows its broken references as "#REF#".
-        if (!styleFailure.empty()) {
+        if (!f.style.empty()) {
             failures.add(
-                cell,
-                [&] { return textFailure.empty() ? std::string(cell->text(true)) : b.readableText(); },
-                styleFailure + kDefaultStyle);
+                f.cell, [&] { return f.text.empty() ? std::string(f.cell->text(true)) : b.readableText(); },
+                f.style + kDefaultStyle);
         }
-        if (!textFailure.empty())
-            failures.add(cell, [&] { return b.readableText(); }, textFailure);
-        addCellRanges(cell);
+        if (!f.text.empty())
+            failures.add(f.cell, [&] { return b.readableText(); }, f.text);
     }
     // Every stored cell is calculated once, after the cells it reads. The
     // cells of a cycle that the document holds keep their texts and take

@@ -733,6 +733,25 @@ TEST(CellTableForm, ALongReportNamesItsFirstFailuresAndALongCycleOnce)
     }
     EXPECT_EQ(p.text("A30"), "1 +");
 
+    // Stored from the last row up, as a document stores cells after what
+    // they read: the report still names the first 20 stored, in their order.
+    std::vector<uint8_t> upward = header(xstd::XRect(0, 0, 99, 9), 0, 0, 4);
+    for (int r = 29; r >= 0; --r)
+        putField(upward, blobOf(r, 0, r % 2 ? "1 +" : "2 +"));
+    Page u;
+    try {
+        u.table.fromVector(upward, 4);
+        ADD_FAILURE() << "no report";
+    } catch (const xstd::XExceptionItems& e) {
+        EXPECT_EQ(e.mess().rfind("30 cells failed to load: A30 \"1 +\": ", 0), 0u) << e.mess();
+        EXPECT_LT(e.mess().find("A29 \"2 +\""), e.mess().find("A28 \"1 +\""));
+        EXPECT_NE(e.mess().find("A11 \"2 +\""), std::string::npos);
+        EXPECT_EQ(e.mess().find("A10 \"1 +\""), std::string::npos);
+        EXPECT_EQ(e.items().size(), 21u);
+    }
+    EXPECT_EQ(u.text("A1"), "2 +");
+    EXPECT_EQ(u.text("A30"), "1 +");
+
     // A stored cycle of 300 cells, each reading the one above, the first
     // the last: one entry whose text names eight cells and the length.
     std::vector<uint8_t> cyclic = header(xstd::XRect(0, 0, 299, 9), 0, 0, 4);
