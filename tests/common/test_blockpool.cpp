@@ -115,3 +115,32 @@ TEST(BlockPool, RandomUseNeverHandsOutABlockTwice)
         pool.release(entry.first);
     EXPECT_LE(pool.chunks(), 2u);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BLOCKPOOL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BLOCKPOOL_TEST_ASAN 1
+#endif
+#endif
+#ifdef BLOCKPOOL_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+
+TEST(BlockPool, BlocksNotHandedOutArePoisoned)
+{
+    // A use of a deleted cell is still caught under AddressSanitizer.
+    XBlockPool pool(88, kChunk);
+    char* a = static_cast<char*>(pool.allocate());
+    char* b = static_cast<char*>(pool.allocate());
+    EXPECT_FALSE(__asan_region_is_poisoned(a, 88));
+    EXPECT_TRUE(__asan_address_is_poisoned(b + 88));  // not carved yet
+    pool.release(a);
+    EXPECT_TRUE(__asan_address_is_poisoned(a));
+    EXPECT_TRUE(__asan_address_is_poisoned(a + 87));
+    EXPECT_EQ(pool.allocate(), a);
+    EXPECT_FALSE(__asan_region_is_poisoned(a, 88));
+    pool.release(a);
+    pool.release(b);
+    EXPECT_TRUE(__asan_address_is_poisoned(b));
+}
+#endif
