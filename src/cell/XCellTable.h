@@ -564,6 +564,9 @@ private:
     void deleteSlotCell(int32_t row, int32_t col);
     // Unregisters the cell at the position and clears it (partial) or deletes it.
     void emptyPosition(int32_t row, int32_t col, bool partial);
+    // A whole move of the row's cells in columns c1 to c2 by dCol, as
+    // moveCells makes it cell by cell, the destinations on the sheet.
+    void shiftRow(int32_t row, int32_t c1, int32_t c2, int32_t dCol);
     // Inserts (add) or removes the cell references of a list in the index.
     void indexRanges(XCellRanges* list, bool add);
     // The same for one cell reference: its part inside the main rectangle

@@ -7,6 +7,7 @@
 #include "XCellTable.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "XCell.h"
 #include "XCellExtend.h"
@@ -147,6 +148,15 @@ void XCellTable::moveCells(const xstd::XMergedRects& rects, int32_t dRow, int32_
     const xstd::XRect b = rects.boundingRect();
     if (b.isInvalid() || (dRow == 0 && dCol == 0))
         return;
+    // A column inserted or removed moves one rectangle along its rows: each
+    // row's slots shift as a block, without a look-up per position.
+    if (dRow == 0 && rects.size() == 1 && !valueOrContent(options) && int64_t(b.y1) + dCol >= 0 &&
+        int64_t(b.y2) + dCol <= XCellRef::kMaxCol) {
+        const int64_t lastRow = std::min<int64_t>(b.x2, int64_t(m_rows.size()) - 1);
+        for (int64_t row = b.x1; row <= lastRow; ++row)
+            shiftRow(static_cast<int32_t>(row), b.y1, b.y2, dCol);
+        return;
+    }
     auto stored = [this](int64_t row) -> int64_t {
         return row >= 0 && row < int64_t(m_rows.size()) ? int64_t(m_rows[static_cast<size_t>(row)].size()) : 0;
     };
@@ -173,6 +183,49 @@ void XCellTable::moveCells(const xstd::XMergedRects& rects, int32_t dRow, int32_
             for (int64_t col = b.y1; col <= last; ++col)
                 move(row, static_cast<int32_t>(col));
         }
+    }
+}
+
+void XCellTable::shiftRow(int32_t row, int32_t c1, int32_t c2, int32_t dCol)
+{
+    assert(dCol != 0 && int64_t(c1) + dCol >= 0 && int64_t(c2) + dCol <= XCellRef::kMaxCol);
+    const int64_t size = int64_t(m_rows[static_cast<size_t>(row)].size());
+    // The positions whose source or destination is stored.
+    const int64_t last = std::min<int64_t>(c2, std::max(size - 1, size - 1 - dCol));
+    if (last < c1)
+        return;
+    // The row reaches the farthest destination of a cell before the move,
+    // growing the main rectangle as moveCell would.
+    for (int64_t col = std::min<int64_t>(c2, size - 1); col >= c1; --col) {
+        if (m_rows[static_cast<size_t>(row)][static_cast<size_t>(col)]) {
+            if (col + dCol >= size || col + dCol > m_mainRect.y2)
+                slot(row, static_cast<int32_t>(col + dCol));
+            break;
+        }
+    }
+    std::vector<XCell*>& cells = m_rows[static_cast<size_t>(row)];
+    const int64_t grown = int64_t(cells.size());
+    // Against the move, so that no cell is overwritten before it moved.
+    const int64_t first = dCol < 0 ? c1 : last, step = dCol < 0 ? 1 : -1;
+    for (int64_t col = first; dCol < 0 ? col <= last : col >= c1; col += step) {
+        const int64_t to = col + dCol;
+        XCell* cell = col < grown ? cells[static_cast<size_t>(col)] : nullptr;
+        XCell* target = to < grown ? cells[static_cast<size_t>(to)] : nullptr;
+        if (!cell) {
+            if (target)
+                emptyPosition(row, static_cast<int32_t>(to), false);
+            continue;
+        }
+        cells[static_cast<size_t>(col)] = nullptr;
+        if (target) {
+            removeCellRanges(target);
+            delete target;
+        } else {
+            raiseMax(row, static_cast<int32_t>(to));
+        }
+        cells[static_cast<size_t>(to)] = cell;
+        cell->setPosition(row, static_cast<int32_t>(to));
+        addCellRanges(cell);
     }
 }
 

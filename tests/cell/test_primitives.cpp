@@ -5,6 +5,10 @@
 
 #include "XCellRangeTree.h"
 #include "cell_test_util.h"
+#include "table_snapshot.h"
+
+#include <map>
+#include <random>
 
 using namespace huge;
 using celltest::Page;
@@ -121,6 +125,91 @@ TEST(CellPrimitives, MovesCarryWhatTheirOptionSays)
         EXPECT_EQ(block.table.getCell(r + 2, 0)->valueText(), std::to_string(r * 11));
     EXPECT_EQ(block.table.getCell(3, 0), nullptr);
     EXPECT_EQ(block.table.getCell(4, 0), nullptr);
+}
+
+TEST(CellPrimitives, AMoveAlongTheRowsMovesEachCellAsAModelSays)
+{
+    // One rectangle moved sideways shifts each row as a block; the same
+    // positions as one rectangle per row are moved cell by cell. Both must
+    // give what a map of positions to texts gives: a source empties, its
+    // destination takes its cell or is emptied, the rest stays. The main
+    // rectangle grows where a cell lands past it (the page's is 257 wide,
+    // some rounds narrow it).
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        Page one, two;
+        std::map<std::pair<int, int>, std::string> model;
+        const int base = round % 3 == 0 ? 246 : 0;
+        for (Page* p : {&one, &two})
+            p->put("A31", "5");
+        model[{30, 0}] = "5";
+        for (int r = 0; r < 5; ++r) {
+            const int width = static_cast<int>(rng() % 12);
+            for (int c = base; c < base + width; ++c) {
+                if (rng() % 3 == 0)
+                    continue;
+                const std::string text =
+                    rng() % 2 ? std::to_string(r * 1000 + c) : "$A$31 + " + std::to_string(c);
+                const std::string name(XCellRef(r, c).toString(false));
+                one.put(name, text);
+                two.put(name, text);
+                model[{r, c}] = text;
+            }
+        }
+        const int r1 = static_cast<int>(rng() % 5), r2 = r1 + static_cast<int>(rng() % 3);
+        const int c1 = base + static_cast<int>(rng() % 10), c2 = c1 + static_cast<int>(rng() % 6);
+        int dCol = static_cast<int>(rng() % 13) - 6;
+        if (c1 + dCol < 0)
+            dCol = -c1;
+        if (dCol == 0)
+            dCol = 7;
+        if (base == 0 && round % 4 == 1) {
+            // Rows longer than the main rectangle (a cell that stood past
+            // it is gone, its slot stays): a cell landing there grows it.
+            for (Page* p : {&one, &two}) {
+                for (int r = r1; r <= r2; ++r) {
+                    p->put(std::string(XCellRef(r, 60).toString(false)), "1");
+                    p->table.removeCell(r, 60);
+                }
+                p->table.setMainRect(xstd::XRect(0, 0, 1024, 10));
+            }
+        }
+        std::vector<xstd::XRect> perRow;
+        for (int r = r1; r <= r2; ++r)
+            perRow.emplace_back(r, c1, r, c2);
+        one.table.moveCells(rects({xstd::XRect(r1, c1, r2, c2)}), 0, dCol, xstd::XOptions(CO_WHOLE));
+        two.table.moveCells(xstd::XMergedRects(perRow), 0, dCol, xstd::XOptions(CO_WHOLE));
+
+        std::map<std::pair<int, int>, std::string> moved = model;
+        for (int r = r1; r <= r2; ++r) {
+            for (int c = c1; c <= c2; ++c)
+                moved.erase({r, c});
+        }
+        for (int r = r1; r <= r2; ++r) {
+            for (int c = c1; c <= c2; ++c) {
+                moved.erase({r, c + dCol});
+                if (model.count({r, c}))
+                    moved[{r, c + dCol}] = model[{r, c}];
+            }
+        }
+        for (Page* p : {&one, &two}) {
+            std::map<std::pair<int, int>, std::string> held;
+            std::vector<XCell*> cells;
+            p->table.collectCells(cells, rects({xstd::XRect(0, 0, XCellRef::kMaxRow, XCellRef::kMaxCol)}));
+            for (const XCell* cell : cells) {
+                EXPECT_EQ(p->table.getCell(cell->row(), cell->col()), cell);
+                EXPECT_TRUE(p->table.mainRect().contains(xstd::XRect(cell->row(), cell->col(), cell->row(), cell->col())));
+                EXPECT_LE(cell->col(), p->table.maxCol());
+                held[{cell->row(), cell->col()}] = std::string(cell->text(true));
+            }
+            EXPECT_EQ(held, moved) << "round " << round << " dCol " << dCol;
+            const std::string table = celltest::tableSnapshot(p->table);
+            EXPECT_EQ(table.find("out of step"), std::string::npos) << table;
+            EXPECT_EQ(table.find("unregistered"), std::string::npos) << table;
+        }
+        EXPECT_EQ(one.table.maxCol(), two.table.maxCol());
+        EXPECT_EQ(one.table.mainRect(), two.table.mainRect());
+    }
 }
 
 TEST(CellPrimitives, SavingAndRestoring)
