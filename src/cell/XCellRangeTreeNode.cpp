@@ -317,31 +317,45 @@ void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRa
 
 void XCellRangeTreeNode::getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out, PointPath& paths) const
 {
-    if (paths.bands.empty())
-        paths.bands.resize(PointPath::kBands);
-    const size_t band = static_cast<size_t>(std::max(col, 0) / std::max(m_baseSize, 1)) % PointPath::kBands;
-    PointPath::Band& path = paths.bands[band];
-    const xstd::XRect& known = path.rect;
-    if (row < known.x1 || row > known.x2 || col < known.y1 || col > known.y2) {
-        path.above.clear();
-        path.leaf = nullptr;
-        path.first.clear();
-        path.leafQueries = 0;
+    constexpr size_t kBands = PointPath::kBands;
+    static_assert(kBands <= 65536, "a band's number fits bandOf");
+    if (paths.bands.empty()) {
+        paths.bands.resize(kBands);
+        paths.bandOf.assign(kBands, 0);
+    }
+    const auto columnKey = [](int64_t c) { return static_cast<size_t>(std::max<int64_t>(c, 0)) % kBands; };
+    PointPath::Band* band = &paths.bands[paths.bandOf[columnKey(col)]];
+    const xstd::XRect* known = &band->rect;
+    if (row < known->x1 || row > known->x2 || col < known->y1 || col > known->y2) {
+        // Down from the root; the path is kept under its first column, and
+        // each column it spans leads to it.
+        std::vector<XCellRange*>& above = paths.scratch;
+        above.clear();
         const XCellRangeTreeNode* node = this;
+        xstd::XRect rect = m_rect;
         while (!node->m_isLeaf) {
-            node->eachRange([&](XCellRange* r) { path.above.push_back(r); });
+            node->eachRange([&](XCellRange* r) { above.push_back(r); });
             const int q = (row > node->m_midRow ? 2 : 0) + (col > node->m_midCol ? 1 : 0);
             if (!node->m_children[q]) {
-                path.rect = node->quadrant(q);
+                rect = node->quadrant(q);
                 break;
             }
             node = node->m_children[q].get();
         }
-        if (node->m_isLeaf) {
-            path.leaf = node;
-            path.rect = node->m_rect;
-        }
+        if (node->m_isLeaf)
+            rect = node->m_rect;
+        const size_t number = columnKey(rect.y1);
+        band = &paths.bands[number];
+        band->above.swap(above);
+        band->leaf = node->m_isLeaf ? node : nullptr;
+        band->rect = rect;
+        band->first.clear();
+        band->leafQueries = 0;
+        const int64_t last = std::min<int64_t>(rect.y2, int64_t(rect.y1) + int64_t(kBands) - 1);
+        for (int64_t c = rect.y1; c <= last; ++c)
+            paths.bandOf[columnKey(c)] = static_cast<uint16_t>(number);
     }
+    PointPath::Band& path = *band;
     out.insert(out.end(), path.above.begin(), path.above.end());
     if (!path.leaf)
         return;

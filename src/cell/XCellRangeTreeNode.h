@@ -83,11 +83,13 @@ public:
     // Appends the references holding the cell.
     void getRanges(int32_t row, int32_t col, std::vector<XCellRange*>& out) const;
     // Where the last point queries of a sequence ended, one path for each
-    // band of columns as wide as the base size (taken round kBands): the
-    // cells whose descent ends there too, the leaf (none where a child was
-    // missing) and the references stored above it on the way. A walk over
-    // a page row by row comes back to each leaf of a row once a row, and
-    // finds it where it left it. From the third query ending in a leaf, its
+    // leaf of a row of leaves, found by the columns it spans (taken round
+    // kBands): the cells whose descent ends there too, the leaf (none where
+    // a child was missing) and the references stored above it on the way.
+    // A walk over a page row by row comes back to each leaf of a row once a
+    // row, and finds it where it left it. (Leaves need not line up with any
+    // fixed band of columns: halving a width of 257 makes leaves two, three
+    // and four columns wide.) From the third query ending in a leaf, its
     // references are kept by cell too, so that the next queries do not scan
     // the whole leaf: those holding the k-th cell of `rect` (row by row) are
     // byCell[first[k]] up to byCell[first[k + 1]], in the order a scan
@@ -96,7 +98,7 @@ public:
     // unchanged.
     struct PointPath
     {
-        static constexpr size_t kBands = 64;
+        static constexpr size_t kBands = 256;
         struct Band
         {
             xstd::XRect rect = xstd::XRect(0, 0, -1, -1);
@@ -106,7 +108,9 @@ public:
             std::vector<XCellRange*> byCell;
             int leafQueries = 0;
         };
-        std::vector<Band> bands;  // kBands, made at the first query
+        std::vector<Band> bands;         // kBands, made at the first query
+        std::vector<uint16_t> bandOf;    // by column: the band of the last path that spanned it
+        std::vector<XCellRange*> scratch;
     };
     // getRanges(row, col, out) for cells asked one after another, starting
     // again from the root only when the cell lies outside its band's path:
