@@ -79,7 +79,8 @@ struct Page
 struct BigPage
 {
     static constexpr int kRows = 10000, kCols = 100;
-    XCellTable table{xstd::XRect(0, 0, 10239, 127), 4};
+    // As a page of the window starts; it grows as the cells are made.
+    XCellTable table{xstd::XRect(0, 0, 1024, 256), 4};
     xstd::XUndoableActions undo{50};
 
     explicit BigPage(bool down = false)
@@ -102,7 +103,7 @@ struct BigPage
 // back (its cells, texts and values allocated as a read allocates them).
 struct OpenedPage
 {
-    XCellTable table{xstd::XRect(0, 0, 10239, 127), 4};
+    XCellTable table{xstd::XRect(0, 0, 1024, 256), 4};
     xstd::XUndoableActions undo{50};
 
     explicit OpenedPage(const std::vector<uint8_t>& form) { table.fromVector(form, XCell::pasteAll); }
