@@ -71,11 +71,12 @@ void XCellTable::rebuildIndex(const std::function<void(XCell*)>& first)
     // for each cell (rebuilding after a row inserted above a million
     // formulas). Every reference goes in once, so none is looked for first.
     // A row of cells names a row of leaves, met again a row later: the last
-    // leaf is kept per band of columns as wide as the base size.
-    constexpr size_t kBands = 64;
-    XCellRangeTreeNode* hints[kBands] = {};
-    const size_t bandWidth = static_cast<size_t>(std::max(m_baseSize, 1));
-    forEachRegistered([this, &hints, bandWidth, &first](XCell* cell) {
+    // leaf is kept per column its references start in (taken round
+    // kColumns). Leaves need not line up with fixed bands of columns, so a
+    // band wider than one column would flip between two leaves.
+    constexpr size_t kColumns = 256;
+    std::vector<XCellRangeTreeNode*> hints(kColumns, nullptr);
+    forEachRegistered([this, &hints, &first](XCell* cell) {
         if (first)
             first(cell);
         for (XCellRange& r : *cell->ranges()) {
@@ -84,7 +85,7 @@ void XCellTable::rebuildIndex(const std::function<void(XCell*)>& first)
             const xstd::XRect rect = r.ref.toRect();
             const xstd::XRect part = rect.intersected(m_mainRect);
             if (part.isValid()) {
-                XCellRangeTreeNode*& hint = hints[static_cast<size_t>(part.y1) / bandWidth % kBands];
+                XCellRangeTreeNode*& hint = hints[static_cast<size_t>(part.y1) % kColumns];
                 m_rangeTree->insertNew(part, &r, hint);
                 ++m_indexed;
             }
