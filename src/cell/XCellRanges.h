@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "XCellRange.h"
@@ -35,13 +36,13 @@ public:
     }
     T* allocate(size_t n)
     {
-        if (n == 1 && sizeof(T) == sizeof(XCellRange))
+        if (n == 1 && std::is_same<T, XCellRange>::value)
             return static_cast<T*>(allocateOneRange());
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, size_t n) noexcept
     {
-        if (n == 1 && sizeof(T) == sizeof(XCellRange))
+        if (n == 1 && std::is_same<T, XCellRange>::value)
             releaseOneRange(p);
         else
             std::allocator<T>().deallocate(p, n);
