@@ -90,27 +90,6 @@ XRect& XRect::normalize()
 
 XRect XRect::inflated(int32_t d) const { return XRect(wsub(x1, d), wsub(y1, d), wadd(x2, d), wadd(y2, d)); }
 
-bool XRect::intersects(const XRect& o) const
-{
-    return int64_t(std::min(x2, o.x2)) - std::max(x1, o.x1) >= 0 &&
-           int64_t(std::min(y2, o.y2)) - std::max(y1, o.y1) >= 0;
-}
-
-XRect XRect::intersected(const XRect& o) const
-{
-    if (isInvalid())
-        return *this;
-    if (o.isInvalid())
-        return o;
-    return XRect(std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2));
-}
-
-bool XRect::contains(const XRect& o) const
-{
-    return o.y1 >= y1 && o.y1 <= y2 && o.y2 >= y1 && o.y2 <= y2 && o.x1 >= x1 && o.x1 <= x2 && o.x2 >= x1 &&
-           o.x2 <= x2;
-}
-
 bool XRect::merge(const XRect& o)
 {
     if (isInvalid()) {

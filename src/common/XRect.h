@@ -7,6 +7,7 @@
 
 #include "XString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -59,11 +60,28 @@ struct XRect
     XRect& normalize();
     XRect inflated(int32_t d) const;
 
-    bool intersects(const XRect& o) const;
+    // In the header: the index and every move test them once per
+    // reference, a million times an edit on a large page.
+    bool intersects(const XRect& o) const
+    {
+        return int64_t(std::min(x2, o.x2)) - std::max(x1, o.x1) >= 0 &&
+               int64_t(std::min(y2, o.y2)) - std::max(y1, o.y1) >= 0;
+    }
     // This rectangle when it is invalid, else `o` when that is invalid, else
     // the overlap (invalid when there is none).
-    XRect intersected(const XRect& o) const;
-    bool contains(const XRect& o) const;
+    XRect intersected(const XRect& o) const
+    {
+        if (isInvalid())
+            return *this;
+        if (o.isInvalid())
+            return o;
+        return XRect(std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2));
+    }
+    bool contains(const XRect& o) const
+    {
+        return o.y1 >= y1 && o.y1 <= y2 && o.y2 >= y1 && o.y2 <= y2 && o.x1 >= x1 && o.x1 <= x2 && o.x2 >= x1 &&
+               o.x2 <= x2;
+    }
 
     // Grows to the union when that is a rectangle; answers whether it was.
     bool merge(const XRect& o);
