@@ -90,6 +90,29 @@ TEST(Rect, IntersectContainMerge)
     EXPECT_TRUE(a.contains(XRect(0, 0, 9, 9)));
     EXPECT_FALSE(a.contains(XRect(0, 0, 10, 9)));
 
+    // At the ends of the 32-bit plane the overlap's extent does not fit 32
+    // bits: the first corner of the plane against its last.
+    const XRect plane(INT_MIN, INT_MIN, INT_MAX, INT_MAX), first(INT_MIN, 0, INT_MIN, 0), last(INT_MAX, 0, INT_MAX, 0);
+    const struct
+    {
+        XRect a, b;
+        bool meets, holds;
+        XRect overlap;
+    } ends[] = {
+        {first, last, false, false, XRect(INT_MAX, 0, INT_MIN, 0)},
+        {last, first, false, false, XRect(INT_MAX, 0, INT_MIN, 0)},
+        {plane, plane, true, true, plane},
+        {plane, last, true, true, last},
+        {last, plane, true, false, last},
+        {XRect(INT_MIN, INT_MIN, -1, -1), XRect(0, 0, INT_MAX, INT_MAX), false, false, XRect(0, 0, -1, -1)},
+    };
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.a.toString() + " " + c.b.toString());
+        EXPECT_EQ(c.a.intersects(c.b), c.meets);
+        EXPECT_EQ(c.a.contains(c.b), c.holds);
+        EXPECT_EQ(c.a.intersected(c.b), c.overlap);
+    }
+
     struct Case {
         XRect a, b;
         bool ok;
